@@ -1,0 +1,16 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor)
+{
+    setSize (BASE_WIDTH, BASE_HEIGHT);
+}
+
+QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor() = default;
+
+void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff10141a));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class QuorvaneAudioProcessor;
+
+class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr int BASE_WIDTH = 1035;
+    static constexpr int BASE_HEIGHT = 770;
+
+    explicit QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor);
+    ~QuorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorEditor)
+};

@@ -1,0 +1,224 @@
+#pragma once
+
+// A small LV2 host on lilv: loads the built bundle, instantiates the plug-in with the
+// features a real host offers, connects its ports and runs it.
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UridMap
+{
+public:
+    UridMap()
+    {
+        map.handle = this;
+        map.map = [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->lookup (uri); };
+        unmap.handle = this;
+        unmap.unmap = [] (LV2_URID_Unmap_Handle h, LV2_URID urid) { return static_cast<UridMap*> (h)->reverse (urid); };
+    }
+
+    LV2_URID lookup (const char* uri)
+    {
+        auto it = ids.find (uri);
+        if (it != ids.end())
+            return it->second;
+        uris.push_back (uri);
+        const auto id = (LV2_URID) uris.size();
+        ids[uri] = id;
+        return id;
+    }
+
+    const char* reverse (LV2_URID id) const
+    {
+        return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr;
+    }
+
+    LV2_URID_Map map {};
+    LV2_URID_Unmap unmap {};
+
+private:
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris;
+};
+
+struct Lv2World
+{
+    Lv2World()
+    {
+        world = lilv_world_new();
+        LilvNode* bundle = lilv_new_file_uri (world, nullptr, QUORVANE_LV2_BUNDLE);
+        lilv_world_load_bundle (world, bundle);
+        lilv_node_free (bundle);
+        LilvNode* uri = lilv_new_uri (world, QUORVANE_LV2_URI);
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        lilv_node_free (uri);
+    }
+
+    ~Lv2World() { lilv_world_free (world); }
+
+    LilvNode* uri (const char* s) { return lilv_new_uri (world, s); }
+
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+};
+
+class Lv2Instance
+{
+public:
+    static constexpr int maxBlock = 4096;
+
+    Lv2Instance (Lv2World& w, double rate) : world (w), sampleRate (rate)
+    {
+        const int32_t minBlock = 1, maxBlockSize = maxBlock, seqSize = 1 << 16;
+        const float rateF = (float) rate;
+        const auto atomInt = urids.lookup (LV2_ATOM__Int);
+        const auto atomFloat = urids.lookup (LV2_ATOM__Float);
+        options = {
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlockSize },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), atomInt, &seqSize },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup ("http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float), atomFloat, &rateF },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        // lilv copies nothing: keep the option values alive by copying them.
+        minBlockValue = minBlock;
+        maxBlockValue = maxBlockSize;
+        seqSizeValue = seqSize;
+        rateValue = rateF;
+        options[0].value = &minBlockValue;
+        options[1].value = &maxBlockValue;
+        options[2].value = &seqSizeValue;
+        options[3].value = &rateValue;
+
+        mapFeature = { LV2_URID__map, &urids.map };
+        unmapFeature = { LV2_URID__unmap, &urids.unmap };
+        optionsFeature = { LV2_OPTIONS__options, options.data() };
+        boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        features = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+        instance = lilv_plugin_instantiate (world.plugin, rate, features.data());
+        if (instance == nullptr)
+            return;
+
+        midiEventType = urids.lookup (LV2_MIDI__MidiEvent);
+        sequenceType = urids.lookup (LV2_ATOM__Sequence);
+        chunkType = urids.lookup (LV2_ATOM__Chunk);
+        lv2_atom_forge_init (&forge, &urids.map);
+
+        const auto numPorts = lilv_plugin_get_num_ports (world.plugin);
+        controlValues.assign (numPorts, 0.0f);
+        std::vector<float> mins (numPorts), maxs (numPorts), defs (numPorts);
+        lilv_plugin_get_port_ranges_float (world.plugin, mins.data(), maxs.data(), defs.data());
+
+        LilvNode* audioClass = world.uri (LILV_URI_AUDIO_PORT);
+        LilvNode* controlClass = world.uri (LILV_URI_CONTROL_PORT);
+        LilvNode* atomClass = world.uri (LV2_ATOM__AtomPort);
+        LilvNode* inputClass = world.uri (LILV_URI_INPUT_PORT);
+
+        inputAtom.resize (seqBytes / sizeof (uint64_t));
+        outputAtom.resize (seqBytes / sizeof (uint64_t));
+        for (uint32_t i = 0; i < numPorts; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (world.plugin, i);
+            const bool isInput = lilv_port_is_a (world.plugin, port, inputClass);
+            if (lilv_port_is_a (world.plugin, port, audioClass))
+            {
+                audioOut.emplace_back (maxBlock, 0.0f);
+                lilv_instance_connect_port (instance, i, audioOut.back().data());
+            }
+            else if (lilv_port_is_a (world.plugin, port, controlClass))
+            {
+                controlValues[i] = std::isnan (defs[i]) ? 0.0f : defs[i];
+                const char* sym = lilv_node_as_string (lilv_port_get_symbol (world.plugin, port));
+                controlIndex[sym] = i;
+                lilv_instance_connect_port (instance, i, &controlValues[i]);
+            }
+            else if (lilv_port_is_a (world.plugin, port, atomClass))
+            {
+                lilv_instance_connect_port (instance, i, isInput ? (void*) inputAtom.data() : (void*) outputAtom.data());
+            }
+        }
+        // Connect audio pointers again: the vector may have moved while growing.
+        size_t a = 0;
+        for (uint32_t i = 0; i < numPorts; ++i)
+            if (lilv_port_is_a (world.plugin, lilv_plugin_get_port_by_index (world.plugin, i), audioClass))
+                lilv_instance_connect_port (instance, i, audioOut[a++].data());
+
+        lilv_node_free (audioClass);
+        lilv_node_free (controlClass);
+        lilv_node_free (atomClass);
+        lilv_node_free (inputClass);
+        lilv_instance_activate (instance);
+    }
+
+    ~Lv2Instance()
+    {
+        if (instance != nullptr)
+        {
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+        }
+    }
+
+    bool valid() const { return instance != nullptr; }
+
+    struct MidiEvent { int frame; uint8_t bytes[3]; };
+
+    // Runs one block; MIDI events are placed at their frames.
+    void run (int numFrames, const std::vector<MidiEvent>& events = {})
+    {
+        lv2_atom_forge_set_buffer (&forge, (uint8_t*) inputAtom.data(), seqBytes);
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_sequence_head (&forge, &frame, 0);
+        for (const auto& e : events)
+        {
+            lv2_atom_forge_frame_time (&forge, e.frame);
+            lv2_atom_forge_atom (&forge, 3, midiEventType);
+            lv2_atom_forge_write (&forge, e.bytes, 3);
+        }
+        lv2_atom_forge_pop (&forge, &frame);
+
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outputAtom.data());
+        out->atom.type = chunkType;
+        out->atom.size = seqBytes - sizeof (LV2_Atom);
+
+        lilv_instance_run (instance, (uint32_t) numFrames);
+    }
+
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    }
+
+    Lv2World& world;
+    double sampleRate;
+    UridMap urids;
+    LV2_Atom_Forge forge {};
+    LV2_URID midiEventType = 0, sequenceType = 0, chunkType = 0;
+    std::vector<LV2_Options_Option> options { 5 };
+    int32_t minBlockValue = 0, maxBlockValue = 0, seqSizeValue = 0;
+    float rateValue = 0;
+    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedFeature {};
+    std::vector<const LV2_Feature*> features;
+    LilvInstance* instance = nullptr;
+    std::vector<std::vector<float>> audioOut;
+    std::vector<float> controlValues;
+    std::map<std::string, uint32_t> controlIndex;
+    static constexpr uint32_t seqBytes = 1 << 16;
+    std::vector<uint64_t> inputAtom, outputAtom;
+};

@@ -1,0 +1,106 @@
+#include "Lv2Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+bool pluginIsA (Lv2World& w, const char* classUri)
+{
+    LilvNode* rdfType = w.uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    LilvNodes* types = lilv_plugin_get_value (w.plugin, rdfType);
+    bool found = false;
+    LILV_FOREACH (nodes, i, types)
+        if (std::string (lilv_node_as_uri (lilv_nodes_get (types, i))) == classUri)
+            found = true;
+    lilv_nodes_free (types);
+    lilv_node_free (rdfType);
+    return found;
+}
+
+bool nodesContain (const LilvNodes* nodes, const char* uri)
+{
+    bool found = false;
+    LILV_FOREACH (nodes, i, nodes)
+        if (std::string (lilv_node_as_uri (lilv_nodes_get (nodes, i))) == uri)
+            found = true;
+    return found;
+}
+} // namespace
+
+TEST (Lv2Bundle, DescribesAnInstrumentWithMidiInStereoOutAndState)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr) << "bundle does not offer " << QUORVANE_LV2_URI;
+
+    EXPECT_TRUE (pluginIsA (w, LV2_CORE__InstrumentPlugin));
+
+    LilvNode* name = lilv_plugin_get_name (w.plugin);
+    ASSERT_NE (name, nullptr);
+    EXPECT_STREQ (lilv_node_as_string (name), "Quorvane");
+    lilv_node_free (name);
+
+    LilvNode* audioClass = w.uri (LILV_URI_AUDIO_PORT);
+    LilvNode* outputClass = w.uri (LILV_URI_OUTPUT_PORT);
+    LilvNode* inputClass = w.uri (LILV_URI_INPUT_PORT);
+    LilvNode* atomClass = w.uri (LV2_ATOM__AtomPort);
+    LilvNode* midiEvent = w.uri (LV2_MIDI__MidiEvent);
+    LilvNode* supports = w.uri (LV2_ATOM__supports);
+
+    int audioOutputs = 0, midiInputs = 0, audioInputs = 0;
+    for (uint32_t i = 0; i < lilv_plugin_get_num_ports (w.plugin); ++i)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index (w.plugin, i);
+        if (lilv_port_is_a (w.plugin, port, audioClass))
+        {
+            if (lilv_port_is_a (w.plugin, port, outputClass)) ++audioOutputs;
+            if (lilv_port_is_a (w.plugin, port, inputClass)) ++audioInputs;
+        }
+        if (lilv_port_is_a (w.plugin, port, atomClass) && lilv_port_is_a (w.plugin, port, inputClass)
+            && lilv_port_supports_event (w.plugin, port, midiEvent))
+            ++midiInputs;
+    }
+    EXPECT_EQ (audioOutputs, 2);
+    EXPECT_EQ (audioInputs, 0);
+    EXPECT_EQ (midiInputs, 1);
+
+    LilvNodes* extensions = lilv_plugin_get_extension_data (w.plugin);
+    EXPECT_TRUE (nodesContain (extensions, LV2_STATE__interface));
+    lilv_nodes_free (extensions);
+
+    // Every feature it requires must be one a plain host offers.
+    LilvNodes* required = lilv_plugin_get_required_features (w.plugin);
+    LILV_FOREACH (nodes, i, required)
+    {
+        const std::string f = lilv_node_as_uri (lilv_nodes_get (required, i));
+        EXPECT_TRUE (f == LV2_URID__map || f == LV2_URID__unmap || f == LV2_OPTIONS__options
+                     || f == LV2_BUF_SIZE__boundedBlockLength)
+            << "unexpected required feature " << f;
+    }
+    lilv_nodes_free (required);
+
+    for (auto* n : { audioClass, outputClass, inputClass, atomClass, midiEvent, supports })
+        lilv_node_free (n);
+}
+
+TEST (Lv2Instance, RunsBlocksOfManySizesWithFiniteOutput)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    ASSERT_EQ (inst.audioOut.size(), 2u);
+
+    const std::vector<Lv2Instance::MidiEvent> chord { { 0, { 0x90, 60, 100 } }, { 3, { 0x90, 64, 90 } }, { 7, { 0x90, 67, 80 } } };
+    bool first = true;
+    for (int frames : { 1, 17, 64, 256, 512, 1024, 4096, 33 })
+    {
+        inst.run (frames, first ? chord : std::vector<Lv2Instance::MidiEvent> {});
+        first = false;
+        for (auto& channel : inst.audioOut)
+            for (int s = 0; s < frames; ++s)
+                ASSERT_TRUE (std::isfinite (channel[(size_t) s])) << "block of " << frames;
+    }
+    inst.run (64, { { 0, { 0x80, 60, 0 } }, { 0, { 0x80, 64, 0 } }, { 0, { 0x80, 67, 0 } } });
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Starts the standalone program under a virtual X server, waits for its window,
+# clicks the window's own close button as a person would, and expects a clean exit.
+set -u
+program="$1"
+home="$(mktemp -d)"
+inner="$(mktemp)"
+trap 'rm -rf "$home" "$inner"' EXIT
+
+cat > "$inner" <<'INNER'
+set -u
+program="$1"; log="$2/standalone.log"
+"$program" >"$log" 2>&1 &
+pid=$!
+win=""
+for _ in $(seq 1 150); do
+    win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if [ -z "$win" ]; then
+    echo "no Quorvane window appeared"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1
+fi
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "window appeared: ${WIDTH}x${HEIGHT}"
+# The close button sits at the right end of the program's own title bar.
+xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1
+for _ in $(seq 1 75); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "program did not close"; kill -9 "$pid"; cat "$log"; exit 1
+fi
+wait "$pid"; rc=$?
+echo "exit code $rc"
+[ "$rc" -eq 0 ] || { cat "$log"; exit 1; }
+INNER
+HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$home"

@@ -32,6 +32,9 @@ public:
         return callbacks.add (std::move (fn));
     }
 
+    // Runs the callbacks with the current value, exactly as a change to it would.
+    void pushCurrentValue() { valueChanged (get()); }
+
     std::function<float (float)> transform;
     std::function<void (float)> callback;
     CallbackList<float> callbacks;
@@ -73,6 +76,9 @@ public:
         return callbacks.add (std::move (fn));
     }
 
+    // Runs the callbacks with the current value, exactly as a change to it would.
+    void pushCurrentValue() { valueChanged (get()); }
+
     std::function<int (int)> transform;
     std::function<void (int)> callback;
     CallbackList<int> callbacks;
@@ -111,6 +117,9 @@ public:
         return callbacks.add (std::move (fn));
     }
 
+    // Runs the callbacks with the current value, exactly as a change to it would.
+    void pushCurrentValue() { valueChanged (get()); }
+
     std::function<void (bool)> callback;
     CallbackList<bool> callbacks;
 
@@ -143,6 +152,9 @@ public:
         return callbacks.add (std::move (fn));
     }
 
+    // Runs the callbacks with the current value, exactly as a change to it would.
+    void pushCurrentValue() { valueChanged (getIndex()); }
+
     // Starts empty: a choice whose owner never assigned it ignores changes.
     std::function<void (int)> callback;
     CallbackList<int> callbacks;
@@ -156,3 +168,10 @@ protected:
             callback (newIndex);
     }
 };
+
+// Pushes the current value of each parameter through its callbacks, in argument order.
+template <typename... Parameters>
+void pushCurrentValues (Parameters*... parameters)
+{
+    (parameters->pushCurrentValue(), ...);
+}

@@ -32,9 +32,19 @@ juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
     return new QuorvaneAudioProcessorEditor (*this);
 }
 
-void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = params.apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
 
-void QuorvaneAudioProcessor::setStateInformation (const void*, int) {}
+void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything that is not a state of this synthesiser leaves the parameters as they are.
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (auto tree = juce::ValueTree::fromXml (*xml); tree.hasType (Params::kStateType))
+            params.apvts.replaceState (tree);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

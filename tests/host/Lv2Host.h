@@ -10,6 +10,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
@@ -116,6 +117,10 @@ public:
             return;
 
         midiEventType = urids.lookup (LV2_MIDI__MidiEvent);
+        patchSet = urids.lookup (LV2_PATCH__Set);
+        patchProperty = urids.lookup (LV2_PATCH__property);
+        patchValue = urids.lookup (LV2_PATCH__value);
+        atomString = urids.lookup (LV2_ATOM__String);
         sequenceType = urids.lookup (LV2_ATOM__Sequence);
         chunkType = urids.lookup (LV2_ATOM__Chunk);
         lv2_atom_forge_init (&forge, &urids.map);
@@ -179,12 +184,30 @@ public:
 
     struct MidiEvent { int frame; uint8_t bytes[3]; };
 
+    // Sets a parameter, by identifier and plain value, at the start of the next block.
+    void setParameter (const std::string& id, float value)
+    {
+        pendingParameters.emplace_back (std::string (QUORVANE_LV2_URI) + ":" + id, value);
+    }
+
     // Runs one block; MIDI events are placed at their frames.
     void run (int numFrames, const std::vector<MidiEvent>& events = {})
     {
         lv2_atom_forge_set_buffer (&forge, (uint8_t*) inputAtom.data(), seqBytes);
         LV2_Atom_Forge_Frame frame;
         lv2_atom_forge_sequence_head (&forge, &frame, 0);
+        for (const auto& [uri, value] : pendingParameters)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, patchSet);
+            lv2_atom_forge_key (&forge, patchProperty);
+            lv2_atom_forge_urid (&forge, urids.lookup (uri.c_str()));
+            lv2_atom_forge_key (&forge, patchValue);
+            lv2_atom_forge_float (&forge, value);
+            lv2_atom_forge_pop (&forge, &object);
+        }
+        pendingParameters.clear();
         for (const auto& e : events)
         {
             lv2_atom_forge_frame_time (&forge, e.frame);
@@ -205,11 +228,49 @@ public:
         return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     }
 
+    // The plug-in's state as the host stores it: one string property.
+    std::string saveState()
+    {
+        struct Store
+        {
+            static LV2_State_Status fn (LV2_State_Handle h, uint32_t, const void* value, size_t size, uint32_t, uint32_t)
+            {
+                static_cast<std::string*> (h)->assign (static_cast<const char*> (value), size);
+                return LV2_STATE_SUCCESS;
+            }
+        };
+        std::string stored;
+        stateInterface()->save (lilv_instance_get_handle (instance), &Store::fn, &stored, 0, features.data());
+        while (! stored.empty() && stored.back() == '\0')
+            stored.pop_back();
+        return stored;
+    }
+
+    void restoreState (const std::string& stored)
+    {
+        struct Retrieve
+        {
+            Lv2Instance* self;
+            const std::string* text;
+            static const void* fn (LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
+            {
+                auto* r = static_cast<Retrieve*> (h);
+                *size = r->text->size() + 1;
+                *type = r->self->atomString;
+                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                return r->text->c_str();
+            }
+        } retrieve { this, &stored };
+        stateInterface()->restore (lilv_instance_get_handle (instance), &Retrieve::fn, &retrieve, 0, features.data());
+    }
+
     Lv2World& world;
     double sampleRate;
     UridMap urids;
     LV2_Atom_Forge forge {};
     LV2_URID midiEventType = 0, sequenceType = 0, chunkType = 0;
+    LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomString = 0;
+    std::vector<std::pair<std::string, float>> pendingParameters;
     std::vector<LV2_Options_Option> options { 5 };
     int32_t minBlockValue = 0, maxBlockValue = 0, seqSizeValue = 0;
     float rateValue = 0;
@@ -222,3 +283,45 @@ public:
     static constexpr uint32_t seqBytes = 1 << 16;
     std::vector<uint64_t> inputAtom, outputAtom;
 };
+
+// Decodes the base64 variant the plug-in stores its state in: the byte count, a ".", then
+// six bits per character, least significant first, over the alphabet below.
+inline std::string decodeStateText (const std::string& text)
+{
+    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const auto dot = text.find ('.');
+    if (dot == std::string::npos)
+        return {};
+    const auto numBytes = (size_t) std::stoul (text.substr (0, dot));
+    std::string bytes (numBytes, '\0');
+    size_t bit = 0;
+    for (size_t i = dot + 1; i < text.size() && bit < numBytes * 8; ++i, bit += 6)
+    {
+        const auto value = alphabet.find (text[i]);
+        for (size_t b = 0; b < 6 && bit + b < numBytes * 8; ++b)
+            if ((value >> b) & 1)
+                bytes[(bit + b) / 8] = (char) (bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
+    }
+    return bytes;
+}
+
+// The XML text inside the plug-in's binary state wrapper (magic, length, text, zero).
+inline std::string stateXml (const std::string& blob)
+{
+    if (blob.size() < 9)
+        return {};
+    uint32_t magic = 0, length = 0;
+    std::memcpy (&magic, blob.data(), 4);
+    std::memcpy (&length, blob.data() + 4, 4);
+    if (magic != 0x21324356u || 8 + (size_t) length > blob.size())
+        return {};
+    return blob.substr (8, length);
+}
+
+// The stored value of one parameter in a state's XML, NaN when it is missing.
+inline double storedParameter (const std::string& xml, const std::string& id)
+{
+    const std::string key = "<PARAM id=\"" + id + "\" value=\"";
+    const auto at = xml.find (key);
+    return at == std::string::npos ? std::nan ("") : std::strtod (xml.c_str() + at + key.size(), nullptr);
+}

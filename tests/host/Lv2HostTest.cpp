@@ -1,8 +1,10 @@
+#include "ExpectedParameters.h"
 #include "Lv2Host.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -17,6 +19,15 @@ bool pluginIsA (Lv2World& w, const char* classUri)
     lilv_nodes_free (types);
     lilv_node_free (rdfType);
     return found;
+}
+
+// The single value of a property of a subject in the loaded description.
+LilvNode* valueOf (Lv2World& w, const LilvNode* subject, const char* property)
+{
+    LilvNode* predicate = w.uri (property);
+    LilvNode* value = lilv_world_get (w.world, subject, predicate, nullptr);
+    lilv_node_free (predicate);
+    return value;
 }
 
 bool nodesContain (const LilvNodes* nodes, const char* uri)
@@ -103,4 +114,74 @@ TEST (Lv2Instance, RunsBlocksOfManySizesWithFiniteOutput)
                 ASSERT_TRUE (std::isfinite (channel[(size_t) s])) << "block of " << frames;
     }
     inst.run (64, { { 0, { 0x80, 60, 0 } }, { 0, { 0x80, 64, 0 } }, { 0, { 0x80, 67, 0 } } });
+}
+
+TEST (Lv2Bundle, DescribesEveryHostParameterWithNameRangeAndDefault)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+
+    LilvNode* writable = w.uri (LV2_PATCH__writable);
+    LilvNodes* listed = lilv_plugin_get_value (w.plugin, writable);
+    std::set<std::string> listedUris;
+    LILV_FOREACH (nodes, i, listed)
+        listedUris.insert (lilv_node_as_uri (lilv_nodes_get (listed, i)));
+    lilv_nodes_free (listed);
+    lilv_node_free (writable);
+
+    const auto table = expected::allParameters();
+    std::set<std::string> wantedUris;
+    for (const auto& row : table)
+    {
+        const std::string uri = std::string (QUORVANE_LV2_URI) + ":" + row.id;
+        wantedUris.insert (uri);
+        SCOPED_TRACE (row.id);
+        LilvNode* subject = w.uri (uri.c_str());
+        LilvNode* label = valueOf (w, subject, "http://www.w3.org/2000/01/rdf-schema#label");
+        LilvNode* minimum = valueOf (w, subject, LV2_CORE__minimum);
+        LilvNode* maximum = valueOf (w, subject, LV2_CORE__maximum);
+        LilvNode* defaultValue = valueOf (w, subject, LV2_CORE__default);
+        ASSERT_TRUE (label != nullptr && minimum != nullptr && maximum != nullptr && defaultValue != nullptr);
+
+        EXPECT_EQ (std::string (lilv_node_as_string (label)), row.name);
+        EXPECT_NEAR (lilv_node_as_float (minimum), row.minimum, 1e-4);
+        EXPECT_NEAR (lilv_node_as_float (maximum), row.maximum, 1e-4);
+        EXPECT_NEAR (lilv_node_as_float (defaultValue), row.defaultValue, 1e-4);
+        for (auto* n : { subject, label, minimum, maximum, defaultValue })
+            lilv_node_free (n);
+    }
+    EXPECT_EQ (listedUris, wantedUris);
+}
+
+TEST (Lv2Instance, ParametersSetByTheHostReachTheProcessorAndSurviveItsState)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance first (w, 48000.0);
+    ASSERT_TRUE (first.valid());
+
+    first.setParameter ("mainGain_", -3.5f);
+    first.setParameter ("transpose_II", 7.0f);
+    first.setParameter ("envReps_2", 17.0f);
+    first.setParameter ("filterEnabled_B", 1.0f);
+    first.run (64);
+
+    const auto saved = first.saveState();
+    const auto xml = stateXml (decodeStateText (saved));
+    ASSERT_FALSE (xml.empty()) << saved;
+    EXPECT_NE (xml.find ("<Quorvane"), std::string::npos);
+    EXPECT_EQ (storedParameter (xml, "mainGain_"), -3.5);
+    EXPECT_EQ (storedParameter (xml, "transpose_II"), 7.0);
+    EXPECT_EQ (storedParameter (xml, "envReps_2"), 17.0);
+    EXPECT_EQ (storedParameter (xml, "filterEnabled_B"), 1.0);
+    EXPECT_EQ (storedParameter (xml, "transpose_I"), 0.0) << "untouched parameters keep their defaults";
+
+    // A second instance restored from that state stores the same values.
+    Lv2Instance second (w, 48000.0);
+    ASSERT_TRUE (second.valid());
+    second.restoreState (saved);
+    second.run (64);
+    const auto restored = stateXml (decodeStateText (second.saveState()));
+    for (const char* id : { "mainGain_", "transpose_II", "envReps_2", "filterEnabled_B" })
+        EXPECT_EQ (storedParameter (restored, id), storedParameter (xml, id)) << id;
 }

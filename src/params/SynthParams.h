@@ -1,0 +1,46 @@
+#pragma once
+
+#include "params/CallbackParameters.h"
+#include "params/FilterParams.h"
+#include "params/ParameterBuilder.h"
+#include "params/SourceParams.h"
+
+#include <array>
+
+// The global parameters, the two sources and the two filters. Plain pointers written
+// once by makeLayout; the parameters belong to the hub's value-tree state.
+struct SynthParams
+{
+    static const juce::StringArray ActiveVoicesValues;
+    static constexpr std::array<int, 7> ActiveVoicesValuesInt { 1, 2, 4, 6, 8, 12, 16 };
+    static const juce::StringArray FilterRouteModeValues;
+    static const juce::StringArray ZavrinModeValues;
+
+    // Appends, in host order, the twelve global parameters, source I (editing, then sound),
+    // source II, filter A and filter B, storing every pointer on the way.
+    void makeLayout (ParameterList& layout);
+
+    // Pushes the current values of the global parameters, then of source I, filter A,
+    // source II and filter B through their callbacks.
+    void initializeParameters();
+
+    // Pushes again what panels that subscribed late need to show the matching controls.
+    void recallVisualCallbacks();
+
+    std::array<SourceParams, 2> sources;
+
+    CallbackParameterChoice<false>* activeVoices_ = nullptr;
+    CallbackParameterFloat<false, true>* portamento_ = nullptr;
+    CallbackParameterFloat<false, true>* mainGain_ = nullptr;
+    CallbackParameterFloat<false, false>* mainPan_ = nullptr;
+    CallbackParameterFloat<false, false>* stereoSpread_ = nullptr;
+    CallbackParameterFloat<false, false>* distortion_ = nullptr;
+    CallbackParameterChoice<true>* zavrinMode_ = nullptr;
+    CallbackParameterBool<false>* zavrinContinuous_ = nullptr;
+    CallbackParameterFloat<false, false>* zavrinAngle_ = nullptr;
+    CallbackParameterFloat<false, false>* zavrinAB_ = nullptr;
+    CallbackParameterFloat<false, false>* zavrinBA_ = nullptr;
+    CallbackParameterChoice<true>* filterRoute_ = nullptr;
+
+    std::array<FilterParams, 2> filters;
+};

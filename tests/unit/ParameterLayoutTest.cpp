@@ -1,0 +1,285 @@
+#include "ExpectedParameters.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using expected::Kind;
+
+juce::String utf8 (const std::string& s)
+{
+    return juce::String (juce::CharPointer_UTF8 (s.c_str()));
+}
+
+std::string text (const juce::RangedAudioParameter& p, float normalised)
+{
+    return p.getText (normalised, 1024).toStdString();
+}
+
+void expectNear (double actual, double wanted, const char* what)
+{
+    EXPECT_NEAR (actual, wanted, 1e-5 * std::max (1.0, std::abs (wanted))) << what;
+}
+
+// Subscribes `sink` to the parameter the way its class takes subscribers: the single
+// callback, or an entry of its list (whose remover goes into `removers`). Fails when the
+// parameter is not of the class `kind` names.
+template <typename P>
+bool single (juce::RangedAudioParameter* p, const std::function<void (double)>& sink)
+{
+    auto* q = dynamic_cast<P*> (p);
+    if (q != nullptr)
+        q->callback = [sink] (auto v) { sink ((double) v); };
+    return q != nullptr;
+}
+
+template <typename P>
+bool listed (juce::RangedAudioParameter* p, const std::function<void (double)>& sink,
+             std::vector<std::function<void()>>& removers)
+{
+    auto* q = dynamic_cast<P*> (p);
+    if (q != nullptr)
+        removers.push_back (q->addCallback ([sink] (auto v) { sink ((double) v); }));
+    return q != nullptr;
+}
+
+bool subscribe (juce::RangedAudioParameter* p, Kind kind, const std::function<void (double)>& sink,
+                std::vector<std::function<void()>>& removers)
+{
+    switch (kind)
+    {
+        case Kind::Float: return single<CallbackParameterFloat<false, false>> (p, sink);
+        case Kind::FloatTransform: return single<CallbackParameterFloat<false, true>> (p, sink);
+        case Kind::FloatMulti: return listed<CallbackParameterFloat<true, false>> (p, sink, removers);
+        case Kind::FloatMultiTransform: return listed<CallbackParameterFloat<true, true>> (p, sink, removers);
+        case Kind::Int: return single<CallbackParameterInt<false, false>> (p, sink);
+        case Kind::IntMultiTransform: return listed<CallbackParameterInt<true, true>> (p, sink, removers);
+        case Kind::Bool: return single<CallbackParameterBool<false>> (p, sink);
+        case Kind::BoolMulti: return listed<CallbackParameterBool<true>> (p, sink, removers);
+        case Kind::Choice: return single<CallbackParameterChoice<false>> (p, sink);
+        case Kind::ChoiceMulti: return listed<CallbackParameterChoice<true>> (p, sink, removers);
+        case Kind::PlainInt:
+            return dynamic_cast<juce::AudioParameterInt*> (p) != nullptr
+                   && dynamic_cast<CallbackParameterInt<false, false>*> (p) == nullptr;
+    }
+    return false;
+}
+
+struct Removers
+{
+    ~Removers()
+    {
+        for (auto& r : list)
+            r();
+    }
+    std::vector<std::function<void()>> list;
+};
+
+class ParameterLayout : public ::testing::Test
+{
+protected:
+    juce::RangedAudioParameter* parameter (const juce::String& id)
+    {
+        auto* p = processor.params.apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return p;
+    }
+
+    QuorvaneAudioProcessor processor;
+    const std::vector<expected::Parameter> table = expected::allParameters();
+};
+} // namespace
+
+TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
+{
+    EXPECT_TRUE (processor.params.apvts.state.hasType ("Quorvane"));
+    EXPECT_EQ (processor.params.apvts.state["version"].toString(), "1.0.0");
+
+    const auto& hostParameters = processor.getParameters();
+    ASSERT_EQ (hostParameters.size(), (int) table.size());
+
+    Removers removers;
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& row = table[i];
+        SCOPED_TRACE ("host index " + std::to_string (i) + " " + row.id);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[(int) i]);
+        ASSERT_NE (p, nullptr);
+
+        EXPECT_EQ (p->getParameterID(), utf8 (row.id));
+        EXPECT_EQ (p->getName (1024), utf8 (row.name)) << "trailing blanks count";
+        EXPECT_EQ (p->getVersionHint(), 1);
+
+        double received = std::numeric_limits<double>::quiet_NaN();
+        ASSERT_TRUE (subscribe (p, row.kind, [&received] (double v) { received = v; }, removers.list))
+            << "not of its class";
+
+        const auto& range = p->getNormalisableRange();
+        expectNear (range.start, row.minimum, "minimum");
+        expectNear (range.end, row.maximum, "maximum");
+        if (row.kind <= Kind::FloatMultiTransform)
+        {
+            EXPECT_EQ (range.interval, 0.0f);
+            EXPECT_EQ (range.skew, 1.0f);
+        }
+        expectNear (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, "default");
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << "starts at its default";
+
+        EXPECT_EQ (text (*p, 0.0f), row.textAtMinimum);
+        EXPECT_EQ (text (*p, p->getDefaultValue()), row.textAtDefault);
+        EXPECT_EQ (text (*p, 1.0f), row.textAtMaximum);
+
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) row.probe));
+        if (row.kind != Kind::PlainInt)
+            expectNear (received, row.received, "value the callbacks receive");
+    }
+}
+
+// A host that sends a shown text back must land on a value that shows the same text.
+TEST_F (ParameterLayout, EveryShownTextParsesBackToAValueShowingIt)
+{
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        int failures = 0;
+        for (int k = 0; k <= 400 && failures < 3; ++k)
+        {
+            const float normalised = k == 400 ? ranged->getDefaultValue() : (float) k / 399.0f;
+            const auto shown = ranged->getText (normalised, 1024);
+            const auto again = ranged->getText (ranged->getValueForText (shown), 1024);
+            if (again != shown)
+            {
+                ++failures;
+                ADD_FAILURE() << ranged->getParameterID() << ": \"" << shown << "\" reads back as \"" << again << "\"";
+            }
+        }
+    }
+}
+
+TEST_F (ParameterLayout, TypedTextsGiveTheirPlainValue)
+{
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float plain;
+    };
+    const Case cases[] = {
+        { "portamento_", "625.0 ms", 0.5f },
+        { "portamento_", "5.0 s", 1.0f },
+        { "portamento_", "0.5 s", 0.4641589f }, // 500 ms
+        { "mainPan_", "50.0 L", 0.25f },
+        { "mainPan_", "50.0 R", 0.75f },
+        { "mainPan_", "0.0 C", 0.5f },
+        { "zavrinAngle_", "180.0°", 0.5f },
+        { "zavrinAB_", "-100.0%", 0.0f },
+        { "cutoff_A", "632.5 Hz", 0.5f },
+        { "q_B", "25.0", 1.0f },
+        { "transpose_I", "+12 st", 12.0f },
+        { "transpose_II", "-7 st", -7.0f },
+        { "waveStep_I", "No step(s)", 0.0f },
+        { "waveStep_I", "24 step(s)", 1.0f },
+        { "envReps_1", "inf", 17.0f },
+        { "envReps_2", "16", 16.0f },
+        { "editInitOnly_I", "Init", 1.0f },
+        { "editInitOnly_I", "All", 0.0f },
+        { "autoReinitTimeMs_I", "20.0 Ms", 1.0f },
+        { "kineticStrength_II", "100%", 0.5f },
+        { "preGain_I", "0.0 dB", 0.7f },
+        { "combinedMode_I", "Softmax", 10.0f },
+        // Unreadable or out-of-range texts stay inside the range.
+        { "cutoff_A", "-5 Hz", 0.0f },
+        { "cutoff_A", "0 Hz", 0.0f },
+        { "mainGain_", "nan dB", -70.0f },
+        { "mainGain_", "1e39 dB", 10.0f },
+        { "ampEnvA_I", "-20 ms", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = parameter (c.id);
+        const float plain = p->convertFrom0to1 (p->getValueForText (juce::String (juce::CharPointer_UTF8 (c.typed))));
+        EXPECT_NEAR (plain, c.plain, 1e-4f) << c.id << " \"" << c.typed << "\"";
+    }
+}
+
+// Pushing initialises engine and panels after a load: every parameter except the
+// external pen position, in the order sources and their filters are interleaved.
+TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
+{
+    std::vector<std::string> pushed;
+    Removers removers;
+    for (const auto& row : table)
+        ASSERT_TRUE (subscribe (parameter (row.id), row.kind, [&pushed, id = row.id] (double) { pushed.push_back (id); },
+                                removers.list));
+
+    auto ids = [] (std::vector<expected::Parameter> rows)
+    {
+        std::vector<std::string> out;
+        for (auto& r : rows)
+            out.push_back (r.id);
+        return out;
+    };
+    auto sourceOrder = [&] (const std::string& s)
+    {
+        std::vector<std::string> order;
+        for (auto& id : ids (expected::withSuffix (expected::sourceEditingParameters(), s)))
+            if (id.rfind ("extDrawX_", 0) != 0 && id.rfind ("extDrawY_", 0) != 0)
+                order.push_back (id);
+        // The sound parameters follow their pointer order: the two switches come before
+        // the collapse settings.
+        for (const char* stem : { "enabledSource_", "transpose_", "fineTuning_", "valueMode_", "combinedMode_",
+                                  "absValues_", "bandlimit_", "collapseMode_", "collapseShape_" })
+            order.push_back (stem + s);
+        const auto sound = ids (expected::withSuffix (expected::sourceSoundParameters(), s));
+        order.insert (order.end(), sound.begin() + 9, sound.end());
+        return order;
+    };
+    auto concat = [] (std::vector<std::vector<std::string>> parts)
+    {
+        std::vector<std::string> out;
+        for (auto& part : parts)
+            out.insert (out.end(), part.begin(), part.end());
+        return out;
+    };
+
+    processor.params.synthParams.initializeParameters();
+    processor.params.modulatorParams.initializeParameters();
+    EXPECT_EQ (pushed, concat ({ ids (expected::globalParameters()), sourceOrder ("I"),
+                                 ids (expected::withSuffix (expected::filterParameters(), "A")), sourceOrder ("II"),
+                                 ids (expected::withSuffix (expected::filterParameters(), "B")),
+                                 ids (expected::withSuffix (expected::modulatorParameters(), "1")),
+                                 ids (expected::withSuffix (expected::modulatorParameters(), "2")) }));
+
+    pushed.clear();
+    processor.params.synthParams.recallVisualCallbacks();
+    EXPECT_EQ (pushed, concat ({ { "filterRoute_", "zavrinMode_" }, sourceOrder ("I"), sourceOrder ("II") }));
+}
+
+TEST_F (ParameterLayout, PushesCarryTheCurrentValueInEngineUnits)
+{
+    auto& synth = processor.params.synthParams;
+    auto& source = synth.sources[1];
+    std::vector<double> seen;
+    source.ampEnvA_->callback = [&] (float v) { seen.push_back (v); };
+    auto removeStep = source.waveStep_->addCallback ([&] (int v) { seen.push_back (v); });
+    auto& lfoSync = *processor.params.modulatorParams.lfos[1].sync;
+    auto removeSync = lfoSync.addCallback ([&] (bool v) { seen.push_back (v ? 1.0 : 0.0); });
+
+    source.ampEnvA_->setValueNotifyingHost (0.5f);
+    source.waveStep_->setValueNotifyingHost (source.waveStep_->convertTo0to1 (4));
+    lfoSync.setValueNotifyingHost (0.7f);
+    seen.clear();
+
+    synth.initializeParameters();
+    processor.params.modulatorParams.initializeParameters();
+    ASSERT_EQ (seen.size(), 3u);
+    EXPECT_EQ (seen[0], 21.0);               // 25 - 4 steps
+    EXPECT_FLOAT_EQ ((float) seen[1], 2.5f); // 20 * 0.5³ seconds
+    EXPECT_EQ (seen[2], 1.0);                // stored 0.7 reads as on
+    removeStep();
+    removeSync();
+}

@@ -1,0 +1,137 @@
+#include "processor/ParticleGenerator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Utilities
+{
+namespace
+{
+constexpr int gridPoints = 512;
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+
+float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
+
+// Angle in (-pi, pi].
+float wrapAngle (float u) noexcept
+{
+    float r = u - std::nearbyint (u / twoPi) * twoPi;
+    if (r <= -pi)
+        r += twoPi;
+    else if (r > pi)
+        r -= twoPi;
+    return r;
+}
+
+// Centred sawtooth of x cycles, -1..1.
+float saw (float x) noexcept { return 2.0f * (x - std::floor (x + 0.5f)); }
+
+float logistic (float angle) noexcept
+{
+    const float q = (wrapAngle (angle) / pi + 1.0f) * 0.5f;
+    return 8.0f * q * (1.0f - q) - 1.0f;
+}
+
+float skewSaw (float angle) noexcept
+{
+    const float x = wrapAngle (angle) / pi;
+    return x * (2.0f - std::abs (x));
+}
+} // namespace
+
+void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept
+{
+    const float sigma = spec.width;
+    if (spec.shape < 0 || spec.shape >= numParticleShapes || ! (sigma > 0.0f) || ! std::isfinite (sigma))
+    {
+        std::fill (re, re + gridPoints, 0.0f);
+        std::fill (im, im + gridPoints, 0.0f);
+        return;
+    }
+
+    const float twoSigmaSquared = 2.0f * sigma * sigma;
+    for (int j = 0; j < gridPoints; ++j)
+    {
+        const float d = (float) j - spec.centre;
+        const float a = spec.amplitude * std::exp (-d * d / twoSigmaSquared);
+        const float theta = spec.wavenumber * d;
+        const float thetaIm = theta + spec.imagPhase;
+        const float dOverSigma = d / sigma;
+        float r = 0.0f;
+        float i = 0.0f;
+
+        switch (spec.shape)
+        {
+            case sineParticle:
+                r = std::cos (theta);
+                i = std::sin (thetaIm);
+                break;
+            case rampParticle:
+                r = saw (theta / twoPi);
+                i = saw ((thetaIm + pi * 0.5f) / twoPi);
+                break;
+            case triParticle:
+                r = 2.0f * std::abs (saw (theta / twoPi)) - 1.0f;
+                i = 2.0f * std::abs (saw ((thetaIm + pi * 0.5f) / twoPi)) - 1.0f;
+                break;
+            case squareParticle:
+                r = sgn (std::cos (theta));
+                i = sgn (std::sin (thetaIm));
+                break;
+            case noiseParticle:
+                r = 2.0f * random.nextFloat() - 1.0f;
+                i = 2.0f * random.nextFloat() - 1.0f;
+                break;
+            case chirpParticle:
+            {
+                const float chirp = 0.005f * d * d;
+                r = std::cos (theta + chirp);
+                i = std::sin (thetaIm + chirp);
+                break;
+            }
+            case phaseJumpParticle:
+            {
+                const float jump = dOverSigma < 0.0f ? 0.0f : pi;
+                r = std::cos (theta + jump);
+                i = std::sin (thetaIm + jump);
+                break;
+            }
+            case altLobesParticle:
+            {
+                const float lobe = pi * std::cos (2.0f * dOverSigma);
+                r = std::cos (theta + lobe);
+                i = std::sin (thetaIm + lobe);
+                break;
+            }
+            case phaseFlipParticle:
+            {
+                const float flip = sgn (std::sin (theta));
+                r = flip * std::cos (theta + dOverSigma);
+                i = flip * std::sin (thetaIm + dOverSigma);
+                break;
+            }
+            case logisticParticle:
+                r = logistic (theta + dOverSigma);
+                i = logistic (thetaIm + dOverSigma);
+                break;
+            case skewSawParticle:
+                r = skewSaw (theta + dOverSigma);
+                i = skewSaw (thetaIm + dOverSigma);
+                break;
+            default:
+                break;
+        }
+        re[j] = r * a;
+        im[j] = i * a;
+    }
+}
+
+void generateParticle (float* re, float* im, const ParticleSpec& spec) noexcept
+{
+    juce::Random random;
+    generateParticle (re, im, spec, random);
+}
+} // namespace Utilities

@@ -1,0 +1,677 @@
+#include "processor/SourceModule.h"
+
+#include "processor/ParticleGenerator.h"
+#include "processor/WaveShaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+constexpr float inverseSize = 0.001953125f; // 1/512
+constexpr int lastPoint = SourceModule::gridSize - 1;
+constexpr float editKeepMarker = -999.0f;
+
+// The simulation's change test: NaN on either side counts as a change.
+bool differs (float a, float b, float tolerance) noexcept
+{
+    if (std::isnan (a) || std::isnan (b))
+        return true;
+    return std::abs (a - b) > tolerance * std::max ({ 1.0f, std::abs (a), std::abs (b) });
+}
+
+// Multiplies each point by exp(i angle).
+void rotate (float* re, float* im, const float* cosines, const float* sines) noexcept
+{
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+    {
+        const float r = re[j];
+        const float i = im[j];
+        re[j] = cosines[j] * r - sines[j] * i;
+        im[j] = sines[j] * r + cosines[j] * i;
+    }
+}
+
+void rotateByAngle (float& re, float& im, float angle) noexcept
+{
+    const float c = std::cos (angle);
+    const float s = std::sin (angle);
+    const float r = re;
+    re = c * r - s * im;
+    im = s * r + c * im;
+}
+
+// Stored waves and edits may hold anything; one bad point must not spread through the
+// transforms into the whole wave.
+void copyFinite (const float* src, float* dst) noexcept
+{
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+        dst[j] = std::isfinite (src[j]) ? src[j] : 0.0f;
+}
+
+template <typename T>
+std::shared_ptr<const T> loadShared (const std::shared_ptr<const T>* ref) noexcept
+{
+    return std::atomic_load (ref);
+}
+} // namespace
+
+SourceModule::SourceModule (SimStandIn::SharedState& sharedState, int index)
+    : sourceParams (&sharedState),
+      initialWaveRef (&sharedState.initialWave),
+      latestStateRef (&sharedState.latestVoiceState),
+      editPayloadRef (&sharedState.editPayload),
+      potentialFieldRef (&sharedState.potentialField),
+      sourceIndex (index)
+{
+    for (int j = 0; j < gridSize; ++j)
+    {
+        const int bin = j <= gridSize / 2 ? j : j - gridSize;
+        const float k = (float) bin * twoPi * inverseSize;
+        kSquared[(size_t) j] = k * k;
+    }
+}
+
+//==============================================================================
+void SourceModule::runSimulationTick (int tick) noexcept
+{
+    switch (tick)
+    {
+        case 0:
+            beginSimulationBlock (dt * potentialValue, dt * kineticValue);
+            processPotentialStep (psiRe.data(), psiIm.data());
+            break;
+        case 1:
+            if (! kineticZero)
+                transform (psiRe.data(), psiIm.data(), false);
+            break;
+        case 2:
+            applyKineticRotation (psiRe.data(), psiIm.data(), kSquared.data());
+            break;
+        case 3:
+            if (! kineticZero)
+                transform (psiRe.data(), psiIm.data(), true);
+            break;
+        case 4:  applyEdges(); break;
+        case 5:  processPotentialStep (psiRe.data(), psiIm.data()); break;
+        case 6:  applyDamping(); break;
+        case 7:  runCollapse(); break;
+        case 8:  mapValues(); break;
+        case 9:
+            forEachPlane ([this] (float* p) { Utilities::applyFrequencyModulation (p, probScratch.data(), fmDepthValue, fmRatioValue); });
+            break;
+        case 10:
+            forEachPlane ([this] (float* p) { Utilities::applySmoothing (p, smoothValue); });
+            break;
+        case 11:
+        {
+            const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
+            forEachPlane ([&] (float* p)
+            {
+                Utilities::applyGain (p, preGainValue);
+                Utilities::applyAmpMode (p, ampMode, unipolarValues, compressor);
+            });
+            break;
+        }
+        case 12:
+            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue, probScratch.data(), peakAbs.data(), valleyList.data()); });
+            break;
+        case 13:
+            forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); });
+            break;
+        case 14:
+            forEachPlane ([this] (float* p) { Utilities::applyWarp (p, probScratch.data(), warpValue); });
+            break;
+        case 15:
+            forEachPlane ([this] (float* p) { Utilities::applyStretch (p, probScratch.data(), stretchValue); });
+            break;
+        case 16:
+            forEachPlane ([this] (float* p) { Utilities::applyGain (p, postGain); });
+            break;
+        case 17:
+            forEachPlane ([this] (float* p) { Utilities::applyEdgeFade (p, edgeFade); });
+            break;
+        case 18: buildTables(); break;
+        case 19: applyReinitAndEdit(); break;
+        default: break;
+    }
+}
+
+void SourceModule::runSimulationAll() noexcept
+{
+    for (int tick = 0; tick < ticksPerStep; ++tick)
+        runSimulationTick (tick);
+}
+
+//==============================================================================
+void SourceModule::initializeWF (bool force) noexcept
+{
+    if (force || legatoReinit || startFromInitial)
+    {
+        const auto initial = loadShared (initialWaveRef);
+        if (initial == nullptr)
+            return;
+        copyFinite (initial->table (0), psiRe.data());
+        copyFinite (initial->table (1), psiIm.data());
+        // A note that starts from the initial wave because no voice was sounding hands it on
+        // at once, so that legato notes after it continue from it.
+        if (! legatoReinit && ! force)
+            publish (nullptr);
+        return;
+    }
+
+    const auto latest = loadShared (latestStateRef);
+    if (latest == nullptr)
+        return;
+    copyFinite (latest->table (0), psiRe.data());
+    copyFinite (latest->table (1), psiIm.data());
+}
+
+void SourceModule::publish (const float* shaped) noexcept
+{
+    auto& shared = *sourceParams;
+    auto& buffer = *shared.publishBuffers[(size_t) shared.publishIndex];
+    std::copy (psiRe.begin(), psiRe.end(), buffer.table (0));
+    std::copy (psiIm.begin(), psiIm.end(), buffer.table (1));
+    if (shaped != nullptr)
+        std::copy (shaped, shaped + gridSize, buffer.table (2));
+    else
+        std::fill (buffer.table (2), buffer.table (2) + gridSize, 0.0f);
+    std::atomic_store (latestStateRef, shared.publishHandles[(size_t) shared.publishIndex]);
+    shared.publishIndex = 1 - shared.publishIndex;
+    shared.publishVersion.fetch_add (1);
+}
+
+//==============================================================================
+void SourceModule::beginSimulationBlock (float newPotentialDt, float newKineticDt) noexcept
+{
+    // A step that is not finite (Link Speed under an absurd host tempo, say) would make the
+    // wave NaN for good and every later legato note would inherit it: it freezes the
+    // evolution like a zero step instead.
+    if (! std::isfinite (newKineticDt))
+        newKineticDt = 0.0f;
+    if (! std::isfinite (newPotentialDt))
+        newPotentialDt = 0.0f;
+
+    kineticDtChanged = differs (kineticDt, newKineticDt, 1e-4f);
+    kineticDt = newKineticDt;
+    kineticZero = newKineticDt == 0.0f;
+    if (kineticZero)
+        return;
+
+    potentialDtChanged = differs (potentialDt, newPotentialDt, 1e-4f);
+    potentialDt = newPotentialDt;
+}
+
+void SourceModule::processPotentialStep (float* re, float* im) noexcept
+{
+    if (kineticZero || sourceParams->numPotentials == 0 || potentialDt == 0.0f)
+        return;
+    const auto field = loadShared (potentialFieldRef);
+    if (field == nullptr)
+        return;
+    const auto& v = *field;
+
+    // While the step size moves the tables would be rebuilt every step: compute directly.
+    if (potentialDtChanged)
+    {
+        for (int j = 0; j < gridSize; ++j)
+            rotateByAngle (re[j], im[j], 0.5f * potentialDt * v[(size_t) j]);
+        return;
+    }
+
+    if (differs (potentialDt, cachedPotentialDt, 1e-4f) || field != cachedField)
+    {
+        cachedField = field;
+        cachedPotentialDt = potentialDt;
+        for (int j = 0; j < gridSize; ++j)
+        {
+            const float angle = 0.5f * potentialDt * v[(size_t) j];
+            potCos[(size_t) j] = std::cos (angle);
+            potSin[(size_t) j] = std::sin (angle);
+        }
+    }
+    rotate (re, im, potCos.data(), potSin.data());
+}
+
+void SourceModule::applyKineticRotation (float* re, float* im, const float* kSquaredTable) noexcept
+{
+    if (kineticZero)
+        return;
+    const float a = -0.5f * kineticDt;
+
+    if (kineticDtChanged)
+    {
+        for (int j = 0; j < gridSize; ++j)
+            rotateByAngle (re[j], im[j], a * kSquaredTable[j]);
+        return;
+    }
+
+    if (differs (a, cachedKineticAngle, 1e-4f))
+    {
+        cachedKineticAngle = a;
+        for (int j = 0; j < gridSize; ++j)
+        {
+            const float angle = a * kSquaredTable[j];
+            kinCos[(size_t) j] = std::cos (angle);
+            kinSin[(size_t) j] = std::sin (angle);
+        }
+    }
+    rotate (re, im, kinCos.data(), kinSin.data());
+}
+
+void SourceModule::transform (float* re, float* im, bool inverse) noexcept
+{
+    for (int j = 0; j < gridSize; ++j)
+        simFftIn[(size_t) j] = { re[j], im[j] };
+    simFft.perform (simFftIn.data(), simFftOut.data(), inverse);
+    for (int j = 0; j < gridSize; ++j)
+    {
+        re[j] = simFftOut[(size_t) j].real();
+        im[j] = simFftOut[(size_t) j].imag();
+    }
+}
+
+void SourceModule::applyEdges() noexcept
+{
+    auto noisyEnds = [this]
+    {
+        const float g1 = 0.9f + 0.1f * random.nextFloat();
+        const float g2 = 0.9f + 0.1f * random.nextFloat();
+        psiRe[0] *= g1;
+        psiIm[lastPoint] *= g1;
+        psiRe[lastPoint] *= g2;
+        psiIm[0] *= g2;
+    };
+
+    switch (edgeMode)
+    {
+        case 0:
+            if (dirtyEdges)
+                noisyEnds();
+            break;
+        case 1:
+            if (dirtyEdges)
+            {
+                noisyEnds();
+                break;
+            }
+            for (auto* x : { psiRe.data(), psiIm.data() })
+            {
+                const int w = mirrorWidth;
+                for (int i = 0; i < w; ++i)
+                {
+                    x[i] = x[2 * w - 1 - i];
+                    x[lastPoint - i] = x[gridSize - 2 * w + i];
+                }
+                const int m = std::min (w + 1, 510);
+                const int n = std::max (510 - w, 1);
+                const float seamW = (x[w] + x[w + 1]) * 0.5f;
+                const float seamM = (x[m] + x[m + 1]) * 0.5f;
+                const float seamEnd = (x[510 - w] + x[511 - w]) * 0.5f;
+                const float seamN = (x[n - 1] + x[n]) * 0.5f;
+                x[w] = seamW;
+                x[m] = seamM;
+                x[511 - w] = seamEnd;
+                x[n] = seamN;
+            }
+            break;
+        case 2:
+            if (dirtyEdges)
+            {
+                psiRe[0] = psiRe[lastPoint] = psiIm[0] = psiIm[lastPoint] = 0.0f;
+                break;
+            }
+            for (int i = 0; i < scrollFadeWidth; ++i)
+            {
+                const float u = (float) i / (float) (scrollFadeWidth - 1);
+                const float w = (3.0f - 2.0f * u) * u * u;
+                psiRe[(size_t) i] *= w;
+                psiIm[(size_t) i] *= w;
+                psiRe[(size_t) (lastPoint - i)] *= w;
+                psiIm[(size_t) (lastPoint - i)] *= w;
+            }
+            break;
+        default:
+            break;
+    }
+
+    if (flipEdges)
+    {
+        psiIm[0] = psiRe[0];
+        psiIm[lastPoint] = psiRe[lastPoint];
+    }
+}
+
+void SourceModule::calcWaveDamp() noexcept
+{
+    // A time step that is not finite freezes the wave (see beginSimulationBlock); it must not
+    // damp it to silence either.
+    const float step = std::isfinite (dt) ? std::abs (dt) : 0.0f;
+    dampFactor = std::max (0.0f, 1.0f - (step / 0.2f) * std::pow (waveDamp, 8.0f));
+}
+
+void SourceModule::applyDamping() noexcept
+{
+    if (! (dampFactor < 1.0f))
+        return;
+    for (int j = 0; j < gridSize; ++j)
+    {
+        psiRe[(size_t) j] *= dampFactor;
+        psiIm[(size_t) j] *= dampFactor;
+    }
+}
+
+void SourceModule::applyReinitAndEdit() noexcept
+{
+    if (autoReinitDue)
+    {
+        autoReinitDue = false;
+        initializeWF (true);
+    }
+
+    if (editKind >= 1)
+    {
+        const auto payload = loadShared (editPayloadRef);
+        if (payload != nullptr)
+        {
+            const float* p = payload->table (0);
+            const float* q = payload->table (1);
+            auto finite = [] (float v) { return std::isfinite (v) ? v : 0.0f; };
+            if (editKind == 1)
+            {
+                for (int j = 0; j < gridSize; ++j)
+                {
+                    const bool keep = std::abs (p[j] - editKeepMarker) <= 1e-5f * std::max (999.0f, std::abs (p[j]));
+                    if (! keep)
+                    {
+                        psiRe[(size_t) j] = finite (p[j]);
+                        psiIm[(size_t) j] = finite (q[j]);
+                    }
+                }
+            }
+            else if (editKind == 2)
+            {
+                for (int j = 0; j < gridSize; ++j)
+                {
+                    psiRe[(size_t) j] += finite (p[j]);
+                    psiIm[(size_t) j] += finite (q[j]);
+                }
+            }
+        }
+    }
+    editKind = 0;
+}
+
+int SourceModule::wrapIndex (int i, int n) noexcept
+{
+    const int r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+float SourceModule::principalAngle (float x) noexcept
+{
+    float r = std::fmod (x + pi, twoPi);
+    if (r < 0.0f)
+        r += twoPi;
+    return r - pi;
+}
+
+//==============================================================================
+void SourceModule::runCollapse() noexcept
+{
+    collapseActive = collapseMode != 0;
+    if (! collapseActive)
+        return;
+    collapseRe = psiRe;
+    collapseIm = psiIm;
+    if (collapseMode == 1)
+        collapsePosition (collapseRe.data(), collapseIm.data(), probScratch.data());
+    else if (collapseMode == 2)
+        collapseMomentum (collapseRe.data(), collapseIm.data(), probScratch.data());
+    else
+        return;
+    applyPeakMatchGain (collapseRe.data(), collapseIm.data(), psiRe.data(), psiIm.data());
+}
+
+void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
+{
+    float sum = 0.0f;
+    int peak = 0;
+    for (int j = 0; j < gridSize; ++j)
+    {
+        prob[j] = re[j] * re[j] + im[j] * im[j];
+        sum += prob[j];
+        if (prob[j] > prob[peak])
+            peak = j;
+    }
+    if (! (sum > 0.0f) || ! std::isfinite (sum))
+        return;
+
+    const float sigma = estimateLocalSigmaFromProbPeak (peak, prob);
+    if (! (sigma > 0.0f) || ! std::isfinite (sigma))
+        return;
+
+    Utilities::ParticleSpec packet;
+    packet.centre = (float) peak;
+    packet.wavenumber = estimateLocalVelocityFromPhase (re, im, prob, peak, gridSize, 3);
+    packet.width = sigma;
+    packet.amplitude = computeGaussianL2UnitGain (peak, sigma, gridSize);
+    packet.imagPhase = 0.0f;
+    packet.shape = collapseShape;
+    Utilities::generateParticle (re, im, packet);
+}
+
+void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
+{
+    transform (re, im, false);
+    collapsePosition (re, im, prob);
+    transform (re, im, true);
+    for (int j = 0; j < gridSize; ++j)
+    {
+        re[j] *= (float) gridSize;
+        im[j] *= (float) gridSize;
+    }
+}
+
+void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
+{
+    float peakNew = 0.0f;
+    float peakOld = 0.0f;
+    for (int j = 0; j < gridSize; ++j)
+    {
+        peakNew = std::max (peakNew, newRe[j] * newRe[j] + newIm[j] * newIm[j]);
+        peakOld = std::max (peakOld, oldRe[j] * oldRe[j] + oldIm[j] * oldIm[j]);
+    }
+    if (! (peakNew > 0.0f) || ! std::isfinite (peakNew))
+        return;
+    const float gain = std::min (std::sqrt (peakOld / peakNew), 8.0f);
+    if (! std::isfinite (gain))
+        return;
+    for (int j = 0; j < gridSize; ++j)
+    {
+        newRe[j] *= gain;
+        newIm[j] *= gain;
+    }
+}
+
+float SourceModule::estimateLocalSigmaFromProbPeak (int peak, float* prob) const noexcept
+{
+    constexpr float floorValue = 1e-30f;
+    const float p0 = std::max (prob[peak], floorValue);
+    const float left = std::max (prob[wrapIndex (peak - 1, gridSize)], floorValue);
+    const float right = std::max (prob[wrapIndex (peak + 1, gridSize)], floorValue);
+
+    // For a Gaussian wave the log probability is a parabola: its curvature gives the width.
+    const float curvature = std::log (left) - 2.0f * std::log (p0) + std::log (right);
+    float sigma;
+    if (curvature < -1e-6f && std::isfinite (curvature))
+    {
+        sigma = std::sqrt (-2.0f / curvature);
+    }
+    else
+    {
+        const float half = 0.5f * p0;
+        auto firstBelowHalf = [&] (int direction)
+        {
+            for (int o = 1; o <= 255; ++o)
+                if (prob[wrapIndex (peak + direction * o, gridSize)] < half)
+                    return o;
+            return 0;
+        };
+        const int l = firstBelowHalf (-1);
+        const int r = firstBelowHalf (1);
+        if (l == 0 && r == 0)
+            sigma = (sigmaMin + sigmaMax) * 0.5f;
+        else
+            sigma = (float) (l + r) / 1.66510928f; // full width at half maximum is 2 sigma sqrt(ln 2)
+    }
+    return std::clamp (sigma, sigmaMin, sigmaMax);
+}
+
+float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob,
+                                                    int centre, int n, int radius) noexcept
+{
+    float weightedSum = 0.0f;
+    float weights = 0.0f;
+    for (int j = centre - radius; j <= centre + radius; ++j)
+    {
+        const int a = wrapIndex (j, n);
+        const int b = (a + 1) % n;
+        const float step = principalAngle (std::atan2 (re[a] * im[b] - im[a] * re[b],
+                                                       re[a] * re[b] + im[a] * im[b]));
+        const float w = 0.5f * (prob[a] + prob[b]) + 1e-20f;
+        weightedSum += step * w;
+        weights += w;
+    }
+    return weights > 0.0f ? weightedSum / weights : 0.0f;
+}
+
+float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept
+{
+    const float twoSigmaSquared = 2.0f * sigma * sigma;
+    float sum = 0.0f;
+    for (int j = 0; j < count; ++j)
+    {
+        const float d = (float) wrapDist (j, centre);
+        const float g = std::exp (-d * d / twoSigmaSquared);
+        sum += g * g;
+    }
+    return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
+}
+
+int SourceModule::wrapDist (int a, int b) noexcept
+{
+    return wrapIndex (a - b + gridSize / 2, gridSize) - gridSize / 2;
+}
+
+//==============================================================================
+void SourceModule::mapValues() noexcept
+{
+    // The only bound on the wave itself; a point that is not finite is lost, not spread.
+    Utilities::clampFinite (psiRe.data(), 1e9f);
+    Utilities::clampFinite (psiIm.data(), 1e9f);
+
+    const float* r = collapseActive ? collapseRe.data() : psiRe.data();
+    const float* i = collapseActive ? collapseIm.data() : psiIm.data();
+
+    if (valueMode == 0)
+    {
+        Utilities::processCombineMode (shapedLeft.data(), r, i, (Constants::CombinedMode) combinedMode);
+    }
+    else if (valueMode == 1)
+    {
+        if (stereoPlayback)
+        {
+            std::copy (r, r + gridSize, shapedLeft.begin());
+            std::copy (i, i + gridSize, shapedRight.begin());
+        }
+        else
+        {
+            const float* chosen = useImaginary ? i : r;
+            std::copy (chosen, chosen + gridSize, shapedLeft.begin());
+        }
+    }
+
+    if (absValues)
+        forEachPlane ([] (float* p) { Utilities::applyAbsolute (p); });
+}
+
+void SourceModule::copyMinusDC (const float* src, float* dst) noexcept
+{
+    Utilities::copyMinusDC (src, dst);
+}
+
+int SourceModule::harmonicLimitFor (double rate, double frequencyHz) noexcept
+{
+    if (! std::isfinite (frequencyHz) || ! (frequencyHz > 0.0))
+        return 256;
+    const double h = std::floor (rate * 0.5 / std::max (frequencyHz, 1.0));
+    if (! (h >= 1.0))
+        return 1;
+    return h >= 256.0 ? 256 : (int) h;
+}
+
+void SourceModule::storeBandLimit (int harmonics) noexcept
+{
+    if (harmonics != bandLimitHarmonics || differs (sampleRate, bandLimitSampleRate, 1e-5f))
+    {
+        bandLimitHarmonics = harmonics;
+        bandLimitSampleRate = sampleRate;
+    }
+}
+
+void SourceModule::buildTables() noexcept
+{
+    forEachPlane ([this] (float* p)
+    {
+        if (unipolarValues)
+            for (int j = 0; j < gridSize; ++j)
+                p[j] = 2.0f * p[j] - 1.0f;
+        // Also the last guard against non-finite points, which would silence the whole
+        // cycle through the mean and the band-limit transform.
+        Utilities::clampFinite (p, 2.0f);
+    });
+
+    int harmonics = 256;
+    if (bandlimit)
+    {
+        if (differs (frequency, lastBandLimitFreq, 1e-5f))
+        {
+            lastBandLimitFreq = frequency;
+            storeBandLimit (harmonicLimitFor (sampleRate, frequency));
+        }
+        harmonics = bandLimitHarmonics < 0 ? 256 : bandLimitHarmonics;
+    }
+
+    renderTable (shapedLeft.data(), backLeft, harmonics);
+    if (stereoPlayback)
+        renderTable (shapedRight.data(), backRight, harmonics);
+    newTableReady = true;
+
+    if (isLatest)
+        publish (shapedLeft.data());
+}
+
+void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
+{
+    if (! bandlimit || harmonics >= 256)
+    {
+        copyMinusDC (plane, table);
+        return;
+    }
+
+    copyMinusDC (plane, probScratch.data());
+    for (int j = 0; j < gridSize; ++j)
+        tableFftIn[(size_t) j] = { probScratch[(size_t) j], 0.0f };
+    tableFft.perform (tableFftIn.data(), tableFftOut.data(), false);
+    // Keep harmonics 0..H and their mirror bins; the Nyquist bin always goes.
+    for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
+        tableFftOut[(size_t) bin] = {};
+    tableFftOut[gridSize / 2] = {};
+    tableFft.perform (tableFftOut.data(), tableFftIn.data(), true);
+    for (int j = 0; j < gridSize; ++j)
+        table[j] = tableFftIn[(size_t) j].real();
+}

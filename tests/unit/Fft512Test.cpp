@@ -1,0 +1,84 @@
+#include "processor/Fft512.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+using Spectrum = std::vector<std::complex<float>>;
+
+Spectrum testSignal()
+{
+    Spectrum x ((size_t) Fft512::size);
+    for (int n = 0; n < Fft512::size; ++n)
+        x[(size_t) n] = { std::sin (0.37f * (float) n) + 0.25f * (float) (n % 7), std::cos (0.011f * (float) (n * n)) };
+    return x;
+}
+
+// The textbook sums: forward unscaled with e^(-2 pi i kn/N), inverse with e^(+...) and 1/N.
+Spectrum directTransform (const Spectrum& x, bool inverse)
+{
+    const double sign = inverse ? 1.0 : -1.0;
+    Spectrum out (x.size());
+    for (size_t k = 0; k < x.size(); ++k)
+    {
+        std::complex<double> sum;
+        for (size_t n = 0; n < x.size(); ++n)
+            sum += std::complex<double> (x[n]) * std::polar (1.0, sign * 2.0 * M_PI * (double) (k * n % x.size()) / (double) x.size());
+        if (inverse)
+            sum /= (double) x.size();
+        out[k] = std::complex<float> (sum);
+    }
+    return out;
+}
+
+float maxDifference (const std::complex<float>* a, const std::complex<float>* b)
+{
+    float worst = 0.0f;
+    for (int i = 0; i < Fft512::size; ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
+}
+} // namespace
+
+TEST (Fft512, MatchesTheDefiningSumsInBothDirections)
+{
+    const auto x = testSignal();
+    Fft512 fft;
+    for (const bool inverse : { false, true })
+    {
+        Spectrum out ((size_t) Fft512::size);
+        fft.perform (x.data(), out.data(), inverse);
+        const auto expected = directTransform (x, inverse);
+        EXPECT_LT (maxDifference (out.data(), expected.data()), inverse ? 1e-5f : 2e-3f) << "inverse " << inverse;
+    }
+}
+
+TEST (Fft512, WorksInPlaceAndOnUnalignedBuffersAndAgreesWithJuce)
+{
+    const auto x = testSignal();
+    Fft512 fftw;
+    Fft512 reference (Fft512::Engine::juce);
+
+    Spectrum expected ((size_t) Fft512::size);
+    reference.perform (x.data(), expected.data(), false);
+
+    alignas (64) std::array<std::complex<float>, Fft512::size + 1> storage {};
+    for (const size_t offset : { size_t (0), size_t (1) }) // 64-byte aligned, then 8 bytes off
+    {
+        auto* buffer = storage.data() + offset;
+        std::copy (x.begin(), x.end(), buffer);
+        fftw.perform (buffer, buffer, false);
+        EXPECT_LT (maxDifference (buffer, expected.data()), 2e-3f) << "offset " << offset;
+
+        // Forward then inverse returns the input.
+        fftw.perform (buffer, buffer, true);
+        EXPECT_LT (maxDifference (buffer, x.data()), 1e-5f) << "offset " << offset;
+    }
+}

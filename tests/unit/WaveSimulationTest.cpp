@@ -1,0 +1,354 @@
+#include "SourceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+// A harmonic trap placed at `position`: the field falls by s x^2 with x = d/128 over d = -128..128.
+std::function<float (int)> trapField (int position, float strength)
+{
+    return [=] (int j)
+    {
+        int d = j - position;
+        if (d > 256)
+            d -= 512;
+        if (d < -256)
+            d += 512;
+        if (d < -128 || d > 128)
+            return 0.0f;
+        const float x = (float) d / 128.0f;
+        return -strength * x * x;
+    };
+}
+
+std::vector<float> snapshot (const SourceModule& s)
+{
+    std::vector<float> v (s.psiRe.begin(), s.psiRe.end());
+    v.insert (v.end(), s.psiIm.begin(), s.psiIm.end());
+    return v;
+}
+} // namespace
+
+TEST (WaveSimulation, NormStaysConstantInWrapModeOverThousandsOfSteps)
+{
+    SourceRig rig;
+    rig.setInitialWave (gaussianPart (200.0f, 12.0f, 0.4f, false), gaussianPart (200.0f, 12.0f, 0.4f, true));
+    rig.setField ([trap = trapField (256, 50.0f)] (int j) { return trap (j) - 6.0f * std::sin (0.2f * (float) j); }, 2);
+    rig.loadInitialWave();
+    auto& s = *rig.source;
+    const double start = rig.norm();
+
+    // A steady step size runs on the cached phase tables, a moving one on the direct path.
+    s.dt = 0.3f;
+    rig.runSteps (3000);
+    EXPECT_NEAR (rig.norm() / start, 1.0, 1e-3);
+
+    for (int step = 0; step < 1000; ++step)
+    {
+        s.dt = 0.3f + 0.1f * std::sin (0.05f * (float) step);
+        s.runSimulationAll();
+    }
+    EXPECT_NEAR (rig.norm() / start, 1.0, 1e-3);
+}
+
+TEST (WaveSimulation, FreeGaussianPacketDriftsAndSpreadsAsTheorySays)
+{
+    // With no potential placed the packet moves at k0 x kinetic strength points per unit of
+    // time and its spread grows as sigma0 sqrt(1 + (K t / (2 sigma0^2))^2).
+    const float sigma0 = 10.0f, k0 = 0.3f, x0 = 150.0f;
+    for (const float kinetic : { 1.0f, 0.5f })
+    {
+        SourceRig rig;
+        rig.setInitialWave (gaussianPart (x0, sigma0, k0, false), gaussianPart (x0, sigma0, k0, true));
+        rig.loadInitialWave();
+        rig.source->dt = 0.5f;
+        rig.source->kineticValue = kinetic;
+        EXPECT_NEAR (rig.positionSpread(), sigma0, 0.01);
+
+        const int steps = 400;
+        rig.runSteps (steps);
+        const double t = steps * 0.5;
+        const double spread = sigma0 * std::sqrt (1.0 + std::pow (kinetic * t / (2.0 * sigma0 * sigma0), 2.0));
+        EXPECT_NEAR (rig.meanPosition(), x0 + kinetic * k0 * t, 0.1) << "kinetic " << kinetic;
+        EXPECT_NEAR (rig.positionSpread(), spread, 0.01 * spread) << "kinetic " << kinetic;
+    }
+}
+
+TEST (WaveSimulation, PacketInHarmonicTrapOscillatesWithTheTrapPeriod)
+{
+    // Trap strength parameter 1 gives s = 49 + 1 = 50. With H = K p^2/2 + P s (x/128)^2 the
+    // angular frequency is sqrt(2 K P s)/128, and one period takes 2 pi / (omega dt) steps.
+    const float strength = 50.0f, dt = 0.25f;
+    const double omega = std::sqrt (2.0 * strength) / 128.0;
+    const double expectedPeriod = twoPi / (omega * dt);
+
+    SourceRig rig;
+    rig.setInitialWave (gaussianPart (286.0f, 6.0f, 0.0f, false), gaussianPart (286.0f, 6.0f, 0.0f, true));
+    rig.setField (trapField (256, strength));
+    rig.loadInitialWave();
+    rig.source->dt = dt;
+
+    // Times at which the mean position crosses the trap centre upwards, interpolated.
+    std::vector<double> crossings;
+    double previous = rig.meanPosition() - 256.0;
+    for (int step = 1; step <= 800; ++step)
+    {
+        rig.source->runSimulationAll();
+        const double now = rig.meanPosition() - 256.0;
+        if (previous < 0.0 && now >= 0.0)
+            crossings.push_back (step - 1 + previous / (previous - now));
+        previous = now;
+    }
+    ASSERT_GE (crossings.size(), 2u);
+    EXPECT_NEAR (crossings[1] - crossings[0], expectedPeriod, 0.005 * expectedPeriod);
+}
+
+TEST (WaveSimulation, ReplacedFieldTakesEffectAtTheNextHalfStep)
+{
+    // Two sources with the same steady step size: one has built its phase tables for another
+    // field. Once both see the same new field and wave, their next steps must agree exactly.
+    auto otherField = trapField (100, 20.0f);
+    auto newField = trapField (300, 35.0f);
+    SourceRig cached, fresh;
+    for (auto* rig : { &cached, &fresh })
+    {
+        rig->setInitialWave (gaussianPart (256.0f, 15.0f, 0.2f, false), gaussianPart (256.0f, 15.0f, 0.2f, true));
+        rig->setField (rig == &cached ? otherField : newField);
+        rig->loadInitialWave();
+        rig->source->dt = 0.2f;
+        rig->runSteps (3);
+    }
+    cached.setField (newField);
+    cached.source->psiRe = fresh.source->psiRe;
+    cached.source->psiIm = fresh.source->psiIm;
+    cached.runSteps (1);
+    fresh.runSteps (1);
+    EXPECT_EQ (snapshot (*cached.source), snapshot (*fresh.source));
+}
+
+TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { float dt; float kinetic; };
+    for (const auto c : { Case { 0.0f, 1.0f }, Case { 0.3f, 0.0f }, Case { nan, 1.0f }, Case { inf, 1.0f }, Case { -inf, 1.0f } })
+    {
+        SourceRig rig;
+        rig.setInitialWave (gaussianPart (256.0f, 20.0f, 0.3f, false), gaussianPart (256.0f, 20.0f, 0.3f, true));
+        rig.setField (trapField (256, 30.0f));
+        rig.loadInitialWave();
+        auto& s = *rig.source;
+        // Damping still acts on a frozen wave, but a step that is not finite must not damp.
+        s.waveDamp = c.kinetic == 0.0f ? 0.0f : 1.0f;
+        s.dt = c.dt;
+        s.kineticValue = c.kinetic;
+        s.calcWaveDamp();
+        const auto before = snapshot (s);
+        rig.runSteps (3);
+        EXPECT_EQ (snapshot (s), before) << "dt " << c.dt << " kinetic " << c.kinetic;
+
+        // A sane step afterwards evolves the wave again, and nothing turned non-finite.
+        s.dt = 0.3f;
+        s.kineticValue = 1.0f;
+        s.waveDamp = 0.0f;
+        s.calcWaveDamp();
+        const double normBefore = rig.norm();
+        rig.runSteps (5);
+        EXPECT_NE (snapshot (s), before);
+        EXPECT_NEAR (rig.norm() / normBefore, 1.0, 1e-4) << "dt " << c.dt;
+    }
+}
+
+TEST (WaveSimulation, NonFinitePointsOfAStoredWaveLoadAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto broken = [=] (int j) { return j == 100 ? nan : j == 200 ? inf : 0.5f; };
+
+    // From the initial wave, and from the newest voice's wave.
+    for (const bool fromInitial : { true, false })
+    {
+        SourceRig rig;
+        auto& s = *rig.source;
+        if (fromInitial)
+        {
+            rig.setInitialWave (broken, broken);
+            rig.loadInitialWave();
+        }
+        else
+        {
+            auto& buffer = *rig.shared.publishBuffers[0];
+            for (int j = 0; j < 512; ++j)
+                buffer.table (0)[j] = buffer.table (1)[j] = broken (j);
+            s.legatoReinit = false;
+            s.initializeWF (false);
+        }
+        EXPECT_EQ (s.psiRe[100], 0.0f);
+        EXPECT_EQ (s.psiIm[200], 0.0f);
+        EXPECT_EQ (s.psiRe[300], 0.5f);
+
+        s.dt = 0.3f;
+        rig.runSteps (4);
+        EXPECT_TRUE (std::isfinite (rig.norm())) << "from initial " << fromInitial;
+        EXPECT_GT (rig.norm(), 1.0);
+    }
+}
+
+TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
+{
+    struct Case { bool legato, fromInitial, force; bool expectInitial, expectPublish; };
+    const Case cases[] = {
+        { true,  false, false, true,  false }, // legato reinit: always the initial wave
+        { false, true,  false, true,  true  }, // first note: the initial wave, handed on at once
+        { false, false, false, false, false }, // legato note: the newest voice's wave
+        { false, false, true,  true,  false }, // auto reinit
+    };
+    for (const auto& c : cases)
+    {
+        SourceRig rig;
+        rig.setInitialWave ([] (int j) { return 0.001f * (float) j; }, [] (int) { return -0.25f; });
+        auto& latest = *rig.shared.publishBuffers[0];
+        std::fill (latest.table (0), latest.table (0) + 512, 0.75f);
+        std::fill (latest.table (2), latest.table (2) + 512, 0.5f);
+        auto& s = *rig.source;
+        s.legatoReinit = c.legato;
+        s.startFromInitial = c.fromInitial;
+        s.initializeWF (c.force);
+
+        EXPECT_FLOAT_EQ (s.psiRe[10], c.expectInitial ? 0.01f : 0.75f);
+        EXPECT_EQ (rig.shared.publishVersion.load(), c.expectPublish ? 1 : 0);
+        if (c.expectPublish)
+        {
+            const auto published = rig.shared.latestVoiceState;
+            EXPECT_EQ (published, rig.shared.publishHandles[0]);
+            EXPECT_EQ (rig.shared.publishIndex, 1);
+            EXPECT_FLOAT_EQ (published->table (0)[10], 0.01f);
+            EXPECT_FLOAT_EQ (published->table (1)[10], -0.25f);
+            EXPECT_EQ (published->table (2)[10], 0.0f);
+        }
+    }
+}
+
+TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
+{
+    const float keep = -999.0f;
+    struct Case { int kind; bool autoReinit; float expect100, expect101; };
+    // The wave is 0.5 + 0.1i everywhere; the initial wave 0.25 everywhere; the payload carries
+    // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere.
+    const Case cases[] = {
+        { 1, false, 2.0f, 0.5f },
+        { 2, false, 2.5f, 0.5f },
+        { 2, true, 2.25f, 0.25f }, // reinit first, then the edit on the fresh wave
+    };
+    for (const auto& c : cases)
+    {
+        SourceRig rig;
+        auto& s = *rig.source;
+        rig.setInitialWave ([] (int) { return 0.25f; }, [] (int) { return 0.25f; });
+        s.psiRe.fill (0.5f);
+        s.psiIm.fill (0.1f);
+        s.kineticValue = 0.0f; // frozen, so only the edit changes the wave
+        const float other = c.kind == 1 ? keep : 0.0f;
+        rig.setEditPayload ([=] (int j) { return j == 100 ? 2.0f : other; },
+                            [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); });
+        s.editKind = c.kind;
+        s.autoReinitDue = c.autoReinit;
+
+        for (int tick = 0; tick < 19; ++tick)
+            s.runSimulationTick (tick);
+        EXPECT_EQ (s.psiRe[100], 0.5f) << "applied before the last tick";
+
+        s.runSimulationTick (19);
+        EXPECT_FLOAT_EQ (s.psiRe[100], c.expect100) << "kind " << c.kind;
+        EXPECT_FLOAT_EQ (s.psiRe[101], c.expect101) << "kind " << c.kind;
+        EXPECT_FLOAT_EQ (s.psiIm[100], (c.autoReinit ? 0.25f : 0.1f) + 3.0f - (c.kind == 1 ? (c.autoReinit ? 0.25f : 0.1f) : 0.0f));
+        EXPECT_FLOAT_EQ (s.psiIm[101], c.autoReinit ? 0.25f : 0.1f) << "marked points keep both parts";
+        EXPECT_EQ (s.editKind, 0);
+        EXPECT_FALSE (s.autoReinitDue);
+
+        // Applied once: the next step leaves the wave alone.
+        const auto after = snapshot (s);
+        s.runSimulationAll();
+        EXPECT_EQ (snapshot (s), after);
+    }
+}
+
+TEST (WaveSimulation, EdgeModes)
+{
+    auto ramp = [] (int j) { return 1.0f + 0.01f * (float) j; };
+    auto rampIm = [] (int j) { return -2.0f + 0.003f * (float) j; };
+    struct Case { int mode; bool noisy, flip; };
+    const Case cases[] = { { 0, false, true }, { 0, true, false }, { 1, false, false }, { 1, true, false },
+                           { 2, false, false }, { 2, true, false } };
+    for (const auto& c : cases)
+    {
+        SourceRig rig;
+        auto& s = *rig.source;
+        s.kineticValue = 0.0f;
+        s.edgeMode = c.mode;
+        s.dirtyEdges = c.noisy;
+        s.flipEdges = c.flip;
+        for (int j = 0; j < 512; ++j)
+        {
+            s.psiRe[(size_t) j] = ramp (j);
+            s.psiIm[(size_t) j] = rampIm (j);
+        }
+        s.runSimulationTick (20);
+        s.runSimulationTick (-1);
+        s.runSimulationAll();
+        const auto& re = s.psiRe;
+        const auto& im = s.psiIm;
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " noisy " << c.noisy << " flip " << c.flip);
+
+        // Points away from the edge zones never change.
+        for (int j = 50; j < 460; ++j)
+            ASSERT_EQ (re[(size_t) j], ramp (j));
+
+        if (c.noisy && c.mode != 2)
+        {
+            // Wrap and Mirror with noise only scale the four end values by 0.9..1.
+            for (int j : { 0, 511 })
+            {
+                EXPECT_GE (re[(size_t) j] / ramp (j), 0.9f - 1e-6f);
+                EXPECT_LE (re[(size_t) j] / ramp (j), 1.0f);
+            }
+            EXPECT_EQ (re[1], ramp (1));
+            EXPECT_EQ (re[510], ramp (510));
+        }
+        else if (c.mode == 0)
+        {
+            EXPECT_EQ (re[0], ramp (0));
+            EXPECT_EQ (im[0], re[0]) << "flip copies the real end values";
+            EXPECT_EQ (im[511], re[511]);
+            EXPECT_EQ (im[1], rampIm (1));
+        }
+        else if (c.mode == 1)
+        {
+            EXPECT_EQ (re[19], ramp (20));
+            EXPECT_EQ (re[0], ramp (39));
+            EXPECT_EQ (re[511], ramp (472));
+            EXPECT_FLOAT_EQ (re[20], 0.5f * (ramp (20) + ramp (21)));
+            EXPECT_FLOAT_EQ (im[490], 0.5f * (rampIm (489) + rampIm (490)));
+        }
+        else if (c.noisy)
+        {
+            EXPECT_EQ (re[0], 0.0f);
+            EXPECT_EQ (im[511], 0.0f);
+            EXPECT_EQ (re[1], ramp (1));
+        }
+        else
+        {
+            EXPECT_EQ (re[0], 0.0f);
+            EXPECT_EQ (im[511], 0.0f);
+            EXPECT_EQ (re[19], ramp (19));
+            EXPECT_EQ (re[492], ramp (492));
+            EXPECT_LT (re[5], ramp (5));
+        }
+    }
+}

@@ -14,11 +14,12 @@ constexpr float inverseSize = 0.001953125f; // 1/512
 constexpr int lastPoint = SourceModule::gridSize - 1;
 constexpr float editKeepMarker = -999.0f;
 
-// The simulation's change test: NaN on either side counts as a change.
+// The simulation's change test: NaN on either side counts as a change, and so does an
+// infinity against anything but the same infinity (the relative test cannot see that).
 bool differs (float a, float b, float tolerance) noexcept
 {
-    if (std::isnan (a) || std::isnan (b))
-        return true;
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return ! (a == b);
     return std::abs (a - b) > tolerance * std::max ({ 1.0f, std::abs (a), std::abs (b) });
 }
 
@@ -425,8 +426,12 @@ void SourceModule::runCollapse() noexcept
     collapseActive = collapseMode != 0;
     if (! collapseActive)
         return;
+    // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
+    // it, so that a non-finite point cannot spread through the momentum transforms.
     collapseRe = psiRe;
     collapseIm = psiIm;
+    Utilities::clampFinite (collapseRe.data(), 1e9f);
+    Utilities::clampFinite (collapseIm.data(), 1e9f);
     if (collapseMode == 1)
         collapsePosition (collapseRe.data(), collapseIm.data(), probScratch.data());
     else if (collapseMode == 2)

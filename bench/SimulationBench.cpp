@@ -1,0 +1,134 @@
+// Cost of one simulation step of one source, with the engine's FFTW-backed transform and with
+// juce::dsp::FFT side by side. "Core" runs the split-step ticks (0-6 and 19) only, "Whole"
+// all 20 ticks including collapse, shaping and the table build.
+
+#include "processor/SourceModule.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+enum Settings { defaults = 0, heaviest = 1 };
+
+struct BenchSource
+{
+    SimStandIn::SharedState shared;
+    std::unique_ptr<SourceModule> source = std::make_unique<SourceModule> (shared, 0);
+
+    BenchSource (Settings settings, Fft512::Engine engine)
+    {
+        auto& s = *source;
+        s.simFft.setEngine (engine);
+        s.tableFft.setEngine (engine);
+
+        auto wave = std::make_shared<SimStandIn::Tables> (2);
+        for (int j = 0; j < 512; ++j)
+        {
+            const float d = (float) j - 200.0f;
+            const float envelope = std::exp (-d * d / 800.0f);
+            wave->table (0)[j] = envelope * std::cos (0.3f * d);
+            wave->table (1)[j] = envelope * std::sin (0.3f * d);
+        }
+        shared.initialWave = wave;
+
+        // Parameter defaults: speed 0.25 at resolution M, kinetic 1, potential 0.064, no
+        // potential placed, "r² + i²", Soft Clip, edge fade of 10 points, band limit on.
+        s.dt = 40.0f * std::pow (0.25f, 2.2f);
+        s.kineticValue = 1.0f;
+        s.potentialValue = 0.064f;
+        s.stretchValue = 0.0f;
+        s.edgeFade = 10;
+        s.sampleRate = 48000.0f;
+        s.frequency = 220.0f;
+        s.isLatest = true;
+
+        if (settings == heaviest)
+        {
+            // Every stage active, two planes, momentum collapse, a moving step size (the
+            // direct trigonometric path) and a low harmonic limit (two transforms per table).
+            auto field = std::make_shared<SimStandIn::Field>();
+            for (int j = 0; j < 512; ++j)
+                (*field)[(size_t) j] = -20.0f * std::sin (0.05f * (float) j) - 5.0f;
+            shared.potentialField = field;
+            shared.numPotentials = 24;
+            s.potentialValue = 1.0f;
+            s.edgeMode = 1;
+            s.flipEdges = true;
+            s.waveDamp = 0.5f;
+            s.calcWaveDamp();
+            s.collapseMode = 2;
+            s.collapseShape = 9;
+            s.valueMode = 1;
+            s.stereoPlayback = true;
+            s.unipolarValues = false;
+            s.fmDepthValue = 60.0f;
+            s.fmRatioValue = 3.3f;
+            s.smoothValue = 0.4f;
+            s.preGainValue = 2.0f;
+            s.ampMode = 4;
+            s.compressThresholdDb = -20.0f;
+            s.compressMakeup = std::pow (10.0f, 0.75f);
+            s.widthValue = 3.0f;
+            s.stepsValue = 12;
+            s.warpValue = 0.7f;
+            s.stretchValue = 0.4f;
+            s.postGain = 0.8f;
+            s.edgeFade = 256;
+            s.frequency = 1000.0f;
+        }
+        s.startFromInitial = true;
+        s.initializeWF (false);
+    }
+};
+
+template <bool wholeStep>
+void simulationStep (benchmark::State& state)
+{
+    const auto settings = (Settings) state.range (0);
+    const auto engine = state.range (1) == 0 ? Fft512::Engine::fftw : Fft512::Engine::juce;
+    BenchSource bench (settings, engine);
+    auto& s = *bench.source;
+    const float baseDt = s.dt;
+    int step = 0;
+    // The audio thread runs with denormals flushed to zero; so does the benchmark.
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        ++step;
+        if (settings == heaviest)
+            s.dt = baseDt * (1.0f + 0.2f * std::sin (0.1f * (float) step));
+        if (wholeStep)
+        {
+            s.runSimulationAll();
+        }
+        else
+        {
+            for (int tick : { 0, 1, 2, 3, 4, 5, 6, 19 })
+                s.runSimulationTick (tick);
+            // Keeps the wave bounded as the shaping ticks would.
+            if ((step & 63) == 0)
+                s.runSimulationTick (8);
+        }
+        benchmark::DoNotOptimize (s.psiRe.data());
+    }
+    state.SetLabel (std::string (settings == defaults ? "defaults" : "heaviest") + (engine == Fft512::Engine::fftw ? " fftw" : " juce"));
+}
+
+void settingsAndEngines (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "heaviest", "juce" });
+    for (int settings : { 0, 1 })
+        for (int engine : { 0, 1 })
+            b->Args ({ settings, engine });
+}
+} // namespace
+
+BENCHMARK_TEMPLATE (simulationStep, false)->Name ("SimulationStepCore")->Apply (settingsAndEngines);
+BENCHMARK_TEMPLATE (simulationStep, true)->Name ("SimulationStepWhole")->Apply (settingsAndEngines);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,203 @@
+#include "processor/WaveShaping.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using Plane = std::array<float, 512>;
+
+Plane filled (float v)
+{
+    Plane p;
+    p.fill (v);
+    return p;
+}
+
+float combineOne (Constants::CombinedMode mode, float r, float i)
+{
+    Plane re = filled (r), im = filled (i), out = filled (-123.0f);
+    Utilities::processCombineMode (out.data(), re.data(), im.data(), mode);
+    return out[7];
+}
+} // namespace
+
+TEST (WaveShaping, CombinedModesFollowTheirFormulas)
+{
+    using namespace Constants;
+    const float e = std::exp (1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { CombinedMode mode; float r, i, expected; };
+    const Case cases[] = {
+        { SumOfSquares, 0.6f, -0.8f, 1.0f },
+        { Difference, 0.5f, 0.25f, 0.25f },
+        { Ratio, 1.0f, 0.5f, 2.0f },
+        { Ratio, 1.0f, 0.0f, 1e20f },
+        { Ratio, 1.0f, -1e-25f, -1e20f },
+        { Power, 2.0f, 1e-13f, 1.0f },
+        { Power, 1e-21f, 2.0f, 0.0f },
+        { Power, -2.0f, 3.0f, -8.0f },
+        { Power, -2.0f, -2.0f, 0.25f },
+        { Power, -2.0f, 2.00005f, 4.0f },       // within 1e-4 of an integer
+        { Power, -1.0f, 999999.0f, -1.0f },     // odd power of -1, without a million multiplications
+        { Power, -1.5f, 1e9f, inf },            // overflow ends the squaring early
+        { Power, -0.5f, 1e9f, 0.0f },
+        { Power, 2.0f, 0.5f, std::sqrt (2.0f) },
+        { Power, -4.0f, 0.5f, -2.0f },          // sign of r, exponent i log2 |r|
+        { Power, 8.0f, 10.0f, 8.0f },           // exponent clamped to 3
+        { Power, -2.0f, 2.5f, -std::exp2 (2.5f) },
+        { LogBase, e * e, e, 1.0f },
+        { LogBase, 8.0f, -2.0f, -std::log (4.0f) },
+        { Modulo, 0.75f, 1.0f, -0.5f },
+        { Modulo, 0.3f, 1e-7f, 0.3f },
+        { Modulo, 2.5f, 2.0f, 0.5f },
+        { Modulo, -1.0f, 2.0f, 1.0f },
+        { Mean, 0.5f, 0.25f, 0.375f },
+        { Angle, 0.0f, 1.0f, 0.5f },
+        { Angle, -1.0f, 0.0f, 1.0f },
+        { Max, 0.2f, -3.0f, 0.2f },
+        { HarmonicMean, 1.0f, 3.0f, 1.5f },
+        { HarmonicMean, 1.0f, -1.0f, 0.0f },
+        { Softmax, 0.0f, 0.0f, std::log (2.0f) },
+        { Softmax, 100.0f, 0.0f, 100.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const float got = combineOne (c.mode, c.r, c.i);
+        if (std::isinf (c.expected))
+            EXPECT_EQ (got, c.expected) << "mode " << c.mode << " r " << c.r << " i " << c.i;
+        else
+            EXPECT_NEAR (got, c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected))) << "mode " << c.mode << " r " << c.r << " i " << c.i;
+    }
+    EXPECT_EQ (combineOne ((CombinedMode) 11, 1.0f, 1.0f), -123.0f) << "unknown modes write nothing";
+}
+
+TEST (WaveShaping, AmpModesFollowTheirFormulas)
+{
+    using namespace Utilities;
+    const float makeup20 = std::pow (10.0f, 0.75f);
+    auto db = [] (float level) { return std::pow (10.0f, level / 20.0f); };
+    struct Case { int mode; bool unipolar; float threshold, makeup, in, expected; };
+    const Case cases[] = {
+        { hardClip, false, 0, 1, 1.5f, 1.0f },
+        { hardClip, false, 0, 1, -3.0f, -1.0f },
+        { hardClip, false, 0, 1, 0.3f, 0.3f },
+        { softClip, false, 0, 1, 0.5f, std::tanh (0.5f) },
+        { fold, true, 0, 1, 1.25f, 0.75f },
+        { fold, true, 0, 1, 2.5f, 0.5f },
+        { fold, true, 0, 1, -0.25f, 0.25f },
+        { fold, false, 0, 1, 1.5f, 0.5f },
+        { fold, false, 0, 1, -1.5f, -0.5f },
+        { fold, false, 0, 1, 3.5f, -0.5f },
+        { compress, false, 0, 1, 10.0f, db (5.0f) },     // 20 dB over a 0 dB threshold at 4:1
+        { compress, false, 0, 1, -10.0f, -db (5.0f) },
+        { compress, false, 0, 1, 0.5f, 0.5f },
+        { compress, false, -20, makeup20, db (-8.0f), db (-2.0f) }, // -17 dB, then 15 dB make-up
+        { compress, false, -20, makeup20, -db (-30.0f), -db (-15.0f) },
+        { 7, false, 0, 1, 5.0f, 5.0f },
+    };
+    for (const auto& c : cases)
+    {
+        Plane p = filled (c.in);
+        applyAmpMode (p.data(), c.mode, c.unipolar, { c.threshold, 4.0f, c.makeup });
+        EXPECT_NEAR (p[3], c.expected, 1e-4f) << "mode " << c.mode << " in " << c.in;
+    }
+
+    // Normalize scales by the plane's own peak and leaves a silent plane silent.
+    Plane p = filled (0.25f);
+    p[100] = -2.0f;
+    applyAmpMode (p.data(), normalize, false, {});
+    EXPECT_FLOAT_EQ (p[100], -1.0f);
+    EXPECT_FLOAT_EQ (p[0], 0.125f);
+    Plane silent = filled (0.0f);
+    applyAmpMode (silent.data(), normalize, false, {});
+    EXPECT_EQ (silent, filled (0.0f));
+}
+
+TEST (WaveShaping, ResamplingStagesMoveValuesAsSpecified)
+{
+    using namespace Utilities;
+    Plane ramp, scratch;
+    for (int j = 0; j < 512; ++j)
+        ramp[(size_t) j] = (float) j;
+
+    // FM at depth 100 and ratio 1: point 128 is a quarter cycle in and reads near 228.
+    Plane p = ramp;
+    applyFrequencyModulation (p.data(), scratch.data(), 100.0f, 1.0f);
+    EXPECT_NEAR (p[128], 228.0f, 0.05f);
+    EXPECT_EQ (p[0], 0.0f);
+    EXPECT_NEAR (p[384], 284.0f, 0.05f);
+
+    // Warp keeps the ends and maps around the middle as sign(e)|e|^(w+1).
+    p = ramp;
+    applyWarp (p.data(), scratch.data(), 1.0f);
+    EXPECT_NEAR (p[0], 0.0f, 1e-4f);
+    EXPECT_NEAR (p[511], 511.0f, 1e-2f);
+    const float e = 2.0f * 100.0f / 511.0f - 1.0f;
+    EXPECT_NEAR (p[100], (-e * e + 1.0f) * 255.5f, 1e-2f);
+
+    // Stretch at +0.98 (exponent 50): points 0..451 read below position 1, the last 60 the rest.
+    p = ramp;
+    applyStretch (p.data(), scratch.data(), 0.98f);
+    EXPECT_LT (p[451], 1.0f);
+    EXPECT_GE (p[452], 1.0f);
+    EXPECT_NEAR (p[511], 511.0f * std::pow (511.0f / 512.0f, 50.0f), 0.05f);
+    p = ramp;
+    applyStretch (p.data(), scratch.data(), -0.5f);
+    EXPECT_NEAR (p[256], 511.0f * (1.0f - 0.25f), 0.01f);
+}
+
+TEST (WaveShaping, LevelStagesFollowTheirRules)
+{
+    using namespace Utilities;
+
+    // Steps with n = 1 floor to integers.
+    Plane p = filled (0.7f);
+    p[1] = -0.2f;
+    applySteps (p.data(), 1);
+    EXPECT_EQ (p[0], 0.0f);
+    EXPECT_EQ (p[1], -1.0f);
+    p = filled (0.7f);
+    applySteps (p.data(), 25);
+    EXPECT_EQ (p[0], 0.7f);
+
+    // Peak width 2 on a hump whose valleys are 0: the peak stays and a point at relative
+    // height x falls to x^2 of it; signs are kept.
+    Plane hump = filled (0.0f), result, magnitudes;
+    std::array<int, 513> valleys;
+    for (int j = 100; j <= 140; ++j)
+        hump[(size_t) j] = -(1.0f - std::abs ((float) j - 120.0f) / 20.0f);
+    applyPeakWidth (hump.data(), 2.0f, result.data(), magnitudes.data(), valleys.data());
+    EXPECT_FLOAT_EQ (hump[120], -1.0f);
+    EXPECT_NEAR (hump[110], -0.25f, 1e-6f);
+    EXPECT_NEAR (hump[135], -0.0625f, 1e-6f);
+
+    // Smoothing keeps a constant and spreads an impulse symmetrically.
+    p = filled (0.5f);
+    applySmoothing (p.data(), 0.7f);
+    EXPECT_NEAR (p[300], 0.5f, 1e-6f);
+    Plane impulse = filled (0.0f);
+    impulse[256] = 1.0f;
+    applySmoothing (impulse.data(), 1.0f);
+    EXPECT_LT (impulse[256], 1.0f);
+    EXPECT_NEAR (impulse[250], impulse[262], 1e-3f);
+
+    // Edge fades: 10 points by default, 1 zeroes the ends only, 256 fades the halves symmetrically.
+    struct Fade { int points; int unchanged; };
+    for (const Fade f : { Fade { 10, 10 }, Fade { 1, 1 }, Fade { 2, 1 }, Fade { 256, 255 }, Fade { 300, 255 } })
+    {
+        p = filled (1.0f);
+        applyEdgeFade (p.data(), f.points);
+        EXPECT_EQ (p[0], 0.0f) << f.points;
+        EXPECT_EQ (p[511], 0.0f) << f.points;
+        EXPECT_EQ (p[(size_t) f.unchanged], 1.0f) << f.points;
+        EXPECT_EQ (p[(size_t) (511 - f.unchanged)], 1.0f) << f.points;
+        if (f.points >= 10)
+        {
+            EXPECT_LT (p[5], 1.0f) << f.points;
+        }
+    }
+}

@@ -26,7 +26,7 @@ struct BenchSource
         s.simFft.setEngine (engine);
         s.tableFft.setEngine (engine);
 
-        auto wave = std::make_shared<SimStandIn::Tables> (2);
+        auto wave = std::make_shared<Utilities::WFTables> (2);
         for (int j = 0; j < 512; ++j)
         {
             const float d = (float) j - 200.0f;
@@ -34,7 +34,7 @@ struct BenchSource
             wave->table (0)[j] = envelope * std::cos (0.3f * d);
             wave->table (1)[j] = envelope * std::sin (0.3f * d);
         }
-        shared.initialWave = wave;
+        shared.initialWave.store (wave);
 
         // Parameter defaults: speed 0.25 at resolution M, kinetic 1, potential 0.064, no
         // potential placed, "r² + i²", Soft Clip, edge fade of 10 points, band limit on.
@@ -51,10 +51,10 @@ struct BenchSource
         {
             // Every stage active, two planes, momentum collapse, a moving step size (the
             // direct trigonometric path) and a low harmonic limit (two transforms per table).
-            auto field = std::make_shared<SimStandIn::Field>();
+            auto field = std::make_shared<Utilities::FieldValues>();
             for (int j = 0; j < 512; ++j)
                 (*field)[(size_t) j] = -20.0f * std::sin (0.05f * (float) j) - 5.0f;
-            shared.potentialField = field;
+            shared.potentialField.store (field);
             shared.numPotentials = 24;
             s.potentialValue = 1.0f;
             s.edgeMode = 1;

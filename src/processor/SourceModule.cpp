@@ -12,7 +12,6 @@ constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;
 constexpr float inverseSize = 0.001953125f; // 1/512
 constexpr int lastPoint = SourceModule::gridSize - 1;
-constexpr float editKeepMarker = -999.0f;
 
 // The simulation's change test: NaN on either side counts as a change, and so does an
 // infinity against anything but the same infinity (the relative test cannot see that).
@@ -53,9 +52,9 @@ void copyFinite (const float* src, float* dst) noexcept
 }
 
 template <typename T>
-std::shared_ptr<const T> loadShared (const std::shared_ptr<const T>* ref) noexcept
+T loadShared (const std::atomic<T>* ref) noexcept
 {
-    return std::atomic_load (ref);
+    return ref->load (std::memory_order_acquire);
 }
 } // namespace
 
@@ -180,7 +179,7 @@ void SourceModule::publish (const float* shaped) noexcept
         std::copy (shaped, shaped + gridSize, buffer.table (2));
     else
         std::fill (buffer.table (2), buffer.table (2) + gridSize, 0.0f);
-    std::atomic_store (latestStateRef, shared.publishHandles[(size_t) shared.publishIndex]);
+    latestStateRef->store (shared.publishHandles[(size_t) shared.publishIndex], std::memory_order_release);
     shared.publishIndex = 1 - shared.publishIndex;
     shared.publishVersion.fetch_add (1);
 }
@@ -208,7 +207,7 @@ void SourceModule::beginSimulationBlock (float newPotentialDt, float newKineticD
 
 void SourceModule::processPotentialStep (float* re, float* im) noexcept
 {
-    if (kineticZero || sourceParams->numPotentials == 0 || potentialDt == 0.0f)
+    if (kineticZero || sourceParams->numPotentials.load (std::memory_order_relaxed) == 0 || potentialDt == 0.0f)
         return;
     const auto field = loadShared (potentialFieldRef);
     if (field == nullptr)
@@ -375,35 +374,49 @@ void SourceModule::applyReinitAndEdit() noexcept
 
     if (editKind >= 1)
     {
-        const auto payload = loadShared (editPayloadRef);
-        if (payload != nullptr)
+        // The edit handed over with the kind, or else the source's current one.
+        const EditPointer edit = pendingEdit != nullptr ? pendingEdit : loadShared (editPayloadRef);
+        if (edit != nullptr && edit->payload != nullptr)
+            applyLiveEdit (*edit->payload, editKind);
+    }
+    editKind = 0;
+    pendingEdit = nullptr;
+}
+
+void SourceModule::queueLiveEdit (EditPointer edit) noexcept
+{
+    if (edit == nullptr || edit->kind == Utilities::editNone)
+        return;
+    editKind = edit->kind;
+    pendingEdit = std::move (edit);
+}
+
+void SourceModule::applyLiveEdit (const Utilities::WFTables& payload, int kind) noexcept
+{
+    const float* p = payload.table (0);
+    const float* q = payload.table (1);
+    auto finite = [] (float v) { return std::isfinite (v) ? v : 0.0f; };
+    if (kind == Utilities::editOverwrite)
+    {
+        constexpr float marker = Utilities::editKeepMarker;
+        for (int j = 0; j < gridSize; ++j)
         {
-            const float* p = payload->table (0);
-            const float* q = payload->table (1);
-            auto finite = [] (float v) { return std::isfinite (v) ? v : 0.0f; };
-            if (editKind == 1)
+            const bool keep = std::abs (p[j] - marker) <= 1e-5f * std::max (-marker, std::abs (p[j]));
+            if (! keep)
             {
-                for (int j = 0; j < gridSize; ++j)
-                {
-                    const bool keep = std::abs (p[j] - editKeepMarker) <= 1e-5f * std::max (999.0f, std::abs (p[j]));
-                    if (! keep)
-                    {
-                        psiRe[(size_t) j] = finite (p[j]);
-                        psiIm[(size_t) j] = finite (q[j]);
-                    }
-                }
-            }
-            else if (editKind == 2)
-            {
-                for (int j = 0; j < gridSize; ++j)
-                {
-                    psiRe[(size_t) j] += finite (p[j]);
-                    psiIm[(size_t) j] += finite (q[j]);
-                }
+                psiRe[(size_t) j] = finite (p[j]);
+                psiIm[(size_t) j] = finite (q[j]);
             }
         }
     }
-    editKind = 0;
+    else if (kind == Utilities::editAdd)
+    {
+        for (int j = 0; j < gridSize; ++j)
+        {
+            psiRe[(size_t) j] += finite (p[j]);
+            psiIm[(size_t) j] += finite (q[j]);
+        }
+    }
 }
 
 int SourceModule::wrapIndex (int i, int n) noexcept

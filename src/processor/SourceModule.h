@@ -1,11 +1,13 @@
 #pragma once
 
 #include "processor/Fft512.h"
+#include "params/WaveTables.h"
 #include "processor/SourceStateStandIn.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <complex>
 #include <limits>
 #include <memory>
@@ -29,6 +31,9 @@ public:
     static constexpr int gridSize = 512;
     static constexpr int ticksPerStep = 20;
     using Plane = std::array<float, gridSize>;
+    using TablesPointer = std::shared_ptr<const Utilities::WFTables>;
+    using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
+    using FieldPointer = std::shared_ptr<const Utilities::FieldValues>;
 
     SourceModule (SimStandIn::SharedState& sharedState, int sourceIndex);
 
@@ -71,6 +76,10 @@ public:
     // Damping factor per step from the time step and the damping setting.
     void calcWaveDamp() noexcept;
 
+    // Hands a live edit to this source; the last tick of the current step applies it. An
+    // edit of kind 0 cancels nothing and applies nothing.
+    void queueLiveEdit (EditPointer edit) noexcept;
+
     //==============================================================================
     // State flags
     bool isLatest = false;
@@ -101,10 +110,10 @@ public:
 
     // Links to the source's shared state
     SimStandIn::SharedState* sourceParams;
-    std::shared_ptr<const SimStandIn::Tables>* initialWaveRef;
-    std::shared_ptr<const SimStandIn::Tables>* latestStateRef;
-    std::shared_ptr<const SimStandIn::Tables>* editPayloadRef;
-    std::shared_ptr<const SimStandIn::Field>* potentialFieldRef;
+    std::atomic<TablesPointer>* initialWaveRef;
+    std::atomic<TablesPointer>* latestStateRef;
+    std::atomic<EditPointer>* editPayloadRef;
+    std::atomic<FieldPointer>* potentialFieldRef;
 
     // Playback state the table build reads and writes
     int sourceIndex;
@@ -154,8 +163,10 @@ public:
     alignas (64) Plane potCos {};
     alignas (64) Plane potSin {};
     float cachedPotentialDt = std::numeric_limits<float>::quiet_NaN();
-    std::shared_ptr<const SimStandIn::Field> cachedField;
+    FieldPointer cachedField;
     int editKind = 0;
+    // The edit handed over together with editKind; applied by the last tick of the step.
+    EditPointer pendingEdit;
     const int mirrorWidth = 20;
     const int scrollFadeWidth = 20;
     juce::Random random;
@@ -183,6 +194,7 @@ private:
     void applyEdges() noexcept;
     void applyDamping() noexcept;
     void applyReinitAndEdit() noexcept;
+    void applyLiveEdit (const Utilities::WFTables& payload, int kind) noexcept;
     void runCollapse() noexcept;
     void mapValues() noexcept;
     void buildTables() noexcept;

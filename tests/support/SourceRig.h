@@ -14,13 +14,7 @@ struct SourceRig
 
     void setInitialWave (const std::function<float (int)>& re, const std::function<float (int)>& im)
     {
-        auto wave = std::make_shared<SimStandIn::Tables> (2);
-        for (int j = 0; j < 512; ++j)
-        {
-            wave->table (0)[j] = re (j);
-            wave->table (1)[j] = im (j);
-        }
-        shared.initialWave = wave;
+        shared.initialWave.store (makeTables (re, im));
     }
 
     // Loads the initial wave as a note start does.
@@ -32,22 +26,29 @@ struct SourceRig
 
     void setField (const std::function<float (int)>& value, int placedPotentials = 1)
     {
-        auto field = std::make_shared<SimStandIn::Field>();
+        auto field = std::make_shared<Utilities::FieldValues>();
         for (int j = 0; j < 512; ++j)
             (*field)[(size_t) j] = value (j);
-        shared.potentialField = field;
+        shared.potentialField.store (field);
         shared.numPotentials = placedPotentials;
     }
 
-    void setEditPayload (const std::function<float (int)>& re, const std::function<float (int)>& im)
+    static std::shared_ptr<const Utilities::LiveEdit> makeEdit (int kind, const std::function<float (int)>& re,
+                                                               const std::function<float (int)>& im)
     {
-        auto payload = std::make_shared<SimStandIn::Tables> (2);
+        return std::make_shared<const Utilities::LiveEdit> (kind, makeTables (re, im));
+    }
+
+    static std::shared_ptr<const Utilities::WFTables> makeTables (const std::function<float (int)>& re,
+                                                                 const std::function<float (int)>& im)
+    {
+        auto tables = std::make_shared<Utilities::WFTables> (2);
         for (int j = 0; j < 512; ++j)
         {
-            payload->table (0)[j] = re (j);
-            payload->table (1)[j] = im (j);
+            tables->table (0)[j] = re (j);
+            tables->table (1)[j] = im (j);
         }
-        shared.editPayload = payload;
+        return tables;
     }
 
     void runSteps (int steps)

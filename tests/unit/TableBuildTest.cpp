@@ -143,8 +143,8 @@ TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
 
 TEST (TableBuild, NonFinitePointsNeverReachATable)
 {
-    // rⁱ overflows at one point and Normalize skips a plane whose peak is not finite, so the
-    // infinity arrives at the table build; it must not take the whole cycle with it.
+    // rⁱ overflows at one point and Fold turns the infinity into NaN, which arrives at the
+    // table build; it must not take the whole cycle with it.
     SourceRig rig;
     rig.setInitialWave ([] (int j) { return j == 50 ? -1.5f : 0.3f + 0.001f * (float) j; },
                         [] (int j) { return j == 50 ? 1e9f : 0.7f; });
@@ -153,7 +153,7 @@ TEST (TableBuild, NonFinitePointsNeverReachATable)
     useDefaultShaping (s);
     s.combinedMode = Constants::Power;
     s.unipolarValues = false;
-    s.ampMode = Utilities::normalize;
+    s.ampMode = Utilities::fold;
     s.edgeFade = 0;
     s.frequency = 1000.0f;
     s.runSimulationAll();
@@ -201,7 +201,7 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         EXPECT_EQ (rig.shared.publishVersion.load(), versionBefore + (latest ? 1 : 0));
         if (! latest)
             continue;
-        const auto published = rig.shared.latestVoiceState;
+        const auto published = rig.shared.latestVoiceState.load();
         ASSERT_EQ (published, rig.shared.publishHandles[0]);
         EXPECT_EQ (rig.shared.publishIndex, 1);
         for (int j : { 0, 120, 400 })

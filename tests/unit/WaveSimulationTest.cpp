@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "SourceRig.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +226,7 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
         EXPECT_EQ (rig.shared.publishVersion.load(), c.expectPublish ? 1 : 0);
         if (c.expectPublish)
         {
-            const auto published = rig.shared.latestVoiceState;
+            const auto published = rig.shared.latestVoiceState.load();
             EXPECT_EQ (published, rig.shared.publishHandles[0]);
             EXPECT_EQ (rig.shared.publishIndex, 1);
             EXPECT_FLOAT_EQ (published->table (0)[10], 0.01f);
@@ -238,13 +239,16 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
 TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
 {
     const float keep = -999.0f;
-    struct Case { int kind; bool autoReinit; float expect100, expect101; };
+    struct Case { int kind; bool autoReinit; bool handedOver; float expect100, expect101; };
     // The wave is 0.5 + 0.1i everywhere; the initial wave 0.25 everywhere; the payload carries
-    // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere.
+    // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere. The edit is
+    // either handed over with its kind or, with only the kind set, read from the source's block.
     const Case cases[] = {
-        { 1, false, 2.0f, 0.5f },
-        { 2, false, 2.5f, 0.5f },
-        { 2, true, 2.25f, 0.25f }, // reinit first, then the edit on the fresh wave
+        { 1, false, true, 2.0f, 0.5f },
+        { 2, false, true, 2.5f, 0.5f },
+        { 2, true, true, 2.25f, 0.25f }, // reinit first, then the edit on the fresh wave
+        { 1, false, false, 2.0f, 0.5f },
+        { 2, false, false, 2.5f, 0.5f },
     };
     for (const auto& c : cases)
     {
@@ -255,20 +259,32 @@ TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
         s.psiIm.fill (0.1f);
         s.kineticValue = 0.0f; // frozen, so only the edit changes the wave
         const float other = c.kind == 1 ? keep : 0.0f;
-        rig.setEditPayload ([=] (int j) { return j == 100 ? 2.0f : other; },
-                            [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); });
-        s.editKind = c.kind;
+        auto edit = SourceRig::makeEdit (c.kind, [=] (int j) { return j == 100 ? 2.0f : other; },
+                                         [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); });
+        if (c.handedOver)
+        {
+            s.queueLiveEdit (edit);
+            // A newer edit in the shared block must not be paired with the handed-over kind.
+            rig.shared.editPayload.store (SourceRig::makeEdit (1, [] (int) { return 9.0f; }, [] (int) { return 9.0f; }));
+        }
+        else
+        {
+            rig.shared.editPayload.store (edit);
+            s.editKind = c.kind;
+        }
         s.autoReinitDue = c.autoReinit;
+        SCOPED_TRACE (testing::Message() << "kind " << c.kind << " reinit " << c.autoReinit << " handed over " << c.handedOver);
 
         for (int tick = 0; tick < 19; ++tick)
             s.runSimulationTick (tick);
         EXPECT_EQ (s.psiRe[100], 0.5f) << "applied before the last tick";
 
         s.runSimulationTick (19);
-        EXPECT_FLOAT_EQ (s.psiRe[100], c.expect100) << "kind " << c.kind;
-        EXPECT_FLOAT_EQ (s.psiRe[101], c.expect101) << "kind " << c.kind;
-        EXPECT_FLOAT_EQ (s.psiIm[100], (c.autoReinit ? 0.25f : 0.1f) + 3.0f - (c.kind == 1 ? (c.autoReinit ? 0.25f : 0.1f) : 0.0f));
-        EXPECT_FLOAT_EQ (s.psiIm[101], c.autoReinit ? 0.25f : 0.1f) << "marked points keep both parts";
+        const float imBefore = c.autoReinit ? 0.25f : 0.1f;
+        EXPECT_FLOAT_EQ (s.psiRe[100], c.expect100);
+        EXPECT_FLOAT_EQ (s.psiRe[101], c.expect101);
+        EXPECT_FLOAT_EQ (s.psiIm[100], c.kind == 1 ? 3.0f : imBefore + 3.0f);
+        EXPECT_FLOAT_EQ (s.psiIm[101], imBefore) << "marked points keep both parts";
         EXPECT_EQ (s.editKind, 0);
         EXPECT_FALSE (s.autoReinitDue);
 
@@ -351,4 +367,48 @@ TEST (WaveSimulation, EdgeModes)
             EXPECT_LT (re[5], ramp (5));
         }
     }
+}
+
+TEST (WaveSimulation, WholeStepsAllocateNothing)
+{
+    SourceRig rig;
+    rig.setInitialWave (gaussianPart (200.0f, 12.0f, 0.4f, false), gaussianPart (200.0f, 12.0f, 0.4f, true));
+    rig.setField (trapField (256, 30.0f), 3);
+    rig.loadInitialWave();
+    auto& s = *rig.source;
+    // Every stage busy: moving step size, collapse with random shape, two planes, band limit,
+    // publication, noisy edges, an auto reinit and a live edit.
+    s.dt = 0.3f;
+    s.dirtyEdges = true;
+    s.collapseMode = 2;
+    s.collapseShape = 4;
+    s.valueMode = 1;
+    s.stereoPlayback = true;
+    s.unipolarValues = false;
+    s.fmDepthValue = 30.0f;
+    s.smoothValue = 0.3f;
+    s.ampMode = 4;
+    s.compressThresholdDb = -10.0f;
+    s.widthValue = 2.0f;
+    s.stepsValue = 7;
+    s.warpValue = 0.5f;
+    s.stretchValue = -0.3f;
+    s.edgeFade = 40;
+    s.sampleRate = 48000.0f;
+    s.frequency = 1000.0f;
+    s.isLatest = true;
+    const auto edit = SourceRig::makeEdit (2, [] (int) { return 0.01f; }, [] (int) { return 0.0f; });
+    s.runSimulationAll(); // the first step builds the phase tables the next ones reuse
+
+    AllocationCounter::Scope scope;
+    for (int step = 0; step < 20; ++step)
+    {
+        s.dt = 0.3f + 0.01f * (float) (step % 3);
+        s.autoReinitDue = step == 5;
+        if (step == 7)
+            s.queueLiveEdit (edit);
+        s.runSimulationAll();
+    }
+    EXPECT_EQ (scope.count(), 0);
+    EXPECT_EQ (rig.shared.publishVersion.load(), 21);
 }

@@ -113,6 +113,11 @@ TEST (CallbackParameters, ConcurrentAddAndRemoveWhileAnotherThreadChangesTheValu
         }
     });
 
+    // Let the host thread get going first, so that the adds and removes below really overlap
+    // its value changes (on a busy machine it may otherwise start only after the last round).
+    while (calls.load() == 0)
+        std::this_thread::yield();
+
     for (int round = 0; round < 3000; ++round)
     {
         auto counter = std::make_shared<std::atomic<int>> (0);

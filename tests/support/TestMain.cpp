@@ -1,11 +1,21 @@
+#include "presets/PresetManager.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 // Every test runs on a thread that JUCE knows as its message thread, so code that
 // posts to the message thread or checks for it behaves as it does in the program.
+// Preset managers built by any test keep their library in a temporary folder and
+// keep their warnings to themselves, never touching the user's own presets.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    const juce::TemporaryFile home;
+    PresetManager::setDefaultLocation (home.getFile().getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {});
+
+    const auto result = RUN_ALL_TESTS();
+    home.getFile().deleteRecursively();
+    return result;
 }

@@ -1,0 +1,452 @@
+#include "presets/PresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#if __has_include(<BinaryData.h>)
+ #include <BinaryData.h>
+#endif
+
+const juce::String PresetManager::companyName { "Kelvorin" };
+const juce::String PresetManager::projectName { "Quorvane" };
+const juce::String PresetManager::extension { "quorvanePreset" };
+const juce::String PresetManager::presetNameProperty { "presetName" };
+const juce::String PresetManager::presetCategoryProperty { "presetCategory" };
+const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                                       .getChildFile (companyName)
+                                                       .getChildFile (projectName)
+                                                       .getChildFile ("Presets");
+
+const juce::String PresetManager::userCategory { "User" };
+const juce::String PresetManager::factoryMarkerName { ".factory_version" };
+const juce::String PresetManager::factoryLibraryVersion { "2" };
+
+namespace
+{
+const juce::String managerTitle { "Preset Manager" };
+const juce::String saveFailedTitle { "Could not save preset" };
+
+struct DefaultLocation
+{
+    juce::File root;
+    PresetManager::AlertSink alerts;
+};
+
+DefaultLocation& defaultLocation()
+{
+    static DefaultLocation location { PresetManager::defaultDirectory, PresetManager::postWarningBox };
+    return location;
+}
+
+// A name that stays one folder or file name: no separator, not "." or "..".
+bool isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != "..";
+}
+
+// The path with every symbolic link and "." or ".." resolved, also where its tail does
+// not exist yet; empty when it cannot be resolved.
+std::filesystem::path resolvedPath (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+
+    std::error_code error;
+    auto path = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), error);
+    return error ? std::filesystem::path() : path;
+}
+
+std::pair<const void*, size_t> embeddedFactoryArchive()
+{
+#if __has_include(<BinaryData.h>)
+    int size = 0;
+    if (const auto* data = BinaryData::getNamedResource ("FactoryPresets_zip", size))
+        return { data, (size_t) size };
+#endif
+    return { nullptr, 0 };
+}
+
+// Writes one archive entry through a hidden temporary file that replaces the target
+// only once the whole entry arrived.
+bool copyEntryTo (juce::ZipFile& zip, int index, const juce::File& target)
+{
+    if (target.getParentDirectory().createDirectory().failed())
+        return false;
+
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+
+    const juce::TemporaryFile temp (target, target.getSiblingFile ("." + target.getFileName() + ".part"));
+    temp.getFile().deleteFile(); // a stale part from an interrupted run would be appended to
+
+    const auto expectedSize = zip.getEntry (index)->uncompressedSize;
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (! out.openedOk())
+            return false;
+
+        const auto copied = out.writeFromInputStream (*in, -1);
+        out.flush();
+        if (copied != expectedSize || ! out.getStatus().wasOk())
+            return false;
+    }
+
+    return temp.getFile().getSize() == expectedSize && temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
+    : PresetManager (state, defaultLocation().root, defaultLocation().alerts)
+{
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts)
+    : valueTreeState (state), root (presetRoot), alertSink (std::move (alerts))
+{
+    valueTreeState.state.addListener (this);
+    bindToState();
+
+    if (getCurrentCategory().isEmpty())
+        currentCategory = getAllCategories().contains ("Factory", true) ? juce::String ("Factory") : userCategory;
+
+    // Folders and the factory library wait for the message loop: building the LV2 bundle
+    // constructs the processor without one and must not write into the user's home.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<PresetManager> (this)]
+    {
+        if (auto* manager = self.get())
+            manager->prepareLibrary();
+    });
+}
+
+PresetManager::~PresetManager()
+{
+    masterReference.clear();
+    valueTreeState.state.removeListener (this);
+}
+
+void PresetManager::setDefaultLocation (const juce::File& presetRoot, AlertSink alerts)
+{
+    defaultLocation() = { presetRoot, std::move (alerts) };
+}
+
+void PresetManager::postWarningBox (const juce::String& title, const juce::String& message)
+{
+    juce::MessageManager::callAsync ([title, message]
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
+
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    });
+}
+
+void PresetManager::alert (const juce::String& title, const juce::String& message) const
+{
+    if (alertSink)
+        alertSink (title, message);
+}
+
+void PresetManager::bindToState()
+{
+    auto& state = valueTreeState.state;
+    currentPreset.referTo (state.getPropertyAsValue (presetNameProperty, nullptr));
+    currentCategory.referTo (state.getPropertyAsValue (presetCategoryProperty, nullptr));
+}
+
+void PresetManager::valueTreeRedirected (juce::ValueTree&)
+{
+    bindToState();
+}
+
+juce::String PresetManager::getCurrentPreset() const
+{
+    return currentPreset.toString();
+}
+
+juce::String PresetManager::getCurrentCategory() const
+{
+    return currentCategory.toString();
+}
+
+void PresetManager::setCurrentCategory (const juce::String& name)
+{
+    if (! isPlainName (name) || name == getCurrentCategory())
+        return;
+
+    currentCategory = name;
+}
+
+bool PresetManager::isInsideRoot (const juce::File& file) const
+{
+    const auto base = resolvedPath (root);
+    const auto path = resolvedPath (file);
+    if (base.empty() || path.empty())
+        return false;
+
+    const auto [baseEnd, pathRest] = std::mismatch (base.begin(), base.end(), path.begin(), path.end());
+    return baseEnd == base.end() && pathRest != path.end();
+}
+
+juce::File PresetManager::getCategoryDirectory (const juce::String& category) const
+{
+    if (category.isEmpty())
+        return root;
+
+    if (! isPlainName (category))
+        return {};
+
+    const auto folder = root.getChildFile (category);
+    return isInsideRoot (folder) ? folder : juce::File();
+}
+
+juce::File PresetManager::getUserCategoryDirectory() const
+{
+    return root.getChildFile (userCategory);
+}
+
+juce::File PresetManager::presetFile (const juce::String& category, const juce::String& name) const
+{
+    const auto folder = getCategoryDirectory (category);
+    if (folder == juce::File() || ! isPlainName (name))
+        return {};
+
+    const auto file = folder.getChildFile (name + "." + extension);
+    return isInsideRoot (file) ? file : juce::File();
+}
+
+juce::StringArray PresetManager::getAllCategories() const
+{
+    juce::StringArray names;
+    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+        if (isInsideRoot (folder))
+            names.add (folder.getFileName());
+
+    names.sort (true);
+    return names;
+}
+
+juce::StringArray PresetManager::getPresetsInCategory (const juce::String& category) const
+{
+    juce::StringArray names;
+    const auto folder = getCategoryDirectory (category);
+    if (folder == juce::File() || ! folder.isDirectory())
+        return names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
+        if (isInsideRoot (file))
+            names.add (file.getFileNameWithoutExtension());
+
+    names.sort (true);
+    return names;
+}
+
+juce::StringArray PresetManager::getAllPresets() const
+{
+    return getPresetsInCategory (getCurrentCategory());
+}
+
+void PresetManager::saveUserPreset (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    if (! isInsideRoot (file))
+    {
+        alert (saveFailedTitle, "Presets can only be saved inside the preset folder:\n" + root.getFullPathName());
+        return;
+    }
+
+    auto state = valueTreeState.copyState();
+    if (onBeforeSave)
+        onBeforeSave (state);
+
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+    {
+        alert (saveFailedTitle, "Internal error: failed to create XML.");
+        return;
+    }
+
+    const auto folder = file.getParentDirectory();
+    if (folder.createDirectory().failed())
+    {
+        alert (saveFailedTitle, "Could not create directory:\n" + folder.getFullPathName());
+        return;
+    }
+
+    if (! folder.hasWriteAccess())
+    {
+        alert (saveFailedTitle, "No write access to directory:\n" + folder.getFullPathName());
+        return;
+    }
+
+    if (file.exists() && ! file.hasWriteAccess())
+    {
+        alert (saveFailedTitle, "No write access to file:\n" + file.getFullPathName());
+        return;
+    }
+
+    if (! xml->writeTo (file))
+        alert (saveFailedTitle, "Could not write preset file:\n" + file.getFullPathName());
+}
+
+void PresetManager::dropNonFiniteParameterValues (juce::ValueTree& state)
+{
+    static const juce::Identifier paramType { "PARAM" }, valueProperty { "value" };
+
+    for (auto child : state)
+        if (child.hasType (paramType) && child.hasProperty (valueProperty)
+            && ! std::isfinite ((double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+
+    const auto category = getCurrentCategory();
+    const auto file = presetFile (category, name);
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    dropNonFiniteParameterValues (tree);
+    if (onBeforeLoad)
+        onBeforeLoad (tree);
+
+    valueTreeState.replaceState (tree);
+
+    // The file's own name and folder decide, whatever the file says about itself; a preset
+    // loaded from the root keeps the root's empty category.
+    currentPreset = name;
+    if (getCurrentCategory() != category)
+        currentCategory = category;
+
+    if (onPresetLoaded)
+        onPresetLoaded();
+
+    return true;
+}
+
+int PresetManager::loadIndex (const juce::StringArray& presets, int index)
+{
+    return loadPreset (presets[index]) ? index : -1;
+}
+
+int PresetManager::loadNextPreset()
+{
+    const auto presets = getAllPresets();
+    if (presets.isEmpty())
+        return -1;
+
+    const auto current = presets.indexOf (getCurrentPreset());
+    return loadIndex (presets, current >= 0 && current < presets.size() - 1 ? current + 1 : 0);
+}
+
+int PresetManager::loadPreviousPreset()
+{
+    const auto presets = getAllPresets();
+    if (presets.isEmpty())
+        return -1;
+
+    const auto current = presets.indexOf (getCurrentPreset());
+    return loadIndex (presets, current > 0 ? current - 1 : presets.size() - 1);
+}
+
+void PresetManager::deletePreset (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    const auto file = presetFile (getCurrentCategory(), name);
+    if (file == juce::File())
+    {
+        alert (managerTitle, "Preset " + name.quoted() + " is not inside the preset folder and was not deleted!");
+        return;
+    }
+
+    if (! file.existsAsFile())
+    {
+        alert (managerTitle, "Preset file " + file.getFullPathName() + " does not exist!");
+        return;
+    }
+
+    if (! file.deleteFile())
+    {
+        alert (managerTitle, "Preset file " + file.getFullPathName() + " could not be deleted!");
+        return;
+    }
+
+    if (name == getCurrentPreset())
+        currentPreset = juce::String();
+}
+
+void PresetManager::prepareLibrary()
+{
+    if (! root.isDirectory() && root.createDirectory().failed())
+        alert (managerTitle, "Could not create the preset directory:\n" + root.getFullPathName());
+
+    getUserCategoryDirectory().createDirectory();
+
+    const auto [data, size] = embeddedFactoryArchive();
+    installFactoryPresets (data, size);
+}
+
+bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)
+{
+    root.createDirectory();
+
+    const auto marker = root.getChildFile (factoryMarkerName);
+    if (marker.existsAsFile() && marker.loadFileAsString().trim() == factoryLibraryVersion)
+        return true;
+
+    if (zipData == nullptr || zipSize == 0)
+        return false;
+
+    juce::MemoryInputStream archiveStream (zipData, zipSize, false);
+    juce::ZipFile archive (archiveStream);
+
+    bool anyWritten = false;
+    bool anyFailed = false;
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        auto name = archive.getEntry (i)->filename.replaceCharacter ('\\', '/');
+        const bool isFolder = name.endsWithChar ('/');
+        if (isFolder)
+            name = name.dropLastCharacters (1);
+
+        const auto target = root.getChildFile (name);
+        if (! isInsideRoot (target))
+            continue;
+
+        if (isFolder)
+            anyFailed |= target.createDirectory().failed();
+        else if (! target.existsAsFile())
+        {
+            const bool copied = copyEntryTo (archive, i, target);
+            anyWritten |= copied;
+            anyFailed |= ! copied;
+        }
+    }
+
+    // A library with a missing or short file is retried at the next start; files already
+    // in place are never overwritten.
+    if (! anyWritten || anyFailed)
+        return false;
+
+    const juce::String content = factoryLibraryVersion + "\r\n";
+    return marker.replaceWithData (content.toRawUTF8(), content.getNumBytesAsUTF8());
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+// The preset library: one XML file per preset in category folders under the preset root.
+// Lists, loads, steps through, saves and deletes presets, keeps the current preset name
+// and category as properties of the state tree, and installs the factory library.
+// Every file it touches lies inside the preset root; names that would lead elsewhere
+// are refused.
+class PresetManager : private juce::ValueTree::Listener
+{
+public:
+    // Receives a warning for the user: a title and a message.
+    using AlertSink = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    static const juce::String companyName;
+    static const juce::String projectName;
+    static const juce::String extension;
+    static const juce::String presetNameProperty;
+    static const juce::String presetCategoryProperty;
+    static const juce::File defaultDirectory;
+
+    static const juce::String userCategory;
+    static const juce::String factoryMarkerName;
+    static const juce::String factoryLibraryVersion;
+
+    // Uses the default location (see setDefaultLocation).
+    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts);
+    ~PresetManager() override;
+
+    // The root and alert sink of managers built with the one-argument constructor from
+    // now on. The program keeps defaultDirectory and the warning box; tests point every
+    // manager at a temporary folder and collect the warnings.
+    static void setDefaultLocation (const juce::File& presetRoot, AlertSink alerts);
+
+    // The program's alert sink: posts an asynchronous warning box to the message thread,
+    // which shows it only when there is a display to show it on.
+    static void postWarningBox (const juce::String& title, const juce::String& message);
+
+    std::function<void()> onPresetLoaded;
+    std::function<void (juce::ValueTree&)> onBeforeLoad;
+    std::function<void (juce::ValueTree&)> onBeforeSave;
+
+    juce::String getCurrentPreset() const;
+    juce::String getCurrentCategory() const;
+    void setCurrentCategory (const juce::String& name);
+
+    juce::File getRootDirectory() const { return root; }
+    // The root for the empty name, else the root's folder of that name. A name that is
+    // not a plain folder name (a separator, "." or "..") gives an invalid file.
+    juce::File getCategoryDirectory (const juce::String& category) const;
+    juce::File getUserCategoryDirectory() const;
+
+    juce::StringArray getAllCategories() const;
+    juce::StringArray getPresetsInCategory (const juce::String& category) const;
+    juce::StringArray getAllPresets() const;
+
+    void saveUserPreset (const juce::File& file);
+    bool loadPreset (const juce::String& name);
+    // Both return the index loaded, or -1 when the category is empty or the load failed.
+    int loadNextPreset();
+    int loadPreviousPreset();
+    void deletePreset (const juce::String& name);
+
+    // Creates the root and the "User" folder and installs the factory library. The
+    // constructor posts this to the message thread, so that merely building a processor
+    // (as the LV2 bundle build does, without a message loop) writes nothing.
+    void prepareLibrary();
+
+    // Copies the archive's presets that are not there yet into the root; returns true when
+    // the marker says the current library is installed. The marker is written only when
+    // every entry was written in full and at least one file was new.
+    bool installFactoryPresets (const void* zipData, size_t zipSize);
+
+    // Drops "value" properties that do not hold a finite number from the PARAM children,
+    // so that their parameters take their defaults instead of a NaN or an infinity.
+    static void dropNonFiniteParameterValues (juce::ValueTree& state);
+
+private:
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    void bindToState();
+    void alert (const juce::String& title, const juce::String& message) const;
+
+    // The preset file of `name` in `category`, or an invalid file when either would lead
+    // outside the root.
+    juce::File presetFile (const juce::String& category, const juce::String& name) const;
+    bool isInsideRoot (const juce::File& file) const;
+    int loadIndex (const juce::StringArray& presets, int index);
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::Value currentPreset;
+    juce::Value currentCategory;
+    const juce::File root;
+    const AlertSink alertSink;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};

@@ -1,0 +1,527 @@
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A processor with two parameters and the state type of the real one: enough to save,
+// load and replace states without building the whole synthesiser.
+class StateProcessor : public juce::AudioProcessor
+{
+public:
+    StateProcessor()
+        : apvts (*this, nullptr, "Quorvane",
+                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 10.0f, 1.0f),
+                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 10.0f, 5.0f) })
+    {
+    }
+
+    float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
+    void set (const char* id, float plain)
+    {
+        auto* p = apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    const juce::String getName() const override { return "State"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState apvts;
+};
+
+struct Alert
+{
+    juce::String title, message;
+};
+
+juce::String presetXml (float gain, const juce::String& rootType = "Quorvane")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootType + " presetName=\"Stored\" presetCategory=\"Elsewhere\">"
+           + "<PARAM id=\"gain\" value=\"" + juce::String (gain) + "\"/></" + rootType + ">\n";
+}
+
+// Drops root's privileges for file-system checks while it lives, so that read-only
+// folders refuse writes as they do for every ordinary user.
+class ScopedUnprivileged
+{
+public:
+    ScopedUnprivileged()
+    {
+        if (geteuid() == 0)
+            dropped = setresgid (65534, 65534, 0) == 0 && setresuid (65534, 65534, 0) == 0;
+    }
+    ~ScopedUnprivileged()
+    {
+        if (dropped)
+        {
+            [[maybe_unused]] const auto u = setresuid (0, 0, 0);
+            [[maybe_unused]] const auto g = setresgid (0, 0, 0);
+        }
+    }
+
+private:
+    bool dropped = false;
+};
+
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("home");
+        ASSERT_TRUE (home.createDirectory().wasOk());
+        // Readable by the unprivileged user of the read-only tests.
+        chmod (home.getFullPathName().toRawUTF8(), 0755);
+        root = home.getChildFile ("Kelvorin/Quorvane/Presets");
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        home.deleteRecursively();
+    }
+
+    PresetManager& make()
+    {
+        manager = std::make_unique<PresetManager> (processor.apvts, root,
+                                                   [this] (const juce::String& t, const juce::String& m) { alerts.push_back ({ t, m }); });
+        return *manager;
+    }
+
+    juce::File writePreset (const juce::String& category, const juce::String& name, const juce::String& text)
+    {
+        auto file = root.getChildFile (category).getChildFile (name + "." + PresetManager::extension);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+    juce::File home, root;
+    StateProcessor processor;
+    std::vector<Alert> alerts;
+    std::unique_ptr<PresetManager> manager;
+};
+
+TEST_F (PresetManagerTest, ConstructionWritesNothingAndTheMessageLoopPreparesTheFolders)
+{
+    auto& presets = make();
+    EXPECT_EQ (presets.getCurrentCategory(), "User");
+    EXPECT_FALSE (home.getChildFile ("Kelvorin").exists());
+
+    runMessages();
+    EXPECT_TRUE (root.getChildFile ("User").isDirectory());
+    EXPECT_TRUE (alerts.empty());
+}
+
+TEST_F (PresetManagerTest, AFactoryFolderIsTheStartingCategory)
+{
+    root.getChildFile ("factory").createDirectory();
+    EXPECT_EQ (make().getCurrentCategory(), "Factory");
+}
+
+TEST_F (PresetManagerTest, AnUncreatableRootIsReported)
+{
+    home.getChildFile ("Kelvorin").replaceWithText ("a file where a folder should be");
+    make().prepareLibrary();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Preset Manager");
+    EXPECT_EQ (alerts[0].message, "Could not create the preset directory:\n" + root.getFullPathName());
+}
+
+TEST_F (PresetManagerTest, CategoriesAndPresetsAreListedSortedIgnoringCase)
+{
+    for (auto name : { "Xtra", "bass", "Basics", "Keys" })
+        root.getChildFile (name).createDirectory();
+    root.getChildFile (".factory_version").replaceWithText ("2");
+    writePreset ("Keys", "beta", presetXml (1));
+    writePreset ("Keys", "Alpha", presetXml (1));
+    writePreset ("Keys", "Gamma.Ray", presetXml (1));
+    root.getChildFile ("Keys/notes.txt").replaceWithText ("not a preset");
+
+    auto& presets = make();
+    EXPECT_EQ (presets.getAllCategories(), juce::StringArray ({ "Basics", "bass", "Keys", "Xtra" }));
+    EXPECT_EQ (presets.getPresetsInCategory ("Keys"), juce::StringArray ({ "Alpha", "beta", "Gamma.Ray" }));
+    EXPECT_TRUE (presets.getPresetsInCategory ("Missing").isEmpty());
+}
+
+TEST_F (PresetManagerTest, LoadingReplacesTheStateAndNamesItAfterTheFile)
+{
+    writePreset ("Keys", "Bright", presetXml (7.5f));
+    auto& presets = make();
+    std::vector<juce::String> calls;
+    presets.onBeforeLoad = [&] (juce::ValueTree& tree) { calls.push_back ("before " + tree["presetName"].toString()); };
+    presets.onPresetLoaded = [&] { calls.push_back ("after"); };
+
+    presets.setCurrentCategory ("Keys");
+    ASSERT_TRUE (presets.loadPreset ("Bright"));
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 7.5f);
+    EXPECT_EQ (presets.getCurrentPreset(), "Bright");
+    EXPECT_EQ (presets.getCurrentCategory(), "Keys");
+    EXPECT_EQ (processor.apvts.state["presetName"].toString(), "Bright");
+    EXPECT_EQ (calls, (std::vector<juce::String> { "before Stored", "after" }));
+}
+
+TEST_F (PresetManagerTest, LoadingFromTheRootKeepsTheEmptyCategory)
+{
+    writePreset ("", "Loose", presetXml (2));
+    auto& presets = make();
+    processor.apvts.state.setProperty ("presetCategory", "", nullptr);
+
+    ASSERT_TRUE (presets.loadPreset ("Loose"));
+    EXPECT_EQ (presets.getCurrentCategory(), "");
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 2.0f);
+}
+
+TEST_F (PresetManagerTest, AFileThatIsNoPresetChangesNothing)
+{
+    writePreset ("User", "Text", "just some words");
+    writePreset ("User", "Foreign", presetXml (9, "SomethingElse"));
+    writePreset ("User", "Good", presetXml (3));
+    auto& presets = make();
+    presets.setCurrentCategory ("User");
+    ASSERT_TRUE (presets.loadPreset ("Good"));
+    processor.set ("gain", 4);
+    int loads = 0;
+    presets.onPresetLoaded = [&] { ++loads; };
+
+    for (auto name : { "Missing", "Text", "Foreign", "" })
+    {
+        EXPECT_FALSE (presets.loadPreset (name)) << name;
+        EXPECT_FLOAT_EQ (processor.value ("gain"), 4.0f) << name;
+        EXPECT_EQ (presets.getCurrentPreset(), "Good") << name;
+        EXPECT_EQ (presets.getCurrentCategory(), "User") << name;
+    }
+    EXPECT_EQ (loads, 0);
+}
+
+TEST_F (PresetManagerTest, NonFiniteParameterValuesFallBackToTheDefault)
+{
+    writePreset ("User", "Broken", "<Quorvane><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"tone\" value=\"-inf\"/></Quorvane>");
+    auto& presets = make();
+    processor.set ("gain", 3);
+    processor.set ("tone", 3);
+    presets.setCurrentCategory ("User");
+
+    ASSERT_TRUE (presets.loadPreset ("Broken"));
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("tone"), 5.0f);
+}
+
+TEST_F (PresetManagerTest, NextAndPreviousWrapAndReportFailures)
+{
+    writePreset ("Keys", "A", presetXml (1));
+    writePreset ("Keys", "B", presetXml (2));
+    writePreset ("Keys", "C", presetXml (3));
+    auto& presets = make();
+    presets.setCurrentCategory ("Keys");
+
+    EXPECT_EQ (presets.loadNextPreset(), 0); // not in the list: the first
+    EXPECT_EQ (presets.loadNextPreset(), 1);
+    EXPECT_EQ (presets.loadPreviousPreset(), 0);
+    EXPECT_EQ (presets.loadPreviousPreset(), 2); // wraps to the last
+    EXPECT_EQ (presets.getCurrentPreset(), "C");
+    EXPECT_EQ (presets.loadNextPreset(), 0); // wraps to the first
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 1.0f);
+
+    processor.apvts.state.setProperty ("presetName", "Gone", nullptr);
+    EXPECT_EQ (presets.loadPreviousPreset(), 2); // not in the list: the last
+
+    writePreset ("Keys", "B", "garbage");
+    EXPECT_EQ (presets.loadPreviousPreset(), -1);
+    EXPECT_EQ (presets.getCurrentPreset(), "C");
+
+    presets.setCurrentCategory ("User");
+    EXPECT_EQ (presets.loadNextPreset(), -1);
+    EXPECT_EQ (presets.loadPreviousPreset(), -1);
+}
+
+TEST_F (PresetManagerTest, SavingWritesTheStampedStateAndLeavesTheCurrentPreset)
+{
+    auto& presets = make();
+    presets.onBeforeSave = [] (juce::ValueTree& tree) { tree.setProperty ("createdWith", "1.0.0", nullptr); };
+    processor.apvts.state.setProperty ("presetName", "Current", nullptr);
+    processor.set ("gain", 6);
+
+    const auto file = root.getChildFile ("User/Mine." + PresetManager::extension);
+    presets.saveUserPreset (file);
+    EXPECT_TRUE (alerts.empty());
+    EXPECT_EQ (presets.getCurrentPreset(), "Current");
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("createdWith"));
+
+    const auto xml = juce::XmlDocument::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_EQ (xml->getStringAttribute ("createdWith"), "1.0.0");
+
+    processor.set ("gain", 0);
+    presets.setCurrentCategory ("User");
+    ASSERT_TRUE (presets.loadPreset ("Mine"));
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 6.0f);
+
+    presets.saveUserPreset (juce::File()); // a cancelled dialog
+    EXPECT_TRUE (alerts.empty());
+}
+
+TEST_F (PresetManagerTest, SaveFailuresAreReported)
+{
+    auto& presets = make();
+    const auto readOnly = root.getChildFile ("Locked");
+    ASSERT_TRUE (readOnly.createDirectory().wasOk());
+    chmod (home.getChildFile ("Kelvorin").getFullPathName().toRawUTF8(), 0755);
+    chmod (home.getChildFile ("Kelvorin/Quorvane").getFullPathName().toRawUTF8(), 0755);
+    chmod (root.getFullPathName().toRawUTF8(), 0755);
+    chmod (readOnly.getFullPathName().toRawUTF8(), 0555);
+    root.getChildFile ("Blocker").replaceWithText ("a file where a folder should be");
+
+    const auto lockedFile = readOnly.getChildFile ("P." + PresetManager::extension);
+    const auto blockedFile = root.getChildFile ("Blocker/P." + PresetManager::extension);
+    const auto outsideFile = home.getChildFile ("P." + PresetManager::extension);
+    {
+        const ScopedUnprivileged unprivileged;
+        presets.saveUserPreset (lockedFile);
+    }
+    presets.saveUserPreset (blockedFile);
+    presets.saveUserPreset (outsideFile);
+
+    ASSERT_EQ (alerts.size(), 3u);
+    for (const auto& a : alerts)
+        EXPECT_EQ (a.title, "Could not save preset");
+    EXPECT_EQ (alerts[0].message, "No write access to directory:\n" + readOnly.getFullPathName());
+    EXPECT_EQ (alerts[1].message, "Could not create directory:\n" + blockedFile.getParentDirectory().getFullPathName());
+    EXPECT_TRUE (alerts[2].message.startsWith ("Presets can only be saved inside the preset folder"));
+    EXPECT_FALSE (lockedFile.exists());
+    EXPECT_FALSE (outsideFile.exists());
+}
+
+TEST_F (PresetManagerTest, DeletingClearsTheNameOnlyOfTheDeletedCurrentPreset)
+{
+    const auto a = writePreset ("User", "A", presetXml (1));
+    const auto b = writePreset ("User", "B", presetXml (2));
+    auto& presets = make();
+    presets.setCurrentCategory ("User");
+    ASSERT_TRUE (presets.loadPreset ("A"));
+
+    presets.deletePreset ("B");
+    EXPECT_FALSE (b.exists());
+    EXPECT_EQ (presets.getCurrentPreset(), "A");
+
+    presets.deletePreset ("A");
+    EXPECT_FALSE (a.exists());
+    EXPECT_EQ (presets.getCurrentPreset(), "");
+    EXPECT_EQ (presets.getCurrentCategory(), "User");
+
+    presets.deletePreset ("A");
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Preset Manager");
+    EXPECT_EQ (alerts[0].message, "Preset file " + a.getFullPathName() + " does not exist!");
+}
+
+// Categories reach the manager from saved states and preset files: none of them may
+// lead it outside its folder.
+TEST_F (PresetManagerTest, NamesThatLeaveTheRootAreRefused)
+{
+    const auto outsideFolder = home.getChildFile ("outside");
+    const auto outsidePreset = outsideFolder.getChildFile ("Victim." + PresetManager::extension);
+    outsideFolder.createDirectory();
+    outsidePreset.replaceWithText (presetXml (9));
+    root.getChildFile ("User").createDirectory();
+    ASSERT_TRUE (outsideFolder.createSymbolicLink (root.getChildFile ("Linked"), true));
+    auto& presets = make();
+
+    for (auto category : { "../../../outside", "User/../../../../outside", "..", ".", "a/b", "..\\x", "Linked" })
+    {
+        SCOPED_TRACE (category);
+        processor.apvts.state.setProperty ("presetCategory", category, nullptr);
+        EXPECT_TRUE (presets.getAllPresets().isEmpty());
+        EXPECT_FALSE (presets.loadPreset ("Victim"));
+        EXPECT_EQ (presets.loadNextPreset(), -1);
+        alerts.clear();
+        presets.deletePreset ("Victim");
+        EXPECT_EQ (alerts.size(), 1u);
+        EXPECT_TRUE (outsidePreset.existsAsFile());
+    }
+
+    processor.apvts.state.setProperty ("presetCategory", "User", nullptr);
+    for (auto category : { "..", ".", "../outside", "a/b" })
+    {
+        presets.setCurrentCategory (category);
+        EXPECT_EQ (presets.getCurrentCategory(), "User") << category;
+    }
+    for (auto name : { "../../../outside/Victim", "../../Victim" })
+    {
+        EXPECT_FALSE (presets.loadPreset (name));
+        presets.deletePreset (name);
+    }
+    EXPECT_TRUE (outsidePreset.existsAsFile());
+    EXPECT_FALSE (presets.getAllCategories().contains ("Linked"));
+    EXPECT_FLOAT_EQ (processor.value ("gain"), 1.0f);
+}
+
+//==============================================================================
+// Factory install from an archive made by the test.
+
+struct ArchiveEntry
+{
+    juce::String name, content;
+};
+
+juce::MemoryBlock makeArchive (const std::vector<ArchiveEntry>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& e : entries)
+        builder.addEntry (new juce::MemoryInputStream (e.content.toRawUTF8(), e.content.getNumBytesAsUTF8(), true), 9, e.name, {});
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+const std::vector<ArchiveEntry> library { { "Keys/", "" }, { "Keys/Piano.quorvanePreset", "piano" },
+                                          { "Bass/Deep.quorvanePreset", "deep" }, { "User/Init.quorvanePreset", "init" } };
+
+class FactoryInstallTest : public PresetManagerTest
+{
+protected:
+    bool install (const juce::MemoryBlock& zip) { return manager->installFactoryPresets (zip.getData(), zip.getSize()); }
+    juce::File marker() const { return root.getChildFile (".factory_version"); }
+    juce::String contentOf (const char* path) const { return root.getChildFile (path).loadFileAsString(); }
+
+    const juce::MemoryBlock archive = makeArchive (library);
+};
+
+TEST_F (FactoryInstallTest, AFreshInstallWritesEveryFileThenTheMarker)
+{
+    make();
+    EXPECT_TRUE (install (archive));
+    EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
+    EXPECT_EQ (contentOf ("Bass/Deep.quorvanePreset"), "deep");
+    EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*.part").size(), 0);
+
+    // The next start skips the install: a deleted file stays deleted.
+    root.getChildFile ("Bass/Deep.quorvanePreset").deleteFile();
+    EXPECT_TRUE (install (archive));
+    EXPECT_FALSE (root.getChildFile ("Bass/Deep.quorvanePreset").exists());
+}
+
+TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
+{
+    const struct
+    {
+        const char* marker; // nullptr: no marker file
+        bool installs;
+    } cases[] = { { nullptr, true }, { "2", false }, { "  2 \r\n\n", false }, { "1", true }, { "", true } };
+
+    make();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.marker == nullptr ? "no marker" : c.marker);
+        root.deleteRecursively();
+        root.createDirectory();
+        if (c.marker != nullptr)
+            marker().replaceWithText (c.marker);
+        // A file the user changed is never overwritten.
+        root.getChildFile ("Keys").createDirectory();
+        root.getChildFile ("Keys/Piano.quorvanePreset").replaceWithText ("mine");
+
+        EXPECT_TRUE (install (archive));
+        EXPECT_EQ (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile(), c.installs);
+        EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "mine");
+        if (c.installs)
+        {
+            EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
+        }
+    }
+}
+
+TEST_F (FactoryInstallTest, NothingNewLeavesTheMarkerUnwritten)
+{
+    make();
+    ASSERT_TRUE (install (archive));
+    marker().deleteFile();
+    EXPECT_FALSE (install (archive));
+    EXPECT_FALSE (marker().exists());
+}
+
+TEST_F (FactoryInstallTest, AFailedEntryKeepsTheMarkerUnwrittenUntilARetrySucceeds)
+{
+    make();
+    root.createDirectory();
+    root.getChildFile ("Bass").replaceWithText ("a file where a folder should be");
+
+    EXPECT_FALSE (install (archive));
+    EXPECT_FALSE (marker().exists());
+    EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
+
+    root.getChildFile ("Bass").deleteFile();
+    EXPECT_TRUE (install (archive));
+    EXPECT_EQ (contentOf ("Bass/Deep.quorvanePreset"), "deep");
+}
+
+TEST_F (FactoryInstallTest, AShortEntryIsNotKept)
+{
+    auto shortArchive = makeArchive ({ { "Keys/Piano.quorvanePreset", "piano" } });
+    // Claim a longer file in the central directory than the entry holds.
+    auto* bytes = static_cast<juce::uint8*> (shortArchive.getData());
+    bool patched = false;
+    for (size_t i = 0; i + 28 < shortArchive.getSize(); ++i)
+        if (bytes[i] == 0x50 && bytes[i + 1] == 0x4b && bytes[i + 2] == 0x01 && bytes[i + 3] == 0x02)
+        {
+            bytes[i + 24] += 10;
+            patched = true;
+        }
+    ASSERT_TRUE (patched);
+
+    make();
+    EXPECT_FALSE (install (shortArchive));
+    EXPECT_FALSE (root.getChildFile ("Keys/Piano.quorvanePreset").exists());
+    EXPECT_FALSE (marker().exists());
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*").size(), 0);
+}
+
+TEST_F (FactoryInstallTest, EntriesThatLeaveTheRootAreSkipped)
+{
+    const auto evil = makeArchive ({ { "../escaped.quorvanePreset", "x" },
+                                     { "Keys/../../escaped2.quorvanePreset", "x" },
+                                     { "..\\escaped3.quorvanePreset", "x" },
+                                     { home.getChildFile ("absolute.quorvanePreset").getFullPathName(), "x" },
+                                     { "../outsideFolder/", "" },
+                                     { "Keys/Piano.quorvanePreset", "piano" } });
+    make();
+    EXPECT_TRUE (install (evil));
+    EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
+
+    const auto everything = home.findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+    for (const auto& f : everything)
+        EXPECT_TRUE (f == root || f.isAChildOf (root) || root.isAChildOf (f)) << f.getFullPathName();
+}
+
+TEST_F (FactoryInstallTest, AnEmptyOrMissingArchiveInstallsNothing)
+{
+    make();
+    EXPECT_FALSE (install (makeArchive ({})));
+    EXPECT_FALSE (manager->installFactoryPresets (nullptr, 0));
+    EXPECT_FALSE (marker().exists());
+}
+
+} // namespace

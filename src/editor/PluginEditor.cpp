@@ -1,10 +1,12 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "shared/Constants.h"
 
 QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor)
     : juce::AudioProcessorEditor (processor)
 {
+    Constants::initialiseFonts();
     setSize (BASE_WIDTH, BASE_HEIGHT);
 }
 

@@ -1,5 +1,8 @@
 #include "shared/Constants.h"
 
+#include "BinaryData.h"
+#include "shared/Fonts.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -61,9 +64,50 @@ void applyDerivedSizes()
     MOD_BUTTON_BUTTON_OFF_Y = BUTTON_HEIGHT / 2 - m / 2;
 }
 
+constexpr int BASE_VALUE_FONT_HEIGHT = 11, BASE_SELECTION_FONT_HEIGHT = 14, BASE_LCD_LABEL_FONT_HEIGHT = 13,
+              BASE_LCD_VALUE_FONT_HEIGHT = 12;
+
+bool fontsHaveTypefaces = false;
+
+void buildFonts (float scale)
+{
+    const auto h = [scale] (int base) { return (float) scaledSize (base, scale); };
+    const float selection = h (BASE_SELECTION_FONT_HEIGHT), lcdValue = h (BASE_LCD_VALUE_FONT_HEIGHT);
+    if (fontsHaveTypefaces)
+    {
+        LABEL_FONT = Fonts::make (Fonts::michroma(), h (BASE_LABEL_FONT_HEIGHT));
+        VALUE_FONT = Fonts::make (Fonts::interLight(), h (BASE_VALUE_FONT_HEIGHT));
+        SELECTION_FONT = Fonts::make (Fonts::interLight(), selection);
+        LCD_LABEL_FONT = Fonts::make (Fonts::shareTech(), h (BASE_LCD_LABEL_FONT_HEIGHT));
+        LCD_VALUE_FONT = Fonts::make (Fonts::shareTech(), lcdValue);
+        LCD_CURSOR_FONT = Fonts::make (Fonts::shareTech(), selection);
+        POTENTIAL_FONT = Fonts::make (Fonts::shareTech(), lcdValue);
+    }
+    else
+    {
+        LABEL_FONT = juce::Font (h (BASE_LABEL_FONT_HEIGHT));
+        VALUE_FONT = juce::Font (h (BASE_VALUE_FONT_HEIGHT));
+        SELECTION_FONT = juce::Font (selection);
+        LCD_LABEL_FONT = juce::Font (h (BASE_LCD_LABEL_FONT_HEIGHT));
+        LCD_VALUE_FONT = juce::Font (lcdValue);
+        LCD_CURSOR_FONT = juce::Font (selection);
+        POTENTIAL_FONT = juce::Font (lcdValue);
+    }
+    LABEL_HEIGHT = juce::roundToInt (LABEL_FONT.getHeight());
+}
+
+juce::String svgText (const char* data, int size)
+{
+    return juce::String::fromUTF8 (data, size);
+}
+
 struct StartUpSizes
 {
-    StartUpSizes() { applyDerivedSizes(); }
+    StartUpSizes()
+    {
+        buildFonts (1.0f);
+        applyDerivedSizes();
+    }
 };
 } // namespace
 
@@ -71,6 +115,9 @@ int scaledSize (int base, float scale)
 {
     return juce::jmax (1, roundHalfEven ((float) base * scale));
 }
+
+juce::Font LABEL_FONT { 16.0f }, VALUE_FONT { 11.0f }, SELECTION_FONT { 14.0f }, LCD_LABEL_FONT { 13.0f },
+    LCD_VALUE_FONT { 12.0f }, LCD_CURSOR_FONT { 14.0f }, POTENTIAL_FONT { 12.0f };
 
 float UI_SCALE = 1.0f;
 const float WINDOW_SCALE_MAX = 0.9f;
@@ -94,6 +141,48 @@ int MOD_BUTTON_BUTTON_OFF_Y = 0;
 
 static const StartUpSizes startUpSizes;
 
+void initialiseFonts()
+{
+    if (fontsHaveTypefaces)
+        return;
+    fontsHaveTypefaces = true;
+    buildFonts (UI_SCALE);
+}
+
+const juce::StringArray& particleModeSvgs()
+{
+    static const juce::StringArray svgs {
+        svgText (BinaryData::sine_svg, BinaryData::sine_svgSize),
+        svgText (BinaryData::ramp_svg, BinaryData::ramp_svgSize),
+        svgText (BinaryData::tri_svg, BinaryData::tri_svgSize),
+        svgText (BinaryData::square_svg, BinaryData::square_svgSize),
+        svgText (BinaryData::noise_svg, BinaryData::noise_svgSize),
+        svgText (BinaryData::chirp_svg, BinaryData::chirp_svgSize),
+        svgText (BinaryData::phase_jump_svg, BinaryData::phase_jump_svgSize),
+        svgText (BinaryData::alt_lobes_svg, BinaryData::alt_lobes_svgSize),
+        svgText (BinaryData::phase_flip_svg, BinaryData::phase_flip_svgSize),
+        svgText (BinaryData::logistic_svg, BinaryData::logistic_svgSize),
+        svgText (BinaryData::skew_saw_svg, BinaryData::skew_saw_svgSize),
+    };
+    return svgs;
+}
+
+const juce::StringArray& lfoModeSvgs()
+{
+    static const juce::StringArray svgs {
+        svgText (BinaryData::sine_svg, BinaryData::sine_svgSize),
+        svgText (BinaryData::ramp_svg, BinaryData::ramp_svgSize),
+        svgText (BinaryData::tri_svg, BinaryData::tri_svgSize),
+        svgText (BinaryData::square_svg, BinaryData::square_svgSize),
+        svgText (BinaryData::noise_svg, BinaryData::noise_svgSize),
+        svgText (BinaryData::vyr1_svg, BinaryData::vyr1_svgSize),
+        svgText (BinaryData::vyr2_svg, BinaryData::vyr2_svgSize),
+        svgText (BinaryData::vyr3_svg, BinaryData::vyr3_svgSize),
+        svgText (BinaryData::perlin_svg, BinaryData::perlin_svgSize),
+    };
+    return svgs;
+}
+
 void setUiScale (float newScale)
 {
     const float s = juce::jlimit (0.1f, 1.0f, newScale);
@@ -105,7 +194,7 @@ void setUiScale (float newScale)
     MAIN_HEIGHT = scaledSize (BASE_MAIN_HEIGHT, s);
     HEADER_HEIGHT = scaledSize (BASE_HEADER_HEIGHT, s);
 
-    LABEL_HEIGHT = scaledSize (BASE_LABEL_FONT_HEIGHT, s);
+    buildFonts (s);
     UI_HEIGHT = scaledSize (BASE_UI_HEIGHT, s);
     LABEL_GAP = scaledSize (BASE_LABEL_GAP, s);
     KNOB_HEIGHT = scaledSize (BASE_KNOB_HEIGHT, s);

@@ -23,6 +23,17 @@ extern const juce::Colour LCD_LABEL_COLOR;
 extern const juce::Colour BG_COLOR;
 extern const juce::Colour HEADFOOT_BORDER_COLOR;
 
+// Seven shared fonts. They hold plain fonts of the right heights until initialiseFonts
+// gives them their typefaces: the editor calls it before it builds anything, so that
+// loading the plug-in (and writing its LV2 description) never scans the system's fonts.
+extern juce::Font LABEL_FONT, VALUE_FONT, SELECTION_FONT, LCD_LABEL_FONT, LCD_VALUE_FONT, LCD_CURSOR_FONT, POTENTIAL_FONT;
+void initialiseFonts();
+
+// SVG icon documents, index for index with ParticleModeValues and the LFO shape list.
+// Every icon draws in "#00E5FF", which selectors replace by their own colours.
+const juce::StringArray& particleModeSvgs();
+const juce::StringArray& lfoModeSvgs();
+
 extern float UI_SCALE;
 extern const float WINDOW_SCALE_MAX;
 extern int MAIN_WIDTH, MAIN_HEIGHT, HEADER_HEIGHT, FOOTER_HEIGHT;

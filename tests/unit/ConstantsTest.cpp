@@ -1,4 +1,7 @@
 #include "shared/Constants.h"
+#include "shared/Fonts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -83,4 +86,44 @@ TEST (Palette, HueShiftWrapsIntoZeroToOne)
     EXPECT_NEAR (Constants::hueShift (red, 1.0f / 3.0f).getGreen(), 255, 1);
     EXPECT_NEAR (Constants::hueShift (red, -1.0f / 3.0f).getBlue(), 255, 1);
     EXPECT_NEAR (Constants::hueShift (red, 2.0f).getHue(), 0.0f, 1e-3f);
+}
+
+TEST (SharedFonts, TypefacesAndHeightsFollowTheScale)
+{
+    ScaleRestorer restore;
+    Constants::initialiseFonts();
+    EXPECT_EQ (Constants::LABEL_FONT.getTypefaceName(), Fonts::michroma()->getName());
+    EXPECT_EQ (Constants::VALUE_FONT.getTypefaceName(), Fonts::interLight()->getName());
+    EXPECT_EQ (Constants::POTENTIAL_FONT.getTypefaceName(), Fonts::shareTech()->getName());
+    EXPECT_EQ (Fonts::michroma().get(), Fonts::michroma().get()); // created once
+
+    struct Row { float scale; float label, value, selection, lcdLabel, lcdValue, cursor, potential; };
+    const Row rows[] = { { 1.0f, 16, 11, 14, 13, 12, 14, 12 }, { 0.5f, 8, 6, 7, 6, 6, 7, 6 }, { 0.1f, 2, 1, 1, 1, 1, 1, 1 } };
+    for (const auto& r : rows)
+    {
+        Constants::setUiScale (r.scale);
+        EXPECT_FLOAT_EQ (Constants::LABEL_FONT.getHeight(), r.label) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::VALUE_FONT.getHeight(), r.value) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::SELECTION_FONT.getHeight(), r.selection) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::LCD_LABEL_FONT.getHeight(), r.lcdLabel) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::LCD_VALUE_FONT.getHeight(), r.lcdValue) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::LCD_CURSOR_FONT.getHeight(), r.cursor) << r.scale;
+        EXPECT_FLOAT_EQ (Constants::POTENTIAL_FONT.getHeight(), r.potential) << r.scale;
+        EXPECT_EQ (Constants::LABEL_HEIGHT, (int) r.label) << r.scale;
+    }
+}
+
+TEST (SharedIcons, ListsMatchTheirValueListsAndDrawInTheAccentColour)
+{
+    ASSERT_EQ (Constants::particleModeSvgs().size(), Constants::ParticleModeValues.size());
+    ASSERT_EQ (Constants::lfoModeSvgs().size(), 9);
+    for (const auto* list : { &Constants::particleModeSvgs(), &Constants::lfoModeSvgs() })
+        for (const auto& svg : *list)
+        {
+            EXPECT_TRUE (svg.containsIgnoreCase ("#00E5FF"));
+            auto xml = juce::parseXML (svg);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_NE (juce::Drawable::createFromSVG (*xml), nullptr);
+        }
+    EXPECT_TRUE (Constants::lfoModeSvgs()[5].contains ("1920"));
 }

@@ -1,0 +1,267 @@
+#include "processor/FilterModule.h"
+
+#include <cmath>
+
+namespace
+{
+bool isLadderType (int t) noexcept { return t >= FilterModule::LP24 && t <= FilterModule::Bell; }
+
+float clampUnit (float v) noexcept { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+} // namespace
+
+FilterModule::FilterModule (unsigned char filterIndex) : index (filterIndex) {}
+
+float FilterModule::noteToHz (float note) noexcept
+{
+    return 440.0f * std::pow (2.0f, (note - 69.0f) * 0.083333336f);
+}
+
+void FilterModule::prepareToPlay (double rate)
+{
+    if (! (rate > 0.0) || ! std::isfinite (rate))
+        return;
+    sampleRate = (float) rate;
+    ladderBase = std::sqrt (juce::jlimit (1.0e-4f, 1.0f, 12.5f / sampleRate));
+    cutoffSlew.maxStep = 1.0f / (sampleRate * 0.0002f); // 5000 semitones per second
+    activeType = type.load (std::memory_order_relaxed);
+    isLadder = isLadderType (activeType);
+    calcFilterParams();
+}
+
+void FilterModule::syncType()
+{
+    const int t = type.load (std::memory_order_relaxed);
+    if (t == activeType)
+        return;
+    // States are kept across a shape change; only the coefficients follow it.
+    activeType = t;
+    isLadder = isLadderType (t);
+    calcFilterParams();
+}
+
+void FilterModule::calcFilterParams()
+{
+    if (isLadder)
+        calcLadderParams();
+    else
+        calcCoef();
+}
+
+void FilterModule::reset (bool keepState)
+{
+    if (keepState || ! enabled.load (std::memory_order_relaxed))
+        return;
+    syncType();
+    if (std::isfinite (targetNote) && ! Utilities::nearlyEqual (coefNote, targetNote))
+    {
+        cutoffSlew.current = coefNote = targetNote;
+        calcFilterParams();
+    }
+    clearStates();
+}
+
+void FilterModule::clearStates()
+{
+    z1L = z2L = z1R = z2R = 0.0f;
+    std::fill (std::begin (ladderLeft), std::end (ladderLeft), 0.0f);
+    std::fill (std::begin (ladderRight), std::end (ladderRight), 0.0f);
+}
+
+void FilterModule::applyModulatedValues (float c, float qm)
+{
+    if (! enabled.load (std::memory_order_relaxed))
+        return;
+    syncType();
+    if (std::isfinite (c))
+    {
+        c = juce::jlimit (0.0f, 1.0f, c);
+        if (std::abs (c - modCutoff) > 1.0e-4f)
+        {
+            modCutoff = c;
+            targetNote = cutoffToNote (c); // the per-sample slew moves the coefficients there
+        }
+    }
+    if (std::isfinite (qm))
+    {
+        qm = juce::jlimit (0.0f, 1.0f, qm);
+        if (std::abs (qm - modQ) > 1.0e-4f)
+        {
+            modQ = q = qm;
+            calcFilterParams();
+        }
+    }
+}
+
+void FilterModule::calcCoef()
+{
+    if (isLadder || ! (coefNote > 0.0f))
+        return;
+
+    const float Q = qToBiquadQ (q);
+    const float f = juce::jlimit (1.0e-6f, 0.5f * sampleRate * 0.999999f, noteToHz (coefNote));
+    const float w0 = juce::MathConstants<float>::twoPi * f / sampleRate;
+    const float s = std::sin (w0), co = std::cos (w0);
+    const float twoQ = Q <= 1.0e-6f ? 2.0e-6f : 2.0f * Q;
+    const float alpha = s / twoQ;
+
+    float n0, n1, n2;
+    switch (activeType)
+    {
+        case HP: n0 = (1.0f + co) * 0.5f; n1 = -(1.0f + co); n2 = n0; break;
+        case BP: n0 = alpha; n1 = 0.0f; n2 = -alpha; break;
+        case KN: n0 = 1.0f; n1 = -2.0f * co; n2 = 1.0f; break;
+        case Res: n0 = s * 0.5f; n1 = 0.0f; n2 = -s * 0.5f; break;
+        default: n0 = (1.0f - co) * 0.5f; n1 = 1.0f - co; n2 = n0; break;
+    }
+    const float a0 = 1.0f + alpha;
+    b0 = n0 / a0;
+    b1 = n1 / a0;
+    b2 = n2 / a0;
+    a1 = -2.0f * co / a0;
+    a2 = (1.0f - alpha) / a0;
+}
+
+void FilterModule::calcLadderParams()
+{
+    const float a = juce::jlimit (0.0f, 0.99f, (0.90193f * coefNote + 7.29f) / 127.0f);
+    const float r1 = 1.1f * q * q + 0.002f;
+    const float e = -std::log (ladderBase) * a;
+    float m = ((5.949053e-6f * e + 0.00048274797f) * e + 0.031261317f) * e + 0.99999636f;
+    for (int i = 0; i < 5; ++i) // m^32
+        m *= m;
+    const float g0 = ladderBase * m;
+    const float g0Sq = g0 * g0;
+    const float u = (1.0f - r1) * g0Sq;
+    const float t = u * u + g0Sq;
+    const float G = ((0.3f * t - 0.74375f) * t + 1.25f) * t;
+    ladderG = G;
+    ladderH = 1.0f - G;
+    ladderFeedback = r1 * (((-0.164f - 0.069f * G) * G + 0.108f) * G + 1.4f);
+    ladderFeedbackSq = ladderFeedback * ladderFeedback;
+    ladderInputGain = 0.25f * ladderFeedbackSq + 0.18f;
+}
+
+void FilterModule::slewAndUpdate()
+{
+    const float current = cutoffSlew.process (targetNote);
+    if (! Utilities::nearlyEqual (coefNote, current))
+    {
+        coefNote = current;
+        calcFilterParams();
+    }
+}
+
+void FilterModule::renderDSPBlock (juce::dsp::AudioBlock<float>& block, int numSamples)
+{
+    if (! enabled.load (std::memory_order_relaxed))
+        return;
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples());
+    if (n <= 0 || block.getNumChannels() == 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    syncType();
+    float* left = block.getChannelPointer (0);
+    float* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
+    if (isLadder)
+        processLadder (left, right, n);
+    else
+        processBiquad (left, right, n);
+}
+
+void FilterModule::processBiquad (float* left, float* right, int numSamples)
+{
+    auto run = [this] (float x, float& z1, float& z2)
+    {
+        const float y = b0 * x + z1;
+        z1 = b1 * x + z2 - a1 * y;
+        z2 = b2 * x - a2 * y;
+        if (std::isfinite (y) && std::isfinite (z1) && std::isfinite (z2))
+            return y;
+        z1 = z2 = 0.0f; // a broken input must not silence the filter for good
+        return 0.0f;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        slewAndUpdate();
+        left[i] = run (left[i], z1L, z2L);
+        if (right != nullptr)
+            right[i] = run (right[i], z1R, z2R);
+    }
+}
+
+void FilterModule::processLadder (float* left, float* right, int numSamples)
+{
+    // Both channels advance through the slew together, sample by sample.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        slewAndUpdate();
+        left[i] = ladderSample (left[i], ladderLeft);
+        if (right != nullptr)
+            right[i] = ladderSample (right[i], ladderRight);
+    }
+}
+
+float FilterModule::ladderSample (float x, float* st) const noexcept
+{
+    const float G = ladderG, H = ladderH, fb = ladderFeedback, gIn = ladderInputGain;
+    const float y1 = st[Y1], y2 = st[Y2], y3 = st[Y3], y4 = st[Y4], r = st[Tap4], h = st[OutH];
+
+    // First half-step, driven by the previous input.
+    const float f1 = gIn * st[PrevInput] - fb * r;
+    const float K1 = clampUnit (0.993f * st[Sat] + 0.062f * f1 * f1);
+    const float xs = f1 * (1.0f - K1 + 0.5f * K1 * K1);
+    const float s1a = G * xs + H * y1;
+    const float s2a = G * (0.3f * y1 + s1a) + H * y2;
+    const float p1 = clampUnit (0.3f * y2 + s2a);
+    const float s3a = G * (p1 - p1 * p1 * p1 / 3.0f) + H * y3;
+    const float s4a = G * (0.3f * y3 + s3a) + H * y4;
+    const float B = 0.3f * y4 + s4a;
+
+    // Second half-step, driven by the current input.
+    const float f2 = gIn * x - fb * B;
+    const float K2 = clampUnit (0.062f * f2 * f2 + 0.993f * K1);
+    const float s1b = G * f2 * (1.0f - K2 + 0.5f * K2 * K2) + H * s1a;
+    const float L = 0.3f * s1a + s1b;
+    const float s2b = H * s2a + G * L;
+    const float P = 0.3f * s2a + s2b;
+    const float p2 = clampUnit (P);
+    const float s3b = H * s3a + G * (p2 - p2 * p2 * p2 / 3.0f);
+    const float N = 0.3f * s3a + s3b;
+    const float s4b = H * s4a + G * N;
+    const float r2 = 0.3f * s4a + s4b;
+
+    // Output filter over the four half-step taps.
+    const float h2 = 0.57f * (r + B) + 0.19f * (st[PrevB] + r2) - 0.52f * h;
+
+    float out;
+    switch (activeType)
+    {
+        case HP12: out = xs - 4.0f * L + 6.0f * P - 4.0f * N + h2; break;
+        case BP12: out = 4.0f * (P + h2) - 8.0f * N; break;
+        case LP12: out = P; break;
+        case KN2: out = xs - 2.0f * L + P; break;
+        case Bell: out = 2.0f * (L - P); break;
+        default: out = h2; break;
+    }
+    out *= 4.0f;
+
+    // One test covers every value that is kept: a sum is finite only when all terms are.
+    if (! std::isfinite (x + s1b + s2b + s3b + s4b + r2 + h2 + B + out))
+    {
+        std::fill (st, st + LadderStateSize, 0.0f);
+        return 0.0f;
+    }
+
+    st[PrevInput] = x;
+    st[Sat] = K2;
+    st[Y1] = s1b;
+    st[Y2] = s2b;
+    st[Y3] = s3b;
+    st[Y4] = s4b;
+    st[Tap4] = st[Tap4Copy] = r2;
+    st[OutH] = h2;
+    st[PrevB] = B;
+    return out;
+}

@@ -107,12 +107,12 @@ TEST (AudioPath, ModulationAndFiltersAllocateNothing)
     auto modulate = [&v] (int, float base) { return juce::jlimit (0.0f, 1.0f, base + 0.3f * v[0]); };
 
     {
-        ScopedAllocationCounter probe; // the counter sees an allocation
+        AllocationCounter::Scope probe; // the counter sees an allocation
         ::operator delete (::operator new (8));
         ASSERT_EQ (probe.count(), 1);
     }
 
-    ScopedAllocationCounter allocations;
+    AllocationCounter::Scope allocations;
     for (int note = 0; note < (int) ModLFO::NumModes * (int) FilterModule::NumTypes; ++note)
     {
         for (auto& lfo : mods.lfos)

@@ -29,7 +29,7 @@ void ModLFO::prepareToPlay (double sampleRate, int controlInterval)
 {
     if (sampleRate > 0.0 && std::isfinite (sampleRate) && controlInterval > 0)
         tickRate = (float) (sampleRate / (double) controlInterval);
-    deriveIncrement();
+    calcPhaseInc();
 }
 
 void ModLFO::setBpm (float newBpm)
@@ -38,11 +38,6 @@ void ModLFO::setBpm (float newBpm)
         return;
     bpm = newBpm;
     calcPhaseInc();
-}
-
-void ModLFO::calcPhaseInc()
-{
-    deriveIncrement();
 }
 
 float ModLFO::getRateBase() const noexcept
@@ -60,10 +55,10 @@ void ModLFO::applyRate (float v)
     if (std::abs (v - lastRateIn) <= 1.0e-4f && synced == derivedWithSync)
         return;
     lastRateIn = rateIn = v;
-    deriveIncrement();
+    calcPhaseInc();
 }
 
-void ModLFO::deriveIncrement()
+void ModLFO::calcPhaseInc()
 {
     derivedWithSync = sync.load (std::memory_order_relaxed);
     float f;

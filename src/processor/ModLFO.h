@@ -34,7 +34,8 @@ public:
     void setBpm (float newBpm);
     float getBpm() const noexcept { return bpm; }
 
-    // Re-derives the phase increment from the last applied rate input.
+    // Re-derives the phase increment from the last applied rate input, the sync switch and
+    // the tempo. Audio thread (or while audio is stopped).
     void calcPhaseInc();
 
     // Restarts the LFO for a new note (at `phaseOffset`, with new noise where the shape has one).
@@ -64,7 +65,6 @@ public:
     float getPhase() const noexcept { return phase; }
 
 private:
-    void deriveIncrement();
     void shufflePermutation (juce::Random& generator);
 
     const int lfoIndex;

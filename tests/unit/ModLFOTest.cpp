@@ -129,10 +129,16 @@ TEST (ModLFO, ShapesAtKnownPhases)
     const float lastStep = 1.0f - 0.5f / LFOModeSources::tableSize;
     EXPECT_NEAR (firstOutputAt (lfo, ModLFO::Ramp, lastStep), (1.0f - 2.0f / 1024.0f - 1.0f) * 0.5f, 1e-5f);
 
-    // Each embedded shape plays its table: a wave normalised to a peak of 1, or the triangle.
+    // Each embedded shape plays its own decoded wave, normalised to a peak of 1.
+    const auto& sources = LFOModeSources::get();
+    EXPECT_NE (sources.table (3), sources.table (2)) << "Vyr1 fell back to the triangle";
+    EXPECT_NE (sources.table (4), sources.table (2)) << "Vyr2 fell back to the triangle";
+    EXPECT_NE (sources.table (5), sources.table (2)) << "Vyr3 fell back to the triangle";
+    EXPECT_NE (sources.table (3), sources.table (4));
+    EXPECT_NE (sources.table (4), sources.table (5));
     for (int t = 3; t < 6; ++t)
     {
-        const auto& table = LFOModeSources::get().table (t);
+        const auto& table = sources.table (t);
         float peak = 0.0f;
         for (float v : table)
             peak = std::max (peak, std::abs (v));

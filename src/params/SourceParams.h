@@ -2,11 +2,25 @@
 
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
+#include "params/PotentialField.h"
 #include "params/SourceUIParams.h"
+#include "params/WaveTables.h"
+#include "params/WriteSequence.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 // Everything one source ("I" or "II") shares between editor, hub and voices. The
 // parameter pointers are written by the parameter layout and owned by the hub's
 // value-tree state.
+//
+// The blocks shared with the audio thread (initial wave, newest voice state, live edit,
+// potential list and field) are immutable once stored and are exchanged only through
+// atomic shared pointers: a writer copies, changes the copy and stores it.
 class SourceParams
 {
 public:
@@ -25,7 +39,100 @@ public:
     // callbacks: the editing block first, then the sound parameters.
     void initializeParameters();
 
+    SourceParams();
+    ~SourceParams();
+    SourceParams (const SourceParams&) = delete;
+    SourceParams& operator= (const SourceParams&) = delete;
+
+    // Subscribes to the view mode, autosave and the twelve potential strengths, so that
+    // the field always follows the strengths. Called once, after the layout has stored
+    // the final parameter pointers and before their values are pushed.
+    void registerParameterCallbacks();
+
+    //==============================================================================
+    // Initial wave and potentials, and their state-tree forms. The readers return false
+    // and change nothing when the node is missing or damaged.
+    void resetInitialWaveToDefault();
+    bool readInitialWaveFromValueTree (const juce::ValueTree& parent, const juce::String& nodeName);
+    void writeInitialWaveToValueTree (juce::ValueTree& parent, const juce::String& nodeName, juce::UndoManager* undo) const;
+    bool readPotentialsFromValueTree (const juce::ValueTree& parent, const juce::String& nodeName);
+    void writePotentialsToValueTree (juce::ValueTree& parent, const juce::String& nodeName, juce::UndoManager* undo) const;
+
+    // Rebuilds potentialField from potentialList, numPotentials and the strengths. Any
+    // thread, the audio thread included: allocates nothing and never waits.
+    void populatePotentialsVector() noexcept;
+    // Strength of a potential type in engine units, as its parameter last set it.
+    float getPotentialStrength (int type) const noexcept;
+
+    //==============================================================================
+    // Live edits for the sounding voices. The editor posts an edit (message thread); the
+    // audio thread takes it once, kind and payload together, at the start of a block.
+    // An edit posted before the previous one was taken replaces it.
+    void postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload);
+    std::shared_ptr<const Utilities::LiveEdit> takeLiveEdit() noexcept;
+
+    //==============================================================================
+    // The newest sounding voice: -1 when none sounds.
+    void setLatestActiveVoice (int voice) noexcept;
+
+    // Audio thread: the newest voice's real and imaginary parts and shaped wave (null for
+    // zeros) into the next of the two preallocated buffers, which becomes latestVoiceState.
+    // The only way to publish: its sequence counts let copiers on other threads detect a
+    // buffer rewritten under them.
+    void publishVoiceState (const float* re, const float* im, const float* shaped) noexcept;
+
+    // Any thread: copies the newest published state (512 values each; shaped may be null).
+    // A copy that the audio thread overwrote meanwhile is retried a few times; returns
+    // false when no whole copy could be made, leaving the outputs unspecified.
+    bool copyLatestVoiceState (float* re, float* im, float* shaped) const noexcept;
+
+    // Asks for a display refresh; frames are built on the message thread only.
+    void updateWaveVisual() noexcept;
+
+    //==============================================================================
+    std::function<void (bool)> setLightActiveState = [] (bool) {};
+    std::array<std::function<void()>, 17> callbackRemovers;
+
     SourceUIParams uiParams;
+
+    std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave;      // 2 tables
+    std::atomic<std::shared_ptr<const Utilities::WFTables>> latestVoiceState; // 3 tables
+    // The pending live edit, null when there is none.
+    std::atomic<std::shared_ptr<const Utilities::LiveEdit>> editPayload;
+    std::array<std::unique_ptr<Utilities::WFTables>, 2> publishBuffers;
+    // Refer to publishBuffers without owning them.
+    std::array<std::shared_ptr<const Utilities::WFTables>, 2> publishHandles;
+    // Counts the rewrites of each publish buffer, so that a copier can tell a torn copy.
+    std::array<Utilities::WriteSequence, 2> publishSequences;
+    std::atomic<std::shared_ptr<const Utilities::PTables>> potentialList;
+    std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
+
+    std::atomic<bool> editInitOnlyOn { false };
+    // The display shows, and the editor edits, the initial wave rather than the newest voice.
+    std::atomic<bool> showInitialWave { true };
+    std::atomic<bool> autoSaveEditsOn { true };
+    std::atomic<bool> renderingActive { false };
+    alignas (64) int publishIndex = 0; // audio thread only
+    alignas (64) std::atomic<int> latestVoice { -1 };
+    alignas (64) std::atomic<int> publishVersion { 0 };
+    int lastSeenVersion = 0;
+
+    // The newest voice's modulated shaping values, written by its source on the audio thread.
+    std::atomic<float> voicePreGain { 1.0f };
+    std::atomic<float> voiceFmDepth { 0.0f };
+    std::atomic<float> voiceFmRatio { 1.0f };
+    std::atomic<float> voiceSmooth { 0.0f };
+    std::atomic<float> voicePeakWidth { 1.0f };
+    std::atomic<int> voiceSteps { 25 };
+    std::atomic<float> voiceWarp { 0.0f };
+    std::atomic<float> voiceStretch { 0.0f };
+    std::atomic<bool> voiceSounding { false };
+    std::atomic<bool> refreshPending { false };
+    std::atomic<float> outputLevel { 0.0f };
+
+    // Valid entries of potentialList, 0..24; writers store the list first, then the count.
+    std::atomic<int> numPotentials { 0 };
+    juce::CachedValue<int> numPotentialsValue;
 
     CallbackParameterBool<true>* enabledSource_ = nullptr;
     CallbackParameterInt<false, false>* transpose_ = nullptr;
@@ -73,4 +180,13 @@ public:
     CallbackParameterFloat<false, true>* ampEnvD_ = nullptr;
     CallbackParameterFloat<false, false>* ampEnvS_ = nullptr;
     CallbackParameterFloat<false, true>* ampEnvR_ = nullptr;
+
+private:
+    void addRemover (std::function<void()> remover);
+
+    PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
+    // The last posted live edit, kept on the message thread so that the audio thread,
+    // which drops an edit once applied, does not free it.
+    std::shared_ptr<const Utilities::LiveEdit> postedEdit;
+    int numRemovers = 0;
 };

@@ -38,6 +38,7 @@ void SynthParams::makeLayout (ParameterList& layout)
         ParameterBuilder sourceBuilder (layout, sourceSuffixes[i]);
         sources[(size_t) i].uiParams.addParameters (sourceBuilder);
         sources[(size_t) i].addSoundParameters (sourceBuilder, i);
+        sources[(size_t) i].registerParameterCallbacks();
     }
 
     for (int j = 0; j < 2; ++j)

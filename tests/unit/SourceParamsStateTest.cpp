@@ -1,0 +1,310 @@
+#include "params/MemoryBase64.h"
+#include "params/SynthParams.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Utilities::FieldValues;
+using Utilities::PTables;
+using Utilities::WFTables;
+
+std::shared_ptr<const WFTables> makeWave (std::size_t tables, float seed)
+{
+    auto wave = std::make_shared<WFTables> (tables);
+    for (size_t i = 0; i < wave->data.size(); ++i)
+        wave->data[i] = seed + (float) i * 0.001f;
+    return wave;
+}
+
+struct SourceStateFixture : ::testing::Test
+{
+    SourceStateFixture()
+    {
+        synth.makeLayout (parameters);
+        synth.initializeParameters();
+    }
+
+    void placePotentials (std::initializer_list<std::pair<int, int>> placed)
+    {
+        auto list = std::make_shared<PTables>();
+        int n = 0;
+        for (auto [position, type] : placed)
+        {
+            list->positions[(size_t) n] = position;
+            list->types[(size_t) n] = type;
+            ++n;
+        }
+        source.potentialList.store (list);
+        source.numPotentials.store (n);
+        source.populatePotentialsVector();
+    }
+
+    static void setPlain (juce::RangedAudioParameter* parameter, float plain)
+    {
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+
+    ParameterList parameters; // outlives the objects that subscribe to them
+    SynthParams synth;
+    SourceParams& source = synth.sources[0];
+};
+} // namespace
+
+TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
+{
+    placePotentials ({ { 100, 0 }, { 300, 7 } });
+    EXPECT_EQ ((*source.potentialField.load())[100], -15.625f);
+
+    // Each of the twelve parameters drives its own type, and the field follows at once.
+    CallbackParameterFloat<false, false>* const strengths[] = {
+        source.uiParams.potBarrierStrength_, source.uiParams.potTrapStrength_,  source.uiParams.potLatticeFreq_,
+        source.uiParams.potWellDepth_,       source.uiParams.potLensStrength_,  source.uiParams.potGratingDepth_,
+        source.uiParams.potPlateHeight_,     source.uiParams.potSlopeStrength_, source.uiParams.potPrismStrength_,
+        source.uiParams.potAxiconStrength_,  source.uiParams.potCubicStrength_, source.uiParams.potChirpRate_,
+    };
+    for (int type = 0; type < 12; ++type)
+    {
+        setPlain (strengths[type], 1.0f);
+        EXPECT_EQ (source.getPotentialStrength (type), PotentialField::strengthFor (type, 1.0f)) << type;
+    }
+    EXPECT_EQ ((*source.potentialField.load())[100], -1000.0f);
+    EXPECT_EQ ((*source.potentialField.load())[300 + 128], -60.0f);
+    EXPECT_EQ (source.numPotentials.load(), 2) << "a strength never changes the list";
+
+    // The other source is untouched.
+    EXPECT_EQ (synth.sources[1].getPotentialStrength (0), 15.625f);
+}
+
+TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
+{
+    placePotentials ({ { 40, 11 }, { 200, 2 }, { 420, 5 } });
+    std::vector<std::shared_ptr<const FieldValues>> heldByVoices;
+    heldByVoices.reserve (16);
+
+    juce::AudioProcessorParameter* chirp = source.uiParams.potChirpRate_;
+    AllocationCounter::Scope counting;
+    for (int step = 0; step < 16; ++step)
+    {
+        chirp->setValue ((float) step / 16.0f); // as a host sets it, on its audio thread
+        heldByVoices.push_back (source.potentialField.load());
+    }
+    EXPECT_EQ (counting.count(), 0);
+    EXPECT_NE (*heldByVoices.front(), *heldByVoices.back());
+}
+
+TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
+{
+    source.initialWave.store (makeWave (2, 0.5f));
+    placePotentials ({ { 10, 1 }, { 500, 7 }, { 250, 11 } });
+
+    juce::ValueTree waves ("WAVES"), potentials ("POTENTIALS");
+    source.writeInitialWaveToValueTree (waves, "SRC_I_INITIAL", nullptr);
+    source.writePotentialsToValueTree (potentials, "SRC_I_POTENTIALS", nullptr);
+
+    // Into the other source, bit for bit, with its field rebuilt from the list.
+    auto& other = synth.sources[1];
+    other.refreshPending.store (false);
+    ASSERT_TRUE (other.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
+    ASSERT_TRUE (other.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
+    EXPECT_EQ (other.initialWave.load()->data, source.initialWave.load()->data);
+    EXPECT_EQ (other.potentialList.load()->positions, source.potentialList.load()->positions);
+    EXPECT_EQ (other.potentialList.load()->types, source.potentialList.load()->types);
+    EXPECT_EQ (other.numPotentials.load(), 3);
+    EXPECT_EQ (*other.potentialField.load(), *source.potentialField.load());
+    EXPECT_TRUE (other.refreshPending.load());
+
+    // Damaged nodes change nothing at all.
+    const auto wave = source.initialWave.load();
+    const auto list = source.potentialList.load();
+    const auto field = source.potentialField.load();
+    auto waveNode = waves.getChildWithName ("SRC_I_INITIAL");
+    auto potentialsNode = potentials.getChildWithName ("SRC_I_POTENTIALS");
+    waveNode.setProperty ("imag_b64", "2000000000." + waveNode["imag_b64"].toString().fromFirstOccurrenceOf (".", false, false), nullptr);
+    potentialsNode.setProperty ("numPotentials", 1, nullptr);
+    potentialsNode.setProperty ("potPos_b64", potentialsNode["potPos_b64"].toString().dropLastCharacters (1), nullptr);
+
+    source.refreshPending.store (false);
+    EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
+    EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_II_INITIAL"));
+    EXPECT_FALSE (source.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
+    EXPECT_EQ (source.initialWave.load(), wave);
+    EXPECT_EQ (source.potentialList.load(), list);
+    EXPECT_EQ (source.potentialField.load(), field);
+    EXPECT_EQ (source.numPotentials.load(), 3);
+    EXPECT_FALSE (source.refreshPending.load());
+}
+
+TEST_F (SourceStateFixture, ResetReplacesTheInitialWaveWithoutTouchingTheOldBlock)
+{
+    const auto old = makeWave (2, 3.0f);
+    source.initialWave.store (old);
+    source.resetInitialWaveToDefault();
+    const auto reset = source.initialWave.load();
+    EXPECT_EQ (reset->numTables, 2u);
+    EXPECT_TRUE (std::all_of (reset->data.begin(), reset->data.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_EQ (old->data[5], 3.005f) << "a voice that still holds the old wave keeps it";
+}
+
+TEST_F (SourceStateFixture, NewestVoiceDecidesWhichWaveIsShown)
+{
+    struct Case { bool initOnly; bool rendering; int voice; bool showsInitial; bool sounding; bool refresh; };
+    const Case cases[] = {
+        { false, false, 3, false, true, false },  // no frame while the source is not rendered
+        { false, true, 3, false, true, true },
+        { true, true, 3, true, true, true },      // "Init" view keeps the initial wave
+        { false, false, -1, true, false, true },  // last voice gone: back to the initial wave
+        { true, false, -1, true, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (source.uiParams.editInitOnly_, c.initOnly ? 1.0f : 0.0f);
+        source.renderingActive.store (c.rendering);
+        source.refreshPending.store (false);
+        source.setLatestActiveVoice (c.voice);
+        EXPECT_EQ (source.latestVoice.load(), c.voice);
+        EXPECT_EQ (source.showInitialWave.load(), c.showsInitial) << c.initOnly << c.voice;
+        EXPECT_EQ (source.voiceSounding.load(), c.sounding);
+        EXPECT_EQ (source.refreshPending.load(), c.refresh) << c.initOnly << c.rendering << c.voice;
+    }
+
+    // Switching the view mode while a voice sounds follows the same rule.
+    source.setLatestActiveVoice (7);
+    setPlain (source.uiParams.editInitOnly_, 1.0f);
+    EXPECT_TRUE (source.showInitialWave.load());
+    setPlain (source.uiParams.editInitOnly_, 0.0f);
+    EXPECT_FALSE (source.showInitialWave.load());
+}
+
+TEST_F (SourceStateFixture, ALiveEditIsTakenOnceWithItsOwnKind)
+{
+    EXPECT_EQ (source.takeLiveEdit(), nullptr);
+
+    const auto overwrite = makeWave (2, 1.0f);
+    const auto add = makeWave (2, 2.0f);
+    source.postLiveEdit (Utilities::editOverwrite, overwrite);
+    source.postLiveEdit (Utilities::editAdd, add); // before the next block: the latest wins
+
+    auto taken = source.takeLiveEdit();
+    ASSERT_NE (taken, nullptr);
+    EXPECT_EQ (taken->kind, Utilities::editAdd);
+    EXPECT_EQ (taken->payload, add);
+    EXPECT_EQ (source.takeLiveEdit(), nullptr) << "applied twice";
+
+    // The audio thread drops the edit after applying it; the block must not die there.
+    std::weak_ptr<const Utilities::LiveEdit> watch = taken;
+    taken.reset();
+    EXPECT_FALSE (watch.expired());
+    source.postLiveEdit (Utilities::editOverwrite, overwrite);
+    EXPECT_TRUE (watch.expired());
+}
+
+TEST_F (SourceStateFixture, LiveEditsNeverPairAKindWithAnotherPayload)
+{
+    // The editor posts edits whose payload names their kind; the audio thread takes them.
+    constexpr int numEdits = 20000;
+    std::atomic<bool> done { false };
+    std::vector<std::pair<int, float>> taken;
+    taken.reserve (numEdits);
+
+    std::thread audio ([&]
+    {
+        while (! done.load())
+            if (auto edit = source.takeLiveEdit())
+                taken.emplace_back (edit->kind, edit->payload->data[0]);
+        if (auto edit = source.takeLiveEdit())
+            taken.emplace_back (edit->kind, edit->payload->data[0]);
+    });
+
+    std::vector<std::shared_ptr<const WFTables>> payloads;
+    for (int i = 0; i < numEdits; ++i)
+    {
+        const int kind = 1 + i % 2;
+        auto payload = std::make_shared<WFTables> (2);
+        payload->data[0] = (float) (i * 10 + kind);
+        source.postLiveEdit (kind, std::move (payload));
+    }
+    done.store (true);
+    audio.join();
+
+    ASSERT_FALSE (taken.empty());
+    float previous = -1.0f;
+    for (const auto& [kind, value] : taken)
+    {
+        EXPECT_EQ ((int) value % 10, kind);
+        EXPECT_GT (value, previous) << "an edit was applied twice";
+        previous = value;
+    }
+    EXPECT_EQ (taken.back().second, (float) ((numEdits - 1) * 10 + 2)) << "the last edit was lost";
+}
+
+TEST_F (SourceStateFixture, PublishingAlternatesBuffersWithoutAllocating)
+{
+    std::vector<float> re (512), im (512), shaped (512), outRe (512), outIm (512), outShaped (512);
+    for (int i = 0; i < 512; ++i)
+    {
+        re[(size_t) i] = (float) i;
+        im[(size_t) i] = (float) -i;
+        shaped[(size_t) i] = 0.5f;
+    }
+
+    const int version = source.publishVersion.load();
+    {
+        AllocationCounter::Scope counting;
+        source.publishVoiceState (re.data(), im.data(), shaped.data());
+        source.publishVoiceState (re.data(), im.data(), nullptr);
+        EXPECT_EQ (counting.count(), 0);
+    }
+    EXPECT_EQ (source.publishVersion.load(), version + 2);
+    EXPECT_EQ (source.publishIndex, 0);
+    EXPECT_EQ (source.latestVoiceState.load(), source.publishHandles[1]);
+
+    ASSERT_TRUE (source.copyLatestVoiceState (outRe.data(), outIm.data(), outShaped.data()));
+    EXPECT_EQ (outRe, re);
+    EXPECT_EQ (outIm, im);
+    EXPECT_EQ (outShaped, std::vector<float> (512, 0.0f)) << "a wave published without a shaped table";
+    EXPECT_EQ (source.publishBuffers[0]->table (2)[7], 0.5f);
+}
+
+TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
+{
+    // The audio thread publishes uniform states as fast as it can, so a reader held up
+    // for two publications lands in a buffer being rewritten.
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        std::vector<float> values (512);
+        for (float k = 1.0f; ! done.load(); k += 1.0f)
+        {
+            std::fill (values.begin(), values.end(), k);
+            source.publishVoiceState (values.data(), values.data(), values.data());
+        }
+    });
+
+    std::vector<float> re (512), im (512), shaped (512);
+    int whole = 0, skipped = 0;
+    const auto until = juce::Time::getMillisecondCounter() + 300;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        if (! source.copyLatestVoiceState (re.data(), im.data(), shaped.data()))
+        {
+            ++skipped;
+            continue;
+        }
+        ++whole;
+        const float k = re[0];
+        const bool uniform = std::all_of (re.begin(), re.end(), [k] (float v) { return v == k; })
+                             && std::all_of (im.begin(), im.end(), [k] (float v) { return v == k; })
+                             && std::all_of (shaped.begin(), shaped.end(), [k] (float v) { return v == k; });
+        ASSERT_TRUE (uniform) << "torn copy after " << whole << " whole copies";
+    }
+    done.store (true);
+    audio.join();
+    EXPECT_GT (whole, 0);
+    (void) skipped;
+}

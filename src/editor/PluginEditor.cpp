@@ -3,8 +3,8 @@
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
 
-QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor)
+QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& audioProcessor)
+    : juce::AudioProcessorEditor (audioProcessor)
 {
     Constants::initialiseFonts();
     setSize (BASE_WIDTH, BASE_HEIGHT);

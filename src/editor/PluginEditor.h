@@ -10,7 +10,7 @@ public:
     static constexpr int BASE_WIDTH = 1035;
     static constexpr int BASE_HEIGHT = 770;
 
-    explicit QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor);
+    explicit QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& audioProcessor);
     ~QuorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -14,11 +14,11 @@ class CallbackParameterFloat : public juce::AudioParameterFloat
 {
 public:
     CallbackParameterFloat (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                            juce::NormalisableRange<float> range, float defaultValue,
+                            juce::NormalisableRange<float> valueRange, float defaultFloat,
                             const juce::AudioParameterFloatAttributes& attributes = {},
                             std::function<float (float)> transformFn = [] (float v) { return v; },
                             std::function<void (float)> callbackFn = [] (float) {})
-        : juce::AudioParameterFloat (parameterID, parameterName, range, defaultValue, attributes),
+        : juce::AudioParameterFloat (parameterID, parameterName, valueRange, defaultFloat, attributes),
           transform (std::move (transformFn)),
           callback (std::move (callbackFn))
     {
@@ -58,11 +58,11 @@ class CallbackParameterInt : public juce::AudioParameterInt
 {
 public:
     CallbackParameterInt (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                          int minValue, int maxValue, int defaultValue,
+                          int minValue, int maxValue, int defaultInt,
                           const juce::AudioParameterIntAttributes& attributes = {},
                           std::function<int (int)> transformFn = [] (int v) { return v; },
                           std::function<void (int)> callbackFn = [] (int) {})
-        : juce::AudioParameterInt (parameterID, parameterName, minValue, maxValue, defaultValue, attributes),
+        : juce::AudioParameterInt (parameterID, parameterName, minValue, maxValue, defaultInt, attributes),
           transform (std::move (transformFn)),
           callback (std::move (callbackFn))
     {
@@ -138,9 +138,9 @@ class CallbackParameterChoice : public juce::AudioParameterChoice
 {
 public:
     CallbackParameterChoice (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                             const juce::StringArray& choices, int defaultItemIndex,
+                             const juce::StringArray& choiceNames, int defaultItemIndex,
                              const juce::AudioParameterChoiceAttributes& attributes = {})
-        : juce::AudioParameterChoice (parameterID, parameterName, choices, defaultItemIndex, attributes)
+        : juce::AudioParameterChoice (parameterID, parameterName, choiceNames, defaultItemIndex, attributes)
     {
     }
 

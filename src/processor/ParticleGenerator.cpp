@@ -9,7 +9,6 @@ namespace Utilities
 {
 namespace
 {
-constexpr int gridPoints = 512;
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;
 
@@ -47,13 +46,13 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
     const float sigma = spec.width;
     if (spec.shape < 0 || spec.shape >= numParticleShapes || ! (sigma > 0.0f) || ! std::isfinite (sigma))
     {
-        std::fill (re, re + gridPoints, 0.0f);
-        std::fill (im, im + gridPoints, 0.0f);
+        std::fill (re, re + gridSize, 0.0f);
+        std::fill (im, im + gridSize, 0.0f);
         return;
     }
 
     const float twoSigmaSquared = 2.0f * sigma * sigma;
-    for (int j = 0; j < gridPoints; ++j)
+    for (int j = 0; j < gridSize; ++j)
     {
         const float d = (float) j - spec.centre;
         const float a = spec.amplitude * std::exp (-d * d / twoSigmaSquared);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/WaveTables.h"
+
 namespace juce { class Random; }
 
 // A wave packet: a Gaussian envelope filled with one of the eleven particle shapes (the order

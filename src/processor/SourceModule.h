@@ -28,7 +28,7 @@
 class SourceModule
 {
 public:
-    static constexpr int gridSize = 512;
+    static constexpr int gridSize = Utilities::gridSize;
     static constexpr int ticksPerStep = 20;
     using Plane = std::array<float, gridSize>;
     using TablesPointer = std::shared_ptr<const Utilities::WFTables>;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "params/WaveTables.h"
 #include "shared/ValueLists.h"
 
 // The stages that turn a wave into the values of a played table. Each works in place on one
 // plane of 512 values, so the sources' table build and the display pipeline run the same code.
 namespace Utilities
 {
-constexpr int planeSize = 512;
+constexpr int planeSize = gridSize;
 
 // Folds a complex wave into real values. A mode outside the list writes nothing.
 void processCombineMode (float* out, const float* re, const float* im, Constants::CombinedMode mode) noexcept;

@@ -2,6 +2,7 @@
 // juce::dsp::FFT side by side. "Core" runs the split-step ticks (0-6 and 19) only, "Whole"
 // all 20 ticks including collapse, shaping and the table build.
 
+#include "params/SourceParams.h"
 #include "processor/SourceModule.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,7 +18,7 @@ enum Settings { defaults = 0, heaviest = 1 };
 
 struct BenchSource
 {
-    SimStandIn::SharedState shared;
+    SourceParams shared;
     std::unique_ptr<SourceModule> source = std::make_unique<SourceModule> (shared, 0);
 
     BenchSource (Settings settings, Fft512::Engine engine)

@@ -1,5 +1,7 @@
 #include "processor/SourceModule.h"
 
+#include "params/SourceParams.h"
+
 #include "processor/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
 
@@ -58,12 +60,11 @@ T loadShared (const std::atomic<T>* ref) noexcept
 }
 } // namespace
 
-SourceModule::SourceModule (SimStandIn::SharedState& sharedState, int index)
-    : sourceParams (&sharedState),
-      initialWaveRef (&sharedState.initialWave),
-      latestStateRef (&sharedState.latestVoiceState),
-      editPayloadRef (&sharedState.editPayload),
-      potentialFieldRef (&sharedState.potentialField),
+SourceModule::SourceModule (SourceParams& params, int index)
+    : sourceParams (&params),
+      initialWaveRef (&params.initialWave),
+      latestStateRef (&params.latestVoiceState),
+      potentialFieldRef (&params.potentialField),
       sourceIndex (index)
 {
     for (int j = 0; j < gridSize; ++j)
@@ -171,17 +172,7 @@ void SourceModule::initializeWF (bool force) noexcept
 
 void SourceModule::publish (const float* shaped) noexcept
 {
-    auto& shared = *sourceParams;
-    auto& buffer = *shared.publishBuffers[(size_t) shared.publishIndex];
-    std::copy (psiRe.begin(), psiRe.end(), buffer.table (0));
-    std::copy (psiIm.begin(), psiIm.end(), buffer.table (1));
-    if (shaped != nullptr)
-        std::copy (shaped, shaped + gridSize, buffer.table (2));
-    else
-        std::fill (buffer.table (2), buffer.table (2) + gridSize, 0.0f);
-    latestStateRef->store (shared.publishHandles[(size_t) shared.publishIndex], std::memory_order_release);
-    shared.publishIndex = 1 - shared.publishIndex;
-    shared.publishVersion.fetch_add (1);
+    sourceParams->publishVoiceState (psiRe.data(), psiIm.data(), shaped);
 }
 
 //==============================================================================
@@ -372,13 +363,8 @@ void SourceModule::applyReinitAndEdit() noexcept
         initializeWF (true);
     }
 
-    if (editKind >= 1)
-    {
-        // The edit handed over with the kind, or else the source's current one.
-        const EditPointer edit = pendingEdit != nullptr ? pendingEdit : loadShared (editPayloadRef);
-        if (edit != nullptr && edit->payload != nullptr)
-            applyLiveEdit (*edit->payload, editKind);
-    }
+    if (editKind >= 1 && pendingEdit != nullptr && pendingEdit->payload != nullptr)
+        applyLiveEdit (*pendingEdit->payload, editKind);
     editKind = 0;
     pendingEdit = nullptr;
 }

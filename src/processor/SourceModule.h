@@ -1,8 +1,7 @@
 #pragma once
 
-#include "processor/Fft512.h"
 #include "params/WaveTables.h"
-#include "processor/SourceStateStandIn.h"
+#include "processor/Fft512.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,6 +10,8 @@
 #include <complex>
 #include <limits>
 #include <memory>
+
+class SourceParams;
 
 // One oscillator of a voice: a complex wave on a periodic grid of 512 points that evolves by
 // split-step Fourier steps under its source's potential field and is shaped, step by step,
@@ -25,6 +26,10 @@
 //   19   automatic re-initialisation and live edits
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
+//
+// The settings below are plain fields written by parameter callbacks and the modulation
+// update; they are grouped as the playing source (read-out, pitch, tick scheduling, envelope,
+// modulation) groups its own members, which join these groups.
 class SourceModule
 {
 public:
@@ -35,7 +40,7 @@ public:
     using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
     using FieldPointer = std::shared_ptr<const Utilities::FieldValues>;
 
-    SourceModule (SimStandIn::SharedState& sharedState, int sourceIndex);
+    SourceModule (SourceParams& sourceParams, int sourceIndex);
 
     SourceModule (const SourceModule&) = delete;
     SourceModule& operator= (const SourceModule&) = delete;
@@ -76,8 +81,8 @@ public:
     // Damping factor per step from the time step and the damping setting.
     void calcWaveDamp() noexcept;
 
-    // Hands a live edit to this source; the last tick of the current step applies it. An
-    // edit of kind 0 cancels nothing and applies nothing.
+    // Hands a live edit, taken from the source's SourceParams, to this source; the last tick
+    // of the current step applies it. An edit of kind 0 cancels nothing and applies nothing.
     void queueLiveEdit (EditPointer edit) noexcept;
 
     //==============================================================================
@@ -109,10 +114,11 @@ public:
     bool legatoReinit = true;
 
     // Links to the source's shared state
-    SimStandIn::SharedState* sourceParams;
+    // (A live edit is not read from the source's block: the synthesiser takes it there once
+    // and hands it to the sounding sources, see queueLiveEdit.)
+    SourceParams* sourceParams;
     std::atomic<TablesPointer>* initialWaveRef;
     std::atomic<TablesPointer>* latestStateRef;
-    std::atomic<EditPointer>* editPayloadRef;
     std::atomic<FieldPointer>* potentialFieldRef;
 
     // Playback state the table build reads and writes
@@ -165,7 +171,7 @@ public:
     float cachedPotentialDt = std::numeric_limits<float>::quiet_NaN();
     FieldPointer cachedField;
     int editKind = 0;
-    // The edit handed over together with editKind; applied by the last tick of the step.
+    // The edit whose kind editKind holds; applied and released by the last tick of the step.
     EditPointer pendingEdit;
     const int mirrorWidth = 20;
     const int scrollFadeWidth = 20;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/SourceParams.h"
 #include "processor/SourceModule.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 // One source with the shared state it links to, for driving the simulation from outside.
 struct SourceRig
 {
-    SimStandIn::SharedState shared;
+    SourceParams shared;
     std::unique_ptr<SourceModule> source = std::make_unique<SourceModule> (shared, 0);
 
     void setInitialWave (const std::function<float (int)>& re, const std::function<float (int)>& im)

@@ -239,16 +239,13 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
 TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
 {
     const float keep = -999.0f;
-    struct Case { int kind; bool autoReinit; bool handedOver; float expect100, expect101; };
+    struct Case { int kind; bool autoReinit; float expect100, expect101; };
     // The wave is 0.5 + 0.1i everywhere; the initial wave 0.25 everywhere; the payload carries
-    // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere. The edit is
-    // either handed over with its kind or, with only the kind set, read from the source's block.
+    // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere.
     const Case cases[] = {
-        { 1, false, true, 2.0f, 0.5f },
-        { 2, false, true, 2.5f, 0.5f },
-        { 2, true, true, 2.25f, 0.25f }, // reinit first, then the edit on the fresh wave
-        { 1, false, false, 2.0f, 0.5f },
-        { 2, false, false, 2.5f, 0.5f },
+        { 1, false, 2.0f, 0.5f },
+        { 2, false, 2.5f, 0.5f },
+        { 2, true, 2.25f, 0.25f }, // reinit first, then the edit on the fresh wave
     };
     for (const auto& c : cases)
     {
@@ -259,21 +256,13 @@ TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
         s.psiIm.fill (0.1f);
         s.kineticValue = 0.0f; // frozen, so only the edit changes the wave
         const float other = c.kind == 1 ? keep : 0.0f;
-        auto edit = SourceRig::makeEdit (c.kind, [=] (int j) { return j == 100 ? 2.0f : other; },
-                                         [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); });
-        if (c.handedOver)
-        {
-            s.queueLiveEdit (edit);
-            // A newer edit in the shared block must not be paired with the handed-over kind.
-            rig.shared.editPayload.store (SourceRig::makeEdit (1, [] (int) { return 9.0f; }, [] (int) { return 9.0f; }));
-        }
-        else
-        {
-            rig.shared.editPayload.store (edit);
-            s.editKind = c.kind;
-        }
+        rig.shared.postLiveEdit (c.kind, SourceRig::makeTables ([=] (int j) { return j == 100 ? 2.0f : other; },
+                                                                [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); }));
+        s.queueLiveEdit (rig.shared.takeLiveEdit());
+        // A newer edit posted meanwhile waits for the next hand-over.
+        rig.shared.postLiveEdit (1, SourceRig::makeTables ([] (int) { return 9.0f; }, [] (int) { return 9.0f; }));
         s.autoReinitDue = c.autoReinit;
-        SCOPED_TRACE (testing::Message() << "kind " << c.kind << " reinit " << c.autoReinit << " handed over " << c.handedOver);
+        SCOPED_TRACE (testing::Message() << "kind " << c.kind << " reinit " << c.autoReinit);
 
         for (int tick = 0; tick < 19; ++tick)
             s.runSimulationTick (tick);

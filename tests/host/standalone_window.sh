@@ -22,14 +22,13 @@ done
 if [ -z "$win" ]; then
     echo "no Quorvane window appeared"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1
 fi
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
-echo "window appeared: ${WIDTH}x${HEIGHT}"
-# The close button sits at the right end of the program's own title bar.
-xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1
-for _ in $(seq 1 75); do
+# The close button sits at the right end of the program's own title bar. A busy machine
+# may drop the first click while the window is still settling, so click until it closes.
+for _ in $(seq 1 20); do
+    sleep 1
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
+    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || continue
+    xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
 done
 if kill -0 "$pid" 2>/dev/null; then
     echo "program did not close"; kill -9 "$pid"; cat "$log"; exit 1

@@ -67,6 +67,9 @@ SourceModule::SourceModule (SourceParams& params, int index)
       potentialFieldRef (&params.potentialField),
       sourceIndex (index)
 {
+    modIn.fill (-1.0f);
+    ampEnv.setSampleRate (44100.0);
+    ampEnv.setParameters (ampParams);
     for (int j = 0; j < gridSize; ++j)
     {
         const int bin = j <= gridSize / 2 ? j : j - gridSize;

@@ -3,7 +3,11 @@
 #include "params/WaveTables.h"
 #include "processor/Fft512.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "processor/SlewSmoother.h"
 
 #include <array>
 #include <atomic>
@@ -27,9 +31,11 @@ class SourceParams;
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
-// The settings below are plain fields written by parameter callbacks and the modulation
-// update; they are grouped as the playing source (read-out, pitch, tick scheduling, envelope,
-// modulation) groups its own members, which join these groups.
+// The parameter copies are plain fields written by parameter callbacks on whatever thread
+// sets a parameter. The setting operations those callbacks call afterwards (calcFreq,
+// calcDt, setSimRateHz, ...) only mark the derived values as due; the audio thread derives
+// them at its next note-on, control update or rendered chunk. So pitch, tick spacing,
+// envelope rates and the stereo table copy are only ever computed on the audio thread.
 class SourceModule
 {
 public:
@@ -86,12 +92,76 @@ public:
     void queueLiveEdit (EditPointer edit) noexcept;
 
     //==============================================================================
+    // Playback (audio thread)
+    static constexpr int numDestinations = 16;
+    enum Destination : int
+    {
+        GainDest = 0, PanDest, PitchDest, SpeedDest, KineticDest, PotentialDest, ReverseDest, PreGainDest,
+        FmDepthDest, FmRatioDest, StretchDest, WarpDest, StepsDest, WidthDest, SmoothDest, AutoRateDest
+    };
+
+    // Stores the rate and derives everything that depends on it: pitch, tick spacing,
+    // envelope rates, auto-reinit increment and slew steps.
+    void prepareToPlay (double newSampleRate) noexcept;
+    void noteOn (int note) noexcept;
+    void noteOff (bool allowTailOff) noexcept;
+
+    // Control update of the sixteen destinations 16 x sourceIndex + k. `modulate
+    // (destination, base)` returns the modulated value, so the caller decides which routes
+    // snapshot it evaluates. Does nothing unless the source plays or `force` is set.
+    template <typename Modulate>
+    void applyMods (Modulate&& modulate, bool force)
+    {
+        if (! playing && ! force)
+            return;
+        applyPendingSettings();
+        for (int k = 0; k < numDestinations; ++k)
+            applyDestination (k, modulate (numDestinations * sourceIndex + k, destinationBase (k)));
+    }
+
+    float destinationBase (int k) const noexcept;
+    // Takes a modulated value (0..1) of destination k into effect when it moved.
+    void applyDestination (int k, float v) noexcept;
+
+    // Adds numSamples samples into the four channels of the send block (0/1 feed filter A,
+    // 2/3 filter B), starting at sample 0 of the block.
+    void renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept;
+
+    // Setting operations, safe from any thread: each marks its derived values as due.
+    void calcFreq() noexcept { markPending (pendingFreq); }
+    void setSimRateHz (float rateHz) noexcept;
+    void calcDt() noexcept { markPending (pendingDt); }
+    void calcStereoPlayback() noexcept { markPending (pendingStereo); }
+    void calcIsPolarValues() noexcept { markPending (pendingPolar); }
+    void setAmpADSRValues() noexcept { markPending (pendingAmpEnv); }
+    void calcAutoReinitRate() noexcept { markPending (pendingAutoReinit); }
+    void restartAutoReinit() noexcept { autoReinitPhase = 0.0f; }
+
+    // Derives whatever a setting operation marked as due. Audio thread.
+    void applyPendingSettings() noexcept;
+
+    // Simulation rate of a rate choice (H, M, L) and its time-step scale.
+    static float simRateForChoice (int choice) noexcept;
+    static float dtScaleForChoice (int choice) noexcept;
+
+    // Catmull-Rom read of a 512-point cyclic table at index + fraction.
+    static float cubic4 (const float* table, int index, float fraction) noexcept;
+
+    //==============================================================================
     // State flags
     bool isLatest = false;
+    bool enabled = false;
+    bool playing = false;
     bool startFromInitial = false;
 
     // Pitch inputs
     float sampleRate = 0.0f;
+    float bpm = 120.0f;
+    float noteNumber = 60.0f;
+    float transposeNorm = 0.5f;
+    float fineTune = 0.0f;
+    float masterBend = 0.0f;
+    float noteBend = 0.0f;
 
     // Parameter copies read by the simulation
     int valueMode = 0;
@@ -101,17 +171,47 @@ public:
     bool bandlimit = true;
     bool absValues = false;
     bool useImaginary = false;
+    bool stereoPlanes = false;
+    float speed = 0.1f;
+    bool linkSpeed = false;
+    bool reverse = false;
     float dt = 0.05f;
+    float dtScale = 1.0f;
+    float kineticStrength = 1.0f;
+    float potentialStrength = 1.0f;
     int ampMode = 1;
     float compressThresholdDb = 0.0f;
     float compressMakeup = 1.0f;
+    float preGain = 1.0f;
     float postGain = 1.0f;
+    float waveSmooth = 0.0f;
     float waveDamp = 0.0f;
+    float waveStretch = 0.5f;
+    float waveWarp = 0.0f;
+    float fmDepth = 0.0f;
+    float fmRatio = 1.0f;
+    float peakWidth = 1.0f;
+    float waveStepNorm = 1.0f;
     int edgeMode = 0;
     bool dirtyEdges = false;
     bool flipEdges = false;
     int edgeFade = 0;
     bool legatoReinit = true;
+    bool autoReinit = false;
+    bool autoReinitSync = true;
+    float autoReinitTime = 0.2f;
+    float autoReinitSyncNorm = 0.2f;
+    float gain = 1.0f;
+    float pan = 0.5f;
+    float sendA = 1.0f;
+    float sendB = 0.0f;
+    bool parallelRouting = true;
+    juce::ADSR::Parameters ampParams { 0.005f, 0.2f, 1.0f, 0.05f };
+
+    // Simulation scheduling
+    int tickIndex = 0;
+    int samplesPerTick = 10;
+    int tickCountdown = 10;
 
     // Links to the source's shared state
     // (A live edit is not read from the source's block: the synthesiser takes it there once
@@ -123,6 +223,8 @@ public:
 
     // Playback state the table build reads and writes
     int sourceIndex;
+    float readPos = 512.0f;
+    float phaseInc = 0.0f;
     float frequency = 0.0f;
     int bandLimitHarmonics = -1;
     float bandLimitSampleRate = -1.0f;
@@ -131,12 +233,28 @@ public:
     bool unipolarValues = true;
     bool stereoPlayback = false;
     float dampFactor = 1.0f;
+    float autoReinitPhase = 0.0f;
+    float autoReinitInc = 0.0f;
     bool autoReinitDue = false;
+    bool retriggerPending = false;
+    float level = 0.0f;
+    juce::ADSR ampEnv;
     std::array<Plane, 4> tableStore {};
     float* frontLeft = tableStore[0].data();
     float* frontRight = tableStore[2].data();
     float* backLeft = tableStore[1].data();
     float* backRight = tableStore[3].data();
+
+    // Modulated values: the last modulated input of each destination (-1 before the first
+    // update) and the engine value derived from it.
+    std::array<float, numDestinations> modIn;
+    float gainValue = 1.0f;
+    float panValue = 0.5f;
+    float pitchSemis = 0.0f;
+    float speedValue = 0.1f;
+    int dtSign = 1;
+    float autoTimeValue = 0.5f;
+    Utilities::SlewSmoother gainSlew, panSlew, sendASlew, sendBSlew;
 
     // Modulated values read by the simulation
     float kineticValue = 1.0f;
@@ -196,6 +314,22 @@ public:
     const float sigmaMax = 512.0f;
 
 private:
+    enum PendingSetting : unsigned
+    {
+        pendingFreq = 1u << 0, pendingSimRate = 1u << 1, pendingDt = 1u << 2, pendingStereo = 1u << 3,
+        pendingPolar = 1u << 4, pendingAmpEnv = 1u << 5, pendingAutoReinit = 1u << 6
+    };
+    void markPending (unsigned bits) noexcept { pendingSettings.fetch_or (bits, std::memory_order_release); }
+
+    void updateFreq() noexcept;
+    void updateSimRate() noexcept;
+    void updateDt() noexcept;
+    void updateStereoPlayback() noexcept;
+    void updateAutoReinitRate() noexcept;
+
+    std::atomic<unsigned> pendingSettings { 0 };
+    std::atomic<float> simRateHz { 4500.0f };
+
     void transform (float* re, float* im, bool inverse) noexcept;
     void applyEdges() noexcept;
     void applyDamping() noexcept;

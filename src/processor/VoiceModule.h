@@ -1,0 +1,157 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "processor/FilterModule.h"
+#include "processor/ModulationModule.h"
+#include "processor/SourceModule.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class Params;
+struct SynthParams;
+class ModulatorParams;
+
+// One voice of the MPE synthesiser: sources I and II, their coupling (Off, Beam, Cross),
+// filters A and B in parallel or series, the modulation sources and a voice envelope that
+// gates the whole voice.
+//
+// Everything runs on the audio thread except the parameter-backed settings (`zavrinMode`
+// .. `glideTime`), which callbacks write from any thread, and setAmpADSRValues, which only
+// marks the voice envelope for an update on the audio thread.
+class VoiceModule : public juce::MPESynthesiserVoice
+{
+public:
+    // `lastTriggeredNote` is the synthesiser's note of the most recent trigger of any voice:
+    // every trigger writes it and the next glide starts from it.
+    VoiceModule (Params& params, int& lastTriggeredNote);
+    ~VoiceModule() override;
+
+    //==============================================================================
+    // Framework hooks
+    void noteStarted() override;
+    void noteStopped (bool allowTailOff) override;
+    void notePressureChanged() override {}
+    void notePitchbendChanged() override {}
+    void noteTimbreChanged() override;
+    void noteKeyStateChanged() override {}
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using juce::MPESynthesiserVoice::renderNextBlock;
+
+    //==============================================================================
+    // Called by the synthesiser (audio thread unless stated)
+
+    // Sizes the scratch buffers for blocks of up to blockSize samples; larger blocks are
+    // rendered in pieces of that size. Audio stopped.
+    void prepareToPlay (double sampleRate, int blockSize, int numChannels);
+
+    // Starts or retriggers the voice's sources, modulation, filters and envelope. The
+    // synthesiser's mono mode calls it directly for legato notes (fromInitial false).
+    void triggerNote (int note, int velocity, bool fromInitial);
+
+    // Replaces the voice's current MPE note, so that a legato note keeps it active.
+    void setCurrentMpeNote (const juce::MPENote& note);
+
+    // The voice is (or is no longer) the newest sounding voice.
+    void setLatest (bool latest) noexcept;
+
+    // Any thread: recomputes the voice envelope (shortest attack, longest release of the
+    // enabled sources) at the next audio-thread use.
+    void setAmpADSRValues() noexcept;
+
+    // Control update from the compiled routes; `force` also updates silent sources.
+    void applyMods (bool force);
+
+    // Renders numSamples samples (at most the prepared block size) into the voice chunk.
+    void renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int numSamples);
+
+    // Applies the coupling once; only when both sources play.
+    void zavrinSources() noexcept;
+
+    bool isReleasing() const noexcept { return releasing; }
+    bool isSounding() const noexcept { return sounding; }
+
+    //==============================================================================
+    static constexpr int controlInterval = 100;
+    static constexpr int angleDestination = 36;
+    static constexpr int abDestination = 37;
+    static constexpr int baDestination = 38;
+
+    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+
+    SynthParams* synthParams;
+    SourceModule sourceI;
+    SourceModule sourceII;
+    ModulationModule modulation;
+
+    // Parameter-backed settings, written by parameter callbacks on any thread.
+    std::atomic<int> zavrinMode { 0 };          // 0 Off, 1 Beam, 2 Cross
+    std::atomic<bool> zavrinContinuous { false };
+    std::atomic<float> zavrinAngle { 0.7f };    // 0..1
+    std::atomic<float> zavrinAB { 0.3f };       // 0..1
+    std::atomic<float> zavrinBA { 0.3f };       // 0..1
+    FilterModule filterA { 0 };
+    FilterModule filterB { 1 };
+    std::atomic<int> filterRoute { 0 };         // 0 parallel, 1 series
+    std::atomic<float> glideTime { 0.0f };      // seconds
+
+    // Set by the synthesiser right after construction.
+    int voiceIndex = -1;
+    std::function<void (int, bool)> onVoiceActivity;
+
+    // Coupling state (audio thread)
+    float beamCos = 1.0f;
+    float beamSin = 0.0f;
+    std::uint8_t beamKind = BeamIdentity;
+    float crossPhaseI = 0.0f;
+    float crossPhaseII = 0.0f;
+    bool crossActiveI = false;
+    bool crossActiveII = false;
+    std::array<float, 4> crossInputs;
+    float angleIn = -1.0f;
+    float abIn = -1.0f;
+    float baIn = -1.0f;
+    float strengthAB = 0.3f;
+    float strengthBA = 0.3f;
+
+    std::array<float, ModulationModule::NumSources> modValues {};
+
+private:
+    void renderChunk (juce::dsp::AudioBlock<float>& voiceBlock, int numSamples);
+    void applyVoiceEnvelopeSettings() noexcept;
+    void reportEnd();
+    void crossCouple() noexcept;
+    static std::uint8_t classifyBeam (float c, float s) noexcept;
+
+    ModulatorParams* modulatorParams;
+    int& lastTriggeredNote;
+
+    juce::AudioBuffer<float> mixBuffer;
+    juce::AudioBuffer<float> sendBuffer;
+    int preparedBlockSize = 0;
+
+    juce::ADSR voiceEnv;
+    std::atomic<bool> voiceEnvPending { false };
+
+    int modCountdown = controlInterval;
+    bool sounding = false;
+    bool releasing = false;
+    bool isLatest = false;
+    bool inactiveReported = false;
+    bool coupledThisCycle = false;
+
+    float glideStartNote = 0.0f;
+    float glideDistance = 0.0f;
+    float glideProgress = 1.0f;
+    float glideInc = 0.0f;
+
+    // Densities and phase factors of one half of the grid for the Cross step.
+    static constexpr int crossHalf = SourceModule::gridSize / 2;
+    std::array<float, crossHalf> crossRhoI {}, crossRhoII {}, crossCos {}, crossSin {};
+
+    JUCE_DECLARE_NON_COPYABLE (VoiceModule)
+};

@@ -5,9 +5,16 @@
 #include "params/ModulatorParams.h"
 #include "params/SynthParams.h"
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
 // The parameter and state hub that engine and editor share: the undo manager, the
-// parameter pointer blocks and the value-tree state holding every host parameter and
-// the state tree of type "Quorvane".
+// parameter pointer blocks, the value-tree state holding every host parameter and the
+// state tree of type "Quorvane" with its sub-trees "SAMPLES", "WAVES", "POTENTIALS" and
+// "MODS", the default state, and the switch that decides which source's display renders.
 class Params
 {
 public:
@@ -17,6 +24,68 @@ public:
     static const juce::String kEditRevId;
     static const juce::String kEditRevName;
     static const juce::Identifier kStateType;
+    static const juce::Identifier kPropPresetSchema;
+    static const juce::Identifier kPropCreatedWith;
+    static const juce::Identifier kPropBuildCode;
+
+    // Posts the embedded default state to the message thread. It is applied there only
+    // if neither a host state nor the default itself has been applied by then.
+    void loadDefaultState();
+
+    // Replaces the state with a restored host state and re-syncs everything derived from
+    // it. A tree of another type is refused (returns false, nothing changes). Any thread;
+    // replacements are serialised.
+    bool loadState (const juce::ValueTree& tree);
+
+    // Readies a state tree that is about to replace the state (host state, default state,
+    // preset): parameters the tree has no usable PARAM child for (none, or one whose value
+    // is not a finite number) keep their current values, and the schema is fixed up.
+    void prepareIncomingState (juce::ValueTree& tree);
+
+    // "presetSchema" 1, "createdWith" the program version, "buildCode" the packed version.
+    void stampPresetMetadata (juce::ValueTree& tree) const;
+
+    // Gives a state without a usable "presetSchema" the schema 1.
+    static void migrateStateInPlace (juce::ValueTree& tree);
+
+    // A copy of the state as it is saved: every PARAM child carries its parameter's
+    // current value (children the framework added for parameters a loaded state lacked
+    // have none), and the copy is stamped.
+    juce::ValueTree copyStateForSaving();
+
+    // Brings engine, display state and panels in line with the tree: pushes every
+    // parameter value through its callbacks, adds the sub-trees and nodes a state lacks,
+    // re-reads waves, potentials and the modulation matrix, re-evaluates the rendering.
+    void initializeParameters();
+
+    void restoreInitialStateFromTree();
+    void restorePotentialsFromTree();
+    void restoreModsFromTree();
+
+    // Re-evaluates which source's display renders: a source renders while it is enabled,
+    // shown by the editor and the editor is visible. Parameter callbacks may call this on
+    // the host's or the audio thread; there it only raises a flag that the message thread
+    // picks up, because switching reaches components.
+    void setActiveRenderings();
+    void setEditorVisibility (bool visible);
+
+    // Runs fn on the message thread later, unless the hub is gone by then (also when the
+    // host destroys it on another thread while fn would run).
+    void postToMessageThread (std::function<void (Params&)> fn);
+
+    // Posted calls that have not run yet will do nothing; one under way is waited for.
+    // The owner calls this first when it is destroyed, before the objects the
+    // parameter callbacks reach go.
+    void stopPostedCalls();
+
+    bool wasStateLoaded() const { return stateLoaded.load(); }
+    bool wasDefaultLoaded() const { return defaultLoaded.load(); }
+
+    std::array<std::function<void()>, 2> sourceEnabledRemovers;
+    std::atomic<bool> suppressEcho { false };
+    int knownRevision = 0;
+    std::atomic<bool> undoStepPosted { false };
+    std::atomic<int> pendingHostRevision { -1 };
 
     juce::String version { "1.0.0" };
     juce::UndoManager undoManager { 30000, 30 };
@@ -30,10 +99,35 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    std::array<std::atomic<bool>, 2> sourceEnabled { false, false };
+    bool editorVisible = false;
+    std::atomic<int> activeDisplay { 0 };
+
 private:
+    class PostedCallGate;
+    class PendingRenderingsTimer;
+
     // Every host parameter in host order: global, sources, filters, modulators, then the
     // edit revision. Writes the pointer blocks on the way.
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
 
+    void applyDefaultState();
+    void applyActiveRenderings();
+
+    // The named child of parent, appended through the undo manager when it is missing.
+    juce::ValueTree ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion);
+
+    std::shared_ptr<PostedCallGate> postedCallGate;
+
+    // Serialises state replacement: a host may restore its state on its own thread
+    // while the posted default state runs on the message thread.
+    std::mutex stateReplacement;
+    std::atomic<bool> stateLoaded { false };
+    std::atomic<bool> defaultLoaded { false };
+
+    std::atomic<bool> renderingsPending { false };
+    std::unique_ptr<PendingRenderingsTimer> pendingRenderingsTimer;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
     JUCE_DECLARE_NON_COPYABLE (Params)
 };

@@ -5,13 +5,47 @@
 QuorvaneAudioProcessor::QuorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    connectMasterChain();
+    // The factory preset install runs here, before the default state.
+    params.loadDefaultState();
 }
 
-QuorvaneAudioProcessor::~QuorvaneAudioProcessor() = default;
+QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
+{
+    // A host may destroy us on its own thread while the default state is being applied
+    // on the message thread; that must finish before the engine goes.
+    params.stopPostedCalls();
+}
 
-void QuorvaneAudioProcessor::prepareToPlay (double, int) {}
+void QuorvaneAudioProcessor::connectMasterChain()
+{
+    auto& global = params.synthParams;
+    global.mainGain_->callback = [this] (float gain) { masterChain.setMainGain (gain); };
+    global.mainPan_->callback = [this] (float pan) { masterChain.setMainPan (pan); };
+    global.stereoSpread_->callback = [this] (float spread) { masterChain.setSpread (spread); };
+    global.distortion_->callback = [this] (float drive) { masterChain.setDrive (drive); };
+}
 
-void QuorvaneAudioProcessor::releaseResources() {}
+void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    masterChain.prepare (sampleRate, getTotalNumOutputChannels());
+    gapGuard.prepared();
+}
+
+void QuorvaneAudioProcessor::releaseResources()
+{
+    gapGuard.released();
+}
+
+void QuorvaneAudioProcessor::reset()
+{
+    stopAllVoices();
+}
+
+void QuorvaneAudioProcessor::stopAllVoices()
+{
+    // Synth::killAllVoicesAndReset: every voice stops without tail.
+}
 
 bool QuorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -19,11 +53,43 @@ bool QuorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
+std::optional<float> QuorvaneAudioProcessor::tempoFromHost()
+{
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                return (float) *bpm;
+    return std::nullopt;
+}
+
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (gapGuard.audioCallback())
+        stopAllVoices();
+
+    if (const auto bpm = tempoFromHost())
+        hostTempo = *bpm; // the synthesiser takes it: Synth::updateBpm
+
+    // The synthesiser renders here: the sources' pending live edits go to the sounding
+    // voices (Synth::checkVoiceWFDeltas), the voice claims are cleared (Synth::beginBlock)
+    // and the voices render between the MIDI events (renderNextBlock).
+
+    masterChain.process (buffer);
+
     // The LV2 wrapper forwards whatever MIDI is left here to the output port.
+    midi.clear();
+}
+
+void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    stopAllVoices();
+    buffer.clear();
     midi.clear();
 }
 
@@ -34,16 +100,14 @@ juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
 
 void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = params.apvts.copyState().createXml())
+    if (auto xml = params.copyStateForSaving().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Anything that is not a state of this synthesiser leaves the parameters as they are.
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (auto tree = juce::ValueTree::fromXml (*xml); tree.hasType (Params::kStateType))
-            params.apvts.replaceState (tree);
+        params.loadState (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "params/Params.h"
+#include "processor/GapGuard.h"
+#include "processor/MasterChain.h"
+
+#include <optional>
 
 class QuorvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -12,9 +16,12 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -32,11 +39,27 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    // The stamped state tree as single-line XML in the framework's binary XML wrapper.
     void getStateInformation (juce::MemoryBlock& destData) override;
+    // Anything that is not such a blob of a "Quorvane" tree leaves the state as it is.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     Params params { *this };
 
+    // The master chain belongs to the synthesiser once it exists; until then the
+    // processor runs it on the cleared output.
+    MasterChain masterChain;
+
+    GapGuard gapGuard;
+
+    // The last tempo the host gave (the LV2 wrapper forgets the play head between
+    // blocks that carry no position, so the tempo is kept here).
+    float hostTempo = 120.0f;
+
 private:
+    void connectMasterChain();
+    std::optional<float> tempoFromHost();
+    void stopAllVoices();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessor)
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -184,4 +186,38 @@ TEST (Lv2Instance, ParametersSetByTheHostReachTheProcessorAndSurviveItsState)
     const auto restored = stateXml (decodeStateText (second.saveState()));
     for (const char* id : { "mainGain_", "transpose_II", "envReps_2", "filterEnabled_B" })
         EXPECT_EQ (storedParameter (restored, id), storedParameter (xml, id)) << id;
+}
+
+TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+
+    std::string saved;
+    {
+        Lv2Instance first (w, 44100.0);
+        ASSERT_TRUE (first.valid());
+        // The default state arrives on the plug-in's message thread.
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        first.setParameter ("distortion_", 0.4f);
+        first.setParameter ("combinedMode_II", 5.0f);
+        first.setParameter ("bandlimit_I", 0.0f);
+        first.run (256);
+        saved = first.saveState();
+    }
+    const auto xml = stateXml (decodeStateText (saved));
+    ASSERT_FALSE (xml.empty());
+    for (const char* node : { "<SAMPLES", "<WAVES", "<POTENTIALS", "<MODS", "presetName=\"Init\"", "buildCode=\"65536\"" })
+        EXPECT_NE (xml.find (node), std::string::npos) << node;
+    EXPECT_EQ (storedParameter (xml, "distortion_"), (double) 0.4f);
+    EXPECT_EQ (storedParameter (xml, "bandlimit_I"), 0.0);
+
+    // A new instance restored from it saves exactly the same state, also once its own
+    // default state would have arrived.
+    Lv2Instance second (w, 48000.0);
+    ASSERT_TRUE (second.valid());
+    second.restoreState (saved);
+    second.run (64);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (stateXml (decodeStateText (second.saveState())), xml);
 }

@@ -1,0 +1,50 @@
+#include "params/ModsTree.h"
+
+#include "params/StateValues.h"
+
+#include <cmath>
+
+namespace ModsTree
+{
+namespace
+{
+    const juce::Identifier modId ("MOD");
+    const juce::Identifier indexId ("index");
+    constexpr int numSources = 12;
+    constexpr int numDestinations = 41;
+    constexpr float negligibleAmount = 1.0e-6f;
+} // namespace
+
+std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)
+{
+    std::vector<StoredRoute> routes;
+
+    for (const auto& child : mods)
+    {
+        if (! child.hasType (modId))
+            continue;
+
+        const auto source = StateValues::integer (child.getProperty (indexId));
+        if (! source || *source < 0 || *source >= numSources)
+            continue;
+
+        for (int p = 0; p < child.getNumProperties(); ++p)
+        {
+            const auto name = child.getPropertyName (p).toString();
+            if (! name.startsWith ("d_"))
+                continue;
+
+            const auto destination = StateValues::decimalDigits (name.substring (2));
+            const auto amount = StateValues::finiteNumber (child.getProperty (child.getPropertyName (p)));
+            if (! destination || *destination >= numDestinations || ! amount)
+                continue;
+
+            const auto single = (float) *amount;
+            if (std::isfinite (single) && std::abs (single) > negligibleAmount)
+                routes.push_back ({ *source, *destination, single });
+        }
+    }
+
+    return routes;
+}
+} // namespace ModsTree

@@ -1,0 +1,411 @@
+#include "BinaryData.h"
+#include "params/WaveTreeCodec.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using Processor = QuorvaneAudioProcessor;
+
+// Lets the message thread run what was posted to it (the test thread is the message thread).
+void runMessageLoop()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+}
+
+std::unique_ptr<Processor> withDefaultState()
+{
+    auto processor = std::make_unique<Processor>();
+    runMessageLoop();
+    return processor;
+}
+
+juce::MemoryBlock save (Processor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+
+juce::String savedXml (Processor& processor)
+{
+    const auto blob = save (processor);
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+}
+
+juce::MemoryBlock blobOf (const juce::String& xmlText)
+{
+    const auto xml = juce::parseXML (xmlText);
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    return blob;
+}
+
+void restore (Processor& processor, const juce::MemoryBlock& blob)
+{
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+float valueOf (Processor& processor, const char* id)
+{
+    return processor.params.apvts.getRawParameterValue (id)->load();
+}
+
+void set (Processor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.params.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+juce::ValueTree savedTree (Processor& processor)
+{
+    return juce::ValueTree::fromXml (savedXml (processor));
+}
+
+// A saved state of a processor at its defaults, edited by fn before it is restored.
+juce::MemoryBlock editedState (const std::function<void (juce::ValueTree&)>& fn)
+{
+    auto source = withDefaultState();
+    auto tree = savedTree (*source);
+    fn (tree);
+    return blobOf (tree.toXmlString());
+}
+} // namespace
+
+TEST (PluginState, TheDefaultStateArrivesOnceThroughTheMessageThread)
+{
+    Processor processor;
+    EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "");
+    EXPECT_EQ (valueOf (processor, "editRevision"), 0.0f);
+
+    runMessageLoop();
+    ASSERT_TRUE (processor.params.wasDefaultLoaded());
+    const auto& state = processor.params.apvts.state;
+    EXPECT_EQ (state["presetName"].toString(), "Init");
+    EXPECT_EQ (state["presetCategory"].toString(), "User");
+    EXPECT_EQ (valueOf (processor, "editRevision"), 73.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -9.738569f);
+    EXPECT_EQ (valueOf (processor, "valueMode_II"), 1.0f);
+    EXPECT_EQ (valueOf (processor, "bandlimit_I"), 1.0f) << "not in the default state: keeps its default";
+    EXPECT_EQ (processor.params.apvts.getParameter ("cursorMode_I"), nullptr);
+
+    set (processor, "mainGain_", -3.0f);
+    processor.params.loadDefaultState();
+    runMessageLoop();
+    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -3.0f) << "the default applies once";
+}
+
+TEST (PluginState, AHostStateRestoredBeforeTheMessageLoopRunsSuppressesTheDefault)
+{
+    juce::MemoryBlock hostState;
+    {
+        Processor source;
+        source.params.apvts.state.setProperty ("presetName", "Mine", nullptr);
+        set (source, "mainGain_", -20.0f);
+        hostState = save (source);
+    }
+
+    Processor processor;
+    restore (processor, hostState);
+    runMessageLoop();
+
+    EXPECT_TRUE (processor.params.wasStateLoaded());
+    EXPECT_FALSE (processor.params.wasDefaultLoaded());
+    EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "Mine");
+    EXPECT_EQ (valueOf (processor, "mainGain_"), -20.0f);
+    EXPECT_EQ (valueOf (processor, "editRevision"), 0.0f);
+}
+
+TEST (PluginState, AHostStateOnItsOwnThreadAndTheDefaultStateNeverMix)
+{
+    auto blob = editedState ([] (juce::ValueTree& tree) { tree.setProperty ("presetName", "Host", nullptr); });
+
+    for (int round = 0; round < 4; ++round)
+    {
+        Processor processor;
+        std::thread host ([&] { restore (processor, blob); });
+        runMessageLoop();
+        host.join();
+        runMessageLoop();
+        EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "Host") << "round " << round;
+    }
+}
+
+TEST (PluginState, TheSavedBlobIsTheStampedTreeOnOneLine)
+{
+    auto processor = withDefaultState();
+    const auto blob = save (*processor);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = savedXml (*processor);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto tree = juce::ValueTree::fromXml (text);
+    ASSERT_TRUE (tree.hasType ("Quorvane"));
+    EXPECT_EQ ((int) tree["presetSchema"], 1);
+    EXPECT_EQ (tree["createdWith"].toString(), "1.0.0");
+    EXPECT_EQ ((int) tree["buildCode"], 65536);
+    EXPECT_EQ (tree["presetName"].toString(), "Init");
+    EXPECT_EQ (processor->params.apvts.state["createdWith"].toString(), "0.1.1") << "only the copy is stamped";
+
+    // Every parameter once, with its current value; the sub-trees with their nodes.
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+        int found = 0;
+        for (const auto& child : tree)
+            if (child.hasType ("PARAM") && child["id"].toString() == id)
+            {
+                ++found;
+                EXPECT_TRUE (child.hasProperty ("value")) << id;
+                EXPECT_FLOAT_EQ ((float) child["value"], valueOf (*processor, id.toRawUTF8())) << id;
+            }
+        EXPECT_EQ (found, 1) << id;
+    }
+
+    const auto samples = tree.getChildWithName ("SAMPLES");
+    EXPECT_EQ ((int) samples["version"], 1);
+    for (const char* name : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
+        EXPECT_TRUE (samples.getChildWithName (name).hasProperty ("path")) << name;
+    EXPECT_EQ ((int) tree.getChildWithName ("WAVES")["version"], 1);
+    for (const char* name : { "SRC_I_INITIAL", "SRC_II_INITIAL" })
+        EXPECT_TRUE (tree.getChildWithName ("WAVES").getChildWithName (name).isValid()) << name;
+    const auto potentials = tree.getChildWithName ("POTENTIALS");
+    EXPECT_EQ ((int) potentials["version"], 1);
+    for (const char* name : { "SRC_I_POTENTIALS", "SRC_II_POTENTIALS" })
+        EXPECT_TRUE (potentials.getChildWithName (name).isValid()) << name;
+    const auto mods = tree.getChildWithName ("MODS");
+    EXPECT_EQ ((int) mods["version"], 1);
+    EXPECT_EQ (mods.getNumChildren(), 12);
+}
+
+TEST (PluginState, ARoundTripThroughAFreshProcessorSavesTheSameBytes)
+{
+    auto first = withDefaultState();
+    set (*first, "mainGain_", -4.25f);
+    set (*first, "transpose_II", 7.0f);
+    set (*first, "combinedMode_I", 3.0f);
+    set (*first, "bandlimit_II", 0.0f);
+    set (*first, "lfoFreqHz_1", 0.3337f);
+    set (*first, "cutoff_B", 0.123456f);
+    first->params.apvts.state.setProperty ("presetName", "Round Trip", nullptr);
+    const auto saved = save (*first);
+
+    Processor second;
+    restore (second, saved);
+    EXPECT_EQ (save (second), saved);
+    for (const char* id : { "mainGain_", "transpose_II", "combinedMode_I", "bandlimit_II", "lfoFreqHz_1", "cutoff_B" })
+        EXPECT_EQ (valueOf (second, id), valueOf (*first, id)) << id;
+
+    runMessageLoop();
+    EXPECT_EQ (save (second), saved) << "the posted default state must not override it later";
+}
+
+TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore)
+{
+    auto first = withDefaultState();
+    set (*first, "bandlimit_I", 0.0f);
+
+    // A state without the PARAM child of "bandlimit_I" (as older presets are) leaves it off ...
+    auto blob = editedState ([] (juce::ValueTree& tree)
+                             { tree.removeChild (tree.getChildWithProperty ("id", "bandlimit_I"), nullptr); });
+    restore (*first, blob);
+    ASSERT_EQ (valueOf (*first, "bandlimit_I"), 0.0f);
+
+    // ... and a save must store that, not a child without value that restores the default.
+    Processor second;
+    restore (second, save (*first));
+    EXPECT_EQ (valueOf (second, "bandlimit_I"), 0.0f);
+}
+
+TEST (PluginState, SubTreesAStateLacksAreAdded)
+{
+    for (const char* missing : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })
+    {
+        SCOPED_TRACE (missing);
+        auto blob = editedState ([missing] (juce::ValueTree& tree)
+                                 { tree.removeChild (tree.getChildWithName (missing), nullptr); });
+        auto processor = std::make_unique<Processor>();
+        restore (*processor, blob);
+
+        const auto node = processor->params.apvts.state.getChildWithName (missing);
+        ASSERT_TRUE (node.isValid());
+        EXPECT_EQ ((int) node["version"], 1);
+        if (juce::String (missing) == "SAMPLES")
+            for (const char* name : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
+                EXPECT_EQ (node.getChildWithName (name)["path"].toString(), "") << name;
+        if (juce::String (missing) == "MODS")
+            EXPECT_EQ (node.getNumChildren(), 0);
+    }
+
+    // A state without "presetSchema", or with one that is not positive, gets schema 1.
+    for (const char* schema : { "", "0", "-3" })
+    {
+        auto blob = editedState ([schema] (juce::ValueTree& tree)
+                                 {
+                                     tree.removeProperty ("presetSchema", nullptr);
+                                     if (*schema != 0)
+                                         tree.setProperty ("presetSchema", schema, nullptr);
+                                 });
+        Processor processor;
+        restore (processor, blob);
+        EXPECT_EQ ((int) processor.params.apvts.state["presetSchema"], 1) << "schema '" << schema << "'";
+    }
+}
+
+TEST (PluginState, DamagedStatesChangeNothingOrOnlyTheirBadParts)
+{
+    const auto valid = editedState ([] (juce::ValueTree& tree)
+                                    {
+                                        tree.setProperty ("presetName", "Valid", nullptr);
+                                        tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", -1.5, nullptr);
+                                    });
+    const auto validXml = juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8, (int) valid.getSize() - 9);
+
+    juce::MemoryBlock randomBytes (4096);
+    juce::Random random (42);
+    random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    juce::MemoryBlock truncated (valid.getData(), 6);
+    juce::MemoryBlock cutShort (valid.getData(), valid.getSize() / 2);
+    juce::MemoryBlock lyingLength (valid);
+    static_cast<juce::uint32*> (lyingLength.getData())[1] = 0x7fffffff;
+
+    juce::MemoryBlock notXml;
+    {
+        juce::MemoryOutputStream out (notXml, false);
+        out.writeInt (0x21324356);
+        out.writeInt (12);
+        out.write ("not xml at all", 12);
+        out.writeByte (0);
+    }
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    };
+    const Case refused[] {
+        { "random bytes", randomBytes },
+        { "empty", {} },
+        { "truncated header", truncated },
+        { "XML cut in half", cutShort },
+        { "text that is not XML", notXml },
+        { "another root type", blobOf (validXml.replace ("<Quorvane ", "<Other ").replace ("</Quorvane>", "</Other>")) },
+    };
+
+    for (const auto& c : refused)
+    {
+        auto processor = withDefaultState();
+        const auto before = save (*processor);
+        restore (*processor, c.blob);
+        EXPECT_EQ (save (*processor), before) << c.what;
+        EXPECT_FALSE (processor->params.wasStateLoaded()) << c.what;
+    }
+
+    // A length field that claims more than there is still reads the text that is there.
+    {
+        auto processor = withDefaultState();
+        restore (*processor, lyingLength);
+        EXPECT_EQ (processor->params.apvts.state["presetName"].toString(), "Valid");
+    }
+
+    // PARAM values that are not finite numbers are skipped; the rest of the state applies.
+    for (const char* bad : { "nan", "inf", "-inf", "abc", "0.5x", "", "1e999" })
+    {
+        auto blob = editedState ([bad] (juce::ValueTree& tree)
+                                 {
+                                     tree.setProperty ("presetName", "Partly", nullptr);
+                                     tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", bad, nullptr);
+                                     tree.getChildWithProperty ("id", "transpose_I").setProperty ("value", 5, nullptr);
+                                 });
+        auto processor = withDefaultState();
+        set (*processor, "mainGain_", -2.0f);
+        restore (*processor, blob);
+        EXPECT_EQ (processor->params.apvts.state["presetName"].toString(), "Partly") << bad;
+        EXPECT_EQ (valueOf (*processor, "mainGain_"), -2.0f) << bad;
+        EXPECT_EQ (valueOf (*processor, "transpose_I"), 5.0f) << bad;
+    }
+}
+
+TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
+{
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize));
+    ASSERT_NE (xml, nullptr);
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (tree["presetName"].toString(), "Init");
+    EXPECT_EQ (tree["presetCategory"].toString(), "User");
+    EXPECT_EQ (tree["version"].toString(), "0.1.0");
+    EXPECT_EQ ((int) tree["presetSchema"], 1);
+    EXPECT_EQ (tree["createdWith"].toString(), "0.1.1");
+    EXPECT_EQ ((int) tree["buildCode"], 257);
+
+    const std::map<juce::String, float> fixed {
+        { "mainGain_", -9.738569f }, { "autoReinitTimeMs_I", 0.5f }, { "autoReinitTimeMs_II", 0.5f },
+        { "potChirpRate_I", 0.5f }, { "potChirpRate_II", 0.5f }, { "simSpeed_II", 0.0f }, { "edgeFade_II", 0.0f },
+        { "valueMode_II", 1.0f }, { "editRevision", 73.0f },
+    };
+
+    Processor processor;
+    juce::StringArray listed;
+    for (const auto& child : tree)
+        if (child.hasType ("PARAM"))
+            listed.add (child["id"].toString());
+
+    juce::StringArray wanted { "cursorMode_I", "cursorMode_II" };
+    for (auto* p : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto id = parameter->getParameterID();
+        if (id.startsWith ("bandlimit_"))
+            continue;
+        wanted.add (id);
+
+        const auto stored = (float) tree.getChildWithProperty ("id", id)["value"];
+        const auto it = fixed.find (id);
+        const auto expected = it != fixed.end() ? it->second : parameter->convertFrom0to1 (parameter->getDefaultValue());
+        EXPECT_EQ (stored, expected) << id;
+    }
+    listed.sort (false);
+    wanted.sort (false);
+    EXPECT_EQ (listed, wanted);
+
+    const auto waves = tree.getChildWithName ("WAVES");
+    for (const char* name : { "SRC_I_INITIAL", "SRC_II_INITIAL" })
+    {
+        const auto wave = WaveTreeCodec::readInitialWave (waves, name);
+        ASSERT_NE (wave, nullptr) << name;
+        const auto peak = juce::FloatVectorOperations::findMaximum (wave->data.data(), (int) wave->data.size());
+        EXPECT_GT (peak, 0.5f) << name;
+    }
+
+    const auto potentials = tree.getChildWithName ("POTENTIALS");
+    for (const char* name : { "SRC_I_POTENTIALS", "SRC_II_POTENTIALS" })
+    {
+        const auto stored = WaveTreeCodec::readPotentials (potentials, name);
+        ASSERT_TRUE (stored.has_value()) << name;
+        EXPECT_EQ (stored->count, 0) << name;
+    }
+
+    const auto mods = tree.getChildWithName ("MODS");
+    ASSERT_EQ (mods.getNumChildren(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto mod = mods.getChild (i);
+        EXPECT_EQ ((int) mod["index"], i);
+        EXPECT_EQ (mod.getNumProperties(), i == 7 ? 3 : 1) << i;
+    }
+    EXPECT_EQ ((float) mods.getChild (7)["d_0"], 0.16369484f);
+    EXPECT_EQ ((float) mods.getChild (7)["d_16"], 0.15952778f);
+}

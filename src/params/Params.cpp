@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "params/StateValues.h"
 
+#include <algorithm>
 #include <set>
 
 const juce::String Params::kEditRevId { "editRevision" };
@@ -25,6 +26,11 @@ const juce::Identifier paramIdId ("id");
 const juce::Identifier paramValueId ("value");
 
 const std::array<juce::Identifier, 2> sampleNodes { juce::Identifier ("SRC_I_SAMPLE"), juce::Identifier ("SRC_II_SAMPLE") };
+const juce::Identifier numPotentialsId ("numPotentials");
+const juce::Identifier potPosId ("potPos_b64");
+const juce::Identifier potTypeId ("potType_b64");
+
+const std::array<juce::String, 2> initialNodes { "SRC_I_INITIAL", "SRC_II_INITIAL" };
 const std::array<juce::Identifier, 2> potentialNodes { juce::Identifier ("SRC_I_POTENTIALS"),
                                                         juce::Identifier ("SRC_II_POTENTIALS") };
 
@@ -64,6 +70,43 @@ public:
 private:
     std::recursive_mutex mutex;
     Params* hub;
+};
+
+class Params::MirrorListener : private juce::ValueTree::Listener
+{
+public:
+    MirrorListener (Params& owner, size_t sourceIndex) : hub (owner), source (sourceIndex) {}
+    ~MirrorListener() override { detach(); }
+
+    void attach (juce::ValueTree potentialsNode)
+    {
+        detach();
+        node = std::move (potentialsNode);
+        node.addListener (this);
+    }
+
+    void detach()
+    {
+        node.removeListener (this);
+        node = {};
+    }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        if (property != numPotentialsId || tree != node)
+            return;
+
+        auto& sourceParams = hub.synthParams.sources[source];
+        const auto count = StateValues::integer (tree.getProperty (property)).value_or (0);
+        sourceParams.numPotentials = std::clamp (count, 0, Utilities::maxPotentials);
+        sourceParams.populatePotentialsVector();
+        sourceParams.updateWaveVisual();
+    }
+
+    Params& hub;
+    size_t source;
+    juce::ValueTree node;
 };
 
 // Picks up a rendering switch that a parameter callback asked for off the message thread.
@@ -264,8 +307,27 @@ void Params::initializeParameters()
     ensureNode (apvts.state, wavesId, true);
 
     auto potentials = ensureNode (apvts.state, potentialsId, true);
-    for (const auto& name : potentialNodes)
-        ensureNode (potentials, name, false);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto& source = synthParams.sources[i];
+        auto node = ensureNode (potentials, potentialNodes[i], false);
+        source.numPotentialsValue.referTo (node, numPotentialsId, &undoManager);
+
+        // A node without a list gets the source's current one, so its potentials stay.
+        if (! node.hasProperty (potPosId) || ! node.hasProperty (potTypeId))
+            source.writePotentialsToValueTree (potentials, potentialNodes[i].toString(), &undoManager);
+        if (! node.hasProperty (numPotentialsId))
+            node.setProperty (numPotentialsId, source.numPotentials.load(), &undoManager);
+
+        source.numPotentials = std::clamp (source.numPotentialsValue.get(), 0, Utilities::maxPotentials);
+    }
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (mirrorListeners[i] == nullptr)
+            mirrorListeners[i] = std::make_unique<MirrorListener> (*this, i);
+        mirrorListeners[i]->attach (potentials.getChildWithName (potentialNodes[i]));
+    }
 
     ensureNode (apvts.state, modsId, true);
 
@@ -275,11 +337,33 @@ void Params::initializeParameters()
     setActiveRenderings();
 }
 
-void Params::restoreInitialStateFromTree() {}
+void Params::restoreInitialStateFromTree()
+{
+    const auto waves = apvts.state.getChildWithName (wavesId);
+    for (size_t i = 0; i < 2; ++i)
+        if (! waves.isValid() || ! synthParams.sources[i].readInitialWaveFromValueTree (waves, initialNodes[i]))
+            synthParams.sources[i].resetInitialWaveToDefault();
 
-void Params::restorePotentialsFromTree() {}
+    for (auto& source : synthParams.sources)
+        source.updateWaveVisual();
+}
 
-void Params::restoreModsFromTree() {}
+void Params::restorePotentialsFromTree()
+{
+    // Unreadable potential data leaves that source's potentials as they are.
+    const auto potentials = apvts.state.getChildWithName (potentialsId);
+    if (potentials.isValid())
+        for (size_t i = 0; i < 2; ++i)
+            synthParams.sources[i].readPotentialsFromValueTree (potentials, potentialNodes[i].toString());
+}
+
+void Params::restoreModsFromTree()
+{
+    // Without "MODS" the modulation tables stay as they are. Otherwise the twelve tables
+    // are replaced by the routes ModsTree::readRoutes finds there, then compiled, and
+    // the selected destination is announced again; the tables arrive with the
+    // modulation matrix.
+}
 
 //==============================================================================
 void Params::setActiveRenderings()
@@ -292,6 +376,17 @@ void Params::setActiveRenderings()
 
 void Params::applyActiveRenderings()
 {
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto& source = synthParams.sources[i];
+        const bool active = sourceEnabled[i] && activeDisplay == (int) i && editorVisible;
+        source.renderingActive = active;
+        if (active)
+            source.updateWaveVisual();
+        source.setLightActiveState (active);
+        // Becoming active, the display pipeline also builds a frame at once
+        // (SourceParams::forceWaveVisualUpdateNow, posted here).
+    }
 }
 
 void Params::setEditorVisibility (bool visible)

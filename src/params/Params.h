@@ -49,8 +49,9 @@ public:
     static void migrateStateInPlace (juce::ValueTree& tree);
 
     // A copy of the state as it is saved: every PARAM child carries its parameter's
-    // current value (children the framework added for parameters a loaded state lacked
-    // have none), and the copy is stamped.
+    // current value, whichever way the state came in (a child the framework adds for a
+    // parameter a loaded state lacked has none, and would restore the default), and the
+    // copy is stamped.
     juce::ValueTree copyStateForSaving();
 
     // Brings engine, display state and panels in line with the tree: pushes every
@@ -86,6 +87,11 @@ public:
     int knownRevision = 0;
     std::atomic<bool> undoStepPosted { false };
     std::atomic<int> pendingHostRevision { -1 };
+
+    // Follows "numPotentials" of one source's potentials node, so that any change of the
+    // count (undo included) rebuilds that source's potential field at once.
+    class MirrorListener;
+    std::array<std::unique_ptr<MirrorListener>, 2> mirrorListeners; // created by the first re-sync
 
     juce::String version { "1.0.0" };
     juce::UndoManager undoManager { 30000, 30 };

@@ -1,7 +1,6 @@
 #include "params/StateValues.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace StateValues
@@ -11,12 +10,13 @@ std::optional<double> finiteNumber (const juce::var& value)
     double number = 0.0;
     if (value.isString())
     {
-        const auto text = value.toString().trim().toStdString();
-        if (text.empty())
+        // The framework's reader: independent of the C locale, which a host may have set.
+        const auto text = value.toString().trim();
+        if (! text.containsAnyOf ("0123456789"))
             return std::nullopt;
-        char* end = nullptr;
-        number = std::strtod (text.c_str(), &end);
-        if (end != text.c_str() + text.size())
+        auto rest = text.getCharPointer();
+        number = juce::CharacterFunctions::readDoubleValue (rest);
+        if (! rest.isEmpty())
             return std::nullopt;
     }
     else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())

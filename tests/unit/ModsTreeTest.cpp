@@ -55,6 +55,8 @@ TEST (ModsTree, SkipsEveryMalformedPart)
         { "amount beyond float", "<MOD index=\"1\" d_0=\"1e40\"/>" },
         { "amount not a number", "<MOD index=\"1\" d_0=\"abc\"/>" },
         { "amount with trailing text", "<MOD index=\"1\" d_0=\"0.5x\"/>" },
+        { "amount only a point", "<MOD index=\"1\" d_0=\".\"/>" },
+        { "amount only an exponent", "<MOD index=\"1\" d_0=\"e5\"/>" },
         { "amount 1e-6", "<MOD index=\"1\" d_0=\"0.000001\"/>" },
         { "amount 0", "<MOD index=\"1\" d_0=\"0\"/>" },
     };
@@ -62,4 +64,6 @@ TEST (ModsTree, SkipsEveryMalformedPart)
         EXPECT_TRUE (ModsTree::readRoutes (modsFromXml (c.child)).empty()) << c.what;
 
     EXPECT_EQ (ModsTree::readRoutes (modsFromXml ("<MOD index=\"1\" d_0=\"0.000002\"/>")).size(), 1u);
+    EXPECT_EQ (routesOf (modsFromXml ("<MOD index=\" 2 \" d_3=\" -2.5E-1 \"/>")),
+               (std::vector<std::tuple<int, int, float>> { { 2, 3, -0.25f } }));
 }

@@ -180,11 +180,11 @@ TEST (PluginState, TheSavedBlobIsTheStampedTreeOnOneLine)
         EXPECT_TRUE (samples.getChildWithName (name).hasProperty ("path")) << name;
     EXPECT_EQ ((int) tree.getChildWithName ("WAVES")["version"], 1);
     for (const char* name : { "SRC_I_INITIAL", "SRC_II_INITIAL" })
-        EXPECT_TRUE (tree.getChildWithName ("WAVES").getChildWithName (name).isValid()) << name;
+        EXPECT_NE (WaveTreeCodec::readInitialWave (tree.getChildWithName ("WAVES"), name), nullptr) << name;
     const auto potentials = tree.getChildWithName ("POTENTIALS");
     EXPECT_EQ ((int) potentials["version"], 1);
     for (const char* name : { "SRC_I_POTENTIALS", "SRC_II_POTENTIALS" })
-        EXPECT_TRUE (potentials.getChildWithName (name).isValid()) << name;
+        EXPECT_TRUE (WaveTreeCodec::readPotentials (potentials, name).has_value()) << name;
     const auto mods = tree.getChildWithName ("MODS");
     EXPECT_EQ ((int) mods["version"], 1);
     EXPECT_EQ (mods.getNumChildren(), 12);
@@ -231,21 +231,55 @@ TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore
 
 TEST (PluginState, SubTreesAStateLacksAreAdded)
 {
+    // Source I holds three placed potentials before each restore.
+    auto placed = std::make_shared<Utilities::PTables>();
+    placed->positions = { 10, 200, 400 };
+    placed->types = { 1, 2, 3 };
+
     for (const char* missing : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })
     {
         SCOPED_TRACE (missing);
         auto blob = editedState ([missing] (juce::ValueTree& tree)
                                  { tree.removeChild (tree.getChildWithName (missing), nullptr); });
-        auto processor = std::make_unique<Processor>();
+        auto processor = withDefaultState();
+        auto& sourceI = processor->params.synthParams.sources[0];
+        sourceI.potentialList.store (placed);
+        sourceI.numPotentials = 3;
         restore (*processor, blob);
 
         const auto node = processor->params.apvts.state.getChildWithName (missing);
         ASSERT_TRUE (node.isValid());
         EXPECT_EQ ((int) node["version"], 1);
-        if (juce::String (missing) == "SAMPLES")
-            for (const char* name : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
-                EXPECT_EQ (node.getChildWithName (name)["path"].toString(), "") << name;
-        if (juce::String (missing) == "MODS")
+        const juce::String name (missing);
+
+        if (name == "SAMPLES")
+            for (const char* child : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
+                EXPECT_EQ (node.getChildWithName (child)["path"].toString(), "") << child;
+
+        if (name == "WAVES")
+            for (auto& source : processor->params.synthParams.sources)
+            {
+                const auto wave = source.initialWave.load();
+                EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (wave->data.data(), (int) wave->data.size()),
+                           juce::Range<float>()) << "no stored wave: all zero";
+            }
+
+        if (name == "POTENTIALS")
+        {
+            EXPECT_EQ (sourceI.potentialList.load()->positions, placed->positions) << "the potentials stay as they were";
+            EXPECT_EQ (sourceI.potentialList.load()->types, placed->types);
+            EXPECT_EQ (sourceI.numPotentials.load(), 3);
+            const auto stored = WaveTreeCodec::readPotentials (node, "SRC_I_POTENTIALS");
+            ASSERT_TRUE (stored.has_value());
+            EXPECT_EQ (stored->count, 3);
+            EXPECT_EQ (stored->list->positions, placed->positions);
+        }
+        else
+        {
+            EXPECT_EQ (sourceI.numPotentials.load(), 0) << "read from the state";
+        }
+
+        if (name == "MODS")
             EXPECT_EQ (node.getNumChildren(), 0);
     }
 

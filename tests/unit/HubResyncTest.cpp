@@ -1,0 +1,117 @@
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+void runMessageLoop()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+}
+
+void set (juce::RangedAudioParameter* parameter, float plainValue)
+{
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+// Records what the activity-light hooks of both sources were told, and on which thread.
+struct Lights
+{
+    explicit Lights (Params& params)
+    {
+        for (size_t i = 0; i < 2; ++i)
+            params.synthParams.sources[i].setLightActiveState = [this, i] (bool on)
+            {
+                last[i] = on;
+                offMessageThread |= ! juce::MessageManager::existsAndIsCurrentThread();
+            };
+    }
+
+    std::array<std::optional<bool>, 2> last;
+    bool offMessageThread = false;
+};
+
+std::array<bool, 2> rendering (Params& params)
+{
+    return { params.synthParams.sources[0].renderingActive.load(), params.synthParams.sources[1].renderingActive.load() };
+}
+} // namespace
+
+TEST (HubRendering, OnlyTheShownEnabledSourceRendersWhileTheEditorIsVisible)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    auto& params = processor.params;
+    Lights lights (params);
+
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false })) << "editor hidden";
+
+    params.setEditorVisibility (true);
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { true, false }));
+    EXPECT_EQ (lights.last[0], true);
+    EXPECT_EQ (lights.last[1], false);
+
+    // Source II shown but not enabled: neither renders, both lights go out.
+    params.activeDisplay = 1;
+    params.setActiveRenderings();
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false }));
+    EXPECT_EQ (lights.last[0], false);
+    EXPECT_EQ (lights.last[1], false);
+
+    set (params.synthParams.sources[1].enabledSource_, 1.0f);
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, true }));
+
+    params.setEditorVisibility (false);
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false }));
+}
+
+TEST (HubRendering, ASwitchAskedForOnAnotherThreadIsMadeOnTheMessageThread)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    auto& params = processor.params;
+    params.setEditorVisibility (true);
+    Lights lights (params);
+
+    std::thread host ([&] { set (params.synthParams.sources[0].enabledSource_, 0.0f); });
+    host.join();
+    EXPECT_TRUE (params.synthParams.sources[0].renderingActive) << "not switched on the host's thread";
+    EXPECT_FALSE (lights.last[0].has_value());
+
+    runMessageLoop();
+    EXPECT_FALSE (params.synthParams.sources[0].renderingActive);
+    EXPECT_EQ (lights.last[0], false);
+    EXPECT_FALSE (lights.offMessageThread);
+}
+
+TEST (HubResync, TheCountMirrorFollowsThePotentialsNodeOfTheCurrentState)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    auto& params = processor.params;
+    auto& sourceII = params.synthParams.sources[1];
+    auto node = params.apvts.state.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS");
+    ASSERT_TRUE (node.isValid());
+
+    params.undoManager.beginNewTransaction();
+    node.setProperty ("numPotentials", 5, &params.undoManager);
+    EXPECT_EQ (sourceII.numPotentials.load(), 5);
+    params.undoManager.beginNewTransaction();
+    node.setProperty ("numPotentials", 30, &params.undoManager);
+    EXPECT_EQ (sourceII.numPotentials.load(), 24);
+    node.setProperty ("numPotentials", "-3", nullptr);
+    EXPECT_EQ (sourceII.numPotentials.load(), 0);
+    params.undoManager.undo();
+    EXPECT_EQ (sourceII.numPotentials.load(), 5) << "undo reaches the source";
+
+    // After a state replacement the mirror listens to the new node only.
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    node.setProperty ("numPotentials", 7, nullptr);
+    EXPECT_EQ (sourceII.numPotentials.load(), 5);
+    params.apvts.state.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").setProperty ("numPotentials", 2, nullptr);
+    EXPECT_EQ (sourceII.numPotentials.load(), 2);
+}

@@ -133,8 +133,10 @@ Params::Params (juce::AudioProcessor& processor)
     apvts.state.setProperty ("presetName", "", nullptr);
     apvts.state.setProperty (versionId, version, nullptr);
 
-    // The preset manager is built here, with before-save = stampPresetMetadata,
-    // before-load = migrateStateInPlace and after-load = initializeParameters.
+    presetManager = std::make_unique<PresetManager> (apvts);
+    presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
+    presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
+    presetManager->onPresetLoaded = [this] { initializeParameters(); };
 
     if (auto* revision = dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter (kEditRevId)))
         knownRevision = revision->get();
@@ -263,17 +265,21 @@ void Params::prepareIncomingState (juce::ValueTree& tree)
     migrateStateInPlace (tree);
 }
 
-juce::ValueTree Params::copyStateForSaving()
+void Params::prepareOutgoingState (juce::ValueTree& copy)
 {
-    // Never a state that a replacement on another thread has only half made.
-    const std::lock_guard<std::mutex> lock (stateReplacement);
-    auto copy = apvts.copyState();
     for (auto child : copy)
         if (child.hasType (paramId))
             if (auto* value = apvts.getRawParameterValue (child.getProperty (paramIdId).toString()))
                 child.setProperty (paramValueId, value->load(), nullptr);
 
     stampPresetMetadata (copy);
+}
+
+juce::ValueTree Params::copyStateForSaving()
+{
+    const std::lock_guard<std::mutex> lock (stateReplacement);
+    auto copy = apvts.copyState();
+    prepareOutgoingState (copy);
     return copy;
 }
 

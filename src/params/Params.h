@@ -4,6 +4,7 @@
 
 #include "params/ModulatorParams.h"
 #include "params/SynthParams.h"
+#include "presets/PresetManager.h"
 
 #include <array>
 #include <atomic>
@@ -48,10 +49,14 @@ public:
     // Gives a state without a usable "presetSchema" the schema 1.
     static void migrateStateInPlace (juce::ValueTree& tree);
 
-    // A copy of the state as it is saved: every PARAM child carries its parameter's
-    // current value, whichever way the state came in (a child the framework adds for a
-    // parameter a loaded state lacked has none, and would restore the default), and the
-    // copy is stamped.
+    // Readies a copy of the state that is about to be saved (host state, preset): every
+    // PARAM child gets its parameter's current value, whichever way the state came in (a
+    // child the framework adds for a parameter a loaded state lacked has none, and would
+    // restore the default), and the copy is stamped.
+    void prepareOutgoingState (juce::ValueTree& copy);
+
+    // The state as the host keeps it: a prepared copy, never one that a replacement on
+    // another thread has only half made.
     juce::ValueTree copyStateForSaving();
 
     // Brings engine, display state and panels in line with the tree: pushes every
@@ -104,6 +109,7 @@ public:
     ModulatorParams modulatorParams;
 
     juce::AudioProcessorValueTreeState apvts;
+    std::unique_ptr<PresetManager> presetManager;
 
     std::array<std::atomic<bool>, 2> sourceEnabled { false, false };
     bool editorVisible = false;

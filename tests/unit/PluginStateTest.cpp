@@ -443,3 +443,34 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
     EXPECT_EQ ((float) mods.getChild (7)["d_0"], 0.16369484f);
     EXPECT_EQ ((float) mods.getChild (7)["d_16"], 0.15952778f);
 }
+
+TEST (PluginState, PresetsAreSavedAndLoadedLikeHostStates)
+{
+    auto processor = withDefaultState();
+    auto& presets = *processor->params.presetManager;
+    const auto file = presets.getUserCategoryDirectory().getChildFile ("Hub Test." + PresetManager::extension);
+    set (*processor, "mainGain_", -6.5f);
+    presets.setCurrentCategory ("User");
+    presets.saveUserPreset (file);
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    auto stored = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (stored["createdWith"].toString(), "1.0.0");
+    for (const auto& child : stored)
+        if (child.hasType ("PARAM"))
+            EXPECT_TRUE (child.hasProperty ("value")) << child["id"].toString();
+
+    // Written back without the "bandlimit_II" child and without "MODS".
+    stored.removeChild (stored.getChildWithProperty ("id", "bandlimit_II"), nullptr);
+    stored.removeChild (stored.getChildWithName ("MODS"), nullptr);
+    ASSERT_TRUE (stored.createXml()->writeTo (file));
+
+    set (*processor, "mainGain_", 0.0f);
+    set (*processor, "bandlimit_II", 0.0f);
+    ASSERT_TRUE (presets.loadPreset ("Hub Test"));
+    EXPECT_EQ (valueOf (*processor, "mainGain_"), -6.5f);
+    EXPECT_EQ (valueOf (*processor, "bandlimit_II"), 0.0f) << "a parameter the preset lacks keeps its value";
+    EXPECT_TRUE (processor->params.apvts.state.getChildWithName ("MODS").isValid()) << "re-synced after the load";
+    file.deleteFile();
+}

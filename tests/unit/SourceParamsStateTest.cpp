@@ -1,10 +1,10 @@
-#include "params/MemoryBase64.h"
 #include "params/SynthParams.h"
 
 #include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -148,7 +148,7 @@ TEST_F (SourceStateFixture, ResetReplacesTheInitialWaveWithoutTouchingTheOldBloc
     const auto reset = source.initialWave.load();
     EXPECT_EQ (reset->numTables, 2u);
     EXPECT_TRUE (std::all_of (reset->data.begin(), reset->data.end(), [] (float v) { return v == 0.0f; }));
-    EXPECT_EQ (old->data[5], 3.005f) << "a voice that still holds the old wave keeps it";
+    EXPECT_FLOAT_EQ (old->data[5], 3.005f) << "a voice that still holds the old wave keeps it";
 }
 
 TEST_F (SourceStateFixture, NewestVoiceDecidesWhichWaveIsShown)
@@ -287,15 +287,12 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
     });
 
     std::vector<float> re (512), im (512), shaped (512);
-    int whole = 0, skipped = 0;
+    int whole = 0;
     const auto until = juce::Time::getMillisecondCounter() + 300;
     while (juce::Time::getMillisecondCounter() < until)
     {
         if (! source.copyLatestVoiceState (re.data(), im.data(), shaped.data()))
-        {
-            ++skipped;
-            continue;
-        }
+            continue; // skipped rather than torn
         ++whole;
         const float k = re[0];
         const bool uniform = std::all_of (re.begin(), re.end(), [k] (float v) { return v == k; })
@@ -306,5 +303,4 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
     done.store (true);
     audio.join();
     EXPECT_GT (whole, 0);
-    (void) skipped;
 }

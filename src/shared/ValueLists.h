@@ -13,6 +13,10 @@ extern const juce::StringArray PotentialModeValues;
 extern const juce::StringArray PotentialSymbols;
 extern const juce::StringArray SyncTimeValues;
 
+// Display names of the modulation destinations, index = DestinationType value; the last
+// entry, "None", is no destination.
+extern const juce::StringArray DestinationTypeValues;
+
 constexpr int NUM_SYNC_DIVISIONS = 23;
 // Length of one cycle in beats (quarter notes), index for index with SyncTimeValues.
 // Stored sessions index this table, so the odd entries (3n, 48n, 96n) stay as they are.

@@ -14,6 +14,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <utility>
 
 class SourceParams;
 
@@ -135,7 +136,7 @@ public:
     void calcIsPolarValues() noexcept { markPending (pendingPolar); }
     void setAmpADSRValues() noexcept { markPending (pendingAmpEnv); }
     void calcAutoReinitRate() noexcept { markPending (pendingAutoReinit); }
-    void restartAutoReinit() noexcept { autoReinitPhase = 0.0f; }
+    void restartAutoReinit() noexcept { autoReinitPhase = 0.0; }
 
     // Derives whatever a setting operation marked as due. Audio thread.
     void applyPendingSettings() noexcept;
@@ -233,8 +234,9 @@ public:
     bool unipolarValues = true;
     bool stereoPlayback = false;
     float dampFactor = 1.0f;
-    float autoReinitPhase = 0.0f;
-    float autoReinitInc = 0.0f;
+    // Kept in double precision: a float clock drifts by several milliseconds over a 20 s period.
+    double autoReinitPhase = 0.0;
+    double autoReinitInc = 0.0;
     bool autoReinitDue = false;
     bool retriggerPending = false;
     float level = 0.0f;
@@ -327,7 +329,19 @@ private:
     void updateStereoPlayback() noexcept;
     void updateAutoReinitRate() noexcept;
 
+    float validBpm() noexcept;
+    void wrapAndSwap (float& readPosition) noexcept;
+
+    // The per-sample loop, one specialisation per combination of the switches it would
+    // otherwise test every sample.
+    template <bool parallel, bool stereo, bool autoClock, bool latest>
+    void renderSamples (float* const* channels, int start, int n, float& readPosition) noexcept;
+    using RenderFunction = void (SourceModule::*) (float* const*, int, int, float&) noexcept;
+    template <std::size_t... I>
+    static constexpr std::array<RenderFunction, sizeof...(I)> makeRenderTable (std::index_sequence<I...>) noexcept;
+
     std::atomic<unsigned> pendingSettings { 0 };
+    float appliedBpm = 120.0f;
     std::atomic<float> simRateHz { 4500.0f };
 
     void transform (float* re, float* im, bool inverse) noexcept;

@@ -1,24 +1,89 @@
 #include "processor/SourceModule.h"
 
 #include "params/SourceParams.h"
+#include "processor/NearlyEqual.h"
+#include "shared/ValueLists.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr float tableSize = (float) SourceModule::gridSize;
+constexpr float modThreshold = 1e-4f;
+
+float finiteOrZero (float v) noexcept
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+// The read position modulo whole periods; a position that is not finite restarts the cycle.
+float wrapReadPosition (float pos) noexcept
+{
+    if (! std::isfinite (pos))
+        return 0.0f;
+    pos -= tableSize * std::floor (pos / tableSize);
+    return pos < tableSize ? pos : 0.0f;
+}
+} // namespace
+
+//==============================================================================
 void SourceModule::prepareToPlay (double newSampleRate) noexcept
 {
     sampleRate = (float) newSampleRate;
+    if (newSampleRate > 0.0)
+        ampEnv.setSampleRate (newSampleRate);
+
+    const float step = sampleRate > 0.0f ? 1.0f / (0.01f * sampleRate) : 0.0f;
+    for (auto* slew : { &gainSlew, &panSlew, &sendASlew, &sendBSlew })
+        slew->maxStep = step;
+
+    // Everything derived from the rate is derived again: tick spacing, envelope rates, pitch,
+    // band limit and auto-reinit increment may have been set at another rate, or at none.
+    lastBandLimitFreq = -1.0f;
+    markPending (pendingFreq | pendingSimRate | pendingDt | pendingStereo | pendingPolar | pendingAmpEnv
+                 | pendingAutoReinit);
+    applyPendingSettings();
 }
 
-void SourceModule::noteOn (int note) noexcept
+void SourceModule::applyPendingSettings() noexcept
 {
-    noteNumber = (float) note;
+    const unsigned bits = pendingSettings.exchange (0, std::memory_order_acquire);
+    if (bits == 0)
+        return;
+    if ((bits & pendingDt) != 0)
+        updateDt();
+    if ((bits & pendingSimRate) != 0)
+        updateSimRate();
+    if ((bits & pendingFreq) != 0)
+        updateFreq();
+    if ((bits & pendingPolar) != 0)
+        unipolarValues = absValues || (valueMode != 1 && (combinedMode == 0 || combinedMode == 10));
+    if ((bits & pendingStereo) != 0)
+        updateStereoPlayback();
+    if ((bits & pendingAmpEnv) != 0 && sampleRate > 0.0f)
+        ampEnv.setParameters (ampParams);
+    if ((bits & pendingAutoReinit) != 0)
+        updateAutoReinitRate();
 }
 
-void SourceModule::noteOff (bool) noexcept {}
+//==============================================================================
+void SourceModule::updateFreq() noexcept
+{
+    if (! (sampleRate > 0.0f))
+        return;
+    const float semitones = noteNumber + pitchSemis + fineTune + masterBend + noteBend;
+    frequency = 440.0f * std::pow (2.0f, (semitones - 69.0f) / 12.0f);
+    phaseInc = frequency / sampleRate * tableSize;
+    if (! std::isfinite (phaseInc))
+        phaseInc = 0.0f;
 
-float SourceModule::destinationBase (int) const noexcept { return 0.0f; }
-
-void SourceModule::applyDestination (int, float) noexcept {}
-
-void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>&, int) noexcept {}
+    if (Utilities::nearlyEqual (frequency, lastBandLimitFreq) || ! enabled || ! playing)
+        return;
+    storeBandLimit (harmonicLimitFor (sampleRate, frequency));
+    lastBandLimitFreq = frequency;
+}
 
 void SourceModule::setSimRateHz (float rateHz) noexcept
 {
@@ -26,7 +91,14 @@ void SourceModule::setSimRateHz (float rateHz) noexcept
     markPending (pendingSimRate);
 }
 
-void SourceModule::applyPendingSettings() noexcept {}
+void SourceModule::updateSimRate() noexcept
+{
+    const float rate = simRateHz.load (std::memory_order_relaxed);
+    if (! (sampleRate >= 2000.0f) || ! (rate > 0.0f))
+        return;
+    samplesPerTick = std::max (1, (int) std::floor (sampleRate / rate));
+    tickCountdown = sourceIndex == 0 ? samplesPerTick : std::max (1, samplesPerTick / 2);
+}
 
 float SourceModule::simRateForChoice (int choice) noexcept
 {
@@ -38,4 +110,342 @@ float SourceModule::dtScaleForChoice (int choice) noexcept
     return choice == 0 ? 0.4f : (choice == 2 ? 3.0f : 1.0f);
 }
 
-float SourceModule::cubic4 (const float*, int, float) noexcept { return 0.0f; }
+float SourceModule::validBpm() noexcept
+{
+    // A tempo that is not a positive finite number is ignored: the last good one stays.
+    if (std::isfinite (bpm) && bpm > 0.0f)
+        appliedBpm = bpm;
+    return appliedBpm;
+}
+
+void SourceModule::updateDt() noexcept
+{
+    dt = speedValue * dtScale * (float) dtSign;
+    if (linkSpeed)
+        dt *= validBpm() / 120.0f;
+    calcWaveDamp();
+}
+
+void SourceModule::updateStereoPlayback() noexcept
+{
+    const bool stereo = stereoPlanes && valueMode == 1;
+    if (stereo && ! stereoPlayback)
+    {
+        std::copy (frontLeft, frontLeft + gridSize, frontRight);
+        std::copy (backLeft, backLeft + gridSize, backRight);
+        newTableReady = false;
+        lastBandLimitFreq = -1.0f;
+    }
+    stereoPlayback = stereo;
+}
+
+void SourceModule::updateAutoReinitRate() noexcept
+{
+    const float v = autoTimeValue;
+    double hz;
+    if (autoReinitSync)
+    {
+        const int index = juce::jlimit (0, Constants::NUM_SYNC_DIVISIONS - 1, (int) std::round (23.0f * v));
+        hz = Constants::syncFrequencyHz (validBpm(), index);
+    }
+    else
+    {
+        const double remaining = 1.0 - (double) v;
+        const double periodMs = 19980.0 * remaining * remaining * remaining + 20.0;
+        hz = 1000.0 / periodMs;
+    }
+    const double inc = sampleRate > 0.0f ? hz / (double) sampleRate : 0.0;
+    autoReinitInc = std::isfinite (inc) ? inc : 0.0;
+}
+
+//==============================================================================
+float SourceModule::destinationBase (int k) const noexcept
+{
+    switch (k)
+    {
+        case GainDest:      return gain;
+        case PanDest:       return pan;
+        case PitchDest:     return transposeNorm;
+        case SpeedDest:     return speed;
+        case KineticDest:   return kineticStrength;
+        case PotentialDest: return potentialStrength;
+        case ReverseDest:   return reverse ? 0.25f : 0.75f;
+        case PreGainDest:   return preGain;
+        case FmDepthDest:   return fmDepth;
+        case FmRatioDest:   return fmRatio;
+        case StretchDest:   return waveStretch;
+        case WarpDest:      return waveWarp;
+        case StepsDest:     return waveStepNorm;
+        case WidthDest:     return peakWidth;
+        case SmoothDest:    return waveSmooth;
+        case AutoRateDest:  return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
+        default:            return 0.0f;
+    }
+}
+
+void SourceModule::applyDestination (int k, float v) noexcept
+{
+    if (! std::isfinite (v) || k < 0 || k >= numDestinations)
+        return;
+
+    if (k == ReverseDest)
+    {
+        // A dead band around the middle keeps the direction, so a wobbling input cannot flip it.
+        const int sign = v < 0.49f ? -1 : (v > 0.51f ? 1 : dtSign);
+        if (sign != dtSign)
+        {
+            dtSign = sign;
+            updateDt();
+        }
+        return;
+    }
+
+    if (! (std::abs (v - modIn[(size_t) k]) > modThreshold))
+        return;
+    modIn[(size_t) k] = v;
+
+    auto mirror = [this] (auto& target, auto value)
+    {
+        if (isLatest)
+            target.store (value, std::memory_order_relaxed);
+    };
+
+    switch (k)
+    {
+        case GainDest:
+            gainValue = std::pow (10.0f, (80.0f * v - 70.0f) / 20.0f);
+            break;
+        case PanDest:
+            panValue = v;
+            break;
+        case PitchDest:
+            pitchSemis = 96.0f * v - 48.0f;
+            updateFreq();
+            break;
+        case SpeedDest:
+            speedValue = 40.0f * std::pow (v, 2.2f);
+            updateDt();
+            break;
+        case KineticDest:
+            kineticValue = v;
+            break;
+        case PotentialDest:
+            potentialValue = v;
+            break;
+        case PreGainDest:
+            preGainValue = std::pow (10.0f, (100.0f * v - 70.0f) / 20.0f);
+            mirror (sourceParams->voicePreGain, preGainValue);
+            break;
+        case FmDepthDest:
+            fmDepthValue = 100.0f * v * v;
+            mirror (sourceParams->voiceFmDepth, fmDepthValue);
+            break;
+        case FmRatioDest:
+            fmRatioValue = 1.0f + 7.0f * v * v * v;
+            mirror (sourceParams->voiceFmRatio, fmRatioValue);
+            break;
+        case StretchDest:
+            stretchValue = (2.0f * v - 1.0f) * 0.98f;
+            mirror (sourceParams->voiceStretch, stretchValue);
+            break;
+        case WarpDest:
+            warpValue = std::pow (2.0f, -7.0f * (v - 0.5f)) - 1.0f;
+            mirror (sourceParams->voiceWarp, warpValue);
+            break;
+        case StepsDest:
+            // nearbyint rounds halfway cases to the even neighbour.
+            stepsValue = juce::jlimit (1, 25, (int) std::nearbyint (24.0f * v) + 1);
+            mirror (sourceParams->voiceSteps, stepsValue);
+            break;
+        case WidthDest:
+            widthValue = std::pow (2.0f, -12.0f * (v - 0.5f));
+            mirror (sourceParams->voicePeakWidth, widthValue);
+            break;
+        case SmoothDest:
+            smoothValue = v;
+            mirror (sourceParams->voiceSmooth, smoothValue);
+            break;
+        case AutoRateDest:
+            autoTimeValue = v;
+            updateAutoReinitRate();
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void SourceModule::noteOn (int note) noexcept
+{
+    applyPendingSettings();
+    noteNumber = (float) note;
+    if (! enabled)
+        return;
+
+    if (playing)
+    {
+        retriggerPending = true;
+    }
+    else
+    {
+        level = 0.0f;
+        updateFreq();
+        initializeWF (false);
+        readPos = tableSize;
+        runSimulationAll();
+        playing = true;
+        tickIndex = 0;
+        // Restart the tick clock as well, so that source II keeps its half tick behind source I
+        // whenever the two start together.
+        tickCountdown = sourceIndex == 0 ? samplesPerTick : std::max (1, samplesPerTick / 2);
+        gainSlew.current = gainValue;
+        panSlew.current = panValue;
+    }
+
+    restartAutoReinit();
+    ampEnv.noteOn();
+}
+
+void SourceModule::noteOff (bool allowTailOff) noexcept
+{
+    if (allowTailOff)
+    {
+        ampEnv.noteOff();
+        return;
+    }
+    ampEnv.reset();
+    if (isLatest)
+        sourceParams->outputLevel.store (0.0f, std::memory_order_relaxed);
+}
+
+//==============================================================================
+float SourceModule::cubic4 (const float* table, int index, float fraction) noexcept
+{
+    constexpr int mask = gridSize - 1;
+    const float ym1 = table[(index - 1) & mask];
+    const float y0 = table[index & mask];
+    const float y1 = table[(index + 1) & mask];
+    const float y2 = table[(index + 2) & mask];
+    const float f = fraction;
+    return (((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * f
+            + (0.5f * y1 - 0.5f * ym1)) * f
+           + y0;
+}
+
+void SourceModule::wrapAndSwap (float& pos) noexcept
+{
+    pos = wrapReadPosition (pos);
+    if (! newTableReady)
+        return;
+    if (retriggerPending)
+    {
+        retriggerPending = false;
+        updateFreq();
+        initializeWF (false);
+        runSimulationAll();
+        tickIndex = 0;
+    }
+    std::swap (frontLeft, backLeft);
+    if (stereoPlayback)
+        std::swap (frontRight, backRight);
+    newTableReady = false;
+}
+
+template <bool parallel, bool stereo, bool autoClock, bool latest>
+void SourceModule::renderSamples (float* const* channels, int start, int n, float& pos) noexcept
+{
+    for (int j = start; j < start + n; ++j)
+    {
+        if constexpr (autoClock)
+        {
+            autoReinitPhase += autoReinitInc;
+            if (autoReinitPhase >= 1.0)
+            {
+                autoReinitPhase -= 1.0;
+                autoReinitDue = true;
+            }
+        }
+
+        const int i = (int) pos;
+        const float f = pos - (float) i;
+        const float g = gainSlew.process (gainValue) * ampEnv.getNextSample();
+        float left = finiteOrZero (cubic4 (frontLeft, i, f) * g);
+        float right = left;
+        if constexpr (stereo)
+            right = finiteOrZero (cubic4 (frontRight, i, f) * g);
+
+        const float p = panSlew.process (panValue);
+        left *= 1.0f - p;
+        right *= p;
+
+        const float a = sendASlew.process (sendA);
+        channels[0][j] += left * a;
+        channels[1][j] += right * a;
+        if constexpr (parallel)
+        {
+            const float b = sendBSlew.process (sendB);
+            channels[2][j] += left * b;
+            channels[3][j] += right * b;
+        }
+
+        if constexpr (latest)
+            level = 0.9f * level + 0.1f * 0.707f * (std::abs (left) + std::abs (right));
+
+        pos += phaseInc;
+    }
+}
+
+template <std::size_t... I>
+constexpr std::array<SourceModule::RenderFunction, sizeof...(I)> SourceModule::makeRenderTable (std::index_sequence<I...>) noexcept
+{
+    return { &SourceModule::renderSamples<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>... };
+}
+
+void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept
+{
+    applyPendingSettings();
+    if (! enabled || ! playing || numSamples <= 0 || sendBlock.getNumChannels() < 4)
+        return;
+
+    static constexpr auto renderTable = makeRenderTable (std::make_index_sequence<16>());
+    const auto render = renderTable[(parallelRouting ? 1u : 0u) | (stereoPlayback ? 2u : 0u)
+                                    | (autoReinit ? 4u : 0u) | (isLatest ? 8u : 0u)];
+
+    float* const channels[4] { sendBlock.getChannelPointer (0), sendBlock.getChannelPointer (1),
+                               sendBlock.getChannelPointer (2), sendBlock.getChannelPointer (3) };
+    numSamples = std::min (numSamples, (int) sendBlock.getNumSamples());
+
+    float pos = readPos;
+    int countdown = std::max (1, tickCountdown);
+    int offset = 0;
+    while (offset < numSamples)
+    {
+        const int chunkEnd = offset + std::min (numSamples - offset, countdown);
+        const int chunk = chunkEnd - offset;
+        while (offset < chunkEnd)
+        {
+            if (pos >= tableSize || ! std::isfinite (pos))
+                wrapAndSwap (pos);
+            int n = chunkEnd - offset;
+            // Cut where the read position wraps, so that a swap always falls between samples.
+            if (phaseInc > 0.0f)
+                n = (int) juce::jlimit (1.0f, (float) n, std::ceil ((tableSize - pos) / phaseInc));
+            (this->*render) (channels, offset, n, pos);
+            offset += n;
+        }
+
+        countdown -= chunk;
+        if (countdown <= 0)
+        {
+            runSimulationTick (tickIndex);
+            tickIndex = (tickIndex + 1) % ticksPerStep;
+            countdown = std::max (1, samplesPerTick);
+        }
+    }
+
+    readPos = pos;
+    tickCountdown = countdown;
+    playing = ampEnv.isActive();
+    if (isLatest)
+        sourceParams->outputLevel.store (playing ? level : 0.0f, std::memory_order_relaxed);
+}

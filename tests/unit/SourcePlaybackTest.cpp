@@ -1,0 +1,431 @@
+#include "AllocationCounter.h"
+#include "PlaybackRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+bool allFinite (const std::vector<float>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
+}
+
+// Share of the spectrum's energy that lies away from the harmonics of f.
+double inharmonicShare (const std::vector<float>& signal, double sampleRate, double f, int order = 15)
+{
+    const auto spectrum = magnitudeSpectrum (signal, order);
+    const double binHz = sampleRate / (double) (1 << order);
+    double total = 0.0, outside = 0.0;
+    for (size_t k = 2; k < spectrum.size(); ++k)
+    {
+        const double e = (double) spectrum[k] * spectrum[k];
+        const double harmonic = (double) k * binHz / f;
+        total += e;
+        if (std::abs (harmonic - std::round (harmonic)) * f > 4.0 * binHz)
+            outside += e;
+    }
+    return outside / total;
+}
+
+// Renders one sample at a time and calls observe (sampleIndex, readPosBefore, frontBefore).
+template <typename Observe>
+void renderSampleBySample (SourceModule& s, int numSamples, Observe&& observe)
+{
+    juce::AudioBuffer<float> buffer (4, 1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float posBefore = s.readPos;
+        const float* frontBefore = s.frontLeft;
+        const bool readyBefore = s.newTableReady;
+        juce::dsp::AudioBlock<float> block (buffer);
+        s.renderDSPBlock (block, 1);
+        observe (i, posBefore, frontBefore, readyBefore);
+    }
+}
+} // namespace
+
+TEST (SourcePlayback, PlayedPitchIsTheNoteFrequencyAcrossTheKeyboard)
+{
+    struct Case { int note; double sampleRate; int rateChoice; };
+    for (const auto c : { Case { 21, 44100.0, 1 }, Case { 45, 44100.0, 2 }, Case { 69, 44100.0, 1 },
+                          Case { 93, 96000.0, 0 }, Case { 108, 44100.0, 1 }, Case { 120, 48000.0, 1 } })
+    {
+        PlaybackRig rig (0, c.sampleRate, c.rateChoice);
+        rig.freeze();
+        rig.source.noteOn (c.note);
+        const auto out = renderSends (rig.source, 1 << 15);
+        const double expected = noteFrequency (c.note);
+        EXPECT_NEAR (peakFrequency (out, c.sampleRate), expected, 0.002 * expected + 0.2)
+            << "note " << c.note << " at " << c.sampleRate;
+    }
+}
+
+TEST (SourcePlayback, PitchFollowsTuningBendsAndThePitchDestination)
+{
+    PlaybackRig rig;
+    rig.freeze();
+    rig.source.fineTune = 0.5f;
+    rig.source.masterBend = -2.0f;
+    rig.source.noteBend = 1.0f;
+    rig.source.noteOn (60);
+    rig.source.applyDestination (SourceModule::PitchDest, 0.5f + 12.0f / 96.0f); // one octave up
+    const auto out = renderSends (rig.source, 1 << 15);
+    EXPECT_NEAR (peakFrequency (out, 44100.0), noteFrequency (71.5), 0.002 * noteFrequency (71.5));
+}
+
+TEST (SourcePlayback, HighNotesAreBandLimited)
+{
+    for (const bool limited : { true, false })
+    {
+        PlaybackRig rig (0, 44100.0, 1, 6.0f);
+        rig.source.bandlimit = limited;
+        rig.freeze();
+        rig.source.noteOn (108);
+        const auto out = renderSends (rig.source, 1 << 15);
+        const double share = inharmonicShare (out, 44100.0, noteFrequency (108));
+        if (limited)
+            EXPECT_LT (share, 1e-4);
+        else
+            EXPECT_GT (share, 1e-3); // shows that the measure sees aliasing
+    }
+}
+
+TEST (SourcePlayback, ReadPositionStaysInOnePeriodAboveTheSampleRate)
+{
+    PlaybackRig rig;
+    rig.source.noteOn (127);
+    rig.source.applyDestination (SourceModule::PitchDest, 1.0f); // +48 semitones
+    ASSERT_GT (rig.source.phaseInc, 512.0f);
+    const auto out = renderSends (rig.source, 20000);
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_GE (rig.source.readPos, 0.0f);
+    EXPECT_LT (rig.source.readPos, 512.0f + rig.source.phaseInc);
+}
+
+TEST (SourcePlayback, FirstSampleOfANoteComesFromItsFirstTable)
+{
+    PlaybackRig rig;
+    rig.freeze();
+    rig.source.noteOn (57);
+    ASSERT_TRUE (rig.source.newTableReady);
+    const float expected = rig.source.backLeft[0];
+    renderSampleBySample (rig.source, 1, [&] (int, float posBefore, const float*, bool)
+    {
+        EXPECT_GE (posBefore, 512.0f);
+        EXPECT_EQ (rig.source.frontLeft[0], expected);
+        EXPECT_FALSE (rig.source.newTableReady);
+    });
+}
+
+TEST (SourcePlayback, TablesSwitchOnlyWhenTheReadPositionWraps)
+{
+    // A low note: several tables finish within one cycle, all in mid-cycle.
+    PlaybackRig rig;
+    rig.source.noteOn (30);
+    int swaps = 0, waitedForWrap = 0;
+    renderSampleBySample (rig.source, 20000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore)
+    {
+        const bool swapped = rig.source.frontLeft != frontBefore;
+        const bool wrapped = posBefore >= 512.0f;
+        EXPECT_EQ (swapped, wrapped && readyBefore);
+        swaps += swapped ? 1 : 0;
+        waitedForWrap += readyBefore && ! wrapped ? 1 : 0;
+    });
+    EXPECT_GT (swaps, 10);
+    EXPECT_GT (waitedForWrap, 1000);
+}
+
+TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
+{
+    PlaybackRig rig;
+    rig.freeze();
+    rig.source.noteOn (40);
+    renderSends (rig.source, 3000);
+
+    // A different initial wave for the retrigger to start from.
+    rig.shared.initialWave.store (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
+                                                         [] (int) { return 0.1f; }));
+    rig.source.startFromInitial = true;
+    rig.source.noteOn (40);
+    EXPECT_TRUE (rig.source.retriggerPending);
+    EXPECT_NEAR (rig.source.psiRe[100], gaussianPart (256.0f, 40.0f, 0.0f, false) (100), 1e-6f);
+
+    bool reinitialised = false;
+    renderSampleBySample (rig.source, 2000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore)
+    {
+        if (reinitialised)
+            return;
+        reinitialised = ! rig.source.retriggerPending;
+        EXPECT_EQ (reinitialised, posBefore >= 512.0f && readyBefore);
+        if (reinitialised)
+        {
+            EXPECT_NE (rig.source.frontLeft, frontBefore);
+        }
+    });
+    ASSERT_TRUE (reinitialised);
+    EXPECT_FLOAT_EQ (rig.source.psiRe[100], 0.5f); // a frozen wave: the new initial wave itself
+    EXPECT_FLOAT_EQ (rig.source.psiRe[300], -0.2f);
+}
+
+TEST (SourcePlayback, TicksFollowTheSimulationRateWithSourceTwoHalfATickBehind)
+{
+    struct Case { double sampleRate; int rateChoice; int samplesPerTick; };
+    for (const auto c : { Case { 44100.0, 1, 9 }, Case { 44100.0, 0, 3 }, Case { 44100.0, 2, 29 },
+                          Case { 96000.0, 1, 21 }, Case { 8000.0, 0, 1 } })
+    {
+        PlaybackRig one (0, c.sampleRate, c.rateChoice), two (1, c.sampleRate, c.rateChoice);
+        one.source.noteOn (60);
+        two.source.noteOn (60);
+        ASSERT_EQ (one.source.samplesPerTick, c.samplesPerTick);
+
+        std::vector<int> ticksOne, ticksTwo;
+        for (auto* rig : { &one, &two })
+        {
+            auto& ticks = rig == &one ? ticksOne : ticksTwo;
+            int lastTick = rig->source.tickIndex;
+            renderSampleBySample (rig->source, 200, [&] (int i, float, const float*, bool)
+            {
+                if (rig->source.tickIndex != lastTick)
+                    ticks.push_back (i + 1); // the tick ran after sample i
+                lastTick = rig->source.tickIndex;
+            });
+        }
+        ASSERT_GE (ticksOne.size(), 3u);
+        EXPECT_EQ (ticksOne[0], c.samplesPerTick);
+        EXPECT_EQ (ticksTwo[0], std::max (1, c.samplesPerTick / 2));
+        for (size_t k = 1; k < ticksOne.size(); ++k)
+            EXPECT_EQ (ticksOne[k] - ticksOne[k - 1], c.samplesPerTick);
+    }
+}
+
+TEST (SourcePlayback, TicksDoNotDependOnBlockBoundaries)
+{
+    PlaybackRig whole, pieces;
+    whole.source.noteOn (50);
+    pieces.source.noteOn (50);
+    const auto reference = renderSends (whole.source, 4000, 4000);
+    std::vector<float> out;
+    for (int n : { 1, 7, 64, 3, 500, 9, 1000, 2416 })
+    {
+        auto part = renderSends (pieces.source, n, n);
+        out.insert (out.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ (pieces.source.tickIndex, whole.source.tickIndex);
+    EXPECT_EQ (pieces.source.tickCountdown, whole.source.tickCountdown);
+    EXPECT_EQ (out, reference);
+}
+
+TEST (SourcePlayback, PreparationRederivesEverySampleRateDependentSetting)
+{
+    // Settings applied before the first preparation, then a device that moves from 48 to 96 kHz.
+    PlaybackRig rig (0, 48000.0);
+    rig.freeze();
+    rig.source.ampParams = { 0.1f, 0.2f, 1.0f, 0.25f };
+    rig.source.setAmpADSRValues();
+    rig.source.setSimRateHz (SourceModule::simRateForChoice (1));
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        rig.source.prepareToPlay (rate);
+        EXPECT_EQ (rig.source.samplesPerTick, (int) (rate / 4500.0));
+
+        rig.source.noteOn (60);
+        juce::ADSR probe = rig.source.ampEnv;
+        int attackSamples = 0;
+        while (probe.getNextSample() < 0.9999f && attackSamples < 1000000)
+            ++attackSamples;
+        EXPECT_NEAR (attackSamples, 0.1 * rate, 2.0);
+
+        const auto out = renderSends (rig.source, 1 << 15);
+        EXPECT_NEAR (peakFrequency (out, rate), noteFrequency (60), 0.002 * noteFrequency (60));
+
+        rig.source.noteOff (true);
+        int releaseSamples = 0;
+        while (rig.source.playing && releaseSamples < 1000000)
+        {
+            renderSends (rig.source, 1, 1);
+            ++releaseSamples;
+        }
+        EXPECT_NEAR (releaseSamples, 0.25 * rate, 2.0);
+    }
+}
+
+TEST (SourcePlayback, NoteOffWithoutTailSilencesAtOnceButStaysPlaying)
+{
+    PlaybackRig rig;
+    rig.source.noteOn (60);
+    renderSends (rig.source, 512);
+    rig.source.noteOff (false);
+    EXPECT_TRUE (rig.source.playing);
+    const auto out = renderSends (rig.source, 64);
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_FALSE (rig.source.playing);
+}
+
+TEST (SourcePlayback, DestinationTransferCurves)
+{
+    struct Case { int k; float v; float SourceModule::*value; float expected; };
+    const Case cases[] {
+        { SourceModule::GainDest, 0.0f, &SourceModule::gainValue, std::pow (10.0f, -3.5f) },
+        { SourceModule::GainDest, 1.0f, &SourceModule::gainValue, std::pow (10.0f, 0.5f) },
+        { SourceModule::PitchDest, 0.0f, &SourceModule::pitchSemis, -48.0f },
+        { SourceModule::SpeedDest, 0.5f, &SourceModule::speedValue, 40.0f * std::pow (0.5f, 2.2f) },
+        { SourceModule::PreGainDest, 0.7f, &SourceModule::preGainValue, 1.0f },
+        { SourceModule::FmDepthDest, 0.5f, &SourceModule::fmDepthValue, 25.0f },
+        { SourceModule::FmRatioDest, 1.0f, &SourceModule::fmRatioValue, 8.0f },
+        { SourceModule::StretchDest, 1.0f, &SourceModule::stretchValue, 0.98f },
+        { SourceModule::WarpDest, 0.5f, &SourceModule::warpValue, 0.0f },
+        { SourceModule::WidthDest, 0.0f, &SourceModule::widthValue, 64.0f },
+    };
+    for (const auto& c : cases)
+    {
+        PlaybackRig rig;
+        rig.source.applyDestination (c.k, c.v);
+        EXPECT_NEAR (rig.source.*c.value, c.expected, 1e-4f * std::max (1.0f, std::abs (c.expected))) << "destination " << c.k;
+    }
+
+    // Steps round halfway cases to the even neighbour: 24 v = 12.5 gives 12, 13.5 gives 14.
+    PlaybackRig rig;
+    rig.source.applyDestination (SourceModule::StepsDest, 12.5f / 24.0f);
+    EXPECT_EQ (rig.source.stepsValue, 13);
+    rig.source.applyDestination (SourceModule::StepsDest, 13.5f / 24.0f);
+    EXPECT_EQ (rig.source.stepsValue, 15);
+}
+
+TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
+{
+    PlaybackRig rig;
+    const float gainBefore = rig.source.gainValue;
+    rig.source.applyDestination (SourceModule::GainDest, rig.source.modIn[SourceModule::GainDest] + 5e-5f);
+    EXPECT_EQ (rig.source.gainValue, gainBefore); // moves of 1e-4 or less are ignored
+
+    // Reverse: below 0.49 backwards, above 0.51 forwards, in between the direction holds.
+    for (const auto& [v, sign] : { std::pair { 0.3f, -1 }, { 0.5f, -1 }, { 0.52f, 1 }, { 0.495f, 1 } })
+    {
+        rig.source.applyDestination (SourceModule::ReverseDest, v);
+        EXPECT_EQ (rig.source.dtSign, sign) << v;
+        EXPECT_EQ (rig.source.dt > 0.0f, sign > 0);
+    }
+
+    // A silent source ignores an unforced update; the modulation reaches destination 16 x index + k.
+    PlaybackRig two (1);
+    int lowest = 1000;
+    auto everything = [&] (int destination, float) { lowest = std::min (lowest, destination); return 0.0f; };
+    two.source.applyMods (everything, false);
+    EXPECT_EQ (lowest, 1000);
+    two.source.applyMods (everything, true);
+    EXPECT_EQ (lowest, 16);
+    EXPECT_FLOAT_EQ (two.source.pitchSemis, -48.0f);
+}
+
+TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
+{
+    PlaybackRig rig;
+    rig.source.valueMode = 1;
+    rig.source.calcIsPolarValues();
+    rig.applyBases();
+    rig.source.noteOn (48);
+    renderSends (rig.source, 1000);
+    ASSERT_FALSE (rig.source.stereoPlayback);
+
+    rig.source.stereoPlanes = true;
+    rig.source.calcStereoPlayback();
+    EXPECT_FALSE (rig.source.stereoPlayback); // only marked: the tables are not touched here
+    rig.source.applyPendingSettings();
+    EXPECT_TRUE (rig.source.stereoPlayback);
+    EXPECT_TRUE (std::equal (rig.source.frontLeft, rig.source.frontLeft + 512, rig.source.frontRight));
+    EXPECT_FALSE (rig.source.newTableReady);
+
+    // Real part left, imaginary part right: a moving packet makes them differ.
+    std::vector<float> right;
+    const auto left = renderSends (rig.source, 4000, 256, &right);
+    double difference = 0.0;
+    for (size_t i = 2000; i < left.size(); ++i)
+        difference += std::abs (left[i] - right[i]);
+    EXPECT_GT (difference, 1.0);
+}
+
+TEST (SourcePlayback, AutoReinitClockPeriods)
+{
+    struct Case { bool sync; float v; float bpm; double periodSeconds; };
+    for (const auto c : { Case { false, 1.0f, 120.0f, 0.02 }, Case { false, 0.5f, 120.0f, (19980.0 * 0.125 + 20.0) / 1000.0 },
+                          Case { true, 12.0f / 23.0f, 120.0f, 0.5 }, Case { true, 1.0f, 120.0f, 0.03125 * 0.5 } })
+    {
+        PlaybackRig rig;
+        rig.freeze();
+        rig.source.autoReinit = true;
+        rig.source.autoReinitSync = c.sync;
+        rig.source.bpm = c.bpm;
+        rig.source.calcAutoReinitRate();
+        rig.source.noteOn (60);
+        rig.source.applyDestination (SourceModule::AutoRateDest, c.v);
+
+        // Clear the wave after every re-initialisation and note when it comes back.
+        std::vector<int> reinits;
+        rig.source.psiRe.fill (0.0f);
+        const int length = (int) (2.5 * c.periodSeconds * 44100.0) + 400;
+        renderSampleBySample (rig.source, length, [&] (int i, float, const float*, bool)
+        {
+            if (rig.source.psiRe[256] != 0.0f)
+            {
+                reinits.push_back (i);
+                rig.source.psiRe.fill (0.0f);
+            }
+        });
+        ASSERT_GE (reinits.size(), 2u) << c.periodSeconds;
+        const double period = c.periodSeconds * 44100.0;
+        // The last tick of a step consumes the clock, so an event lands within one step of it.
+        EXPECT_NEAR (reinits[0], period, 180.0);
+        EXPECT_NEAR (reinits[1] - reinits[0], period, 180.0);
+    }
+}
+
+TEST (SourcePlayback, UnusableHostTempoIsIgnored)
+{
+    PlaybackRig rig;
+    rig.source.linkSpeed = true;
+    rig.source.bpm = 240.0f;
+    rig.source.calcDt();
+    rig.source.applyPendingSettings();
+    const float dtAt240 = rig.source.dt;
+    EXPECT_NEAR (dtAt240, 2.0f * rig.source.speedValue, 1e-6f);
+    for (const float bad : { 0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        rig.source.bpm = bad;
+        rig.source.calcDt();
+        rig.source.calcAutoReinitRate();
+        rig.source.applyPendingSettings();
+        EXPECT_EQ (rig.source.dt, dtAt240);
+        EXPECT_TRUE (std::isfinite (rig.source.autoReinitInc));
+    }
+}
+
+TEST (SourcePlayback, AudioPathAllocatesNothing)
+{
+    PlaybackRig rig;
+    rig.source.valueMode = 1;
+    rig.source.stereoPlanes = true;
+    rig.source.autoReinit = true;
+    rig.source.isLatest = true;
+    rig.source.calcStereoPlayback();
+    rig.source.queueLiveEdit (SourceRig::makeEdit (Utilities::editAdd, [] (int) { return 0.01f; }, [] (int) { return 0.0f; }));
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    AllocationCounter::Scope allocations;
+    rig.source.noteOn (60);
+    for (int i = 0; i < 40; ++i)
+    {
+        rig.applyBases (false);
+        rig.source.applyDestination (SourceModule::PitchDest, 0.4f + 0.01f * (float) i);
+        rig.source.renderDSPBlock (block, 512);
+        if (i == 20)
+            rig.source.noteOn (62);
+    }
+    rig.source.noteOff (true);
+    rig.source.renderDSPBlock (block, 512);
+    EXPECT_EQ (allocations.count(), 0);
+}

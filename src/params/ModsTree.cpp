@@ -1,5 +1,6 @@
 #include "params/ModsTree.h"
 
+#include "params/ModulationTypes.h"
 #include "params/StateValues.h"
 
 #include <cmath>
@@ -10,8 +11,6 @@ namespace
 {
     const juce::Identifier modId ("MOD");
     const juce::Identifier indexId ("index");
-    constexpr int numSources = 12;
-    constexpr int numDestinations = 41;
     constexpr float negligibleAmount = 1.0e-6f;
 } // namespace
 
@@ -25,7 +24,7 @@ std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)
             continue;
 
         const auto source = StateValues::integer (child.getProperty (indexId));
-        if (! source || *source < 0 || *source >= numSources)
+        if (! source || *source < 0 || *source >= numModSources)
             continue;
 
         for (int p = 0; p < child.getNumProperties(); ++p)
@@ -36,7 +35,7 @@ std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)
 
             const auto destination = StateValues::decimalDigits (name.substring (2));
             const auto amount = StateValues::finiteNumber (child.getProperty (child.getPropertyName (p)));
-            if (! destination || *destination >= numDestinations || ! amount)
+            if (! destination || ! isValidDestination (*destination) || ! amount)
                 continue;
 
             const auto single = (float) *amount;

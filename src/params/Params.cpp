@@ -1,6 +1,7 @@
 #include "params/Params.h"
 
 #include "BinaryData.h"
+#include "params/ModsTree.h"
 #include "params/StateValues.h"
 
 #include <algorithm>
@@ -365,10 +366,18 @@ void Params::restorePotentialsFromTree()
 
 void Params::restoreModsFromTree()
 {
-    // Without "MODS" the modulation tables stay as they are. Otherwise the twelve tables
-    // are replaced by the routes ModsTree::readRoutes finds there, then compiled, and
-    // the selected destination is announced again; the tables arrive with the
-    // modulation matrix.
+    // Without "MODS" the modulation tables stay as they are.
+    const auto mods = apvts.state.getChildWithName (modsId);
+    if (! mods.isValid())
+        return;
+
+    for (auto& table : modulatorParams.tables)
+        table.clear();
+    for (const auto& route : ModsTree::readRoutes (mods))
+        modulatorParams.tables[(size_t) route.source].add ((DestinationType) route.destination, route.amount);
+
+    modulatorParams.rebuildRoutes();
+    modulatorParams.displayModSettings (modulatorParams.selectedDestination.load(), false);
 }
 
 //==============================================================================

@@ -245,6 +245,7 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
         auto& sourceI = processor->params.synthParams.sources[0];
         sourceI.potentialList.store (placed);
         sourceI.numPotentials = 3;
+        processor->params.modulatorParams.tables[2].add (destPan, 0.5f);
         restore (*processor, blob);
 
         const auto node = processor->params.apvts.state.getChildWithName (missing);
@@ -279,8 +280,18 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
             EXPECT_EQ (sourceI.numPotentials.load(), 0) << "read from the state";
         }
 
+        const auto& matrix = processor->params.modulatorParams;
         if (name == "MODS")
+        {
             EXPECT_EQ (node.getNumChildren(), 0);
+            for (const auto& table : matrix.tables)
+                EXPECT_TRUE (table.snapshot()->empty());
+        }
+        else
+        {
+            EXPECT_TRUE (matrix.tables[2].snapshot()->empty()) << "the tables are the state's";
+            EXPECT_EQ (matrix.tables[7].snapshot()->size(), 2u);
+        }
     }
 
     // A state without "presetSchema", or with one that is not positive, gets schema 1.
@@ -442,6 +453,33 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
     }
     EXPECT_EQ ((float) mods.getChild (7)["d_0"], 0.16369484f);
     EXPECT_EQ ((float) mods.getChild (7)["d_16"], 0.15952778f);
+}
+
+TEST (PluginState, TheModulationMatrixIsReadFromTheStateSkippingBadRoutes)
+{
+    auto blob = editedState ([] (juce::ValueTree& tree)
+                             {
+                                 auto mods = tree.getChildWithName ("MODS");
+                                 mods.getChild (0).setProperty ("d_36", 0.25, nullptr).setProperty ("d_41", 0.5, nullptr);
+                                 mods.getChild (1).setProperty ("d_x", 0.5, nullptr).setProperty ("d_3", "nan", nullptr);
+                                 juce::ValueTree stray ("MOD");
+                                 stray.setProperty ("index", 12, nullptr).setProperty ("d_0", 1.0, nullptr);
+                                 mods.appendChild (stray, nullptr);
+                             });
+    Processor processor;
+    restore (processor, blob);
+
+    const auto& matrix = processor.params.modulatorParams;
+    const auto velocity = matrix.tables[7].snapshot();
+    ASSERT_EQ (velocity->size(), 2u);
+    EXPECT_EQ ((*velocity)[0].destination, destGain);
+    EXPECT_EQ ((*velocity)[0].amount, 0.16369484f);
+    EXPECT_EQ ((*velocity)[1].destination, sourceDestination (1, destGain));
+    ASSERT_EQ (matrix.tables[0].snapshot()->size(), 1u);
+    EXPECT_EQ ((*matrix.tables[0].snapshot())[0].destination, destZavrinAngle);
+    EXPECT_TRUE (matrix.tables[1].snapshot()->empty());
+    EXPECT_TRUE (matrix.hasAnyModFor (destGain)) << "compiled";
+    EXPECT_FALSE (matrix.hasAnyModFor (destPitch));
 }
 
 TEST (PluginState, PresetsAreSavedAndLoadedLikeHostStates)

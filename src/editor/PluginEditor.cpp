@@ -4,15 +4,45 @@
 #include "shared/Constants.h"
 
 QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& audioProcessor)
-    : juce::AudioProcessorEditor (audioProcessor)
+    : juce::AudioProcessorEditor (audioProcessor), params (audioProcessor.params)
 {
     Constants::initialiseFonts();
     setSize (BASE_WIDTH, BASE_HEIGHT);
+    startTimerHz (15);
 }
 
-QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor() = default;
+QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
+{
+    stopTimer();
+    params.setEditorVisibility (false);
+}
 
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff10141a));
+}
+
+void QuorvaneAudioProcessorEditor::visibilityChanged()
+{
+    // Showing also depends on the parents, which settle after this call.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
+                                     {
+                                         if (editor != nullptr)
+                                             editor->reportVisibility();
+                                     });
+}
+
+void QuorvaneAudioProcessorEditor::timerCallback()
+{
+    reportVisibility();
+}
+
+void QuorvaneAudioProcessorEditor::reportVisibility()
+{
+    const bool showing = isShowing();
+    if (showing == reportedShowing)
+        return;
+
+    reportedShowing = showing;
+    params.setEditorVisibility (showing);
 }

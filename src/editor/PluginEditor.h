@@ -3,8 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class QuorvaneAudioProcessor;
+class Params;
 
-class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
+class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;
@@ -16,5 +17,15 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    void visibilityChanged() override;
+    void timerCallback() override;
+
+    // Tells the hub when the editor starts or stops showing, so that only a shown
+    // source's display renders.
+    void reportVisibility();
+
+    Params& params;
+    bool reportedShowing = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorEditor)
 };

@@ -115,3 +115,19 @@ TEST (HubResync, TheCountMirrorFollowsThePotentialsNodeOfTheCurrentState)
     params.apvts.state.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").setProperty ("numPotentials", 2, nullptr);
     EXPECT_EQ (sourceII.numPotentials.load(), 2);
 }
+
+TEST (HubRendering, TheEditorReportsItselfHiddenWhenItGoes)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    runMessageLoop();
+    EXPECT_FALSE (processor.params.editorVisible) << "not on screen";
+
+    processor.params.setEditorVisibility (true);
+    ASSERT_TRUE (processor.params.synthParams.sources[0].renderingActive);
+    editor.reset();
+    EXPECT_FALSE (processor.params.editorVisible);
+    EXPECT_FALSE (processor.params.synthParams.sources[0].renderingActive);
+}

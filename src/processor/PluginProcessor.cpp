@@ -26,8 +26,10 @@ void QuorvaneAudioProcessor::connectMasterChain()
     global.distortion_->callback = [this] (float drive) { masterChain.setDrive (drive); };
 }
 
-void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    synth.prepareToPlay (sampleRate, samplesPerBlock, getTotalNumOutputChannels());
     masterChain.prepare (sampleRate, getTotalNumOutputChannels());
     gapGuard.prepared();
 }
@@ -44,7 +46,7 @@ void QuorvaneAudioProcessor::reset()
 
 void QuorvaneAudioProcessor::stopAllVoices()
 {
-    // Synth::killAllVoicesAndReset: every voice stops without tail.
+    synth.killAllVoicesAndReset();
 }
 
 bool QuorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -74,11 +76,14 @@ void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         stopAllVoices();
 
     if (const auto bpm = tempoFromHost())
-        hostTempo = *bpm; // the synthesiser takes it: Synth::updateBpm
+    {
+        hostTempo = *bpm;
+        synth.updateBpm (*bpm);
+    }
 
-    // The synthesiser renders here: the sources' pending live edits go to the sounding
-    // voices (Synth::checkVoiceWFDeltas), the voice claims are cleared (Synth::beginBlock)
-    // and the voices render between the MIDI events (renderNextBlock).
+    synth.checkVoiceWFDeltas();
+    synth.beginBlock();
+    synth.renderNextBlock (buffer, midi, 0, numSamples);
 
     masterChain.process (buffer);
 

@@ -5,6 +5,7 @@
 #include "params/Params.h"
 #include "processor/GapGuard.h"
 #include "processor/MasterChain.h"
+#include "processor/Synth.h"
 
 #include <optional>
 
@@ -45,6 +46,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     Params params { *this };
+    Synth synth { params };
 
     // The master chain belongs to the synthesiser once it exists; until then the
     // processor runs it on the cleared output.

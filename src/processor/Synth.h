@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Params;
+class VoiceModule;
+
+// The MPE synthesiser: a fixed pool of 16 voices on JUCE's MPE layer, which turns MIDI into
+// MPE notes and calls back in here. On top of it this class keeps
+//   - a voice cap below 16 with its own free-voice and stealing rules and a per-block claim,
+//   - a mono mode (cap 1) with a note stack and legato retrigger on voice 0,
+//   - a sustain pedal that withholds note-offs,
+//   - master-channel pitch bend (range from RPN 0/0), channel pressure and mod wheel,
+//   - the host tempo, the newest sounding voice, and the hand-over of live wave edits.
+//
+// Everything runs on the audio thread except requestVoiceCount, which any thread may call:
+// the new cap is applied at the start of the next block, under the voice lock.
+class Synth : public juce::MPESynthesiser
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int numNotes = 128;
+    static constexpr int numChannels = 16;
+
+    explicit Synth (Params& params);
+    ~Synth() override;
+
+    void prepareToPlay (double newSampleRate, int samplesPerBlock, int numOutputChannels);
+
+    // Start of a processor block: applies a requested voice count and clears the claims.
+    void beginBlock();
+
+    // Panic: stops every voice without tail and forgets all note, pedal and mono state.
+    void killAllVoicesAndReset();
+
+    // Hands each source's pending live edit to the voices whose matching source plays.
+    void checkVoiceWFDeltas() noexcept;
+
+    // Host tempo. Changes of 0.01 BPM or less, and tempi that are not positive and finite,
+    // are ignored.
+    void updateBpm (float newBpm) noexcept;
+
+    // Asks for the voice count of choice index `choiceIndex` (1, 2, 4, 6, 8, 12, 16). Any
+    // thread; the audio thread applies it at its next block start, which stops every
+    // sounding voice, also when the count did not change.
+    void requestVoiceCount (int choiceIndex) noexcept;
+
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
+
+    // Called through each voice's activity hook when it starts (true) and when it ends.
+    void onVoiceActivity (int voiceIndex, bool active);
+
+    void monoNoteOn (int note, int velocity, int channel);
+    void monoNoteOff (int note, int channel);
+    void monoSustainUpCleanup (int channel);
+    void monoClearAll();
+    // Sends the withheld note-offs of keys no longer down, each on its note's own channel.
+    void polySustainUpCleanup (int channel);
+
+    // The note's own share of its pitch bend in semitones: the member-channel bend times the
+    // zone's per-note range. The master wheel is not included: it reaches every voice as the
+    // sources' master bend.
+    float perNoteBendSemitones (const juce::MPENote& note) const noexcept;
+
+    juce::MPESynthesiserVoice* findVoiceToStealWithinCap (juce::MPENote note, int cap) const;
+
+    VoiceModule* getVoiceModule (int index) const noexcept;
+    juce::MPEInstrument& getInstrument() noexcept { return instrument; }
+
+    //==============================================================================
+    // Largest master bend and per-note bend, in semitones, that any MIDI input can produce;
+    // keeps the pitch finite whatever arrives.
+    static constexpr float maxBendSemitones = 96.0f;
+
+    Params& params;
+    std::vector<VoiceModule*> voiceModules; // not owned: the framework base deletes the voices
+
+    int voiceCap = 8;
+    int latestVoice = -1;
+    std::vector<int> activeVoiceOrder; // oldest activity first
+
+    // Poly key states, one bit per MIDI channel (bit c - 1 for channel c), so that a
+    // withheld note-off is sent on the channel its note came from.
+    std::array<std::uint16_t, numNotes> noteHeld {};
+    std::array<std::uint16_t, numNotes> noteSustained {};
+    bool sustainDown = false;
+
+    std::vector<std::uint8_t> monoNoteStack; // newest last, each note at most once
+    std::array<std::uint8_t, numNotes> monoVelocity {};
+    std::array<bool, numNotes> monoHeld {};
+    std::array<std::uint8_t, numNotes> monoChannel {};
+    int monoCurrentNote = -1;
+
+    float bpm = 120.0f;
+    // Start of the next glide, written by every trigger of any voice.
+    int lastTriggeredNote = 60;
+
+    // Controller registers by MIDI channel 1..16 (index 0 unused).
+    std::array<int, numChannels + 1> rpnMsb {};
+    std::array<int, numChannels + 1> rpnLsb {};
+    std::array<int, numChannels + 1> dataEntryMsb {};
+    std::array<int, numChannels + 1> dataEntryLsb {};
+    // Data entry goes to a non-registered parameter, not to the bend range.
+    std::array<bool, numChannels + 1> nrpnSelected {};
+
+    float lastModWheel = 0.0f;
+    float lastBend = 0.0f;
+    float bendRange = 2.0f;
+    float lastPressure = 0.0f;
+    double sampleRate = 44100.0;
+
+protected:
+    void noteAdded (juce::MPENote newNote) override;
+    void noteReleased (juce::MPENote finishedNote) override;
+    juce::MPESynthesiserVoice* findFreeVoice (juce::MPENote note, bool stealIfNoneAvailable) const override;
+    juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote note) const override;
+
+private:
+    void registerParameterCallbacks();
+    void applyVoiceCount (int choiceIndex);
+    // Mono note-off steps once the released note has left the stack: return to the newest
+    // key still down, or release voice 0 when none is.
+    void monoFollowStack();
+    // All Notes Off / Reset All Controllers in mono mode: release voice 0, forget the keys.
+    void monoReleaseAll();
+    void stopAllVoicesWithoutTail();
+    void clearPolyKeys() noexcept;
+    void setMasterBend (float semitones);
+    bool isExpressionChannel (int channel) const noexcept;
+
+    mutable std::array<bool, numVoices> claimedThisBlock {};
+    std::atomic<int> pendingVoiceCount { -1 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
+};

@@ -6,9 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#if __has_include(<BinaryData.h>)
- #include <BinaryData.h>
-#endif
+#include <BinaryData.h>
 
 const juce::String PresetManager::companyName { "Kelvorin" };
 const juce::String PresetManager::projectName { "Quorvane" };
@@ -33,11 +31,12 @@ struct DefaultLocation
 {
     juce::File root;
     PresetManager::AlertSink alerts;
+    bool installsFactoryLibrary;
 };
 
 DefaultLocation& defaultLocation()
 {
-    static DefaultLocation location { PresetManager::defaultDirectory, PresetManager::postWarningBox };
+    static DefaultLocation location { PresetManager::defaultDirectory, PresetManager::postWarningBox, true };
     return location;
 }
 
@@ -57,16 +56,6 @@ std::filesystem::path resolvedPath (const juce::File& file)
     std::error_code error;
     auto path = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), error);
     return error ? std::filesystem::path() : path;
-}
-
-std::pair<const void*, size_t> embeddedFactoryArchive()
-{
-#if __has_include(<BinaryData.h>)
-    int size = 0;
-    if (const auto* data = BinaryData::getNamedResource ("FactoryPresets_zip", size))
-        return { data, (size_t) size };
-#endif
-    return { nullptr, 0 };
 }
 
 // Writes one archive entry through a hidden temporary file that replaces the target
@@ -100,12 +89,13 @@ bool copyEntryTo (juce::ZipFile& zip, int index, const juce::File& target)
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
-    : PresetManager (state, defaultLocation().root, defaultLocation().alerts)
+    : PresetManager (state, defaultLocation().root, defaultLocation().alerts, defaultLocation().installsFactoryLibrary)
 {
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts)
-    : valueTreeState (state), root (presetRoot), alertSink (std::move (alerts))
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts,
+                              bool installsLibrary)
+    : valueTreeState (state), root (presetRoot), alertSink (std::move (alerts)), installsFactoryLibrary (installsLibrary)
 {
     valueTreeState.state.addListener (this);
     bindToState();
@@ -128,9 +118,9 @@ PresetManager::~PresetManager()
     valueTreeState.state.removeListener (this);
 }
 
-void PresetManager::setDefaultLocation (const juce::File& presetRoot, AlertSink alerts)
+void PresetManager::setDefaultLocation (const juce::File& presetRoot, AlertSink alerts, bool installsLibrary)
 {
-    defaultLocation() = { presetRoot, std::move (alerts) };
+    defaultLocation() = { presetRoot, std::move (alerts), installsLibrary };
 }
 
 void PresetManager::postWarningBox (const juce::String& title, const juce::String& message)
@@ -400,8 +390,8 @@ void PresetManager::prepareLibrary()
 
     getUserCategoryDirectory().createDirectory();
 
-    const auto [data, size] = embeddedFactoryArchive();
-    installFactoryPresets (data, size);
+    if (installsFactoryLibrary)
+        installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize);
 }
 
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)

@@ -28,13 +28,15 @@ public:
 
     // Uses the default location (see setDefaultLocation).
     explicit PresetManager (juce::AudioProcessorValueTreeState& state);
-    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts);
+    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts,
+                   bool installsFactoryLibrary = true);
     ~PresetManager() override;
 
-    // The root and alert sink of managers built with the one-argument constructor from
-    // now on. The program keeps defaultDirectory and the warning box; tests point every
-    // manager at a temporary folder and collect the warnings.
-    static void setDefaultLocation (const juce::File& presetRoot, AlertSink alerts);
+    // The root, alert sink and factory install of managers built with the one-argument
+    // constructor from now on. The program keeps defaultDirectory, the warning box and the
+    // install; tests point every manager at a temporary folder, collect the warnings and
+    // leave the library out where they do not need it.
+    static void setDefaultLocation (const juce::File& presetRoot, AlertSink alerts, bool installsFactoryLibrary);
 
     // The program's alert sink: posts an asynchronous warning box to the message thread,
     // which shows it only when there is a display to show it on.
@@ -65,9 +67,10 @@ public:
     int loadPreviousPreset();
     void deletePreset (const juce::String& name);
 
-    // Creates the root and the "User" folder and installs the factory library. The
-    // constructor posts this to the message thread, so that merely building a processor
-    // (as the LV2 bundle build does, without a message loop) writes nothing.
+    // Creates the root and the "User" folder and installs the factory library (unless this
+    // manager leaves it out). The constructor posts this to the message thread, so that
+    // merely building a processor (as the LV2 bundle build does, without a message loop)
+    // writes nothing.
     void prepareLibrary();
 
     // Copies the archive's presets that are not there yet into the root; returns true when
@@ -95,6 +98,7 @@ private:
     juce::Value currentCategory;
     const juce::File root;
     const AlertSink alertSink;
+    const bool installsFactoryLibrary;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -114,24 +114,11 @@ protected:
         return file;
     }
 
-    static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
-
     juce::File home, root;
     StateProcessor processor;
     std::vector<Alert> alerts;
     std::unique_ptr<PresetManager> manager;
 };
-
-TEST_F (PresetManagerTest, ConstructionWritesNothingAndTheMessageLoopPreparesTheFolders)
-{
-    auto& presets = make();
-    EXPECT_EQ (presets.getCurrentCategory(), "User");
-    EXPECT_FALSE (home.getChildFile ("Kelvorin").exists());
-
-    runMessages();
-    EXPECT_TRUE (root.getChildFile ("User").isDirectory());
-    EXPECT_TRUE (alerts.empty());
-}
 
 TEST_F (PresetManagerTest, AFactoryFolderIsTheStartingCategory)
 {

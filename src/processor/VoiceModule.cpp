@@ -1,8 +1,36 @@
 #include "processor/VoiceModule.h"
 
 #include "params/Params.h"
+#include "processor/NearlyEqual.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+constexpr float couplingThreshold = 1e-4f;
+
+// Signed cube of a 0..1 strength around its middle; the middle itself is exactly zero.
+float signedStrength (float v) noexcept
+{
+    const float u = 2.0f * v - 1.0f;
+    return std::abs (u) < 1e-6f ? 0.0f : u * u * u;
+}
+
+// Multiplies (re, im) by e^(i phase) for each point of a half grid.
+void rotateByPhases (float* re, float* im, const float* cosines, const float* sines, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float r = re[j];
+        const float i = im[j];
+        re[j] = r * cosines[j] - i * sines[j];
+        im[j] = r * sines[j] + i * cosines[j];
+    }
+}
+} // namespace
 
 VoiceModule::VoiceModule (Params& params, int& sharedLastTriggeredNote)
     : synthParams (&params.synthParams),
@@ -12,35 +40,466 @@ VoiceModule::VoiceModule (Params& params, int& sharedLastTriggeredNote)
       lastTriggeredNote (sharedLastTriggeredNote)
 {
     crossInputs.fill (std::numeric_limits<float>::quiet_NaN());
+    voiceEnv.setSampleRate (44100.0);
 }
 
-VoiceModule::~VoiceModule() = default;
+VoiceModule::~VoiceModule()
+{
+    onVoiceActivity = nullptr;
+}
 
-void VoiceModule::noteStarted() {}
-void VoiceModule::noteStopped (bool) { clearCurrentNote(); }
-void VoiceModule::noteTimbreChanged() {}
-void VoiceModule::renderNextBlock (juce::AudioBuffer<float>&, int, int) {}
+//==============================================================================
 void VoiceModule::prepareToPlay (double sampleRate, int blockSize, int numChannels)
 {
     setCurrentSampleRate (sampleRate);
-    preparedBlockSize = blockSize;
-    mixBuffer.setSize (numChannels, blockSize);
-    sendBuffer.setSize (4, blockSize);
+    sourceI.prepareToPlay (sampleRate);
+    filterA.prepareToPlay (sampleRate);
+    sourceII.prepareToPlay (sampleRate);
+    filterB.prepareToPlay (sampleRate);
+    modulation.prepareToPlay (sampleRate, controlInterval);
+
+    preparedBlockSize = std::max (0, blockSize);
+    mixBuffer.setSize (std::max (1, numChannels), preparedBlockSize, false, false, true);
+    sendBuffer.setSize (4, preparedBlockSize, false, false, true);
+
+    if (sampleRate > 0.0)
+        voiceEnv.setSampleRate (sampleRate);
+    // The envelope's rates belong to the new rate at once, not at the next settings change.
+    voiceEnvPending.store (true, std::memory_order_release);
+    applyVoiceEnvelopeSettings();
 }
-void VoiceModule::triggerNote (int note, int, bool) { lastTriggeredNote = note; }
-void VoiceModule::setCurrentMpeNote (const juce::MPENote& note) { currentlyPlayingNote = note; }
+
+void VoiceModule::setAmpADSRValues() noexcept
+{
+    voiceEnvPending.store (true, std::memory_order_release);
+}
+
+void VoiceModule::applyVoiceEnvelopeSettings() noexcept
+{
+    if (! voiceEnvPending.exchange (false, std::memory_order_acquire))
+        return;
+    const auto& a = sourceI.ampParams;
+    const auto& b = sourceII.ampParams;
+    juce::ADSR::Parameters p { 0.0f, 0.0f, 1.0f, 0.0f };
+    if (sourceI.enabled && sourceII.enabled)
+    {
+        p.attack = std::min (a.attack, b.attack);
+        p.release = std::max (a.release, b.release);
+    }
+    else if (sourceI.enabled)
+    {
+        p.attack = a.attack;
+        p.release = a.release;
+    }
+    else
+    {
+        p.attack = b.attack;
+        p.release = b.release;
+    }
+    voiceEnv.setParameters (p);
+}
+
+//==============================================================================
+void VoiceModule::noteStarted()
+{
+    // The framework starts a stolen voice without stopping its old note: end that first, as
+    // a stop without tail, so that the old note reports its end before the new one starts.
+    if (sounding)
+        stopAtOnce();
+
+    const int note = currentlyPlayingNote.initialNote;
+    const int velocity = currentlyPlayingNote.noteOnVelocity.as7BitInt();
+
+    modulation.slide = 0.0f;
+    inactiveReported = false;
+    releasing = false;
+
+    const bool fromInitial = synthParams->sources[0].latestVoice.load (std::memory_order_acquire) == -1;
+    if (onVoiceActivity)
+        onVoiceActivity (voiceIndex, true);
+
+    triggerNote (note, velocity, fromInitial);
+    sounding = true;
+}
+
+void VoiceModule::triggerNote (int note, int velocity, bool fromInitial)
+{
+    releasing = false;
+
+    const float glide = glideTime.load (std::memory_order_relaxed);
+    const float rate = sourceI.sampleRate;
+    if (! fromInitial && std::abs (glide) >= 1e-9f && rate > 0.0f)
+    {
+        glideStartNote = (float) lastTriggeredNote;
+        glideDistance = (float) note - glideStartNote;
+        glideInc = (float) controlInterval / (rate * glide);
+        glideProgress = 0.0f;
+    }
+    else
+    {
+        glideProgress = 1.0f;
+    }
+    lastTriggeredNote = note;
+
+    modulation.noteOn (note, velocity, modValues.data());
+    applyMods (true);
+    modCountdown = controlInterval;
+
+    filterA.reset (sounding);
+    sourceI.startFromInitial = fromInitial;
+    sourceI.noteOn (note);
+    filterB.reset (sounding);
+    sourceII.startFromInitial = fromInitial;
+    sourceII.noteOn (note);
+
+    applyVoiceEnvelopeSettings();
+    voiceEnv.noteOn();
+
+    coupledThisCycle = false;
+    zavrinSources();
+}
+
+void VoiceModule::noteStopped (bool allowTailOff)
+{
+    if (allowTailOff)
+    {
+        modulation.noteOff();
+        sourceI.noteOff (true);
+        sourceII.noteOff (true);
+        releasing = true;
+        voiceEnv.noteOff();
+        return;
+    }
+    stopAtOnce();
+    clearCurrentNote();
+}
+
+void VoiceModule::stopAtOnce()
+{
+    modulation.noteOff();
+    sourceI.noteOff (false);
+    sourceII.noteOff (false);
+    releasing = false;
+    voiceEnv.reset();
+    reportEnd();
+    sounding = false;
+}
+
+void VoiceModule::reportEnd()
+{
+    if (inactiveReported)
+        return;
+    inactiveReported = true;
+    if (onVoiceActivity)
+        onVoiceActivity (voiceIndex, false);
+}
+
+void VoiceModule::noteTimbreChanged()
+{
+    modulation.slide = currentlyPlayingNote.timbre.asUnsignedFloat();
+}
+
+void VoiceModule::setCurrentMpeNote (const juce::MPENote& note)
+{
+    currentlyPlayingNote = note;
+}
+
 void VoiceModule::setLatest (bool latest) noexcept
 {
     isLatest = latest;
     sourceI.isLatest = latest;
     sourceII.isLatest = latest;
 }
-void VoiceModule::setAmpADSRValues() noexcept { voiceEnvPending.store (true); }
-void VoiceModule::applyMods (bool) {}
-void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>&, int) {}
-void VoiceModule::zavrinSources() noexcept {}
-void VoiceModule::renderChunk (juce::dsp::AudioBlock<float>&, int) {}
-void VoiceModule::applyVoiceEnvelopeSettings() noexcept {}
-void VoiceModule::reportEnd() {}
-void VoiceModule::crossCouple() noexcept {}
-std::uint8_t VoiceModule::classifyBeam (float, float) noexcept { return BeamIdentity; }
+
+//==============================================================================
+void VoiceModule::applyMods (bool force)
+{
+    const float bend = (float) currentlyPlayingNote.totalPitchbendInSemitones;
+    if (std::isfinite (bend)
+        && (! Utilities::nearlyEqual (bend, sourceI.noteBend) || ! Utilities::nearlyEqual (bend, sourceII.noteBend)))
+    {
+        sourceI.noteBend = bend;
+        sourceII.noteBend = bend;
+        sourceI.calcFreq();
+        sourceII.calcFreq();
+    }
+
+    const float pressure = currentlyPlayingNote.pressure.asUnsignedFloat();
+    if (! Utilities::nearlyEqual (pressure, modulation.notePressure))
+        modulation.notePressure = pressure;
+
+    modulation.processMods (modValues.data());
+
+    const auto view = modulatorParams->getRoutesView();
+    auto modulate = [this, &view] (int destination, float base)
+    {
+        return modulatorParams->modulateParamWithRoutes (view, (DestinationType) destination, base, modValues.data());
+    };
+
+    modulation.lfos[0].applyMods (modulate);
+    sourceI.applyMods (modulate, force);
+    filterA.applyMods (modulate);
+    modulation.lfos[1].applyMods (modulate);
+    sourceII.applyMods (modulate, force);
+    filterB.applyMods (modulate);
+
+    applyCouplingInputs (modulate (angleDestination, zavrinAngle.load (std::memory_order_relaxed)),
+                         modulate (abDestination, zavrinAB.load (std::memory_order_relaxed)),
+                         modulate (baDestination, zavrinBA.load (std::memory_order_relaxed)));
+}
+
+void VoiceModule::applyCouplingInputs (float angle, float ab, float ba) noexcept
+{
+    if (std::abs (angle - angleIn) > couplingThreshold)
+    {
+        angleIn = angle;
+        const float a = angle * angle * angle;
+        const float b = (1.0f - angle) * (1.0f - angle) * (1.0f - angle);
+        const float theta = a + b > 0.0f ? twoPi * a / (a + b) : 0.0f;
+        beamCos = std::cos (theta);
+        beamSin = std::sin (theta);
+        beamKind = classifyBeam (beamCos, beamSin);
+    }
+    if (std::abs (ab - abIn) > couplingThreshold)
+    {
+        abIn = ab;
+        strengthAB = signedStrength (ab);
+    }
+    if (std::abs (ba - baIn) > couplingThreshold)
+    {
+        baIn = ba;
+        strengthBA = signedStrength (ba);
+    }
+
+    const float inputs[4] { strengthAB, strengthBA, sourceI.dt, sourceII.dt };
+    bool changed = false;
+    for (size_t k = 0; k < 4; ++k)
+        changed = changed || ! std::isfinite (crossInputs[k]) || std::abs (inputs[k] - crossInputs[k]) > 1e-7f;
+    if (! changed)
+        return;
+    std::copy (std::begin (inputs), std::end (inputs), crossInputs.begin());
+    crossPhaseI = sourceI.dt * strengthAB;
+    crossPhaseII = sourceII.dt * strengthBA;
+    if (! std::isfinite (crossPhaseI))
+        crossPhaseI = 0.0f;
+    if (! std::isfinite (crossPhaseII))
+        crossPhaseII = 0.0f;
+    crossActiveI = std::abs (crossPhaseI) > 1e-12f;
+    crossActiveII = std::abs (crossPhaseII) > 1e-12f;
+}
+
+std::uint8_t VoiceModule::classifyBeam (float c, float s) noexcept
+{
+    if (std::abs (s) < 1e-6f && c > 0.99999899f)
+        return BeamIdentity;
+    if (std::abs (c) < 1e-6f && s > 0.0f)
+        return BeamQuarterPositive;
+    if (std::abs (c) < 1e-6f && s < 0.0f)
+        return BeamQuarterNegative;
+    return BeamGeneral;
+}
+
+//==============================================================================
+void VoiceModule::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (! isActive() || preparedBlockSize <= 0 || numSamples <= 0)
+        return;
+    applyVoiceEnvelopeSettings();
+
+    const int outChannels = std::min (outputBuffer.getNumChannels(), mixBuffer.getNumChannels());
+    // A host may send more than it prepared for: render such a block in prepared-size pieces.
+    for (int done = 0; done < numSamples && isActive(); done += preparedBlockSize)
+    {
+        const int pieceLength = std::min (preparedBlockSize, numSamples - done);
+        mixBuffer.clear (0, pieceLength);
+        juce::dsp::AudioBlock<float> mixBlock (mixBuffer);
+
+        int pos = 0;
+        int countdown = modCountdown;
+        while (pos < pieceLength && isActive())
+        {
+            const int n = std::min (pieceLength - pos, countdown);
+            auto chunk = mixBlock.getSubBlock ((size_t) pos, (size_t) n);
+            pos += n;
+            countdown -= n;
+            if (countdown == 0)
+            {
+                applyMods (false);
+                countdown = controlInterval;
+            }
+            renderDSPBlock (chunk, n);
+        }
+        modCountdown = countdown;
+
+        for (int ch = 0; ch < outChannels; ++ch)
+            outputBuffer.addFrom (ch, startSample + done, mixBuffer, ch, 0, pieceLength);
+    }
+}
+
+void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int numSamples)
+{
+    numSamples = std::min ({ numSamples, (int) voiceBlock.getNumSamples(), preparedBlockSize });
+    if (numSamples <= 0)
+        return;
+
+    juce::dsp::AudioBlock<float> sends = juce::dsp::AudioBlock<float> (sendBuffer).getSubBlock (0, (size_t) numSamples);
+    sends.clear();
+
+    if (glideTime.load (std::memory_order_relaxed) > 0.0f && glideProgress < 1.0f)
+    {
+        glideProgress += glideInc * (float) numSamples / (float) controlInterval;
+        if (! (glideProgress < 1.0f))
+            glideProgress = 1.0f;
+        const float note = glideStartNote + glideProgress * glideDistance;
+        sourceI.noteNumber = note;
+        sourceII.noteNumber = note;
+        sourceI.calcFreq();
+        sourceII.calcFreq();
+    }
+
+    sourceI.renderDSPBlock (sends, numSamples);
+    sourceII.renderDSPBlock (sends, numSamples);
+
+    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == 2)
+    {
+        if (sourceI.tickIndex > 8 && sourceII.tickIndex > 8)
+        {
+            if (! coupledThisCycle)
+            {
+                coupledThisCycle = true;
+                zavrinSources();
+            }
+        }
+        else
+        {
+            coupledThisCycle = false;
+        }
+    }
+
+    auto blockA = sends.getSubsetChannelBlock (0, 2);
+    auto blockB = sends.getSubsetChannelBlock (2, 2);
+    const bool series = filterRoute.load (std::memory_order_relaxed) == 1;
+    filterA.renderDSPBlock (blockA, numSamples);
+    if (series)
+        filterB.renderDSPBlock (blockA, numSamples);
+    else
+        filterB.renderDSPBlock (blockB, numSamples);
+
+    const size_t outChannels = std::min<size_t> (voiceBlock.getNumChannels(), 2);
+    for (size_t ch = 0; ch < outChannels; ++ch)
+    {
+        float* out = voiceBlock.getChannelPointer (ch);
+        juce::FloatVectorOperations::add (out, blockA.getChannelPointer (ch), numSamples);
+        if (! series)
+            juce::FloatVectorOperations::add (out, blockB.getChannelPointer (ch), numSamples);
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float env = voiceEnv.getNextSample();
+        for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
+            voiceBlock.getChannelPointer (ch)[j] *= env;
+    }
+
+    if (! voiceEnv.isActive())
+    {
+        reportEnd();
+        sounding = false;
+        releasing = false;
+        clearCurrentNote();
+    }
+}
+
+//==============================================================================
+void VoiceModule::zavrinSources() noexcept
+{
+    if (! sourceI.playing || ! sourceII.playing)
+        return;
+
+    const int mode = zavrinMode.load (std::memory_order_relaxed);
+    if (mode == 1)
+        beamCouple();
+    else if (mode == 2)
+        crossCouple();
+}
+
+void VoiceModule::beamCouple() noexcept
+{
+    auto& reI = sourceI.psiRe;
+    auto& imI = sourceI.psiIm;
+    auto& reII = sourceII.psiRe;
+    auto& imII = sourceII.psiIm;
+    switch (beamKind)
+    {
+        case BeamQuarterPositive: // I <- II, II <- -I
+            for (int j = 0; j < SourceModule::gridSize; ++j)
+            {
+                const float r = reI[(size_t) j], i = imI[(size_t) j];
+                reI[(size_t) j] = reII[(size_t) j];
+                imI[(size_t) j] = imII[(size_t) j];
+                reII[(size_t) j] = -r;
+                imII[(size_t) j] = -i;
+            }
+            break;
+        case BeamQuarterNegative: // I <- -II, II <- I
+            for (int j = 0; j < SourceModule::gridSize; ++j)
+            {
+                const float r = reI[(size_t) j], i = imI[(size_t) j];
+                reI[(size_t) j] = -reII[(size_t) j];
+                imI[(size_t) j] = -imII[(size_t) j];
+                reII[(size_t) j] = r;
+                imII[(size_t) j] = i;
+            }
+            break;
+        case BeamGeneral:
+        {
+            const float c = beamCos, s = beamSin;
+            for (int j = 0; j < SourceModule::gridSize; ++j)
+            {
+                const float r1 = reI[(size_t) j], i1 = imI[(size_t) j];
+                const float r2 = reII[(size_t) j], i2 = imII[(size_t) j];
+                reI[(size_t) j] = c * r1 + s * r2;
+                imI[(size_t) j] = c * i1 + s * i2;
+                reII[(size_t) j] = c * r2 - s * r1;
+                imII[(size_t) j] = c * i2 - s * i1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void VoiceModule::crossCouple() noexcept
+{
+    if (! crossActiveI && ! crossActiveII)
+        return;
+
+    for (int start = 0; start < SourceModule::gridSize; start += crossHalf)
+    {
+        float* reI = sourceI.psiRe.data() + start;
+        float* imI = sourceI.psiIm.data() + start;
+        float* reII = sourceII.psiRe.data() + start;
+        float* imII = sourceII.psiIm.data() + start;
+        // Both densities before either wave turns (a phase turn keeps a density anyway).
+        for (int j = 0; j < crossHalf; ++j)
+        {
+            crossRhoI[(size_t) j] = reI[j] * reI[j] + imI[j] * imI[j];
+            crossRhoII[(size_t) j] = reII[j] * reII[j] + imII[j] * imII[j];
+        }
+        auto turn = [this] (float* re, float* im, float phase, const std::array<float, crossHalf>& density)
+        {
+            for (int j = 0; j < crossHalf; ++j)
+            {
+                const float phi = phase * density[(size_t) j];
+                crossCos[(size_t) j] = std::cos (phi);
+                crossSin[(size_t) j] = std::sin (phi);
+            }
+            rotateByPhases (re, im, crossCos.data(), crossSin.data(), crossHalf);
+        };
+        if (crossActiveI)
+            turn (reI, imI, crossPhaseI, crossRhoII);
+        if (crossActiveII)
+            turn (reII, imII, crossPhaseII, crossRhoI);
+    }
+}

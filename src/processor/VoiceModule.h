@@ -72,6 +72,10 @@ public:
     // Applies the coupling once; only when both sources play.
     void zavrinSources() noexcept;
 
+    // Takes the modulated coupling inputs (destinations 36..38, each 0..1) into effect and
+    // refreshes the Cross coefficients when a strength or a source's time step moved.
+    void applyCouplingInputs (float angle, float ab, float ba) noexcept;
+
     bool isReleasing() const noexcept { return releasing; }
     bool isSounding() const noexcept { return sounding; }
 
@@ -121,9 +125,11 @@ public:
     std::array<float, ModulationModule::NumSources> modValues {};
 
 private:
-    void renderChunk (juce::dsp::AudioBlock<float>& voiceBlock, int numSamples);
     void applyVoiceEnvelopeSettings() noexcept;
+    // Ends the note without tail and reports the end, keeping the framework's note.
+    void stopAtOnce();
     void reportEnd();
+    void beamCouple() noexcept;
     void crossCouple() noexcept;
     static std::uint8_t classifyBeam (float c, float s) noexcept;
 

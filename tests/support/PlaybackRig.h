@@ -58,27 +58,38 @@ inline double noteFrequency (double note)
     return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
 }
 
-// One source with its shared state, prepared and playing-ready: enabled, the parameters'
-// defaults with 0 dB gain, every modulated value taken from its base, and a Gaussian packet
-// as the initial wave.
+// The parameters' defaults where they differ from the engine's, with the source enabled
+// and its gain at 0 dB.
+inline void useParameterDefaults (SourceModule& source)
+{
+    source.enabled = true;
+    source.gain = 0.875f; // 0 dB
+    source.speed = 0.25f;
+    source.preGain = 0.7f; // 0 dB
+    source.waveWarp = 0.5f;
+    source.fmRatio = 0.0f;
+    source.peakWidth = 0.5f;
+}
+
+// A Gaussian packet at the middle of the grid; a wide one has a strong fundamental, a narrow
+// one is rich in harmonics.
+inline std::shared_ptr<const Utilities::WFTables> gaussianWave (float spread)
+{
+    return SourceRig::makeTables (gaussianPart (256.0f, spread, 0.0f, false), gaussianPart (256.0f, spread, 0.0f, true));
+}
+
+// One source with its shared state, prepared and playing-ready: the parameters' defaults,
+// every modulated value taken from its base, and a Gaussian packet as the initial wave.
 struct PlaybackRig
 {
     SourceParams shared;
     SourceModule source;
 
-    // A wide packet has a strong fundamental; a narrow one is rich in harmonics.
     explicit PlaybackRig (int sourceIndex = 0, double sampleRate = 44100.0, int rateChoice = 1, float packetSpread = 40.0f)
         : source (shared, sourceIndex)
     {
-        shared.initialWave.store (SourceRig::makeTables (gaussianPart (256.0f, packetSpread, 0.0f, false),
-                                                         gaussianPart (256.0f, packetSpread, 0.0f, true)));
-        source.enabled = true;
-        source.gain = 0.875f; // 0 dB
-        source.speed = 0.25f;
-        source.preGain = 0.7f; // 0 dB
-        source.waveWarp = 0.5f;
-        source.fmRatio = 0.0f;
-        source.peakWidth = 0.5f;
+        shared.initialWave.store (gaussianWave (packetSpread));
+        useParameterDefaults (source);
         source.dtScale = SourceModule::dtScaleForChoice (rateChoice);
         source.setSimRateHz (SourceModule::simRateForChoice (rateChoice));
         source.prepareToPlay (sampleRate);

@@ -95,7 +95,11 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts,
                               bool installsLibrary)
-    : valueTreeState (state), root (presetRoot), alertSink (std::move (alerts)), installsFactoryLibrary (installsLibrary)
+    : valueTreeState (state),
+      root (presetRoot),
+      alertSink (std::move (alerts)),
+      installsFactoryLibrary (installsLibrary),
+      postedCallGuard (std::make_shared<PostedCallGuard>())
 {
     valueTreeState.state.addListener (this);
     bindToState();
@@ -105,16 +109,21 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const j
 
     // Folders and the factory library wait for the message loop: building the LV2 bundle
     // constructs the processor without one and must not write into the user's home.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<PresetManager> (this)]
+    postedCallGuard->manager = this;
+    juce::MessageManager::callAsync ([guard = postedCallGuard]
     {
-        if (auto* manager = self.get())
-            manager->prepareLibrary();
+        const std::lock_guard<std::mutex> lock (guard->lock);
+        if (guard->manager != nullptr)
+            guard->manager->prepareLibrary();
     });
 }
 
 PresetManager::~PresetManager()
 {
-    masterReference.clear();
+    {
+        const std::lock_guard<std::mutex> lock (postedCallGuard->lock);
+        postedCallGuard->manager = nullptr;
+    }
     valueTreeState.state.removeListener (this);
 }
 

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 // The preset library: one XML file per preset in category folders under the preset root.
 // Lists, loads, steps through, saves and deletes presets, keeps the current preset name
@@ -100,6 +102,15 @@ private:
     const AlertSink alertSink;
     const bool installsFactoryLibrary;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
+    // Lets the posted library set-up find out, on the message thread, whether this manager
+    // still exists, also when a host destroys it on another thread; the destructor waits
+    // for a set-up that is running.
+    struct PostedCallGuard
+    {
+        std::mutex lock;
+        PresetManager* manager;
+    };
+    std::shared_ptr<PostedCallGuard> postedCallGuard;
+
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

@@ -6,7 +6,8 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     connectMasterChain();
-    // The factory preset install runs here, before the default state.
+    // The preset manager, built with the hub, has posted the folder set-up and factory
+    // install; the default state is posted after it, so it runs second.
     params.loadDefaultState();
 }
 

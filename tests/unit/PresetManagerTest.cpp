@@ -120,6 +120,15 @@ protected:
     std::unique_ptr<PresetManager> manager;
 };
 
+// The LV2 bundle build constructs and destroys the processor without running a message loop.
+TEST_F (PresetManagerTest, AManagerGoneBeforeTheMessageLoopRunsWritesNothing)
+{
+    make();
+    manager.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (home.getChildFile ("Kelvorin").exists());
+}
+
 TEST_F (PresetManagerTest, AFactoryFolderIsTheStartingCategory)
 {
     root.getChildFile ("factory").createDirectory();

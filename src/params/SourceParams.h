@@ -8,9 +8,11 @@
 #include "params/WriteSequence.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,7 +23,11 @@
 // The blocks shared with the audio thread (initial wave, newest voice state, live edit,
 // potential list and field) are immutable once stored and are exchanged only through
 // atomic shared pointers: a writer copies, changes the copy and stores it.
-class SourceParams
+//
+// It also turns the source's wave into display frames for the wave view. Frames are built
+// on the message thread only; any other thread (the audio thread, a host's parameter
+// thread) just marks a refresh as pending, and the object's 30 Hz timer builds it.
+class SourceParams : private juce::Timer
 {
 public:
     static const juce::StringArray ValueModeValues;
@@ -40,13 +46,14 @@ public:
     void initializeParameters();
 
     SourceParams();
-    ~SourceParams();
+    ~SourceParams() override;
     SourceParams (const SourceParams&) = delete;
     SourceParams& operator= (const SourceParams&) = delete;
 
-    // Subscribes to the view mode, autosave and the twelve potential strengths, so that
-    // the field always follows the strengths. Called once, after the layout has stored
-    // the final parameter pointers and before their values are pushed.
+    // Subscribes to the view mode, the wave-shaping parameters the display copies, autosave
+    // and the twelve potential strengths, so that the field always follows the strengths.
+    // Called once, after the layout has stored the final parameter pointers and before
+    // their values are pushed.
     void registerParameterCallbacks();
 
     //==============================================================================
@@ -86,14 +93,53 @@ public:
     // false when no whole copy could be made, leaving the outputs unspecified.
     bool copyLatestVoiceState (float* re, float* im, float* shaped) const noexcept;
 
-    // Asks for a display refresh; frames are built on the message thread only.
+    //==============================================================================
+    // Display frames. The wave view polls frameCounter; when it moved, frameLastSlot names
+    // the slot that holds the newest complete frame (-1 before the first).
+
+    // Asks for a refresh, from any thread. On the message thread a frame is built at once
+    // unless one was built less than throttleMs ago; then, and on every other thread, the
+    // request waits for the timer.
     void updateWaveVisual() noexcept;
 
+    // Builds a frame at once and lets the next request through unthrottled (message
+    // thread). Elsewhere it only marks a refresh as pending.
+    void forceWaveVisualUpdateNow() noexcept;
+
+    // Builds a frame now, without throttling (message thread). Elsewhere it only marks a
+    // refresh as pending.
+    void triggerWaveVisualUpdate() noexcept;
+
+    // Builds a pending frame once throttleMs have passed since the last throttled one.
+    // Second half of every timer tick; message thread.
+    void maybeRunThrottledVisual() noexcept;
+
+    // Shapes 512 values in place as the voices shape their tables, with the clip mode,
+    // post-gain and edge fade of the display copies.
+    void formatWaveform (float* wave, float preGain, float fmDepth, float fmRatio, float smooth, float peakWidth,
+                         int steps, float warp, float stretch) noexcept;
+
+    // displayPolarValues: every value of a frame is of one sign (absolute values,
+    // "r² + i²" or "Softmax"), so frames are mapped by 2 v - 1 to fill the view.
+    void calcIsPolarValues() noexcept;
+
+    // showInitialWave follows the view mode and whether a voice is the newest.
+    void checkIfInitialView() noexcept;
+
     //==============================================================================
+    // The activity lights' handler; called with true while the source renders. Never empty.
     std::function<void (bool)> setLightActiveState = [] (bool) {};
     std::array<std::function<void()>, 17> callbackRemovers;
 
     SourceUIParams uiParams;
+
+    // Written and read on the message thread only; frameCounter is incremented after a
+    // frame and its slot index are complete.
+    std::array<std::array<float, Utilities::gridSize>, 2> frameValues {};
+    std::array<std::array<std::uint8_t, Utilities::gridSize>, 2> frameFlags {}; // 1: the phase does not turn counter-clockwise to the next point
+    alignas (64) int frameWriteSlot = 0;
+    alignas (64) int frameLastSlot = -1;
+    alignas (64) std::atomic<int> frameCounter { 0 };
 
     std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave;      // 2 tables
     std::atomic<std::shared_ptr<const Utilities::WFTables>> latestVoiceState; // 3 tables
@@ -129,6 +175,34 @@ public:
     std::atomic<bool> voiceSounding { false };
     std::atomic<bool> refreshPending { false };
     std::atomic<float> outputLevel { 0.0f };
+
+    int timerHz = 30;
+    int throttleMs = 30;
+    juce::uint32 lastRefreshMs = 0; // message thread
+    // The throttle's time source; tests replace it.
+    juce::uint32 (*millisecondClock)() noexcept = juce::Time::getMillisecondCounter;
+
+    // Display copies of the wave-shaping parameters, in display units, written by this
+    // object's parameter callbacks on whatever thread sets the parameter.
+    std::atomic<int> displayValueMode { 0 };
+    std::atomic<int> displayCombinedMode { 0 };
+    std::atomic<bool> displayAbsValues { false };
+    std::atomic<bool> displayPolarValues { true };
+    std::atomic<bool> displayUseImaginary { false };
+    std::atomic<int> displayAmpMode { 1 };
+    std::atomic<float> displayCompThreshold { 0.0f }; // dB
+    static constexpr float displayCompRatio = 4.0f;
+    std::atomic<float> displayCompMakeup { 1.0f };
+    std::atomic<float> displayPreGain { 1.0f };
+    std::atomic<float> displayPostGain { 1.0f };
+    std::atomic<float> displaySmooth { 0.0f };
+    std::atomic<float> displayStretch { 0.0f };
+    std::atomic<float> displayWarp { 0.0f };
+    std::atomic<float> displayFmDepth { 0.0f };
+    std::atomic<float> displayFmRatio { 1.0f };
+    std::atomic<float> displayPeakWidth { 1.0f };
+    std::atomic<int> displaySteps { 25 };
+    std::atomic<int> displayEdgeFade { 0 };
 
     // Valid entries of potentialList, 0..24; writers store the list first, then the count.
     std::atomic<int> numPotentials { 0 };
@@ -183,6 +257,26 @@ public:
 
 private:
     void addRemover (std::function<void()> remover);
+    void registerDisplayCallbacks();
+
+    // The display's 30 Hz tick: a frame for every new publication of the newest voice while
+    // the source renders, then the throttled requests.
+    void timerCallback() override;
+
+    // Builds one frame into the next slot; false when there was no wave to build from.
+    bool buildFrame() noexcept;
+    void buildPhaseFlags (std::uint8_t* flags) const noexcept;
+
+    // Frames are built on the thread that last ran this object's timer (or constructed it
+    // there): the message thread. Compares thread ids only, so that the audio thread can
+    // ask without taking any lock.
+    bool isMessageThread() const noexcept;
+    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
+
+    // Working buffers of the frame build.
+    std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};
+    std::array<float, Utilities::gridSize> shapingScratch {}, shapingMagnitudes {};
+    std::array<int, Utilities::gridSize + 1> valleyPositions {};
 
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
     // The last posted live edit, kept on the message thread so that the audio thread,

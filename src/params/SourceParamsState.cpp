@@ -19,6 +19,10 @@ SourceParams::SourceParams()
     latestVoiceState.store (publishHandles[0]);
 
     fieldBuilder.rebuild();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThreadId.store (juce::Thread::getCurrentThreadId());
+    startTimerHz (timerHz);
 }
 
 SourceParams::~SourceParams()
@@ -26,6 +30,19 @@ SourceParams::~SourceParams()
     for (auto& remove : callbackRemovers)
         if (remove)
             remove();
+
+    // A plug-in host may destroy this object on its own thread while the message thread is
+    // inside timerCallback; holding the message manager's lock waits for that to return.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    {
+        const juce::MessageManagerLock lock;
+        stopTimer();
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void SourceParams::registerParameterCallbacks()
@@ -35,10 +52,11 @@ void SourceParams::registerParameterCallbacks()
     uiParams.editInitOnly_->callback = [this] (bool on)
     {
         editInitOnlyOn.store (on);
-        showInitialWave.store (on || latestVoice.load() == -1);
+        checkIfInitialView();
         updateWaveVisual();
     };
 
+    registerDisplayCallbacks();
     addRemover (uiParams.autoSaveEdits_->addCallback ([this] (bool on) { autoSaveEditsOn.store (on); }));
 
     CallbackParameterFloat<false, false>* const strengths[Utilities::numPotentialTypes] = {
@@ -148,7 +166,7 @@ void SourceParams::setLatestActiveVoice (int voice) noexcept
 
     voiceSounding.store (true, std::memory_order_relaxed);
     if (renderingActive.load (std::memory_order_relaxed))
-        updateWaveVisual();
+        triggerWaveVisualUpdate();
 }
 
 void SourceParams::publishVoiceState (const float* re, const float* im, const float* shaped) noexcept
@@ -211,9 +229,4 @@ bool SourceParams::copyLatestVoiceState (float* re, float* im, float* shaped) co
             return true;
     }
     return false;
-}
-
-void SourceParams::updateWaveVisual() noexcept
-{
-    refreshPending.store (true, std::memory_order_relaxed);
 }

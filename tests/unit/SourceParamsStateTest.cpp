@@ -50,6 +50,19 @@ struct SourceStateFixture : ::testing::Test
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
 
+    // Forgets earlier display requests; refreshAsked then tells whether a frame was asked
+    // for since, built at once or left to the display timer.
+    static int clearRefresh (SourceParams& s)
+    {
+        s.refreshPending.store (false);
+        return s.frameCounter.load();
+    }
+
+    static bool refreshAsked (const SourceParams& s, int framesBefore)
+    {
+        return s.refreshPending.load() || s.frameCounter.load() != framesBefore;
+    }
+
     ParameterList parameters; // outlives the objects that subscribe to them
     SynthParams synth;
     SourceParams& source = synth.sources[0];
@@ -109,7 +122,7 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
 
     // Into the other source, bit for bit, with its field rebuilt from the list.
     auto& other = synth.sources[1];
-    other.refreshPending.store (false);
+    const int otherFrames = clearRefresh (other);
     ASSERT_TRUE (other.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
     ASSERT_TRUE (other.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
     EXPECT_EQ (other.initialWave.load()->data, source.initialWave.load()->data);
@@ -117,7 +130,7 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     EXPECT_EQ (other.potentialList.load()->types, source.potentialList.load()->types);
     EXPECT_EQ (other.numPotentials.load(), 3);
     EXPECT_EQ (*other.potentialField.load(), *source.potentialField.load());
-    EXPECT_TRUE (other.refreshPending.load());
+    EXPECT_TRUE (refreshAsked (other, otherFrames));
 
     // Damaged nodes change nothing at all.
     const auto wave = source.initialWave.load();
@@ -129,7 +142,7 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     potentialsNode.setProperty ("numPotentials", 1, nullptr);
     potentialsNode.setProperty ("potPos_b64", potentialsNode["potPos_b64"].toString().dropLastCharacters (1), nullptr);
 
-    source.refreshPending.store (false);
+    const int frames = clearRefresh (source);
     EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
     EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_II_INITIAL"));
     EXPECT_FALSE (source.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
@@ -137,7 +150,7 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     EXPECT_EQ (source.potentialList.load(), list);
     EXPECT_EQ (source.potentialField.load(), field);
     EXPECT_EQ (source.numPotentials.load(), 3);
-    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FALSE (refreshAsked (source, frames));
 }
 
 TEST_F (SourceStateFixture, ResetReplacesTheInitialWaveWithoutTouchingTheOldBlock)
@@ -165,12 +178,12 @@ TEST_F (SourceStateFixture, NewestVoiceDecidesWhichWaveIsShown)
     {
         setPlain (source.uiParams.editInitOnly_, c.initOnly ? 1.0f : 0.0f);
         source.renderingActive.store (c.rendering);
-        source.refreshPending.store (false);
+        const int frames = clearRefresh (source);
         source.setLatestActiveVoice (c.voice);
         EXPECT_EQ (source.latestVoice.load(), c.voice);
         EXPECT_EQ (source.showInitialWave.load(), c.showsInitial) << c.initOnly << c.voice;
         EXPECT_EQ (source.voiceSounding.load(), c.sounding);
-        EXPECT_EQ (source.refreshPending.load(), c.refresh) << c.initOnly << c.rendering << c.voice;
+        EXPECT_EQ (refreshAsked (source, frames), c.refresh) << c.initOnly << c.rendering << c.voice;
     }
 
     // Switching the view mode while a voice sounds follows the same rule.

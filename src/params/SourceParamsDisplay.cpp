@@ -1,0 +1,228 @@
+#include "params/SourceParams.h"
+
+#include "params/ShapingUnits.h"
+#include "processor/WaveShaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int size = Utilities::gridSize;
+
+// Shaping values read once per frame, from the display copies or the newest voice.
+struct FrameShaping
+{
+    float preGain, fmDepth, fmRatio, smooth, peakWidth;
+    int steps;
+    float warp, stretch;
+};
+} // namespace
+
+void SourceParams::registerDisplayCallbacks()
+{
+    // Each change stores its display copy and asks for a refresh.
+    const auto subscribe = [this] (auto* parameter, auto store)
+    {
+        jassert (parameter != nullptr);
+        addRemover (parameter->addCallback ([this, store] (auto value)
+                                            {
+                                                store (value);
+                                                updateWaveVisual();
+                                            }));
+    };
+
+    subscribe (valueMode_, [this] (int v) { displayValueMode = v; calcIsPolarValues(); });
+    subscribe (combinedMode_, [this] (int v) { displayCombinedMode = v; calcIsPolarValues(); });
+    subscribe (absValues_, [this] (bool v) { displayAbsValues = v; calcIsPolarValues(); });
+    subscribe (useImaginary_, [this] (bool v) { displayUseImaginary = v; });
+    subscribe (ampMode_, [this] (int v) { displayAmpMode = v; });
+    subscribe (compressThreshold_, [this] (float v)
+               {
+                   displayCompThreshold = v;
+                   displayCompMakeup = ShapingUnits::compressorMakeup (v);
+               });
+    subscribe (preGain_, [this] (float v) { displayPreGain = ShapingUnits::preGain (v); });
+    subscribe (postGain_, [this] (float v) { displayPostGain = v; }); // already a gain
+    subscribe (waveSmooth_, [this] (float v) { displaySmooth = v; });
+    subscribe (waveStretch_, [this] (float v) { displayStretch = ShapingUnits::stretch (v); });
+    subscribe (waveWarp_, [this] (float v) { displayWarp = ShapingUnits::warp (v); });
+    subscribe (fmDepth_, [this] (float v) { displayFmDepth = ShapingUnits::fmDepth (v); });
+    subscribe (fmRatio_, [this] (float v) { displayFmRatio = ShapingUnits::fmRatio (v); });
+    subscribe (peakWidth_, [this] (float v) { displayPeakWidth = ShapingUnits::peakWidth (v); });
+    subscribe (waveStep_, [this] (int v) { displaySteps = v; }); // already 1..25
+    subscribe (edgeFade_, [this] (float v) { displayEdgeFade = v > 0.0f ? (int) std::min (v, 256.0f) : 0; });
+}
+
+void SourceParams::calcIsPolarValues() noexcept
+{
+    const int combined = displayCombinedMode;
+    displayPolarValues = displayAbsValues
+                         || (displayValueMode != 1
+                             && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
+}
+
+void SourceParams::checkIfInitialView() noexcept
+{
+    showInitialWave = editInitOnlyOn || latestVoice.load() == -1;
+}
+
+bool SourceParams::isMessageThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == messageThreadId.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+void SourceParams::updateWaveVisual() noexcept
+{
+    if (! isMessageThread())
+    {
+        refreshPending = true;
+        return;
+    }
+
+    const auto now = millisecondClock();
+    if (now - lastRefreshMs < (juce::uint32) throttleMs)
+    {
+        refreshPending = true;
+        return;
+    }
+    lastRefreshMs = now;
+    buildFrame();
+}
+
+void SourceParams::forceWaveVisualUpdateNow() noexcept
+{
+    if (! isMessageThread())
+    {
+        refreshPending = true;
+        return;
+    }
+    refreshPending = false;
+    lastRefreshMs = 0;
+    buildFrame();
+}
+
+void SourceParams::triggerWaveVisualUpdate() noexcept
+{
+    if (isMessageThread())
+        buildFrame();
+    else
+        refreshPending = true;
+}
+
+void SourceParams::maybeRunThrottledVisual() noexcept
+{
+    if (! isMessageThread() || ! refreshPending)
+        return;
+
+    const auto now = millisecondClock();
+    if (now - lastRefreshMs < (juce::uint32) throttleMs)
+        return;
+
+    // Cleared before the build, so that a request arriving meanwhile is kept for later.
+    refreshPending = false;
+    lastRefreshMs = now;
+    buildFrame();
+}
+
+void SourceParams::timerCallback()
+{
+    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+
+    if (voiceSounding && renderingActive)
+    {
+        const int version = publishVersion.load();
+        // A copy torn by a publication under way is tried again at the next tick.
+        if (version != lastSeenVersion && buildFrame())
+            lastSeenVersion = version;
+    }
+    maybeRunThrottledVisual();
+}
+
+//==============================================================================
+bool SourceParams::buildFrame() noexcept
+{
+    FrameShaping shaping;
+    if (showInitialWave)
+    {
+        shaping = { displayPreGain, displayFmDepth, displayFmRatio, displaySmooth,
+                    displayPeakWidth, displaySteps, displayWarp, displayStretch };
+
+        const auto wave = initialWave.load();
+        if (wave == nullptr || wave->numTables < 2)
+            return false;
+        std::copy_n (wave->table (0), size, frameRe.data());
+        std::copy_n (wave->table (1), size, frameIm.data());
+
+        // A value mode outside the list leaves the previous frame's values.
+        if (displayValueMode == 0)
+            Utilities::processCombineMode (frameWave.data(), frameRe.data(), frameIm.data(),
+                                           (Constants::CombinedMode) displayCombinedMode.load());
+        else if (displayValueMode == 1)
+            std::copy_n (displayUseImaginary ? frameIm.data() : frameRe.data(), size, frameWave.data());
+        if (displayAbsValues)
+            Utilities::applyAbsolute (frameWave.data());
+
+        formatWaveform (frameWave.data(), shaping.preGain, shaping.fmDepth, shaping.fmRatio, shaping.smooth,
+                        shaping.peakWidth, shaping.steps, shaping.warp, shaping.stretch);
+
+        // One-signed values fill the view's -1..1.
+        if (displayPolarValues)
+            for (auto& v : frameWave)
+                v = 2.0f * v - 1.0f;
+    }
+    else
+    {
+        shaping = { voicePreGain, voiceFmDepth, voiceFmRatio, voiceSmooth,
+                    voicePeakWidth, voiceSteps, voiceWarp, voiceStretch };
+
+        // The voice's own shaped wave, unchanged.
+        if (! copyLatestVoiceState (frameRe.data(), frameIm.data(), frameWave.data()))
+            return false;
+    }
+
+    for (auto* plane : { frameRe.data(), frameIm.data() })
+        formatWaveform (plane, shaping.preGain, shaping.fmDepth, shaping.fmRatio, shaping.smooth, shaping.peakWidth,
+                        shaping.steps, shaping.warp, shaping.stretch);
+
+    const int slot = frameWriteSlot;
+    std::copy (frameWave.begin(), frameWave.end(), frameValues[(size_t) slot].begin());
+    buildPhaseFlags (frameFlags[(size_t) slot].data());
+    frameLastSlot = slot;
+    frameWriteSlot = 1 - slot;
+    frameCounter.fetch_add (1, std::memory_order_release);
+    return true;
+}
+
+void SourceParams::buildPhaseFlags (std::uint8_t* flags) const noexcept
+{
+    // The signed area between each point and its successor, wrapping from the last point
+    // to the first: positive where the phase turns counter-clockwise.
+    for (int j = 1; j <= size; ++j)
+    {
+        const int next = j % size;
+        const float re = frameRe[(size_t) (j - 1)];
+        const float im = frameIm[(size_t) (j - 1)];
+        const float area = (frameIm[(size_t) next] - im) * re - (frameRe[(size_t) next] - re) * im;
+        flags[j - 1] = area > 0.0f ? 0 : 1;
+    }
+}
+
+void SourceParams::formatWaveform (float* wave, float preGain, float fmDepth, float fmRatio, float smooth,
+                                   float peakWidth, int steps, float warp, float stretch) noexcept
+{
+    using namespace Utilities;
+    const CompressorSettings compressor { displayCompThreshold, displayCompRatio, displayCompMakeup };
+
+    applyGain (wave, preGain);
+    applyFrequencyModulation (wave, shapingScratch.data(), fmDepth, fmRatio);
+    applySmoothing (wave, smooth);
+    applyAmpMode (wave, displayAmpMode, displayPolarValues, compressor);
+    applyPeakWidth (wave, peakWidth, shapingScratch.data(), shapingMagnitudes.data(), valleyPositions.data());
+    applySteps (wave, steps);
+    applyWarp (wave, shapingScratch.data(), warp);
+    applyStretch (wave, shapingScratch.data(), stretch);
+    applyGain (wave, displayPostGain);
+    applyEdgeFade (wave, displayEdgeFade);
+}

@@ -1,0 +1,392 @@
+#include "params/SynthParams.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+
+juce::uint32 fakeNow = 100000;
+juce::uint32 fakeClock() noexcept { return fakeNow; }
+
+float db (float level) { return std::pow (10.0f, level / 20.0f); }
+
+struct DisplayFixture : ::testing::Test
+{
+    DisplayFixture()
+    {
+        synth.makeLayout (parameters);
+        for (auto& s : synth.sources)
+            s.millisecondClock = fakeClock;
+        synth.initializeParameters();
+        fakeNow += 1000;
+    }
+
+    static void setPlain (juce::RangedAudioParameter* parameter, float plain)
+    {
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+
+    void setWave (const std::function<float (int)>& re, const std::function<float (int)>& im)
+    {
+        auto wave = std::make_shared<Utilities::WFTables> (2);
+        for (int j = 0; j < 512; ++j)
+        {
+            wave->table (0)[j] = re (j);
+            wave->table (1)[j] = im (j);
+        }
+        source.initialWave.store (wave);
+    }
+
+    // Hard clip and no edge fade leave values within -1..1 as they are.
+    void neutralShaping()
+    {
+        setPlain (source.ampMode_, 0);
+        setPlain (source.edgeFade_, 0.0f);
+    }
+
+    const std::array<float, 512>& lastValues() const { return source.frameValues[(size_t) source.frameLastSlot]; }
+    const std::array<std::uint8_t, 512>& lastFlags() const { return source.frameFlags[(size_t) source.frameLastSlot]; }
+
+    // Lets the message loop, and with it the display timer, run until the source has
+    // built a new frame or the time is up.
+    bool runUntilNewFrame (int timeoutMs)
+    {
+        const int before = source.frameCounter.load();
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (source.frameCounter.load() == before && juce::Time::getMillisecondCounter() < until)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return source.frameCounter.load() != before;
+    }
+
+    // A host's change: setValue alone, on the host's thread, without notifying anyone.
+    static void hostSets (juce::AudioProcessorParameter* parameter, float normalised) { parameter->setValue (normalised); }
+
+    static void runMessages (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    void publish (float re, float im, float shaped)
+    {
+        std::vector<float> a (512, re), b (512, im), c (512, shaped);
+        source.publishVoiceState (a.data(), b.data(), c.data());
+    }
+
+    ParameterList parameters; // outlives the objects that subscribe to them
+    SynthParams synth;
+    SourceParams& source = synth.sources[0];
+};
+} // namespace
+
+TEST_F (DisplayFixture, DefaultsShowAZeroWaveAtTheBottomWithFlagsOfOne)
+{
+    EXPECT_EQ (source.displayEdgeFade.load(), 10);
+    EXPECT_TRUE (source.displayPolarValues.load());
+
+    source.forceWaveVisualUpdateNow();
+    ASSERT_GE (source.frameLastSlot, 0);
+    for (int j = 0; j < 512; ++j)
+    {
+        ASSERT_EQ (lastValues()[(size_t) j], -1.0f) << j;
+        ASSERT_EQ (lastFlags()[(size_t) j], 1) << j;
+    }
+}
+
+TEST (DisplayFrames, SlotsAlternateAndTheLastFrameSurvivesTheNext)
+{
+    SourceParams fresh;
+    EXPECT_EQ (fresh.frameLastSlot, -1);
+
+    // Single values of the real part: each frame is recognisable by its value.
+    fresh.displayValueMode = 1;
+    fresh.displayPolarValues = false;
+    fresh.displayAmpMode = 0;
+    const auto frameOf = [&fresh] (float value)
+    {
+        auto wave = std::make_shared<Utilities::WFTables> (2);
+        std::fill_n (wave->table (0), 512, value);
+        fresh.initialWave.store (wave);
+        fresh.forceWaveVisualUpdateNow();
+    };
+
+    frameOf (0.25f);
+    EXPECT_EQ (fresh.frameLastSlot, 0);
+    EXPECT_EQ (fresh.frameWriteSlot, 1);
+    EXPECT_EQ (fresh.frameCounter.load(), 1);
+
+    frameOf (0.5f);
+    EXPECT_EQ (fresh.frameLastSlot, 1);
+    EXPECT_EQ (fresh.frameWriteSlot, 0);
+    EXPECT_EQ (fresh.frameCounter.load(), 2);
+    EXPECT_EQ (fresh.frameValues[1][100], 0.5f);
+    EXPECT_EQ (fresh.frameValues[0][100], 0.25f) << "the frame before the last is only overwritten by the next";
+
+    // Without a wave there is no frame, and nothing moves.
+    fresh.initialWave.store (nullptr);
+    fresh.forceWaveVisualUpdateNow();
+    EXPECT_EQ (fresh.frameCounter.load(), 2);
+    EXPECT_EQ (fresh.frameLastSlot, 1);
+}
+
+TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
+{
+    const auto re = [] (int j) { return 0.3f * std::cos (twoPi * 3.0f * (float) j / 512.0f); };
+    const auto im = [] (int j) { return 0.3f * std::sin (twoPi * 5.0f * (float) j / 512.0f); };
+    const auto levels = [] (int j) { return j % 2 == 0 ? (j % 4 == 0 ? db (-8.0f) : -db (-8.0f)) : db (-30.0f); };
+    const auto zero = [] (int) { return 0.0f; };
+
+    struct Case
+    {
+        const char* name;
+        int valueMode, combinedMode;
+        bool useImaginary, absValues;
+        int ampMode, stepSetting;
+        float threshold;
+        std::function<float (int)> re, im;
+        std::function<float (int)> expected;
+    };
+    const Case cases[] = {
+        { "r2 + i2 is mapped", 0, 0, false, false, 0, 0, 0.0f, re, im,
+          [&] (int j) { return 2.0f * (re (j) * re (j) + im (j) * im (j)) - 1.0f; } },
+        { "r - i is not mapped", 0, 1, false, false, 0, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
+        { "Softmax is mapped", 0, 10, false, false, 0, 0, 0.0f, re, im,
+          [&] (int j) { return 2.0f * std::log (std::exp (re (j)) + std::exp (im (j))) - 1.0f; } },
+        { "single real part", 1, 0, false, false, 0, 0, 0.0f, re, im, re },
+        { "single imaginary part", 1, 0, true, false, 0, 0, 0.0f, re, im, im },
+        { "absolute imaginary part is mapped", 1, 0, true, true, 0, 0, 0.0f, re, im,
+          [&] (int j) { return 2.0f * std::abs (im (j)) - 1.0f; } },
+        { "one step floors to 0 and -1", 1, 0, false, false, 0, 24, 0.0f, re, im,
+          [&] (int j) { return re (j) >= 0.0f ? 0.0f : -1.0f; } },
+        { "compressed at -20 dB, 4:1, with make-up", 1, 0, false, false, 4, 0, -20.0f, levels, zero,
+          [&] (int j) { return j % 2 == 0 ? std::copysign (db (-2.0f), levels (j)) : db (-15.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        neutralShaping();
+        setPlain (source.valueMode_, (float) c.valueMode);
+        setPlain (source.combinedMode_, (float) c.combinedMode);
+        setPlain (source.useImaginary_, c.useImaginary ? 1.0f : 0.0f);
+        setPlain (source.absValues_, c.absValues ? 1.0f : 0.0f);
+        setPlain (source.ampMode_, (float) c.ampMode);
+        setPlain (source.waveStep_, (float) c.stepSetting);
+        setPlain (source.compressThreshold_, c.threshold);
+        setWave (c.re, c.im);
+        source.forceWaveVisualUpdateNow();
+
+        for (int j = 0; j < 512; ++j)
+            ASSERT_NEAR (lastValues()[(size_t) j], c.expected (j), 2e-5f) << j;
+    }
+}
+
+TEST_F (DisplayFixture, PhaseFlagsTellTheTurningDirection)
+{
+    neutralShaping();
+    const auto cosine = [] (int j) { return std::cos (twoPi * (float) j / 512.0f); };
+    const auto sine = [] (int j) { return std::sin (twoPi * (float) j / 512.0f); };
+
+    struct Case { const char* name; std::function<float (int)> im; std::uint8_t flag; };
+    const Case cases[] = {
+        { "counter-clockwise", sine, 0 },
+        { "clockwise", [&] (int j) { return -sine (j); }, 1 },
+        { "no imaginary part", [] (int) { return 0.0f; }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        setWave (cosine, c.im);
+        source.forceWaveVisualUpdateNow();
+        for (int j = 0; j < 512; ++j)
+            ASSERT_EQ (lastFlags()[(size_t) j], c.flag) << c.name << " at " << j;
+    }
+}
+
+TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
+{
+    struct Case
+    {
+        juce::RangedAudioParameter* parameter;
+        float plain;
+        std::function<float()> copy;
+        float expected;
+    };
+    auto& s = source;
+    const Case cases[] = {
+        { s.preGain_, 0.9f, [&] { return s.displayPreGain.load(); }, 10.0f },         // +20 dB
+        { s.preGain_, 0.0f, [&] { return s.displayPreGain.load(); }, db (-70.0f) },
+        { s.compressThreshold_, -20.0f, [&] { return s.displayCompMakeup.load(); }, db (15.0f) },
+        { s.compressThreshold_, -20.0f, [&] { return s.displayCompThreshold.load(); }, -20.0f },
+        { s.postGain_, -20.0f, [&] { return s.displayPostGain.load(); }, 0.1f },
+        { s.waveSmooth_, 0.4f, [&] { return s.displaySmooth.load(); }, 0.4f },
+        { s.waveStretch_, 1.0f, [&] { return s.displayStretch.load(); }, 0.98f },
+        { s.waveStretch_, 0.0f, [&] { return s.displayStretch.load(); }, -0.98f },
+        { s.waveWarp_, 0.0f, [&] { return s.displayWarp.load(); }, std::exp2 (3.5f) - 1.0f },
+        { s.fmDepth_, 0.5f, [&] { return s.displayFmDepth.load(); }, 25.0f },
+        { s.fmRatio_, 1.0f, [&] { return s.displayFmRatio.load(); }, 8.0f },
+        { s.peakWidth_, 0.0f, [&] { return s.displayPeakWidth.load(); }, 64.0f },
+        { s.peakWidth_, 1.0f, [&] { return s.displayPeakWidth.load(); }, 1.0f / 64.0f },
+        { s.waveStep_, 24.0f, [&] { return (float) s.displaySteps.load(); }, 1.0f },
+        { s.edgeFade_, 1.0f, [&] { return (float) s.displayEdgeFade.load(); }, 256.0f },
+        { s.edgeFade_, 0.2f, [&] { return (float) s.displayEdgeFade.load(); }, 10.0f }, // 10.24 truncated
+        { s.ampMode_, 3.0f, [&] { return (float) s.displayAmpMode.load(); }, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter->getParameterID() + " = " + juce::String (c.plain));
+        source.refreshPending = false;
+        const int frames = source.frameCounter.load();
+        setPlain (c.parameter, c.plain);
+        EXPECT_NEAR (c.copy(), c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected)));
+        EXPECT_TRUE (source.refreshPending.load() || source.frameCounter.load() != frames) << "no refresh asked for";
+    }
+
+    // Autosave is a copy only.
+    source.refreshPending = false;
+    const int frames = source.frameCounter.load();
+    setPlain (source.uiParams.autoSaveEdits_, 0.0f);
+    EXPECT_FALSE (source.autoSaveEditsOn.load());
+    EXPECT_FALSE (source.refreshPending.load() || source.frameCounter.load() != frames);
+}
+
+TEST_F (DisplayFixture, RequestsCloserThanTheThrottleWaitForTheTimer)
+{
+    source.refreshPending = false;
+    const int frames = source.frameCounter.load();
+
+    setPlain (source.waveSmooth_, 0.1f);
+    EXPECT_EQ (source.frameCounter.load(), frames + 1) << "the first change builds at once";
+    EXPECT_FALSE (source.refreshPending.load());
+
+    fakeNow += 10;
+    setPlain (source.waveSmooth_, 0.2f);
+    EXPECT_EQ (source.frameCounter.load(), frames + 1);
+    EXPECT_TRUE (source.refreshPending.load());
+
+    fakeNow += 19; // 29 ms after the first frame
+    source.maybeRunThrottledVisual();
+    EXPECT_EQ (source.frameCounter.load(), frames + 1);
+    EXPECT_TRUE (source.refreshPending.load());
+
+    fakeNow += 1;
+    source.maybeRunThrottledVisual();
+    EXPECT_EQ (source.frameCounter.load(), frames + 2);
+    EXPECT_FALSE (source.refreshPending.load());
+
+    // After a forced frame the next request is not held back.
+    fakeNow += 1;
+    source.forceWaveVisualUpdateNow();
+    EXPECT_EQ (source.frameCounter.load(), frames + 3);
+    source.updateWaveVisual();
+    EXPECT_EQ (source.frameCounter.load(), frames + 4);
+}
+
+TEST_F (DisplayFixture, VoiceFramesShowThePublishedWaveAsTheVoiceShapedIt)
+{
+    source.renderingActive = true;
+    source.setLatestActiveVoice (2);
+    ASSERT_FALSE (source.showInitialWave.load());
+
+    std::vector<float> re (512), im (512), shaped (512);
+    for (int j = 0; j < 512; ++j)
+    {
+        re[(size_t) j] = std::cos (twoPi * (float) j / 512.0f);
+        im[(size_t) j] = std::sin (twoPi * (float) j / 512.0f);
+        shaped[(size_t) j] = 1.5f - (float) j / 256.0f;
+    }
+    source.publishVoiceState (re.data(), im.data(), shaped.data());
+    setPlain (source.edgeFade_, 0.0f);
+    source.forceWaveVisualUpdateNow();
+
+    for (int j = 0; j < 512; ++j)
+    {
+        ASSERT_EQ (lastValues()[(size_t) j], shaped[(size_t) j]) << "taken unchanged, not mapped, at " << j;
+        ASSERT_EQ (lastFlags()[(size_t) j], 0) << j;
+    }
+}
+
+TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRenders)
+{
+    source.renderingActive = true;
+    source.setLatestActiveVoice (1);
+    source.refreshPending = false;
+
+    for (int k = 1; k <= 50; ++k)
+        publish (0.0f, 0.0f, (float) k);
+    const int frames = source.frameCounter.load();
+    ASSERT_TRUE (runUntilNewFrame (1000));
+    EXPECT_EQ (lastValues()[7], 50.0f);
+    runMessages (100);
+    EXPECT_EQ (source.frameCounter.load(), frames + 1) << "no publication, no frame";
+
+    // Not rendered: publications build nothing.
+    source.renderingActive = false;
+    publish (0.0f, 0.0f, 51.0f);
+    EXPECT_FALSE (runUntilNewFrame (100));
+
+    // The "Init" view keeps following publications while rendered, with the initial wave.
+    setPlain (source.uiParams.editInitOnly_, 1.0f);
+    source.renderingActive = true;
+    source.refreshPending = false;
+    publish (0.0f, 0.0f, 52.0f);
+    ASSERT_TRUE (runUntilNewFrame (1000));
+    EXPECT_EQ (lastValues()[256], -1.0f);
+}
+
+TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
+{
+    setWave ([] (int j) { return (float) j / 1024.0f; }, [] (int) { return 0.0f; });
+    source.renderingActive = true;
+    source.refreshPending = false;
+    const int frames = source.frameCounter.load();
+
+    long allocations = -1;
+    std::thread other ([&]
+    {
+        AllocationCounter::Scope counting;
+        // As a host sets parameters, and as the synthesiser reports its voices.
+        hostSets (source.valueMode_, 1.0f); // "Single"
+        hostSets (source.edgeFade_, 0.0f);
+        hostSets (source.ampMode_, 0.0f);
+        source.setLatestActiveVoice (3);
+        source.setLatestActiveVoice (-1);
+        source.updateWaveVisual();
+        source.triggerWaveVisualUpdate();
+        source.forceWaveVisualUpdateNow();
+        source.maybeRunThrottledVisual();
+        allocations = counting.count();
+    });
+    other.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (source.frameCounter.load(), frames) << "a frame was built off the message thread";
+    EXPECT_TRUE (source.refreshPending.load());
+
+    ASSERT_TRUE (runUntilNewFrame (1000));
+    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FLOAT_EQ (lastValues()[300], 300.0f / 1024.0f) << "built with the other thread's settings";
+}
+
+TEST (DisplayFrames, ADestroyedSourceLeavesItsParametersBehind)
+{
+    ParameterList parameters;
+    auto synth = std::make_unique<SynthParams>();
+    synth->makeLayout (parameters);
+    auto& s = synth->sources[1];
+    juce::RangedAudioParameter* const followed[] = {
+        s.valueMode_, s.combinedMode_, s.absValues_, s.useImaginary_, s.ampMode_, s.compressThreshold_,
+        s.preGain_, s.postGain_, s.waveSmooth_, s.waveStretch_, s.waveWarp_, s.fmDepth_, s.fmRatio_,
+        s.peakWidth_, s.waveStep_, s.edgeFade_, s.uiParams.autoSaveEdits_,
+    };
+    synth.reset();
+
+    // Every removed subscription is gone: nothing reaches the destroyed object.
+    for (juce::AudioProcessorParameter* parameter : followed)
+        parameter->setValue (1.0f - parameter->getValue());
+    SUCCEED();
+}

@@ -399,8 +399,11 @@ void Params::applyActiveRenderings()
         if (active)
             source.updateWaveVisual();
         source.setLightActiveState (active);
-        // Becoming active, the display pipeline also builds a frame at once
-        // (SourceParams::forceWaveVisualUpdateNow, posted here).
+
+        // And a frame past the throttle once the switch has settled, so that the view
+        // shows the source at once.
+        if (active)
+            postToMessageThread ([i] (Params& hub) { hub.synthParams.sources[i].forceWaveVisualUpdateNow(); });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "params/SynthParams.h"
+#include "processor/PluginProcessor.h"
 
 #include "AllocationCounter.h"
 
@@ -389,4 +390,25 @@ TEST (DisplayFrames, ADestroyedSourceLeavesItsParametersBehind)
     for (juce::AudioProcessorParameter* parameter : followed)
         parameter->setValue (1.0f - parameter->getValue());
     SUCCEED();
+}
+
+TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThrottle)
+{
+    QuorvaneAudioProcessor processor;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    auto& source = processor.params.synthParams.sources[0];
+
+    // Time stands still just after a frame, so throttled requests never come due.
+    source.millisecondClock = fakeClock;
+    source.lastRefreshMs = fakeNow;
+    const int frames = source.frameCounter.load();
+
+    processor.params.setEditorVisibility (true);
+    ASSERT_TRUE (source.renderingActive.load());
+    EXPECT_EQ (source.frameCounter.load(), frames);
+    EXPECT_TRUE (source.refreshPending.load());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_GT (source.frameCounter.load(), frames);
+    EXPECT_FALSE (source.refreshPending.load());
 }

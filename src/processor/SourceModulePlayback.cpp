@@ -1,5 +1,6 @@
 #include "processor/SourceModule.h"
 
+#include "params/ShapingUnits.h"
 #include "params/SourceParams.h"
 #include "processor/NearlyEqual.h"
 #include "shared/ValueLists.h"
@@ -233,23 +234,23 @@ void SourceModule::applyDestination (int k, float v) noexcept
             potentialValue = v;
             break;
         case PreGainDest:
-            preGainValue = std::pow (10.0f, (100.0f * v - 70.0f) / 20.0f);
+            preGainValue = ShapingUnits::preGain (v);
             mirror (sourceParams->voicePreGain, preGainValue);
             break;
         case FmDepthDest:
-            fmDepthValue = 100.0f * v * v;
+            fmDepthValue = ShapingUnits::fmDepth (v);
             mirror (sourceParams->voiceFmDepth, fmDepthValue);
             break;
         case FmRatioDest:
-            fmRatioValue = 1.0f + 7.0f * v * v * v;
+            fmRatioValue = ShapingUnits::fmRatio (v);
             mirror (sourceParams->voiceFmRatio, fmRatioValue);
             break;
         case StretchDest:
-            stretchValue = (2.0f * v - 1.0f) * 0.98f;
+            stretchValue = ShapingUnits::stretch (v);
             mirror (sourceParams->voiceStretch, stretchValue);
             break;
         case WarpDest:
-            warpValue = std::pow (2.0f, -7.0f * (v - 0.5f)) - 1.0f;
+            warpValue = ShapingUnits::warp (v);
             mirror (sourceParams->voiceWarp, warpValue);
             break;
         case StepsDest:
@@ -258,7 +259,7 @@ void SourceModule::applyDestination (int k, float v) noexcept
             mirror (sourceParams->voiceSteps, stepsValue);
             break;
         case WidthDest:
-            widthValue = std::pow (2.0f, -12.0f * (v - 0.5f));
+            widthValue = ShapingUnits::peakWidth (v);
             mirror (sourceParams->voicePeakWidth, widthValue);
             break;
         case SmoothDest:

@@ -46,6 +46,8 @@ public:
     void initializeParameters();
 
     SourceParams();
+    // Destroyed off the message thread, it waits until the message thread is between two
+    // messages, so that no timer tick is inside the object; that thread must keep running.
     ~SourceParams() override;
     SourceParams (const SourceParams&) = delete;
     SourceParams& operator= (const SourceParams&) = delete;

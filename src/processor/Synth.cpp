@@ -47,6 +47,7 @@ Synth::Synth (Params& hub)
         auto* voice = new VoiceModule (params, lastTriggeredNote);
         addVoice (voice);
         voice->voiceIndex = j;
+        voice->synth = this;
         voice->onVoiceActivity = [this] (int index, bool active) { onVoiceActivity (index, active); };
         voiceModules.push_back (voice);
     }

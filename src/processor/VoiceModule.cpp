@@ -2,6 +2,7 @@
 
 #include "params/Params.h"
 #include "processor/NearlyEqual.h"
+#include "processor/Synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,10 @@ void VoiceModule::setLatest (bool latest) noexcept
 //==============================================================================
 void VoiceModule::applyMods (bool force)
 {
-    const float bend = (float) currentlyPlayingNote.totalPitchbendInSemitones;
+    // The note's total bend includes the master wheel, which the sources already hold as
+    // their master bend: take only the note's own part.
+    const float bend = synth != nullptr ? synth->perNoteBendSemitones (currentlyPlayingNote)
+                                        : (float) currentlyPlayingNote.totalPitchbendInSemitones;
     if (std::isfinite (bend)
         && (! Utilities::nearlyEqual (bend, sourceI.noteBend) || ! Utilities::nearlyEqual (bend, sourceII.noteBend)))
     {

@@ -15,6 +15,7 @@
 class Params;
 struct SynthParams;
 class ModulatorParams;
+class Synth;
 
 // One voice of the MPE synthesiser: sources I and II, their coupling (Off, Beam, Cross),
 // filters A and B in parallel or series, the modulation sources and a voice envelope that
@@ -106,6 +107,9 @@ public:
     // Set by the synthesiser right after construction.
     int voiceIndex = -1;
     std::function<void (int, bool)> onVoiceActivity;
+    // The owning synthesiser, which splits a note's bend into the master part (already in
+    // the sources' master bend) and the note's own part.
+    const Synth* synth = nullptr;
 
     // Coupling state (audio thread)
     float beamCos = 1.0f;

@@ -1,3 +1,5 @@
+#include "PlaybackRig.h"
+
 #include "processor/PluginProcessor.h"
 #include "processor/Synth.h"
 #include "processor/VoiceModule.h"
@@ -38,8 +40,25 @@ struct SynthRig
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 512;
 
+    // Source I of every voice plays a frozen wide packet (strong fundamental, steady pitch),
+    // set here as the parameter push would set it.
     SynthRig()
     {
+        processor.params.synthParams.sources[0].initialWave.store (
+            SourceRig::makeTables (gaussianPart (256.0f, 40.0f, 0.0f, false), gaussianPart (256.0f, 40.0f, 0.0f, true)));
+        for (auto* v : synth.voiceModules)
+        {
+            auto& s = v->sourceI;
+            s.enabled = true;
+            s.gain = 0.875f; // 0 dB
+            s.speed = 0.0f;
+            s.preGain = 0.7f;
+            s.waveWarp = 0.5f;
+            s.fmRatio = 0.0f;
+            s.peakWidth = 0.5f;
+            s.setSimRateHz (SourceModule::simRateForChoice (1));
+            v->setAmpADSRValues();
+        }
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
     }
@@ -70,6 +89,24 @@ struct SynthRig
         synth.checkVoiceWFDeltas();
         synth.beginBlock();
         synth.renderNextBlock (buffer, midi, 0, numSamples);
+    }
+
+    // The left channel of the next numSamples samples, rendered without MIDI.
+    std::vector<float> render (int numSamples)
+    {
+        std::vector<float> out;
+        while ((int) out.size() < numSamples)
+        {
+            block();
+            const float* left = buffer.getReadPointer (0);
+            out.insert (out.end(), left, left + std::min (blockSize, numSamples - (int) out.size()));
+        }
+        return out;
+    }
+
+    bool blockIsSilent() const
+    {
+        return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
     }
 
     // Each event in a block of its own.
@@ -142,6 +179,48 @@ TEST (SynthVoices, ANoteBeyondTheCapStealsTheOldestVoice)
     EXPECT_EQ (rig.voiceNotes(), expected);
 }
 
+TEST (SynthVoices, ANewNoteStealsAReleasingVoiceBeforeAnOlderHeldOne)
+{
+    SynthRig rig;
+    rig.setVoiceCount (4);
+
+    rig.blocks ({ on (1, 60), on (1, 61), on (1, 62), on (1, 63), off (1, 62) });
+    ASSERT_TRUE (rig.voice (2).isActive() && rig.voice (2).isReleasing()) << "the released voice plays its tail";
+
+    rig.block ({ { 0, on (1, 70) } });
+
+    EXPECT_EQ (rig.voiceHolding (70), 2);
+    EXPECT_EQ (rig.voiceHolding (60), 0) << "the oldest voice is still held and keeps its note";
+}
+
+TEST (SynthVoices, TheNewestSoundingVoiceIsTrackedAndReportedToBothSources)
+{
+    SynthRig rig;
+    auto& sources = rig.processor.params.synthParams.sources;
+
+    rig.blocks ({ on (1, 60), on (1, 64) });
+    EXPECT_EQ (rig.synth.latestVoice, 1);
+    EXPECT_EQ (sources[0].latestVoice.load(), 1);
+    EXPECT_EQ (sources[1].latestVoice.load(), 1);
+
+    // Voice 1 ends at once (no tail): the newest is voice 0 again.
+    rig.synth.onVoiceActivity (1, false);
+    EXPECT_EQ (rig.synth.latestVoice, 0);
+    EXPECT_EQ (sources[1].latestVoice.load(), 0);
+
+    rig.synth.killAllVoicesAndReset();
+    EXPECT_EQ (rig.activeVoices(), 0);
+    EXPECT_EQ (rig.synth.latestVoice, -1);
+    EXPECT_TRUE (rig.synth.activeVoiceOrder.empty());
+
+    // Both sources hear -1 even when no voice sounded.
+    sources[0].setLatestActiveVoice (5);
+    sources[1].setLatestActiveVoice (5);
+    rig.synth.killAllVoicesAndReset();
+    EXPECT_EQ (sources[0].latestVoice.load(), -1);
+    EXPECT_EQ (sources[1].latestVoice.load(), -1);
+}
+
 TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndSilencesEveryVoice)
 {
     SynthRig rig;
@@ -156,6 +235,7 @@ TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndSilencesEveryVoi
     rig.block();
     EXPECT_EQ (rig.synth.voiceCap, 4);
     EXPECT_EQ (rig.activeVoices(), 0);
+    EXPECT_TRUE (rig.blockIsSilent()) << "stopped without tail";
 
     // Nothing of the old notes is owed: the pedal-up sends no note-offs that could reach a
     // new note of the same key.
@@ -167,6 +247,106 @@ TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndSilencesEveryVoi
     // Setting the same count again still silences.
     rig.setVoiceCount (4);
     EXPECT_EQ (rig.activeVoices(), 0);
+}
+
+//==============================================================================
+TEST (SynthSustain, APlainKeyboardsReleasedNotesSoundUntilThePedalGoesUp)
+{
+    SynthRig rig;
+    rig.blocks ({ on (1, 60), on (1, 64), cc (1, 64, 127), off (1, 60), off (1, 64) });
+    EXPECT_FALSE (rig.voice (0).isReleasing());
+    EXPECT_FALSE (rig.voice (1).isReleasing());
+
+    // Pressed again before the pedal goes up: that key keeps sounding afterwards.
+    rig.block ({ { 0, on (1, 64) } });
+    const int again = rig.synth.latestVoice;
+    ASSERT_GE (again, 0);
+    ASSERT_EQ (rig.voice (again).getCurrentlyPlayingNote().initialNote, 64);
+    rig.block ({ { 0, cc (1, 64, 0) } });
+
+    EXPECT_TRUE (rig.voice (0).isReleasing()) << "60 was released under the pedal";
+    EXPECT_FALSE (rig.voice (again).isReleasing());
+
+    rig.block ({ { 0, off (1, 64) } });
+    EXPECT_TRUE (rig.voice (again).isReleasing()) << "its own note-off passes straight through";
+}
+
+TEST (SynthSustain, AnMpeControllersPedalOnTheMasterChannelReleasesNotesOnMemberChannels)
+{
+    SynthRig rig;
+    rig.blocks ({ on (2, 60), on (3, 64), cc (1, 64, 127), off (2, 60), off (3, 64) });
+    EXPECT_FALSE (rig.voice (0).isReleasing());
+    EXPECT_FALSE (rig.voice (1).isReleasing());
+
+    rig.block ({ { 0, cc (1, 64, 0) } });
+
+    EXPECT_TRUE (rig.voice (0).isReleasing());
+    EXPECT_TRUE (rig.voice (1).isReleasing());
+    rig.render (SynthRig::blockSize * 40);
+    EXPECT_TRUE (rig.blockIsSilent()) << "no voice is left sounding";
+}
+
+//==============================================================================
+TEST (SynthMono, LegatoNotesRetriggerVoiceZeroAndReturnToTheHeldNote)
+{
+    SynthRig rig;
+    rig.setVoiceCount (1);
+
+    rig.block ({ { 0, on (1, 60, 50) } });
+    rig.block ({ { 0, on (1, 64, 110) } });
+    auto expected = freeVoices (Synth::numVoices);
+    expected[0] = 64;
+    EXPECT_EQ (rig.voiceNotes(), expected) << "E plays on voice 0, no other voice starts";
+    EXPECT_EQ (rig.synth.monoCurrentNote, 64);
+
+    rig.block ({ { 0, off (1, 64) } });
+    EXPECT_EQ (rig.voice (0).getCurrentlyPlayingNote().initialNote, 60);
+    EXPECT_EQ (rig.voice (0).getCurrentlyPlayingNote().noteOnVelocity.as7BitInt(), 50) << "C keeps its velocity";
+    EXPECT_FALSE (rig.voice (0).isReleasing());
+    EXPECT_EQ (rig.synth.lastTriggeredNote, 60);
+
+    rig.block ({ { 0, off (1, 60) } });
+    EXPECT_TRUE (rig.voice (0).isReleasing());
+    EXPECT_EQ (rig.synth.monoCurrentNote, -1);
+}
+
+TEST (SynthMono, ThePedalHoldsTheSoundingKeyUntilItGoesUp)
+{
+    SynthRig rig;
+    rig.setVoiceCount (1);
+
+    rig.blocks ({ on (1, 60), cc (1, 64, 127), on (1, 64), off (1, 64) });
+    EXPECT_EQ (rig.synth.monoCurrentNote, 64);
+    EXPECT_FALSE (rig.voice (0).isReleasing()) << "the released key keeps sounding under the pedal";
+
+    rig.block ({ { 0, cc (1, 64, 0) } });
+    EXPECT_EQ (rig.synth.monoCurrentNote, 60) << "back to the newest key still down";
+    EXPECT_EQ (rig.voice (0).getCurrentlyPlayingNote().initialNote, 60);
+
+    rig.blocks ({ cc (1, 64, 127), off (1, 60) });
+    EXPECT_FALSE (rig.voice (0).isReleasing());
+    rig.block ({ { 0, cc (1, 64, 0) } });
+    EXPECT_TRUE (rig.voice (0).isReleasing());
+    EXPECT_TRUE (rig.synth.monoNoteStack.empty());
+}
+
+TEST (SynthMono, AllNotesOffAndResetAllControllersReleaseVoiceZero)
+{
+    for (const int controller : { 123, 121 })
+    {
+        SCOPED_TRACE (controller);
+        SynthRig rig;
+        rig.setVoiceCount (1);
+        rig.blocks ({ on (1, 60), on (1, 64) });
+
+        rig.block ({ { 0, cc (1, controller, 0) } });
+        EXPECT_TRUE (rig.voice (0).isReleasing());
+        EXPECT_EQ (rig.synth.monoCurrentNote, -1);
+
+        // The forgotten keys do not come back when their note-offs arrive.
+        rig.blocks ({ off (1, 64), off (1, 60) });
+        EXPECT_EQ (rig.synth.monoCurrentNote, -1);
+    }
 }
 
 //==============================================================================
@@ -288,4 +468,133 @@ TEST (SynthZones, AnEmptyLayoutBecomesTheDefaultLowerZoneAndAnActiveOneIsKept)
     rig.synth.prepareToPlay (SynthRig::rate, SynthRig::blockSize, 2);
     EXPECT_FALSE (rig.synth.getZoneLayout().getLowerZone().isActive());
     EXPECT_EQ (rig.synth.getZoneLayout().getUpperZone().numMemberChannels, 5);
+}
+
+//==============================================================================
+TEST (SynthSound, PlayedPitchFollowsTheNoteTheMasterWheelAndTheNotesOwnBend)
+{
+    struct Case
+    {
+        const char* what;
+        Events events;
+        double note;
+    };
+    const double fullUp = 8191.0 / 8192.0;
+    const Events bendRange12_5 { { 0, cc (1, 101, 0) }, { 0, cc (1, 100, 0) }, { 0, cc (1, 6, 12) }, { 0, cc (1, 38, 50) } };
+    auto with = [] (Events events, const Events& more)
+    {
+        events.insert (events.end(), more.begin(), more.end());
+        return events;
+    };
+
+    const std::vector<Case> cases {
+        { "plain note", { { 0, on (1, 69) } }, 69.0 },
+        { "full wheel, default range", { { 0, on (1, 69) }, { 0, wheel (1, 16383) } }, 69.0 + 2.0 * fullUp },
+        { "full wheel, range 12.5", with (bendRange12_5, { { 0, on (1, 69) }, { 0, wheel (1, 16383) } }), 69.0 + 12.5 * fullUp },
+        { "member note bent by its own channel", { { 0, on (2, 69) }, { 0, wheel (2, 8192 + 2048) } }, 69.0 + 12.0 },
+        { "member note under the master wheel", { { 0, on (2, 69) }, { 0, wheel (1, 16383) } }, 69.0 + 2.0 * fullUp },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SynthRig rig;
+        rig.block (c.events);
+        rig.render (4096);
+        const double expected = noteFrequency (c.note);
+        EXPECT_NEAR (peakFrequency (rig.render (1 << 15), SynthRig::rate), expected, 0.002 * expected);
+    }
+}
+
+TEST (SynthSound, MidiEventsTakeEffectAtSubBlocksOfAtLeast64Samples)
+{
+    struct Case
+    {
+        int eventAt, soundFrom;
+    };
+    for (const auto c : { Case { 0, 0 }, Case { 30, 0 }, Case { 63, 0 }, Case { 64, 64 }, Case { 200, 200 } })
+    {
+        SCOPED_TRACE (c.eventAt);
+        SynthRig rig;
+        rig.block ({ { c.eventAt, on (1, 69) } });
+        EXPECT_EQ (rig.buffer.getMagnitude (0, 0, c.soundFrom), 0.0f);
+        EXPECT_GT (rig.buffer.getMagnitude (0, c.soundFrom, 64), 0.0f);
+    }
+
+    // A second event 30 samples after the first is handled at the first one's split.
+    SynthRig apart, together;
+    apart.block ({ { 200, on (1, 69) }, { 230, on (1, 76) } });
+    together.block ({ { 200, on (1, 69) }, { 200, on (1, 76) } });
+    for (int i = 0; i < SynthRig::blockSize; ++i)
+        ASSERT_EQ (apart.buffer.getSample (0, i), together.buffer.getSample (0, i)) << "sample " << i;
+}
+
+TEST (SynthSound, MonoLegatoPlaysTheNewestHeldKey)
+{
+    SynthRig rig;
+    rig.setVoiceCount (1);
+    const auto pitch = [&rig]
+    {
+        rig.render (4096);
+        return peakFrequency (rig.render (1 << 15), SynthRig::rate);
+    };
+
+    rig.block ({ { 0, on (1, 60) } });
+    EXPECT_NEAR (pitch(), noteFrequency (60), 0.002 * noteFrequency (60));
+    rig.block ({ { 0, on (1, 67) } });
+    EXPECT_NEAR (pitch(), noteFrequency (67), 0.002 * noteFrequency (67));
+    rig.block ({ { 0, off (1, 67) } });
+    EXPECT_NEAR (pitch(), noteFrequency (60), 0.002 * noteFrequency (60));
+}
+
+TEST (SynthSound, NoMidiSequenceLeavesAStuckNoteOrANonFiniteSample)
+{
+    SynthRig rig;
+    juce::Random random (20240611);
+    const int voiceCounts[] { 1, 2, 4, 16 };
+
+    for (int b = 0; b < 300; ++b)
+    {
+        if (random.nextInt (25) == 0)
+            rig.chooseVoiceCount (voiceCounts[random.nextInt (4)]);
+
+        Events events;
+        for (int e = random.nextInt (8); --e >= 0;)
+        {
+            const int at = random.nextInt (SynthRig::blockSize);
+            const int ch = 1 + random.nextInt (random.nextBool() ? 3 : 16);
+            const int note = 48 + random.nextInt (24);
+            switch (random.nextInt (10))
+            {
+                case 0: case 1: case 2: events.push_back ({ at, on (ch, note, random.nextInt (128)) }); break;
+                case 3: case 4: events.push_back ({ at, off (ch, note) }); break;
+                case 5: events.push_back ({ at, cc (ch, 64, random.nextBool() ? 127 : 0) }); break;
+                case 6: events.push_back ({ at, wheel (ch, random.nextInt (16384)) }); break;
+                case 7: events.push_back ({ at, juce::MidiMessage::channelPressureChange (ch, random.nextInt (128)) }); break;
+                case 8:
+                {
+                    const int controllers[] { 1, 6, 38, 74, 98, 99, 100, 101, 121, 123 };
+                    events.push_back ({ at, cc (ch, controllers[random.nextInt (10)], random.nextInt (128)) });
+                    break;
+                }
+                default: events.push_back ({ at, cc (1, 64, random.nextBool() ? 127 : 0) }); break;
+            }
+        }
+        rig.block (events);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < SynthRig::blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (rig.buffer.getSample (ch, i))) << "block " << b;
+    }
+
+    // Every pedal up and every key let go: everything ends.
+    Events letGo;
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        letGo.push_back ({ 0, cc (ch, 64, 0) });
+        for (int note = 48; note < 72; ++note)
+            letGo.push_back ({ 0, off (ch, note) });
+    }
+    rig.block (letGo);
+    rig.render (SynthRig::blockSize * 40);
+    EXPECT_EQ (rig.activeVoices(), 0);
+    EXPECT_TRUE (rig.blockIsSilent());
 }

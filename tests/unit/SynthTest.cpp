@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "PlaybackRig.h"
 
 #include "processor/PluginProcessor.h"
@@ -78,17 +79,27 @@ struct SynthRig
         block();
     }
 
-    // One processor block of the synthesiser alone, MIDI at the given sample positions.
-    void block (const Events& events = {}, int numSamples = blockSize)
+    static juce::MidiBuffer midiOf (const Events& events)
     {
         juce::MidiBuffer midi;
         for (const auto& [position, message] : events)
             midi.addEvent (message, position);
+        return midi;
+    }
+
+    // One processor block of the synthesiser alone, MIDI at the given sample positions.
+    void block (const Events& events = {}, int numSamples = blockSize)
+    {
         buffer.setSize (2, numSamples, false, false, true);
+        render (midiOf (events));
+    }
+
+    void render (const juce::MidiBuffer& midi)
+    {
         buffer.clear();
         synth.checkVoiceWFDeltas();
         synth.beginBlock();
-        synth.renderNextBlock (buffer, midi, 0, numSamples);
+        synth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
     }
 
     // The left channel of the next numSamples samples, rendered without MIDI.
@@ -349,6 +360,28 @@ TEST (SynthMono, AllNotesOffAndResetAllControllersReleaseVoiceZero)
     }
 }
 
+TEST (SynthVoices, ALiveEditReachesOnlyTheSourcesThatPlay)
+{
+    SynthRig rig;
+    auto& sources = rig.processor.params.synthParams.sources;
+    rig.block ({ { 0, on (1, 67) } }); // voice 0 sounds, with source I only
+
+    const auto payload = SourceRig::makeTables ([] (int) { return 0.5f; }, [] (int) { return 0.0f; });
+    sources[0].postLiveEdit (Utilities::editAdd, payload);
+    sources[1].postLiveEdit (Utilities::editOverwrite, payload);
+    rig.synth.checkVoiceWFDeltas();
+
+    EXPECT_EQ (rig.voice (0).sourceI.editKind, Utilities::editAdd);
+    ASSERT_NE (rig.voice (0).sourceI.pendingEdit, nullptr);
+    EXPECT_EQ (rig.voice (0).sourceI.pendingEdit->payload, payload);
+    EXPECT_EQ (rig.voice (0).sourceII.editKind, 0) << "source II is off and does not play";
+    EXPECT_EQ (rig.voice (1).sourceI.editKind, 0) << "a free voice gets nothing";
+
+    // Taken once: both sources' pending edits are gone.
+    EXPECT_EQ (sources[0].takeLiveEdit(), nullptr);
+    EXPECT_EQ (sources[1].takeLiveEdit(), nullptr);
+}
+
 //==============================================================================
 TEST (SynthBend, TheBendRangeFollowsRpnZeroAndIgnoresOtherParameters)
 {
@@ -597,4 +630,27 @@ TEST (SynthSound, NoMidiSequenceLeavesAStuckNoteOrANonFiniteSample)
     rig.render (SynthRig::blockSize * 40);
     EXPECT_EQ (rig.activeVoices(), 0);
     EXPECT_TRUE (rig.blockIsSilent());
+}
+
+TEST (SynthSound, MidiHandlingAllocatesNothing)
+{
+    SynthRig rig;
+    const auto poly = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 64, cc (1, 64, 127) }, { 64, off (1, 60) },
+                                          { 128, wheel (1, 12000) }, { 128, wheel (2, 3000) }, { 192, cc (1, 1, 90) },
+                                          { 192, juce::MidiMessage::channelPressureChange (1, 70) }, { 256, cc (1, 101, 0) },
+                                          { 256, cc (1, 100, 0) }, { 256, cc (1, 6, 7) }, { 320, cc (1, 64, 0) }, { 384, off (2, 64) } });
+    const auto mono = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (1, 64) }, { 64, cc (1, 64, 127) }, { 64, off (1, 64) },
+                                          { 128, cc (1, 64, 0) }, { 192, cc (1, 123, 0) }, { 256, off (1, 60) } });
+
+    AllocationCounter::Scope scope;
+    for (int round = 0; round < 3; ++round)
+    {
+        rig.render (poly);
+        rig.synth.requestVoiceCount (0);
+        rig.render (mono);
+        rig.synth.requestVoiceCount (6);
+        rig.synth.updateBpm (100.0f + (float) round);
+        rig.synth.killAllVoicesAndReset();
+    }
+    EXPECT_EQ (scope.count(), 0);
 }

@@ -654,3 +654,21 @@ TEST (SynthSound, MidiHandlingAllocatesNothing)
     }
     EXPECT_EQ (scope.count(), 0);
 }
+
+TEST (SynthSound, TheProcessorPlaysMidiThroughTheSynthesiser)
+{
+    SynthRig rig;
+    juce::AudioBuffer<float> out (2, SynthRig::blockSize);
+    auto midi = SynthRig::midiOf ({ { 0, on (1, 69) } });
+    rig.processor.processBlock (out, midi);
+    EXPECT_GT (out.getMagnitude (0, 0, SynthRig::blockSize), 0.0f);
+    EXPECT_GT (out.getMagnitude (1, 0, SynthRig::blockSize), 0.0f);
+    EXPECT_TRUE (midi.isEmpty()) << "nothing is passed on to a MIDI output";
+
+    // A voice count chosen between blocks takes effect in the processor's next block.
+    rig.chooseVoiceCount (2);
+    midi.clear();
+    rig.processor.processBlock (out, midi);
+    EXPECT_EQ (rig.synth.voiceCap, 2);
+    EXPECT_EQ (rig.activeVoices(), 0);
+}

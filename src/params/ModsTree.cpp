@@ -46,4 +46,19 @@ std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)
 
     return routes;
 }
+
+std::vector<juce::ValueTree> makeModNodes (const std::array<ModulationTable, numModSources>& tables)
+{
+    std::vector<juce::ValueTree> nodes;
+    for (int source = 0; source < numModSources; ++source)
+    {
+        juce::ValueTree node (modId);
+        node.setProperty (indexId, source, nullptr);
+        for (const auto& entry : *tables[(size_t) source].snapshot())
+            if (std::abs (entry.amount) > negligibleAmount)
+                node.setProperty ("d_" + juce::String ((int) entry.destination), (double) entry.amount, nullptr);
+        nodes.push_back (std::move (node));
+    }
+    return nodes;
+}
 } // namespace ModsTree

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "params/ModulationTable.h"
+#include "params/ModulationTypes.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <vector>
 
 // The "MODS" sub-tree of the state: twelve "MOD" children, one per modulation source,
@@ -22,4 +26,8 @@ struct StoredRoute
 // digits, destinations outside 0..40, and amounts that are not finite numbers (as a
 // float) or lie within 1e-6 of zero.
 std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods);
+
+// The twelve "MOD" children that store the tables, in source order; routes within 1e-6
+// of zero are left out.
+std::vector<juce::ValueTree> makeModNodes (const std::array<ModulationTable, numModSources>& tables);
 } // namespace ModsTree

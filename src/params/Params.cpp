@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "params/ModsTree.h"
+#include "params/StateTreeIds.h"
 #include "params/StateValues.h"
 
 #include <algorithm>
@@ -16,24 +17,7 @@ const juce::Identifier Params::kPropBuildCode { "buildCode" };
 
 namespace
 {
-const juce::Identifier versionId ("version");
-const juce::Identifier pathId ("path");
-const juce::Identifier samplesId ("SAMPLES");
-const juce::Identifier wavesId ("WAVES");
-const juce::Identifier potentialsId ("POTENTIALS");
-const juce::Identifier modsId ("MODS");
-const juce::Identifier paramId ("PARAM");
-const juce::Identifier paramIdId ("id");
-const juce::Identifier paramValueId ("value");
-
-const std::array<juce::Identifier, 2> sampleNodes { juce::Identifier ("SRC_I_SAMPLE"), juce::Identifier ("SRC_II_SAMPLE") };
-const juce::Identifier numPotentialsId ("numPotentials");
-const juce::Identifier potPosId ("potPos_b64");
-const juce::Identifier potTypeId ("potType_b64");
-
-const std::array<juce::String, 2> initialNodes { "SRC_I_INITIAL", "SRC_II_INITIAL" };
-const std::array<juce::Identifier, 2> potentialNodes { juce::Identifier ("SRC_I_POTENTIALS"),
-                                                        juce::Identifier ("SRC_II_POTENTIALS") };
+namespace ids = StateTreeIds;
 
 // major × 65536 + minor × 256 + patch of a "major.minor.patch" text.
 int packedVersion (const juce::String& text)
@@ -95,7 +79,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
     {
-        if (property != numPotentialsId || tree != node)
+        if (property != ids::numPotentials || tree != node)
             return;
 
         auto& sourceParams = hub.synthParams.sources[source];
@@ -110,36 +94,52 @@ private:
     juce::ValueTree node;
 };
 
-// Picks up a rendering switch that a parameter callback asked for off the message thread.
-class Params::PendingRenderingsTimer : private juce::Timer
+// Picks up what parameter changes off the message thread asked for: a rendering switch
+// and a host undo step.
+class Params::PendingWorkTimer : private juce::Timer
 {
 public:
-    explicit PendingRenderingsTimer (Params& owner) : hub (owner) { startTimerHz (30); }
-    ~PendingRenderingsTimer() override { stopTimer(); }
+    explicit PendingWorkTimer (Params& owner) : gate (owner.postedCallGate) { startTimerHz (30); }
+    ~PendingWorkTimer() override { stopTimer(); }
 
 private:
+    // Through the gate, like a posted call: a hub that the host destroys on its own
+    // thread waits for the work under way and is never entered afterwards.
     void timerCallback() override
     {
-        if (hub.renderingsPending.exchange (false))
-            hub.applyActiveRenderings();
+        gate->run ([] (Params& hub)
+                   {
+                       if (hub.renderingsPending.exchange (false))
+                           hub.applyActiveRenderings();
+                       if (hub.hostUndoStepWaiting.exchange (false))
+                           hub.runHostUndoStep();
+                   });
     }
 
-    Params& hub;
+    std::shared_ptr<PostedCallGate> gate;
 };
 
+// The value-tree state gets no undo manager: parameter changes stay out of the edit
+// history that host undo walks (see undoManager).
 Params::Params (juce::AudioProcessor& processor)
-    : apvts (processor, &undoManager, kStateType, makeLayout()),
+    : apvts (processor, nullptr, kStateType, makeLayout()),
       postedCallGate (std::make_shared<PostedCallGate> (*this))
 {
     apvts.state.setProperty ("presetName", "", nullptr);
-    apvts.state.setProperty (versionId, version, nullptr);
+    apvts.state.setProperty (ids::version, version, nullptr);
 
     presetManager = std::make_unique<PresetManager> (apvts);
     presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
     presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
-    presetManager->onPresetLoaded = [this] { initializeParameters(); };
+    presetManager->onPresetLoaded = [this]
+    {
+        const std::lock_guard lock (stateReplacement);
+        finishStateReplacement();
+    };
 
-    if (auto* revision = dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter (kEditRevId)))
+    hostUndoBridge = std::make_unique<HostUndoBridge> (*this);
+    apvts.addParameterListener (kEditRevId, hostUndoBridge.get());
+    if (auto* revision = editRevisionParameter())
         knownRevision = revision->get();
 
     for (size_t i = 0; i < 2; ++i)
@@ -149,14 +149,15 @@ Params::Params (juce::AudioProcessor& processor)
                                                                                           setActiveRenderings();
                                                                                       });
 
-    pendingRenderingsTimer = std::make_unique<PendingRenderingsTimer> (*this);
+    pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
 }
 
 Params::~Params()
 {
     stopPostedCalls();
     masterReference.clear();
-    pendingRenderingsTimer.reset();
+    pendingWorkTimer.reset();
+    apvts.removeParameterListener (kEditRevId, hostUndoBridge.get());
 
     for (auto& remove : sourceEnabledRemovers)
         if (remove)
@@ -191,7 +192,7 @@ void Params::loadDefaultState()
 
 void Params::applyDefaultState()
 {
-    const std::lock_guard<std::mutex> lock (stateReplacement);
+    const std::lock_guard lock (stateReplacement);
     if (stateLoaded || defaultLoaded)
         return;
 
@@ -202,7 +203,7 @@ void Params::applyDefaultState()
         apvts.replaceState (tree);
     }
 
-    initializeParameters();
+    finishStateReplacement();
     defaultLoaded = true;
 }
 
@@ -214,9 +215,9 @@ bool Params::loadState (const juce::ValueTree& tree)
     auto copy = tree.createCopy();
     prepareIncomingState (copy);
 
-    const std::lock_guard<std::mutex> lock (stateReplacement);
+    const std::lock_guard lock (stateReplacement);
     apvts.replaceState (copy);
-    initializeParameters();
+    finishStateReplacement();
     stateLoaded = true;
     return true;
 }
@@ -241,8 +242,8 @@ void Params::prepareIncomingState (juce::ValueTree& tree)
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        if (child.hasType (paramId) && child.hasProperty (paramValueId)
-            && ! StateValues::finiteNumber (child.getProperty (paramValueId)).has_value())
+        if (child.hasType (ids::param) && child.hasProperty (ids::paramValue)
+            && ! StateValues::finiteNumber (child.getProperty (ids::paramValue)).has_value())
             tree.removeChild (i, nullptr);
     }
 
@@ -250,16 +251,16 @@ void Params::prepareIncomingState (juce::ValueTree& tree)
     // its current value instead, written into a child of its own.
     std::set<juce::String> present;
     for (const auto& child : tree)
-        if (child.hasType (paramId))
-            present.insert (child.getProperty (paramIdId).toString());
+        if (child.hasType (ids::param))
+            present.insert (child.getProperty (ids::paramIdProperty).toString());
 
     for (auto* parameter : apvts.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (present.count (ranged->getParameterID()) == 0)
             {
-                juce::ValueTree child (paramId);
-                child.setProperty (paramIdId, ranged->getParameterID(), nullptr);
-                child.setProperty (paramValueId, apvts.getRawParameterValue (ranged->getParameterID())->load(), nullptr);
+                juce::ValueTree child (ids::param);
+                child.setProperty (ids::paramIdProperty, ranged->getParameterID(), nullptr);
+                child.setProperty (ids::paramValue, apvts.getRawParameterValue (ranged->getParameterID())->load(), nullptr);
                 tree.appendChild (child, nullptr);
             }
 
@@ -269,16 +270,16 @@ void Params::prepareIncomingState (juce::ValueTree& tree)
 void Params::prepareOutgoingState (juce::ValueTree& copy)
 {
     for (auto child : copy)
-        if (child.hasType (paramId))
-            if (auto* value = apvts.getRawParameterValue (child.getProperty (paramIdId).toString()))
-                child.setProperty (paramValueId, value->load(), nullptr);
+        if (child.hasType (ids::param))
+            if (auto* value = apvts.getRawParameterValue (child.getProperty (ids::paramIdProperty).toString()))
+                child.setProperty (ids::paramValue, value->load(), nullptr);
 
     stampPresetMetadata (copy);
 }
 
 juce::ValueTree Params::copyStateForSaving()
 {
-    const std::lock_guard<std::mutex> lock (stateReplacement);
+    const std::lock_guard lock (stateReplacement);
     auto copy = apvts.copyState();
     prepareOutgoingState (copy);
     return copy;
@@ -293,7 +294,7 @@ juce::ValueTree Params::ensureNode (juce::ValueTree parent, const juce::Identifi
         node = juce::ValueTree (type);
         parent.appendChild (node, &undoManager);
         if (withVersion)
-            node.setProperty (versionId, 1, &undoManager);
+            node.setProperty (ids::version, 1, &undoManager);
     }
     return node;
 }
@@ -303,28 +304,28 @@ void Params::initializeParameters()
     synthParams.initializeParameters();
     modulatorParams.initializeParameters();
 
-    auto samples = ensureNode (apvts.state, samplesId, true);
-    for (const auto& name : sampleNodes)
+    auto samples = ensureNode (apvts.state, ids::samples, true);
+    for (const auto& name : ids::sampleNodes)
     {
         auto node = ensureNode (samples, name, false);
-        if (! node.hasProperty (pathId))
-            node.setProperty (pathId, juce::String(), &undoManager);
+        if (! node.hasProperty (ids::samplePath))
+            node.setProperty (ids::samplePath, juce::String(), &undoManager);
     }
 
-    ensureNode (apvts.state, wavesId, true);
+    ensureNode (apvts.state, ids::waves, true);
 
-    auto potentials = ensureNode (apvts.state, potentialsId, true);
+    auto potentials = ensureNode (apvts.state, ids::potentials, true);
     for (size_t i = 0; i < 2; ++i)
     {
         auto& source = synthParams.sources[i];
-        auto node = ensureNode (potentials, potentialNodes[i], false);
-        source.numPotentialsValue.referTo (node, numPotentialsId, &undoManager);
+        auto node = ensureNode (potentials, ids::potentialNodes[i], false);
+        source.numPotentialsValue.referTo (node, ids::numPotentials, &undoManager);
 
         // A node without a list gets the source's current one, so its potentials stay.
-        if (! node.hasProperty (potPosId) || ! node.hasProperty (potTypeId))
-            source.writePotentialsToValueTree (potentials, potentialNodes[i].toString(), &undoManager);
-        if (! node.hasProperty (numPotentialsId))
-            node.setProperty (numPotentialsId, source.numPotentials.load(), &undoManager);
+        if (! node.hasProperty (ids::potentialPositions) || ! node.hasProperty (ids::potentialTypes))
+            source.writePotentialsToValueTree (potentials, ids::potentialNodes[i].toString(), &undoManager);
+        if (! node.hasProperty (ids::numPotentials))
+            node.setProperty (ids::numPotentials, source.numPotentials.load(), &undoManager);
 
         source.numPotentials = std::clamp (source.numPotentialsValue.get(), 0, Utilities::maxPotentials);
     }
@@ -333,10 +334,10 @@ void Params::initializeParameters()
     {
         if (mirrorListeners[i] == nullptr)
             mirrorListeners[i] = std::make_unique<MirrorListener> (*this, i);
-        mirrorListeners[i]->attach (potentials.getChildWithName (potentialNodes[i]));
+        mirrorListeners[i]->attach (potentials.getChildWithName (ids::potentialNodes[i]));
     }
 
-    ensureNode (apvts.state, modsId, true);
+    ensureNode (apvts.state, ids::mods, true);
 
     restoreInitialStateFromTree();
     restorePotentialsFromTree();
@@ -346,9 +347,9 @@ void Params::initializeParameters()
 
 void Params::restoreInitialStateFromTree()
 {
-    const auto waves = apvts.state.getChildWithName (wavesId);
+    const auto waves = apvts.state.getChildWithName (ids::waves);
     for (size_t i = 0; i < 2; ++i)
-        if (! waves.isValid() || ! synthParams.sources[i].readInitialWaveFromValueTree (waves, initialNodes[i]))
+        if (! waves.isValid() || ! synthParams.sources[i].readInitialWaveFromValueTree (waves, ids::initialNodes[i]))
             synthParams.sources[i].resetInitialWaveToDefault();
 
     for (auto& source : synthParams.sources)
@@ -358,16 +359,16 @@ void Params::restoreInitialStateFromTree()
 void Params::restorePotentialsFromTree()
 {
     // Unreadable potential data leaves that source's potentials as they are.
-    const auto potentials = apvts.state.getChildWithName (potentialsId);
+    const auto potentials = apvts.state.getChildWithName (ids::potentials);
     if (potentials.isValid())
         for (size_t i = 0; i < 2; ++i)
-            synthParams.sources[i].readPotentialsFromValueTree (potentials, potentialNodes[i].toString());
+            synthParams.sources[i].readPotentialsFromValueTree (potentials, ids::potentialNodes[i].toString());
 }
 
 void Params::restoreModsFromTree()
 {
     // Without "MODS" the modulation tables stay as they are.
-    const auto mods = apvts.state.getChildWithName (modsId);
+    const auto mods = apvts.state.getChildWithName (ids::mods);
     if (! mods.isValid())
         return;
 

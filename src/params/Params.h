@@ -87,11 +87,44 @@ public:
     bool wasStateLoaded() const { return stateLoaded.load(); }
     bool wasDefaultLoaded() const { return defaultLoaded.load(); }
 
+    //==============================================================================
+    // Edits that are no host parameters (initial waves, potentials, the modulation matrix,
+    // external samples) are recorded in the state tree, each as one named transaction of
+    // undoManager that advances "editRevision" by one, so that the host records a step
+    // of its own; the host's undo and redo of that step come back through the bridge
+    // below and walk the transactions. Message thread only. `source` 0 = I, 1 = II.
+    void snapshotInitialStateToTree (int source);
+    // After a finished edit of the initial wave: records it while autosave is on.
+    void initialEditTrigger (int source);
+    // Back to the recorded initial wave; a missing or damaged record changes nothing.
+    void revertInitialState (int source);
+    // The newest voice's wave becomes the initial wave and is recorded.
+    void saveVoiceToInitial (int source);
+    // The other source takes this one's initial wave and potentials, both recorded.
+    void copyOverState (int source);
+    void snapshotPotentialsToTree (int source);
+    void setNumPotentials (int source, int count);
+    void snapshotModsToTree();
+    void setExternalSamplePath (int source, const juce::File& file);
+    juce::String getExternalSamplePath (int source) const;
+    void clearExternalSamplePath (int source);
+
+    // Advances "editRevision" by one (later, on the message thread). Edits advance it
+    // themselves; reason only says why.
+    void bumpHostEditCounter (const juce::String& reason);
+    void rehydrateAllFromTreeAfterUndo();
+
     std::array<std::function<void()>, 2> sourceEnabledRemovers;
     std::atomic<bool> suppressEcho { false };
-    int knownRevision = 0;
+    // The revision the history stands at: the hub's last advance, or the last host
+    // revision it applied or took over from a loaded state.
+    std::atomic<int> knownRevision { 0 };
     std::atomic<bool> undoStepPosted { false };
     std::atomic<int> pendingHostRevision { -1 };
+
+    // Turns host changes of "editRevision" into undo and redo steps.
+    class HostUndoBridge;
+    std::unique_ptr<HostUndoBridge> hostUndoBridge;
 
     // Follows "numPotentials" of one source's potentials node, so that any change of the
     // count (undo included) rebuilds that source's potential field at once.
@@ -99,6 +132,9 @@ public:
     std::array<std::unique_ptr<MirrorListener>, 2> mirrorListeners; // created by the first re-sync
 
     juce::String version { "1.0.0" };
+    // Holds only the edits above, never parameter changes: the host undoes those itself,
+    // and a parameter change among the edits would be undone in place of the edit that
+    // advanced the revision.
     juce::UndoManager undoManager { 30000, 30 };
 
     // The pointer blocks come before apvts: building the layout writes the parameter
@@ -117,7 +153,7 @@ public:
 
 private:
     class PostedCallGate;
-    class PendingRenderingsTimer;
+    class PendingWorkTimer;
 
     // Every host parameter in host order: global, sources, filters, modulators, then the
     // edit revision. Writes the pointer blocks on the way.
@@ -126,20 +162,53 @@ private:
     void applyDefaultState();
     void applyActiveRenderings();
 
+    // Every state replacement (host state, default state, preset) ends here: the
+    // re-sync, an empty history, and the loaded revision taken as known without being
+    // acted on. Called with stateReplacement held.
+    void finishStateReplacement();
+
+    juce::AudioParameterInt* editRevisionParameter() const;
+    // Begins the named transaction, runs change and advances the revision when the
+    // change recorded anything.
+    void recordEdit (const juce::String& transactionName, const std::function<void()>& change);
+    void advanceEditRevision();
+    // Called by the bridge on whatever thread changed "editRevision".
+    void hostRevisionChanged (int revision);
+    // Applies the newest host revision, also one that arrives meanwhile.
+    void runHostUndoStep();
+    void applyHostRevision (int revision);
+
     // The named child of parent, appended through the undo manager when it is missing.
     juce::ValueTree ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion);
 
     std::shared_ptr<PostedCallGate> postedCallGate;
 
-    // Serialises state replacement: a host may restore its state on its own thread
-    // while the posted default state runs on the message thread.
-    std::mutex stateReplacement;
+    // Serialises state replacement with everything that uses the tree's history: a host
+    // may restore its state on its own thread while the posted default state, an edit or
+    // a host undo step runs on the message thread. Recursive, because what a re-sync or
+    // an undo step notifies (route and selection listeners) may record an edit.
+    std::recursive_mutex stateReplacement;
     std::atomic<bool> stateLoaded { false };
     std::atomic<bool> defaultLoaded { false };
 
     std::atomic<bool> renderingsPending { false };
-    std::unique_ptr<PendingRenderingsTimer> pendingRenderingsTimer;
+    // A host undo step asked for off the message thread, where nothing may be posted.
+    std::atomic<bool> hostUndoStepWaiting { false };
+    std::unique_ptr<PendingWorkTimer> pendingWorkTimer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
     JUCE_DECLARE_NON_COPYABLE (Params)
+};
+
+class Params::HostUndoBridge : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit HostUndoBridge (Params& owner) : hub (owner) {}
+
+    // On whatever thread changed the parameter, the audio thread included: touches only
+    // atomics and posts nothing there.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+private:
+    Params& hub;
 };

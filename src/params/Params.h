@@ -138,9 +138,9 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
 
     // The pointer blocks come before apvts: building the layout writes the parameter
-    // pointers into them, so they must exist by then. They are therefore destroyed after
-    // apvts and its parameters: whatever subscribed to a parameter through them must
-    // call its removers in ~Params, before the members go.
+    // pointers into them, so they must exist by then. The parameters themselves are
+    // handed to the processor, which outlives the hub, so subscribers may still call
+    // their removers when the blocks are destroyed after apvts.
     SynthParams synthParams;
     ModulatorParams modulatorParams;
 

@@ -96,11 +96,6 @@ void buildFonts (float scale)
     LABEL_HEIGHT = juce::roundToInt (LABEL_FONT.getHeight());
 }
 
-juce::String svgText (const char* data, int size)
-{
-    return juce::String::fromUTF8 (data, size);
-}
-
 struct StartUpSizes
 {
     StartUpSizes()
@@ -149,37 +144,41 @@ void initialiseFonts()
     buildFonts (UI_SCALE);
 }
 
+namespace
+{
+struct EmbeddedSvg
+{
+    const char* data;
+    int size;
+};
+
+juce::StringArray svgTexts (std::initializer_list<EmbeddedSvg> icons)
+{
+    juce::StringArray texts;
+    for (const auto& icon : icons)
+        texts.add (juce::String::fromUTF8 (icon.data, icon.size));
+    return texts;
+}
+} // namespace
+
 const juce::StringArray& particleModeSvgs()
 {
-    static const juce::StringArray svgs {
-        svgText (BinaryData::sine_svg, BinaryData::sine_svgSize),
-        svgText (BinaryData::ramp_svg, BinaryData::ramp_svgSize),
-        svgText (BinaryData::tri_svg, BinaryData::tri_svgSize),
-        svgText (BinaryData::square_svg, BinaryData::square_svgSize),
-        svgText (BinaryData::noise_svg, BinaryData::noise_svgSize),
-        svgText (BinaryData::chirp_svg, BinaryData::chirp_svgSize),
-        svgText (BinaryData::phase_jump_svg, BinaryData::phase_jump_svgSize),
-        svgText (BinaryData::alt_lobes_svg, BinaryData::alt_lobes_svgSize),
-        svgText (BinaryData::phase_flip_svg, BinaryData::phase_flip_svgSize),
-        svgText (BinaryData::logistic_svg, BinaryData::logistic_svgSize),
-        svgText (BinaryData::skew_saw_svg, BinaryData::skew_saw_svgSize),
-    };
+    using namespace BinaryData;
+    static const juce::StringArray svgs = svgTexts ({
+        { sine_svg, sine_svgSize }, { ramp_svg, ramp_svgSize }, { tri_svg, tri_svgSize },
+        { square_svg, square_svgSize }, { noise_svg, noise_svgSize }, { chirp_svg, chirp_svgSize },
+        { phase_jump_svg, phase_jump_svgSize }, { alt_lobes_svg, alt_lobes_svgSize },
+        { phase_flip_svg, phase_flip_svgSize }, { logistic_svg, logistic_svgSize }, { skew_saw_svg, skew_saw_svgSize } });
     return svgs;
 }
 
 const juce::StringArray& lfoModeSvgs()
 {
-    static const juce::StringArray svgs {
-        svgText (BinaryData::sine_svg, BinaryData::sine_svgSize),
-        svgText (BinaryData::ramp_svg, BinaryData::ramp_svgSize),
-        svgText (BinaryData::tri_svg, BinaryData::tri_svgSize),
-        svgText (BinaryData::square_svg, BinaryData::square_svgSize),
-        svgText (BinaryData::noise_svg, BinaryData::noise_svgSize),
-        svgText (BinaryData::vyr1_svg, BinaryData::vyr1_svgSize),
-        svgText (BinaryData::vyr2_svg, BinaryData::vyr2_svgSize),
-        svgText (BinaryData::vyr3_svg, BinaryData::vyr3_svgSize),
-        svgText (BinaryData::perlin_svg, BinaryData::perlin_svgSize),
-    };
+    using namespace BinaryData;
+    static const juce::StringArray svgs = svgTexts ({
+        { sine_svg, sine_svgSize }, { ramp_svg, ramp_svgSize }, { tri_svg, tri_svgSize },
+        { square_svg, square_svgSize }, { noise_svg, noise_svgSize }, { vyr1_svg, vyr1_svgSize },
+        { vyr2_svg, vyr2_svgSize }, { vyr3_svg, vyr3_svgSize }, { perlin_svg, perlin_svgSize } });
     return svgs;
 }
 

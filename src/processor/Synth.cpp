@@ -109,13 +109,16 @@ void Synth::requestVoiceCount (int choiceIndex) noexcept
 
 void Synth::applyVoiceCount (int choiceIndex)
 {
-    const juce::ScopedLock sl (voicesLock);
-
-    voiceCap = SynthParams::ActiveVoicesValuesInt[(size_t) choiceIndex];
-    // monoClearAll stops every sounding voice, those above the new cap included.
-    monoClearAll();
-    clearPolyKeys();
+    {
+        const juce::ScopedLock sl (voicesLock);
+        voiceCap = SynthParams::ActiveVoicesValuesInt[(size_t) choiceIndex];
+        // monoClearAll stops every sounding voice, those above the new cap included.
+        monoClearAll();
+        clearPolyKeys();
+    }
     // The instrument forgets the stopped notes too, so that no withheld note-off is owed.
+    // Outside the voice lock: the instrument calls back into noteReleased, which takes the
+    // voice lock under the instrument's own, and the opposite order could deadlock.
     instrument.releaseAllNotes();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Counts the heap allocations and releases the calling thread makes while a Scope is
-// alive, to show that code meant for the audio thread neither allocates nor frees. Both
-// operator new/delete and the C allocator (which JUCE's containers use) are counted.
+// alive, to show that code meant for the audio thread neither allocates nor frees:
+// operator new and delete, and the C allocator that JUCE's containers use.
 namespace AllocationCounter
 {
 class Scope
@@ -13,9 +13,11 @@ public:
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 
-    // Allocations (new, malloc, calloc, a growing or fresh realloc) since the outermost scope began.
+    // Since the outermost scope began: operator new calls,
     long count() const;
-    // Releases (delete, free, a realloc that moves or frees) since the outermost scope began.
+    // malloc, calloc and realloc calls (any realloc may move its block),
+    long cAllocations() const;
+    // and releases: delete, free, and reallocs of an existing block.
     long releases() const;
 };
 } // namespace AllocationCounter

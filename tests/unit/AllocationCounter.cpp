@@ -18,12 +18,19 @@ namespace
 {
 thread_local int armedScopes = 0;
 thread_local long allocations = 0;
+thread_local long cAllocationCount = 0;
 thread_local long releaseCount = 0;
 
 void countAllocation() noexcept
 {
     if (armedScopes > 0)
         ++allocations;
+}
+
+void countCAllocation() noexcept
+{
+    if (armedScopes > 0)
+        ++cAllocationCount;
 }
 
 void countRelease (void* p) noexcept
@@ -61,13 +68,13 @@ extern "C"
 {
 void* __wrap_malloc (std::size_t size)
 {
-    countAllocation();
+    countCAllocation();
     return __real_malloc (size);
 }
 
 void* __wrap_calloc (std::size_t count, std::size_t size)
 {
-    countAllocation();
+    countCAllocation();
     return __real_calloc (count, size);
 }
 
@@ -76,7 +83,7 @@ void* __wrap_realloc (void* p, std::size_t size)
     // Any realloc may move the block: it counts as an allocation, and as a release of the
     // old block when there was one.
     if (size != 0)
-        countAllocation();
+        countCAllocation();
     countRelease (p);
     return __real_realloc (p, size);
 }
@@ -94,6 +101,7 @@ Scope::Scope()
     if (armedScopes++ == 0)
     {
         allocations = 0;
+        cAllocationCount = 0;
         releaseCount = 0;
     }
 }
@@ -101,6 +109,7 @@ Scope::Scope()
 Scope::~Scope() { --armedScopes; }
 
 long Scope::count() const { return allocations; }
+long Scope::cAllocations() const { return cAllocationCount; }
 long Scope::releases() const { return releaseCount; }
 } // namespace AllocationCounter
 

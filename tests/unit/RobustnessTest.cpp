@@ -362,7 +362,7 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
                                for (int n = 0; n < 4; ++n)
                                    parameters[(size_t) automation.nextInt ((int) parameters.size())]->setValueNotifyingHost (automation.nextFloat());
                                processor->processBlock (buffer, scratch);
-                               allocations += scope.count();
+                               allocations += scope.count() + scope.cAllocations();
                                releases += scope.releases();
                            }
                        });

@@ -43,7 +43,11 @@ public:
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         if (hub != nullptr)
+        {
+            // This is the message thread: noted, other code tells it apart without a lock.
+            hub->messageThread.noteCurrentThread();
             fn (*hub);
+        }
     }
 
     void close()
@@ -100,7 +104,7 @@ class Params::PendingWorkTimer : private juce::Timer
 {
 public:
     explicit PendingWorkTimer (Params& owner) : gate (owner.postedCallGate) { startTimerHz (30); }
-    ~PendingWorkTimer() override { stopTimer(); }
+    ~PendingWorkTimer() override { stopTimerWaitingForTick (*this); }
 
 private:
     // Through the gate, like a posted call: a hub that the host destroys on its own
@@ -149,7 +153,9 @@ Params::Params (juce::AudioProcessor& processor)
                                                                                           setActiveRenderings();
                                                                                       });
 
+    messageThread.noteIfMessageThread();
     pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
+    changesBeforeDefault = std::make_unique<ParameterChangeRecorder> (processor);
 }
 
 Params::~Params()
@@ -193,14 +199,33 @@ void Params::loadDefaultState()
 void Params::applyDefaultState()
 {
     const std::lock_guard lock (stateReplacement);
+    // Not needed after this call, whatever it does.
+    const auto changedBefore = std::move (changesBeforeDefault);
     if (stateLoaded || defaultLoaded)
         return;
 
     if (auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize)))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
+
+        // A plug-in host sets parameters in its first blocks, on its own thread, before or
+        // while this runs, and does not send them again: those keep the host's values, as
+        // parameters the tree lacks do, and one set during the replacement gets its value back.
+        if (changedBefore != nullptr)
+        {
+            changedBefore->ignoreChangesFromThisThread();
+            for (int i = tree.getNumChildren(); --i >= 0;)
+                if (const auto child = tree.getChild (i); child.hasType (ids::param))
+                    if (auto* parameter = apvts.getParameter (child.getProperty (ids::paramIdProperty).toString()))
+                        if (changedBefore->wasChanged (*parameter))
+                            tree.removeChild (i, nullptr);
+        }
+
         prepareIncomingState (tree);
         apvts.replaceState (tree);
+
+        if (changedBefore != nullptr)
+            changedBefore->reapplyChanges();
     }
 
     finishStateReplacement();
@@ -384,7 +409,7 @@ void Params::restoreModsFromTree()
 //==============================================================================
 void Params::setActiveRenderings()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (messageThread.isCurrentThread())
         applyActiveRenderings();
     else
         renderingsPending = true;

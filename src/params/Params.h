@@ -3,8 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "params/ModulatorParams.h"
+#include "params/ParameterChangeRecorder.h"
 #include "params/SynthParams.h"
 #include "presets/PresetManager.h"
+#include "shared/MessageThread.h"
 
 #include <array>
 #include <atomic>
@@ -30,7 +32,8 @@ public:
     static const juce::Identifier kPropBuildCode;
 
     // Posts the embedded default state to the message thread. It is applied there only
-    // if neither a host state nor the default itself has been applied by then.
+    // if neither a host state nor the default itself has been applied by then. Parameters
+    // changed since construction (a host sets them in its first blocks) keep their values.
     void loadDefaultState();
 
     // Replaces the state with a restored host state and re-syncs everything derived from
@@ -191,6 +194,11 @@ private:
     std::atomic<bool> stateLoaded { false };
     std::atomic<bool> defaultLoaded { false };
 
+    // Parameters changed since construction, until the default state has been applied.
+    // Declared after apvts, so it goes before the parameters.
+    std::unique_ptr<ParameterChangeRecorder> changesBeforeDefault;
+
+    MessageThreadId messageThread;
     std::atomic<bool> renderingsPending { false };
     // A host undo step asked for off the message thread, where nothing may be posted.
     std::atomic<bool> hostUndoStepWaiting { false };

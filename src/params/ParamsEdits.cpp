@@ -262,7 +262,7 @@ void Params::hostRevisionChanged (int revision)
 {
     // The hub advances the revision on the message thread only, so a change from any
     // other thread is the host's even while an advance is under way.
-    if (juce::MessageManager::existsAndIsCurrentThread() && suppressEcho.exchange (false))
+    if (messageThread.isCurrentThread() && suppressEcho.exchange (false))
     {
         knownRevision = revision;
         return;
@@ -272,7 +272,7 @@ void Params::hostRevisionChanged (int revision)
     if (undoStepPosted.exchange (true))
         return; // the queued step takes the newest revision
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (messageThread.isCurrentThread())
         postToMessageThread ([] (Params& hub) { hub.runHostUndoStep(); });
     else
         hostUndoStepWaiting = true;

@@ -6,6 +6,7 @@
 #include "params/SourceUIParams.h"
 #include "params/WaveTables.h"
 #include "params/WriteSequence.h"
+#include "shared/MessageThread.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -270,10 +271,9 @@ private:
     void buildPhaseFlags (std::uint8_t* flags) const noexcept;
 
     // Frames are built on the thread that last ran this object's timer (or constructed it
-    // there): the message thread. Compares thread ids only, so that the audio thread can
-    // ask without taking any lock.
-    bool isMessageThread() const noexcept;
-    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
+    // there): the message thread.
+    bool isMessageThread() const noexcept { return messageThread.isCurrentThread(); }
+    MessageThreadId messageThread;
 
     // Working buffers of the frame build.
     std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};

@@ -67,11 +67,6 @@ void SourceParams::checkIfInitialView() noexcept
     showInitialWave = editInitOnlyOn || latestVoice.load() == -1;
 }
 
-bool SourceParams::isMessageThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == messageThreadId.load (std::memory_order_relaxed);
-}
-
 //==============================================================================
 void SourceParams::updateWaveVisual() noexcept
 {
@@ -128,7 +123,7 @@ void SourceParams::maybeRunThrottledVisual() noexcept
 
 void SourceParams::timerCallback()
 {
-    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    messageThread.noteCurrentThread();
 
     if (voiceSounding && renderingActive)
     {

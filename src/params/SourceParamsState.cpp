@@ -20,8 +20,7 @@ SourceParams::SourceParams()
 
     fieldBuilder.rebuild();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        messageThreadId.store (juce::Thread::getCurrentThreadId());
+    messageThread.noteIfMessageThread();
     startTimerHz (timerHz);
 }
 
@@ -31,18 +30,7 @@ SourceParams::~SourceParams()
         if (remove)
             remove();
 
-    // A plug-in host may destroy this object on its own thread while the message thread is
-    // inside timerCallback; holding the message manager's lock waits for that to return.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
-    {
-        const juce::MessageManagerLock lock;
-        stopTimer();
-    }
-    else
-    {
-        stopTimer();
-    }
+    stopTimerWaitingForTick (*this);
 }
 
 void SourceParams::registerParameterCallbacks()

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "BinaryData.h"
 #include "params/WaveTreeCodec.h"
 #include "processor/PluginProcessor.h"
@@ -98,6 +99,79 @@ TEST (PluginState, TheDefaultStateArrivesOnceThroughTheMessageThread)
     processor.params.loadDefaultState();
     runMessageLoop();
     EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -3.0f) << "the default applies once";
+}
+
+TEST (PluginState, ParametersAHostSetsBeforeTheDefaultArrivesKeepTheirValues)
+{
+    Processor processor;
+
+    // As a plug-in host does in its first blocks, on its own thread, before the message
+    // thread gets to the posted default state.
+    long allocations = -1;
+    std::thread host ([&]
+    {
+        AllocationCounter::Scope counting;
+        set (processor, "mainGain_", -3.5f);
+        set (processor, "valueMode_II", 0.0f); // at its layout default, which the default state changes
+        set (processor, "simSpeed_II", 0.7f);
+        allocations = counting.count();
+    });
+    host.join();
+    EXPECT_EQ (allocations, 0) << "a change may be reported on the audio thread";
+
+    runMessageLoop();
+    ASSERT_TRUE (processor.params.wasDefaultLoaded());
+    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -3.5f);
+    EXPECT_EQ (valueOf (processor, "valueMode_II"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "simSpeed_II"), 0.7f);
+
+    // Everything else of the default state applies.
+    EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "Init");
+    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_I"), 0.5f);
+    EXPECT_EQ (valueOf (processor, "editRevision"), 73.0f);
+}
+
+TEST (PluginState, ParametersAHostSetsWhileTheDefaultIsAppliedKeepTheirValues)
+{
+    Processor processor;
+
+    // Once the default state's replacement reaches "mainGain_", a host sets parameters on
+    // its own thread, among them ones that the replacement reaches later.
+    struct HostMidway : juce::AudioProcessorParameter::Listener
+    {
+        explicit HostMidway (Processor& p) : processor (p) {}
+
+        void parameterValueChanged (int, float) override
+        {
+            if (steppedIn)
+                return;
+            steppedIn = true;
+            std::thread host ([this]
+            {
+                set (processor, "simSpeed_II", 0.7f);
+                set (processor, "valueMode_II", 0.0f);
+                set (processor, "autoReinitTimeMs_I", 0.2f);
+            });
+            host.join();
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        Processor& processor;
+        bool steppedIn = false;
+    } midway (processor);
+
+    auto* gain = processor.params.apvts.getParameter ("mainGain_");
+    gain->addListener (&midway);
+    runMessageLoop();
+    gain->removeListener (&midway);
+
+    ASSERT_TRUE (midway.steppedIn);
+    ASSERT_TRUE (processor.params.wasDefaultLoaded());
+    EXPECT_FLOAT_EQ (valueOf (processor, "simSpeed_II"), 0.7f);
+    EXPECT_EQ (valueOf (processor, "valueMode_II"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_I"), 0.2f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -9.738569f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_II"), 0.5f);
 }
 
 TEST (PluginState, AHostStateRestoredBeforeTheMessageLoopRunsSuppressesTheDefault)

@@ -1,0 +1,32 @@
+#include "shared/MessageThread.h"
+
+void MessageThreadId::noteIfMessageThread()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        noteCurrentThread();
+}
+
+void MessageThreadId::noteCurrentThread() noexcept
+{
+    id.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+bool MessageThreadId::isCurrentThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == id.load (std::memory_order_relaxed);
+}
+
+void stopTimerWaitingForTick (juce::Timer& timer)
+{
+    // Ticks run inside messages: holding the message manager's lock means none is running.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    {
+        const juce::MessageManagerLock lock;
+        timer.stopTimer();
+    }
+    else
+    {
+        timer.stopTimer();
+    }
+}

@@ -44,7 +44,8 @@ public:
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         if (hub != nullptr)
         {
-            // This is the message thread: noted, other code tells it apart without a lock.
+            // Runs on the message thread only: noting it lets other code tell that thread
+            // apart without a lock.
             hub->messageThread.noteCurrentThread();
             fn (*hub);
         }

@@ -33,7 +33,8 @@ public:
 
     // Posts the embedded default state to the message thread. It is applied there only
     // if neither a host state nor the default itself has been applied by then. Parameters
-    // changed since construction (a host sets them in its first blocks) keep their values.
+    // changed since construction or while it is applied (a host sets them in its first
+    // blocks) keep their values.
     void loadDefaultState();
 
     // Replaces the state with a restored host state and re-syncs everything derived from
@@ -198,6 +199,7 @@ private:
     // Declared after apvts, so it goes before the parameters.
     std::unique_ptr<ParameterChangeRecorder> changesBeforeDefault;
 
+    // Noted at construction there and by every posted call and timer tick.
     MessageThreadId messageThread;
     std::atomic<bool> renderingsPending { false };
     // A host undo step asked for off the message thread, where nothing may be posted.

@@ -7,14 +7,15 @@
 // Tells whether the calling thread is the message thread by comparing thread ids only, so
 // that any thread, the audio thread included, can ask without a lock (the message
 // manager's own check locks a mutex). It knows the message thread once the owner noted it
-// there: at construction on that thread, or from its timer's tick.
+// there: at construction on that thread, or from code that runs only there.
 class MessageThreadId
 {
 public:
     // Notes the calling thread if it is the message thread. Not for the audio thread.
     void noteIfMessageThread();
 
-    // Notes the calling thread, which must be the message thread (a timer's tick).
+    // Notes the calling thread, which must be the message thread (a timer's tick, a
+    // posted call). Following it there keeps up with a host that moves it.
     void noteCurrentThread() noexcept;
 
     bool isCurrentThread() const noexcept;

@@ -87,6 +87,20 @@ void Synth::prepareToPlay (double newSampleRate, int samplesPerBlock, int numOut
     setMinimumRenderingSubdivisionSize (64, true);
 }
 
+void Synth::setCurrentPlaybackSampleRate (double newRate)
+{
+    // The framework's version releases the instrument's notes under the voice lock, while
+    // its render path takes the voice lock under the instrument's: a lock-order inversion.
+    juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
+    stopAllVoicesWithoutTail();
+    {
+        const juce::ScopedLock sl (voicesLock);
+        for (auto* voice : voiceModules)
+            voice->setCurrentSampleRate (newRate);
+    }
+    instrument.releaseAllNotes();
+}
+
 void Synth::beginBlock()
 {
     if (const int requested = pendingVoiceCount.exchange (-1); requested >= 0)

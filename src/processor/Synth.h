@@ -33,6 +33,10 @@ public:
 
     void prepareToPlay (double newSampleRate, int samplesPerBlock, int numOutputChannels);
 
+    // As the framework's: stops every voice and forgets the instrument's notes, but never
+    // calls into the instrument while holding the voice lock.
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
     // Start of a processor block: applies a requested voice count and clears the claims.
     void beginBlock();
 

@@ -8,9 +8,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${QUORVANE_BUILD_DIR:-$root/build}"
 jobs="${QUORVANE_JOBS:-$(nproc)}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quorvane-ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
+source "$root/scripts/ccache-env.sh"
 
 passed=0
 failed=0

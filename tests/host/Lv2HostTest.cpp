@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <set>
@@ -220,4 +221,77 @@ TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
     second.run (64);
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
     EXPECT_EQ (stateXml (decodeStateText (second.saveState())), xml);
+}
+
+// As validators drive a plug-in: every rate with block sizes from one sample to the host's
+// maximum, notes and automation in between; and states a host may hand over damaged.
+TEST (Lv2Robustness, EveryRateAndBlockSizeWithNotesAndAutomationGivesFiniteNormalOutput)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Lv2Instance inst (w, rate);
+        ASSERT_TRUE (inst.valid());
+        for (const int frames : { 1, 31, 64, 256, 1024, Lv2Instance::maxBlock })
+        {
+            bool finite = true, normal = true;
+            float peak = 0.0f;
+            const int total = (int) (rate * 0.05);
+            for (int done = 0, block = 0; done < total; done += frames, ++block)
+            {
+                std::vector<Lv2Instance::MidiEvent> events;
+                if (block == 0)
+                    events = { { 0, { 0x90, 48, 110 } }, { 0, { 0x90, 60, 100 } }, { 0, { 0x90, 67, 90 } } };
+                else if (done < total / 2 && done + frames >= total / 2)
+                    events = { { 0, { 0x80, 60, 0 } }, { 0, { 0xE0, 0, 90 } } };
+                if (block % 5 == 1)
+                {
+                    inst.setParameter ("mainGain_", -20.0f + (float) done / (float) total * 10.0f);
+                    inst.setParameter ("distortion_", (float) (block % 3) / 2.0f);
+                }
+                inst.run (frames, events);
+                for (auto& channel : inst.audioOut)
+                    for (int s = 0; s < frames; ++s)
+                    {
+                        const float x = channel[(size_t) s];
+                        finite = finite && std::isfinite (x);
+                        normal = normal && std::fpclassify (x) != FP_SUBNORMAL;
+                        if (std::isfinite (x))
+                            peak = std::max (peak, std::abs (x));
+                    }
+            }
+            inst.run (64, { { 0, { 0x80, 48, 0 } }, { 0, { 0x80, 67, 0 } } });
+            EXPECT_TRUE (finite) << rate << " Hz, blocks of " << frames;
+            EXPECT_TRUE (normal) << rate << " Hz, blocks of " << frames;
+            EXPECT_LT (peak, 4.0f) << rate << " Hz, blocks of " << frames;
+        }
+    }
+}
+
+TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    // The default state arrives on the plug-in's message thread.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    inst.setParameter ("mainGain_", -7.5f);
+    inst.setParameter ("transpose_I", -5.0f);
+    inst.run (64);
+    const auto saved = inst.saveState();
+    ASSERT_FALSE (stateXml (decodeStateText (saved)).empty());
+
+    std::string noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.push_back ((char) (33 + (i * 7919) % 90));
+    const std::vector<std::string> broken { "", "0.", "12", "99999999999.", saved.substr (0, saved.size() / 2),
+                                            saved.substr (0, 10), "3000." + noise, noise };
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        inst.restoreState (broken[i]);
+        inst.run (64);
+        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
+    }
 }

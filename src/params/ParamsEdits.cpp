@@ -121,7 +121,7 @@ void Params::copyOverState (int source)
 
     // The list first, then its count, as every writer does. The potentials snapshot
     // stores the count with the list, so one undo step brings both back.
-    to.potentialList.store (from.potentialList.load());
+    to.publishPotentialList (from.potentialList.load());
     to.numPotentials = std::clamp (from.numPotentials.load(), 0, Utilities::maxPotentials);
     snapshotPotentialsToTree (target);
 

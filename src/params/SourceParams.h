@@ -154,6 +154,11 @@ public:
     // Counts the rewrites of each publish buffer, so that a copier can tell a torn copy.
     std::array<Utilities::WriteSequence, 2> publishSequences;
     std::atomic<std::shared_ptr<const Utilities::PTables>> potentialList;
+    // Replaces potentialList (message thread). A field build on another thread may still
+    // hold the old list; it stays owned here until no build does, so that the audio
+    // thread never frees it.
+    void publishPotentialList (std::shared_ptr<const Utilities::PTables> list);
+    std::array<std::shared_ptr<const Utilities::PTables>, 8> retiredPotentialLists;
     std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
 
     std::atomic<bool> editInitOnlyOn { false };

@@ -103,7 +103,7 @@ bool SourceParams::readPotentialsFromValueTree (const juce::ValueTree& parent, c
         return false;
 
     // The list first, then its count, as every writer does.
-    potentialList.store (std::move (stored->list));
+    publishPotentialList (std::move (stored->list));
     numPotentials.store (stored->count);
     populatePotentialsVector();
     updateWaveVisual();
@@ -217,4 +217,24 @@ bool SourceParams::copyLatestVoiceState (float* re, float* im, float* shaped) co
             return true;
     }
     return false;
+}
+
+void SourceParams::publishPotentialList (std::shared_ptr<const Utilities::PTables> list)
+{
+    auto replaced = potentialList.exchange (std::move (list));
+    // A retired list is no longer published, so once only this array holds it, nothing
+    // else can reach it again.
+    for (auto& retired : retiredPotentialLists)
+        if (retired.use_count() == 1)
+        {
+            // Pairs with the release of the build that dropped it.
+            std::atomic_thread_fence (std::memory_order_acquire);
+            retired.reset();
+        }
+    for (auto& retired : retiredPotentialLists)
+        if (retired == nullptr)
+        {
+            retired = std::move (replaced);
+            return;
+        }
 }

@@ -346,8 +346,8 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
         if (parameter->getParameterID() != Params::kEditRevId && parameter->getParameterID() != "activeVoices_")
             parameters.push_back (parameter);
 
-    std::atomic<bool> done { false }, automationOnlyDone { false };
-    std::atomic<long> allocations { 0 }, releases { 0 }, releasesWhilePresetsLoad { 0 };
+    std::atomic<bool> done { false };
+    std::atomic<long> allocations { 0 }, releases { 0 };
     std::thread audio ([&]
                        {
                            juce::AudioBuffer<float> buffer (2, 256);
@@ -363,13 +363,9 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
                                    parameters[(size_t) automation.nextInt ((int) parameters.size())]->setValueNotifyingHost (automation.nextFloat());
                                processor->processBlock (buffer, scratch);
                                allocations += scope.count() + scope.cAllocations();
-                               (automationOnlyDone ? releasesWhilePresetsLoad : releases) += scope.releases();
-                               if (b == 100)
-                                   automationOnlyDone = true;
+                               releases += scope.releases();
                            }
                        });
-    while (! automationOnlyDone)
-        std::this_thread::yield();
     presets.setCurrentCategory ("User");
     for (int i = 0; i < 8; ++i)
     {
@@ -381,9 +377,6 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
 
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (releases.load(), 0);
-    // While presets load, a release on the audio thread shows up now and then (rarely, and
-    // not yet traced); until it is, only the blocks before the first load are held to none.
-    (void) releasesWhilePresetsLoad;
 }
 
 //==============================================================================

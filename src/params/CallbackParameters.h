@@ -15,6 +15,9 @@ template <typename T, bool Multi, bool Transform, bool SkipEmptyCallback = false
 class CallbackHooks
 {
 public:
+    // True: subscribers add callbacks to a list; false: the owner assigns `callback`.
+    static constexpr bool isMultiSubscriber = Multi;
+
     CallbackHooks (std::function<T (T)> transformFn, std::function<void (T)> callbackFn)
         : transform (std::move (transformFn)), callback (std::move (callbackFn))
     {

@@ -5,7 +5,6 @@
 QuorvaneAudioProcessor::QuorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    connectMasterChain();
     // The preset manager, built with the hub, has posted the folder set-up and factory
     // install; the default state is posted after it, so it runs second.
     params.loadDefaultState();
@@ -18,20 +17,10 @@ QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
     params.stopPostedCalls();
 }
 
-void QuorvaneAudioProcessor::connectMasterChain()
-{
-    auto& global = params.synthParams;
-    global.mainGain_->callback = [this] (float gain) { masterChain.setMainGain (gain); };
-    global.mainPan_->callback = [this] (float pan) { masterChain.setMainPan (pan); };
-    global.stereoSpread_->callback = [this] (float spread) { masterChain.setSpread (spread); };
-    global.distortion_->callback = [this] (float drive) { masterChain.setDrive (drive); };
-}
-
 void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     synth.setCurrentPlaybackSampleRate (sampleRate);
     synth.prepareToPlay (sampleRate, samplesPerBlock, getTotalNumOutputChannels());
-    masterChain.prepare (sampleRate, getTotalNumOutputChannels());
     gapGuard.prepared();
 }
 
@@ -86,7 +75,7 @@ void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     synth.beginBlock();
     synth.renderNextBlock (buffer, midi, 0, numSamples);
 
-    masterChain.process (buffer);
+    synth.masterChain.process (buffer);
 
     // The LV2 wrapper forwards whatever MIDI is left here to the output port.
     midi.clear();

@@ -4,7 +4,6 @@
 
 #include "params/Params.h"
 #include "processor/GapGuard.h"
-#include "processor/MasterChain.h"
 #include "processor/Synth.h"
 
 #include <optional>
@@ -48,10 +47,6 @@ public:
     Params params { *this };
     Synth synth { params };
 
-    // The master chain belongs to the synthesiser once it exists; until then the
-    // processor runs it on the cleared output.
-    MasterChain masterChain;
-
     GapGuard gapGuard;
 
     // The last tempo the host gave (the LV2 wrapper forgets the play head between
@@ -59,7 +54,6 @@ public:
     float hostTempo = 120.0f;
 
 private:
-    void connectMasterChain();
     std::optional<float> tempoFromHost();
     void stopAllVoices();
 

@@ -56,12 +56,7 @@ Synth::Synth (Params& hub)
 Synth::~Synth()
 {
     // The parameters outlive this synthesiser: leave nothing behind that points here.
-    params.synthParams.activeVoices_->callback = nullptr;
-}
-
-void Synth::registerParameterCallbacks()
-{
-    params.synthParams.activeVoices_->callback = [this] (int index) { requestVoiceCount (index); };
+    takeBackParameterCallbacks();
 }
 
 //==============================================================================
@@ -71,6 +66,7 @@ void Synth::prepareToPlay (double newSampleRate, int samplesPerBlock, int numOut
         voice->prepareToPlay (newSampleRate, samplesPerBlock, numOutputChannels);
 
     sampleRate = newSampleRate;
+    masterChain.prepare (newSampleRate, numOutputChannels);
 
     const auto layout = instrument.getZoneLayout();
     if (! layout.getLowerZone().isActive() && ! layout.getUpperZone().isActive())

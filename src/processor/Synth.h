@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/MasterChain.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 class Params;
+class SourceModule;
 class VoiceModule;
 
 // The MPE synthesiser: a fixed pool of 16 voices on JUCE's MPE layer, which turns MIDI into
@@ -17,10 +20,15 @@ class VoiceModule;
 //   - a mono mode (cap 1) with a note stack and legato retrigger on voice 0,
 //   - a sustain pedal that withholds note-offs,
 //   - master-channel pitch bend (range from RPN 0/0), channel pressure and mod wheel,
-//   - the host tempo, the newest sounding voice, and the hand-over of live wave edits.
+//   - the host tempo, the newest sounding voice, and the hand-over of live wave edits,
+//   - the master chain that the processor runs on the summed output.
 //
-// Everything runs on the audio thread except requestVoiceCount, which any thread may call:
-// the new cap is applied at the start of the next block, under the voice lock.
+// It follows the host parameters through callbacks that run on whatever thread sets a
+// parameter (in the LV2 plug-in the audio thread): they only write settings into the
+// voices and the master chain and mark what depends on them, allocating and locking
+// nothing. Everything else runs on the audio thread, except requestVoiceCount, which any
+// thread may call: the new cap is applied at the start of the next block, under the voice
+// lock.
 class Synth : public juce::MPESynthesiser
 {
 public:
@@ -84,6 +92,8 @@ public:
     static constexpr float maxBendSemitones = 96.0f;
 
     Params& params;
+    // One per parameter that takes a list of callbacks; each takes ours off again.
+    std::vector<std::function<void()>> parameterRemovers;
     std::vector<VoiceModule*> voiceModules; // not owned: the framework base deletes the voices
 
     int voiceCap = 8;
@@ -120,6 +130,8 @@ public:
     float lastPressure = 0.0f;
     double sampleRate = 44100.0;
 
+    MasterChain masterChain;
+
 protected:
     void noteAdded (juce::MPENote newNote) override;
     void noteReleased (juce::MPENote finishedNote) override;
@@ -127,7 +139,23 @@ protected:
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote note) const override;
 
 private:
+    // Connects every parameter the engine follows to the synthesiser, its voices and the
+    // master chain, once, before the voices exist: the callbacks look the voices up when
+    // they run.
     void registerParameterCallbacks();
+    void registerGlobalCallbacks();
+    void registerSourceCallbacks (int sourceIndex);
+    void registerFilterCallbacks (int filterIndex);
+    void registerModulatorCallbacks (int modulatorIndex);
+    // Installs fn as the parameter's callback: added to its list (the remover is kept) or,
+    // for a single-callback parameter, assigned (and set back to a no-op when we go).
+    template <typename Parameter, typename Fn>
+    void follow (Parameter* parameter, Fn&& fn);
+    // Runs fn (source, voice) on source `sourceIndex` of every voice.
+    template <typename Fn>
+    void forEachSource (int sourceIndex, Fn&& fn);
+    void takeBackParameterCallbacks();
+
     void applyVoiceCount (int choiceIndex);
     // Mono note-off steps once the released note has left the stack: return to the newest
     // key still down, or release voice 0 when none is.
@@ -138,6 +166,9 @@ private:
     void clearPolyKeys() noexcept;
     void setMasterBend (float semitones);
     bool isExpressionChannel (int channel) const noexcept;
+
+    // Set the single callbacks we assigned back to ones that do nothing.
+    std::vector<std::function<void()>> singleCallbackResets;
 
     mutable std::array<bool, numVoices> claimedThisBlock {};
     std::atomic<int> pendingVoiceCount { -1 };

@@ -72,7 +72,7 @@ TEST (Processor, MonoOutputLayoutRendersOneChannel)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (silent (buffer));
-    EXPECT_EQ (processor.masterChain.overdrive.lowState.size(), 1u);
+    EXPECT_EQ (processor.synth.masterChain.overdrive.lowState.size(), 1u);
 }
 
 TEST (Processor, KeepsTheLastTempoTheHostGave)
@@ -110,15 +110,15 @@ TEST (Processor, TheMasterParametersReachTheMasterChain)
 
     setPlain ("mainGain_", 0.0f);
     setPlain ("mainPan_", 0.0f);
-    EXPECT_FLOAT_EQ (processor.masterChain.mixTarget (0), 1.0f);
-    EXPECT_NEAR (processor.masterChain.mixTarget (1), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ (processor.synth.masterChain.mixTarget (0), 1.0f);
+    EXPECT_NEAR (processor.synth.masterChain.mixTarget (1), 0.0f, 1e-6f);
 
     setPlain ("stereoSpread_", 1.0f);
     setPlain ("distortion_", 1.0f);
     processor.prepareToPlay (48000.0, 64);
-    EXPECT_NEAR (processor.masterChain.spreadTargetDelay, 2112.0f, 0.01f);
+    EXPECT_NEAR (processor.synth.masterChain.spreadTargetDelay, 2112.0f, 0.01f);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.masterChain.overdrive.currentSettings().drive, 1.0f);
+    EXPECT_EQ (processor.synth.masterChain.overdrive.currentSettings().drive, 1.0f);
 }

@@ -40,9 +40,10 @@ COUNTS = {"Keys": 33, "Basics": 4, "Xtra": 28, "Pads": 26, "User": 1, "Insanity"
 ZIP_TIME = (2024, 1, 1, 0, 0, 0)
 I, II = 0, 1
 
-# Master gain corrections that bring every preset to about the same loudness: a held C major
-# seventh at velocity 100 measured about -24 dBFS RMS through the engine, peaks kept below
-# -6 dBFS. Measured by rendering each preset; re-measure after changing a sound.
+# Master gain corrections that bring every preset to about the same loudness: the held C major
+# seventh at velocity 100 of tests/unit/FactoryPresetSoundTest.cpp measures about -24 dBFS RMS,
+# peaks kept below -6 dBFS (a correction is limited by the peak and by the top of the master
+# gain). Re-measure a sound after changing it.
 LEVEL_TRIM_DB = {
     # Keys
     "Bell Tree Keys": 6.3,
@@ -743,7 +744,7 @@ def pads(lib):
     # Momentum collapse: a narrow band of the spectrum plays, glassy and stereo.
     p = new("Momentum Glass", release=3.0)
     single(p, I, saw_wave(40, 0.8), stereoPlanes=1, collapseMode=2, collapseShape=SHAPE["sine"], simSpeed=0.25,
-           gain=level(-9))
+           gain=level(-3))
     p.filt("A", "BP", 2200, 1.2)
 
     # Dark noise density in a low resonant filter that barely moves.

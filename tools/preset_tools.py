@@ -159,10 +159,10 @@ def standing(h, amp=1.0, phase=0.0):
     return [amp * math.cos(k * j + phase) for j in range(GRID)], [0.0] * GRID
 
 
-def partials(spec, travelling=True):
-    """Sum of harmonics; spec is [(harmonic, amplitude[, phase])]."""
+def partials(components, travelling=True):
+    """Sum of harmonics; components is [(harmonic, amplitude[, phase])]."""
     total = zero_wave()
-    for item in spec:
+    for item in components:
         h, a = item[0], item[1]
         ph = item[2] if len(item) > 2 else 0.0
         total = add(total, plane(h, a, ph) if travelling else standing(h, a, ph))
@@ -221,8 +221,8 @@ def peak_magnitude(w, target):
 def noise_wave(seed, lowest, highest, tilt, amp=1.0):
     """Random-phase travelling harmonics lowest..highest with amplitude 1/h^tilt."""
     rng = random.Random(seed)
-    spec = [(h, 1.0 / h ** tilt, rng.uniform(0, TAU)) for h in range(lowest, highest + 1)]
-    return peak_magnitude(partials(spec), amp)
+    components = [(h, 1.0 / h ** tilt, rng.uniform(0, TAU)) for h in range(lowest, highest + 1)]
+    return peak_magnitude(partials(components), amp)
 
 
 def dft(values):
@@ -249,12 +249,12 @@ def builtin(name, amp=0.9):
             frac = pos - i0
             table.append(samples[i0 % frames] * (1 - frac) + samples[(i0 + 1) % frames] * frac)
         spectrum = dft(table)
-        spec = []
+        components = []
         for h in range(1, 128):
             c = spectrum[h] * 2.0 / GRID
             if abs(c) > 1e-4:
-                spec.append((h, abs(c), cmath.phase(c)))
-        _builtin_cache[name] = partials(spec)
+                components.append((h, abs(c), cmath.phase(c)))
+        _builtin_cache[name] = partials(components)
     return peak_real(_builtin_cache[name], amp)
 
 

@@ -295,3 +295,75 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
         EXPECT_EQ (inst.saveState(), saved) << "state " << i;
     }
 }
+
+namespace
+{
+// Renders `seconds` of the left channel in blocks of 256, with the given events at the start.
+std::vector<float> renderLeft (Lv2Instance& inst, const std::vector<Lv2Instance::MidiEvent>& start, double seconds)
+{
+    std::vector<float> out;
+    const int total = (int) (seconds * inst.sampleRate);
+    bool first = true;
+    for (int done = 0; done < total; done += 256)
+    {
+        inst.run (256, first ? start : std::vector<Lv2Instance::MidiEvent> {});
+        first = false;
+        out.insert (out.end(), inst.audioOut[0].begin(), inst.audioOut[0].begin() + 256);
+    }
+    return out;
+}
+
+// Magnitude of one frequency over a Hann-windowed stretch of the signal.
+double magnitudeAt (const std::vector<float>& x, size_t from, double hz, double sampleRate)
+{
+    double re = 0.0, im = 0.0;
+    const size_t n = x.size() - from;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) (n - 1));
+        const double phase = 2.0 * M_PI * hz * (double) i / sampleRate;
+        re += w * x[from + i] * std::cos (phase);
+        im -= w * x[from + i] * std::sin (phase);
+    }
+    return std::sqrt (re * re + im * im) / (double) n;
+}
+
+double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+} // namespace
+
+// The plug-in as a host plays it: after its default state, a chord sounds at the notes'
+// pitches and at a sane level.
+TEST (Lv2Instance, PlaysAChordAtItsPitchesAndASaneLevel)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    std::this_thread::sleep_for (std::chrono::milliseconds (300)); // default state arrives
+    inst.run (256);
+
+    const int notes[] = { 60, 64, 67 };
+    const auto signal = renderLeft (inst, { { 0, { 0x90, 60, 100 } }, { 0, { 0x90, 64, 100 } }, { 0, { 0x90, 67, 100 } } }, 1.2);
+
+    double peak = 0.0, sumSquares = 0.0;
+    const size_t from = signal.size() / 4; // past the attack
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (signal[i]));
+        peak = std::max (peak, (double) std::abs (signal[i]));
+        if (i >= from)
+            sumSquares += (double) signal[i] * signal[i];
+    }
+    const double rms = std::sqrt (sumSquares / (double) (signal.size() - from));
+    EXPECT_GT (rms, 1.0e-3) << "the chord should sound";
+    EXPECT_LT (peak, 1.5) << "and stay below heavy clipping";
+
+    // Each note's fundamental stands well above the frequencies between the notes.
+    double strongestGap = 0.0;
+    for (double hz : { 245.0, 295.0, 360.0, 420.0 })
+        strongestGap = std::max (strongestGap, magnitudeAt (signal, from, hz, inst.sampleRate));
+    for (int note : notes)
+        EXPECT_GT (magnitudeAt (signal, from, midiToHz (note), inst.sampleRate), 4.0 * strongestGap) << "note " << note;
+
+    inst.run (256, { { 0, { 0x80, 60, 0 } }, { 0, { 0x80, 64, 0 } }, { 0, { 0x80, 67, 0 } } });
+}

@@ -104,10 +104,14 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 7:  runCollapse(); break;
         case 8:  mapValues(); break;
         case 9:
-            forEachPlane ([this] (float* p) { Utilities::applyFrequencyModulation (p, probScratch.data(), fmDepthValue, fmRatioValue); });
+            Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
+            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), fmMap); });
             break;
         case 10:
-            forEachPlane ([this] (float* p) { Utilities::applySmoothing (p, smoothValue); });
+            if (stereoPlayback)
+                Utilities::applySmoothing (shapedLeft.data(), shapedRight.data(), smoothValue);
+            else
+                Utilities::applySmoothing (shapedLeft.data(), smoothValue);
             break;
         case 11:
         {
@@ -126,10 +130,12 @@ void SourceModule::runSimulationTick (int tick) noexcept
             forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); });
             break;
         case 14:
-            forEachPlane ([this] (float* p) { Utilities::applyWarp (p, probScratch.data(), warpValue); });
+            Utilities::makeWarpMap (warpMap, warpValue);
+            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), warpMap); });
             break;
         case 15:
-            forEachPlane ([this] (float* p) { Utilities::applyStretch (p, probScratch.data(), stretchValue); });
+            Utilities::makeStretchMap (stretchMap, stretchValue);
+            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), stretchMap); });
             break;
         case 16:
             forEachPlane ([this] (float* p) { Utilities::applyGain (p, postGain); });

@@ -320,19 +320,6 @@ void SourceModule::noteOff (bool allowTailOff) noexcept
 }
 
 //==============================================================================
-float SourceModule::cubic4 (const float* table, int index, float fraction) noexcept
-{
-    constexpr int mask = gridSize - 1;
-    const float ym1 = table[(index - 1) & mask];
-    const float y0 = table[index & mask];
-    const float y1 = table[(index + 1) & mask];
-    const float y2 = table[(index + 2) & mask];
-    const float f = fraction;
-    return (((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * f
-            + (0.5f * y1 - 0.5f * ym1)) * f
-           + y0;
-}
-
 void SourceModule::wrapAndSwap (float& pos) noexcept
 {
     pos = wrapReadPosition (pos);

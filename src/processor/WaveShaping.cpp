@@ -1,8 +1,10 @@
 #include "processor/WaveShaping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Utilities
 {
@@ -109,6 +111,48 @@ float combine (float r, float i, Constants::CombinedMode mode) noexcept
     }
 }
 
+// condition ? a : b by bit masks, so that loops with a choice per value still compile to
+// vector instructions (a ternary operator there may compile to a branch).
+float select (bool condition, float a, float b) noexcept
+{
+    const auto mask = (std::uint32_t) -(std::int32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+// e^t for 0 <= t <= 20, within two units in the last place: 2^n by the exponent bits times
+// a polynomial of the remainder.
+float expSmallPositive (float t) noexcept
+{
+    const int n = (int) (t * 1.44269504f + 0.5f);
+    const float r = (t - (float) n * 0.693359375f) + (float) n * 2.12194440e-4f;
+    const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
+                      + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r + r + 1.0f;
+    return p * std::bit_cast<float> ((n + 127) << 23);
+}
+
+// tanh within two units in the last place, as straight-line code that the compiler turns
+// into vector instructions: a library call per value was the largest cost of the tables
+// the default sound builds. The magnitude is compared by its bits (for non-negative floats
+// their order is the integers' order): a float comparison may raise an exception, so the
+// compiler would keep it behind a branch.
+float softClipValue (float x) noexcept
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t> (x);
+    const std::uint32_t magnitudeBits = bits & 0x7fffffffu;
+    constexpr std::uint32_t polynomialBelow = 0x3f200000u; // 0.625
+    constexpr std::uint32_t one = 0x41200000u;             // 10: from here on tanh is 1 in single precision
+    constexpr std::uint32_t infinity = 0x7f800000u;
+
+    const float z = x * x;
+    const float small = x * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
+                               + 1.33314422036e-1f) * z - 3.33332819422e-1f) * z + 1.0f);
+    const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
+    const float large = 1.0f - 2.0f / (expSmallPositive (2.0f * magnitude) + 1.0f);
+    const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
+    // Not a number takes the polynomial, which keeps it.
+    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
+}
+
 float compressValue (float v, const CompressorSettings& c) noexcept
 {
     const float magnitude = std::abs (v);
@@ -138,7 +182,13 @@ void processCombineMode (float* out, const float* re, const float* im, Constants
 void clampFinite (float* plane, float limit) noexcept
 {
     for (int j = 0; j < planeSize; ++j)
-        plane[j] = std::isfinite (plane[j]) ? std::clamp (plane[j], -limit, limit) : 0.0f;
+    {
+        const float v = plane[j];
+        // Not finite: the magnitude is infinite or not a number, and so not at most the
+        // largest float.
+        const bool finite = std::abs (v) <= std::numeric_limits<float>::max();
+        plane[j] = select (finite, std::min (std::max (v, -limit), limit), 0.0f);
+    }
 }
 
 void applyAbsolute (float* plane) noexcept
@@ -157,38 +207,17 @@ void applyGain (float* plane, float gain) noexcept
 
 void applyFrequencyModulation (float* plane, float* scratch, float depth, float ratio) noexcept
 {
-    if (! (depth > 0.0f))
-        return;
-    const float omega = twoPi * ratio * inverseSize;
-    const float cosOmega = std::cos (omega);
-    const float sinOmega = std::sin (omega);
-    float c = 1.0f;
-    float s = 0.0f;
-    for (int j = 0; j < planeSize; ++j)
-    {
-        float p = (float) j + depth * s;
-        if (p >= 512.0f)
-            p -= 512.0f;
-        else if (p < 0.0f)
-            p += 512.0f;
-        // A tiny negative displacement rounds to exactly 512 after the correction; a depth far
-        // beyond its range or a broken ratio must not read outside the plane either.
-        if (p >= 512.0f)
-            p -= 512.0f;
-        if (! (p >= 0.0f && p < 512.0f))
-            p = 0.0f;
-        const int k = (int) p;
-        const float f = p - (float) k;
-        scratch[j] = lerp (plane[k], plane[k == 511 ? 0 : k + 1], f);
-
-        const float nextS = cosOmega * s + sinOmega * c;
-        c = c * cosOmega - s * sinOmega;
-        s = nextS;
-    }
-    std::copy (scratch, scratch + planeSize, plane);
+    ResampleMap map;
+    makeFrequencyModulationMap (map, depth, ratio);
+    applyResample (plane, scratch, map);
 }
 
-void applySmoothing (float* plane, float amount) noexcept
+namespace
+{
+// The two passes on n planes side by side: each plane's chain of one-pole steps is its own,
+// so running them together hides the latency of one chain behind the other.
+template <std::size_t n>
+void smoothPlanes (float* const (&planes)[n], float amount) noexcept
 {
     if (! (amount > 0.0f))
         return;
@@ -196,19 +225,31 @@ void applySmoothing (float* plane, float amount) noexcept
     const float b = 1.0f - a;
     for (int pass = 0; pass < 2; ++pass)
     {
-        float y = plane[0];
+        float y[n];
+        for (std::size_t c = 0; c < n; ++c)
+            y[c] = planes[c][0];
         for (int j = 0; j < planeSize; ++j)
-        {
-            plane[j] = y * b + plane[j] * a;
-            y = plane[j];
-        }
-        y = plane[planeSize - 1];
+            for (std::size_t c = 0; c < n; ++c)
+                y[c] = planes[c][j] = y[c] * b + planes[c][j] * a;
+        for (std::size_t c = 0; c < n; ++c)
+            y[c] = planes[c][planeSize - 1];
         for (int j = planeSize - 1; j >= 0; --j)
-        {
-            plane[j] = y * b + plane[j] * a;
-            y = plane[j];
-        }
+            for (std::size_t c = 0; c < n; ++c)
+                y[c] = planes[c][j] = y[c] * b + planes[c][j] * a;
     }
+}
+} // namespace
+
+void applySmoothing (float* plane, float amount) noexcept
+{
+    float* const planes[1] { plane };
+    smoothPlanes (planes, amount);
+}
+
+void applySmoothing (float* left, float* right, float amount) noexcept
+{
+    float* const planes[2] { left, right };
+    smoothPlanes (planes, amount);
 }
 
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
@@ -221,7 +262,7 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             break;
         case softClip:
             for (int j = 0; j < planeSize; ++j)
-                plane[j] = std::tanh (plane[j]);
+                plane[j] = softClipValue (plane[j]);
             break;
         case fold:
             for (int j = 0; j < planeSize; ++j)
@@ -276,9 +317,12 @@ void applyPeakWidth (float* plane, float width, float* result, float* magnitudes
 
     int numValleys = 0;
     valleys[numValleys++] = 0;
+    // Every index is written, only valleys advance the count: no branch to mispredict.
     for (int c = 1; c < planeSize - 1; ++c)
-        if (a[c] <= a[c - 1] && a[c] <= a[c + 1])
-            valleys[numValleys++] = c;
+    {
+        valleys[numValleys] = c;
+        numValleys += (a[c] <= a[c - 1]) & (a[c] <= a[c + 1]) ? 1 : 0;
+    }
     valleys[numValleys++] = planeSize - 1;
 
     // One flank of a hump: from the valley value `base` up to the peak over `rise`.
@@ -317,12 +361,71 @@ void applySteps (float* plane, int steps) noexcept
     const float n = (float) std::max (1, steps);
     const float inverse = 1.0f / n;
     for (int j = 0; j < planeSize; ++j)
-        plane[j] = std::floor (plane[j] * n) * inverse;
+    {
+        // floor without a library call: truncate, then step down where that rounded up.
+        // From 2^23 on every float is whole already (and may not fit an int).
+        const float v = plane[j] * n;
+        const float truncated = (float) (int) select (std::abs (v) < 8388608.0f, v, 0.0f);
+        // floor keeps the sign, also of -0.
+        const float down = std::copysign (truncated - select (truncated > v, 1.0f, 0.0f), v);
+        plane[j] = select (std::abs (v) < 8388608.0f, down, v) * inverse;
+    }
 }
 
-void applyWarp (float* plane, float* scratch, float warp) noexcept
+namespace
 {
-    if (! (std::abs (warp) > 1e-6f))
+// Records the settings; false when the map already holds them.
+bool remake (ResampleMap& map, float first, float second) noexcept
+{
+    if (map.madeFor[0] == first && map.madeFor[1] == second)
+        return false;
+    map.madeFor = { first, second };
+    return true;
+}
+} // namespace
+
+void makeFrequencyModulationMap (ResampleMap& map, float depth, float ratio) noexcept
+{
+    if (! remake (map, depth, ratio))
+        return;
+    map.identity = ! (depth > 0.0f);
+    if (map.identity)
+        return;
+    const float omega = twoPi * ratio * inverseSize;
+    const float cosOmega = std::cos (omega);
+    const float sinOmega = std::sin (omega);
+    float c = 1.0f;
+    float s = 0.0f;
+    for (int j = 0; j < planeSize; ++j)
+    {
+        float p = (float) j + depth * s;
+        if (p >= 512.0f)
+            p -= 512.0f;
+        else if (p < 0.0f)
+            p += 512.0f;
+        // A tiny negative displacement rounds to exactly 512 after the correction; a depth far
+        // beyond its range or a broken ratio must not read outside the plane either.
+        if (p >= 512.0f)
+            p -= 512.0f;
+        if (! (p >= 0.0f && p < 512.0f))
+            p = 0.0f;
+        const int k = (int) p;
+        map.index[(size_t) j] = (std::uint16_t) k;
+        map.next[(size_t) j] = (std::uint16_t) (k == 511 ? 0 : k + 1);
+        map.fraction[(size_t) j] = p - (float) k;
+
+        const float nextS = cosOmega * s + sinOmega * c;
+        c = c * cosOmega - s * sinOmega;
+        s = nextS;
+    }
+}
+
+void makeWarpMap (ResampleMap& map, float warp) noexcept
+{
+    if (! remake (map, warp, 0.0f))
+        return;
+    map.identity = ! (std::abs (warp) > 1e-6f);
+    if (map.identity)
         return;
     for (int j = 0; j < planeSize; ++j)
     {
@@ -330,14 +433,18 @@ void applyWarp (float* plane, float* scratch, float warp) noexcept
         const float pos = (e * std::pow (std::abs (e), warp) + 1.0f) * 255.5f;
         const float at = readPosition (pos, 511.0f);
         const int k = std::min ((int) at, 510);
-        scratch[j] = lerp (plane[k], plane[k + 1], at - (float) k);
+        map.index[(size_t) j] = (std::uint16_t) k;
+        map.next[(size_t) j] = (std::uint16_t) (k + 1);
+        map.fraction[(size_t) j] = at - (float) k;
     }
-    std::copy (scratch, scratch + planeSize, plane);
 }
 
-void applyStretch (float* plane, float* scratch, float stretch) noexcept
+void makeStretchMap (ResampleMap& map, float stretch) noexcept
 {
-    if (! (std::abs (stretch) > 1e-6f))
+    if (! remake (map, stretch, 0.0f))
+        return;
+    map.identity = ! (std::abs (stretch) > 1e-6f);
+    if (map.identity)
         return;
     for (int j = 0; j < planeSize; ++j)
     {
@@ -357,10 +464,33 @@ void applyStretch (float* plane, float* scratch, float stretch) noexcept
         }
         pos = readPosition (pos, 511.0f);
         const int k = (int) pos;
-        const float f = pos - (float) k;
-        scratch[j] = k == 511 ? lerp (plane[511], plane[0], f) : lerp (plane[k], plane[k + 1], f);
+        map.index[(size_t) j] = (std::uint16_t) k;
+        map.next[(size_t) j] = (std::uint16_t) (k == 511 ? 0 : k + 1);
+        map.fraction[(size_t) j] = pos - (float) k;
     }
+}
+
+void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept
+{
+    if (map.identity)
+        return;
+    for (int j = 0; j < planeSize; ++j)
+        scratch[j] = lerp (plane[map.index[(size_t) j]], plane[map.next[(size_t) j]], map.fraction[(size_t) j]);
     std::copy (scratch, scratch + planeSize, plane);
+}
+
+void applyWarp (float* plane, float* scratch, float warp) noexcept
+{
+    ResampleMap map;
+    makeWarpMap (map, warp);
+    applyResample (plane, scratch, map);
+}
+
+void applyStretch (float* plane, float* scratch, float stretch) noexcept
+{
+    ResampleMap map;
+    makeStretchMap (map, stretch);
+    applyResample (plane, scratch, map);
 }
 
 void applyEdgeFade (float* plane, int points) noexcept

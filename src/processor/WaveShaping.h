@@ -3,6 +3,10 @@
 #include "params/WaveTables.h"
 #include "shared/ValueLists.h"
 
+#include <array>
+#include <cstdint>
+#include <limits>
+
 // The stages that turn a wave into the values of a played table. Each works in place on one
 // plane of 512 values, so the sources' table build and the display pipeline run the same code.
 namespace Utilities
@@ -25,6 +29,8 @@ void applyFrequencyModulation (float* plane, float* scratch, float depth, float 
 
 // Two forward-backward one-pole passes; amount 0..1.
 void applySmoothing (float* plane, float amount) noexcept;
+// The same on two planes at once, which runs nearly as fast as one.
+void applySmoothing (float* left, float* right, float amount) noexcept;
 
 enum AmpMode : int { hardClip = 0, softClip, fold, normalize, compress };
 
@@ -44,6 +50,28 @@ void applyPeakWidth (float* plane, float width, float* result, float* magnitudes
 
 // Quantises to steps levels per unit; 25 or more leaves the plane unchanged.
 void applySteps (float* plane, int steps) noexcept;
+
+// Read positions of a resampling stage: value j becomes the straight line between
+// plane[index[j]] and plane[next[j]] at fraction[j]. They depend on the setting alone, so
+// a source makes them once per setting and reads both planes and every step through them.
+struct ResampleMap
+{
+    // The settings the positions were made for.
+    std::array<float, 2> madeFor { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
+    bool identity = true; // the settings move nothing
+    std::array<std::uint16_t, planeSize> index {};
+    std::array<std::uint16_t, planeSize> next {};
+    std::array<float, planeSize> fraction {};
+};
+
+// Make the positions of frequency modulation, warp and stretch for their settings; nothing
+// to do when the map already holds those settings.
+void makeFrequencyModulationMap (ResampleMap& map, float depth, float ratio) noexcept;
+void makeWarpMap (ResampleMap& map, float warp) noexcept;
+void makeStretchMap (ResampleMap& map, float stretch) noexcept;
+
+// Re-reads the plane through the map (scratch holds 512 values).
+void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept;
 
 // Bends the positions around the middle of the table; the ends stay fixed.
 void applyWarp (float* plane, float* scratch, float warp) noexcept;

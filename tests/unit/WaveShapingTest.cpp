@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -115,6 +116,35 @@ TEST (WaveShaping, AmpModesFollowTheirFormulas)
     Plane silent = filled (0.0f);
     applyAmpMode (silent.data(), normalize, false, {});
     EXPECT_EQ (silent, filled (0.0f));
+}
+
+TEST (WaveShaping, SoftClipStaysWithinTwoUnitsInTheLastPlaceOfTanh)
+{
+    // Every value from -12 to 12 in steps of about 1e-4, and the signed zero.
+    double worst = 0.0;
+    for (int start = -120000; start < 120000; start += 512)
+    {
+        Plane p;
+        for (int j = 0; j < 512; ++j)
+            p[(size_t) j] = (float) (start + j) * 1.0e-4f;
+        const Plane in = p;
+        Utilities::applyAmpMode (p.data(), Utilities::softClip, false, {});
+        for (int j = 0; j < 512; ++j)
+        {
+            const double exact = std::tanh ((double) in[(size_t) j]);
+            const double ulp = std::nextafter ((float) std::abs (exact), 2.0f) - (float) std::abs (exact);
+            worst = std::max (worst, std::abs ((double) p[(size_t) j] - exact) / ulp);
+        }
+    }
+    EXPECT_LT (worst, 2.0);
+
+    Plane p = filled (-0.0f);
+    p[1] = 40.0f;
+    p[2] = -1e30f;
+    Utilities::applyAmpMode (p.data(), Utilities::softClip, false, {});
+    EXPECT_TRUE (std::signbit (p[0]));
+    EXPECT_EQ (p[1], 1.0f);
+    EXPECT_EQ (p[2], -1.0f);
 }
 
 TEST (WaveShaping, ResamplingStagesMoveValuesAsSpecified)

@@ -62,6 +62,7 @@ struct BenchSource
             s.flipEdges = true;
             s.waveDamp = 0.5f;
             s.calcWaveDamp();
+            s.applyPendingSettings();
             s.collapseMode = 2;
             s.collapseShape = 9;
             s.valueMode = 1;

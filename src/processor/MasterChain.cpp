@@ -53,27 +53,25 @@ void MasterChain::setSpread (float amount)
 void MasterChain::setMainGain (float linearGain)
 {
     mainGain.store (linearGain, std::memory_order_relaxed);
-    calcMix();
 }
 
 void MasterChain::setMainPan (float pan)
 {
     mainPan.store (pan, std::memory_order_relaxed);
-    calcMix();
 }
 
-void MasterChain::calcMix()
+// The targets are derived from the stored gain and pan where they are used: were they
+// made by the setters, a gain and a pan set on two threads at once could leave a pair of
+// targets that matches neither.
+float MasterChain::mixFor (float gain, float pan, int channel)
 {
     const float halfPi = 1.5707964f;
-    const float gain = mainGain.load (std::memory_order_relaxed);
-    const float pan = mainPan.load (std::memory_order_relaxed);
-    mixTargetLeft.store (gain * std::cos (pan * halfPi), std::memory_order_relaxed);
-    mixTargetRight.store (gain * std::sin (pan * halfPi), std::memory_order_relaxed);
+    return gain * (channel == 0 ? std::cos (pan * halfPi) : std::sin (pan * halfPi));
 }
 
 float MasterChain::mixTarget (int channel) const
 {
-    return (channel == 0 ? mixTargetLeft : mixTargetRight).load (std::memory_order_relaxed);
+    return mixFor (mainGain.load (std::memory_order_relaxed), mainPan.load (std::memory_order_relaxed), channel);
 }
 
 float MasterChain::spreadTargetFor (float amount) const
@@ -95,9 +93,11 @@ void MasterChain::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const bool silent = buffer.hasBeenCleared();
-    leftRamp.process (silent ? nullptr : buffer.getWritePointer (0), numSamples, mixTarget (0), silent);
+    const float gain = mainGain.load (std::memory_order_relaxed);
+    const float pan = mainPan.load (std::memory_order_relaxed);
+    leftRamp.process (silent ? nullptr : buffer.getWritePointer (0), numSamples, mixFor (gain, pan, 0), silent);
     if (numChannels > 1)
-        rightRamp.process (silent ? nullptr : buffer.getWritePointer (1), numSamples, mixTarget (1), silent);
+        rightRamp.process (silent ? nullptr : buffer.getWritePointer (1), numSamples, mixFor (gain, pan, 1), silent);
 
     spreadTargetDelay = spreadTargetFor (spreadAmount.load (std::memory_order_relaxed));
     if (! spreadLines.empty() && numChannels > 1)

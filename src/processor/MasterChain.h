@@ -49,12 +49,10 @@ public:
     float spreadSmoothing = 0.0f;
 
 private:
-    void calcMix();
+    static float mixFor (float gain, float pan, int channel);
     void processSpread (float* right, int numSamples);
 
     std::atomic<float> mainGain { 1.0f };
     std::atomic<float> mainPan { 0.5f };
     std::atomic<float> spreadAmount { 0.0f };
-    std::atomic<float> mixTargetLeft { 1.0f };
-    std::atomic<float> mixTargetRight { 1.0f };
 };

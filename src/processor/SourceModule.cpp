@@ -69,7 +69,7 @@ SourceModule::SourceModule (SourceParams& params, int index)
 {
     modIn.fill (-1.0f);
     ampEnv.setSampleRate (44100.0);
-    ampEnv.setParameters (ampParams);
+    ampEnv.setParameters (ampParams.gather());
     for (int j = 0; j < gridSize; ++j)
     {
         const int bin = j <= gridSize / 2 ? j : j - gridSize;
@@ -116,10 +116,11 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 11:
         {
             const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
+            const int mode = ampMode;
             forEachPlane ([&] (float* p)
             {
                 Utilities::applyGain (p, preGainValue);
-                Utilities::applyAmpMode (p, ampMode, unipolarValues, compressor);
+                Utilities::applyAmpMode (p, mode, unipolarValues, compressor);
             });
             break;
         }
@@ -138,10 +139,10 @@ void SourceModule::runSimulationTick (int tick) noexcept
             forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), stretchMap); });
             break;
         case 16:
-            forEachPlane ([this] (float* p) { Utilities::applyGain (p, postGain); });
+            forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); });
             break;
         case 17:
-            forEachPlane ([this] (float* p) { Utilities::applyEdgeFade (p, edgeFade); });
+            forEachPlane ([points = edgeFade.load()] (float* p) { Utilities::applyEdgeFade (p, points); });
             break;
         case 18: buildTables(); break;
         case 19: applyReinitAndEdit(); break;
@@ -158,7 +159,8 @@ void SourceModule::runSimulationAll() noexcept
 //==============================================================================
 void SourceModule::initializeWF (bool force) noexcept
 {
-    if (force || legatoReinit || startFromInitial)
+    const bool reinit = legatoReinit;
+    if (force || reinit || startFromInitial)
     {
         const auto initial = loadShared (initialWaveRef);
         if (initial == nullptr)
@@ -167,7 +169,7 @@ void SourceModule::initializeWF (bool force) noexcept
         copyFinite (initial->table (1), psiIm.data());
         // A note that starts from the initial wave because no voice was sounding hands it on
         // at once, so that legato notes after it continue from it.
-        if (! legatoReinit && ! force)
+        if (! reinit && ! force)
             publish (nullptr);
         return;
     }
@@ -345,7 +347,7 @@ void SourceModule::applyEdges() noexcept
     }
 }
 
-void SourceModule::calcWaveDamp() noexcept
+void SourceModule::updateWaveDamp() noexcept
 {
     // A time step that is not finite freezes the wave (see beginSimulationBlock); it must not
     // damp it to silence either.
@@ -431,7 +433,8 @@ float SourceModule::principalAngle (float x) noexcept
 //==============================================================================
 void SourceModule::runCollapse() noexcept
 {
-    collapseActive = collapseMode != 0;
+    const int mode = collapseMode;
+    collapseActive = mode != 0;
     if (! collapseActive)
         return;
     // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
@@ -440,9 +443,9 @@ void SourceModule::runCollapse() noexcept
     collapseIm = psiIm;
     Utilities::clampFinite (collapseRe.data(), 1e9f);
     Utilities::clampFinite (collapseIm.data(), 1e9f);
-    if (collapseMode == 1)
+    if (mode == 1)
         collapsePosition (collapseRe.data(), collapseIm.data(), probScratch.data());
-    else if (collapseMode == 2)
+    else if (mode == 2)
         collapseMomentum (collapseRe.data(), collapseIm.data(), probScratch.data());
     else
         return;
@@ -592,7 +595,7 @@ void SourceModule::mapValues() noexcept
 
     if (valueMode == 0)
     {
-        Utilities::processCombineMode (shapedLeft.data(), r, i, (Constants::CombinedMode) combinedMode);
+        Utilities::processCombineMode (shapedLeft.data(), r, i, (Constants::CombinedMode) combinedMode.load());
     }
     else if (valueMode == 1)
     {
@@ -670,7 +673,8 @@ void SourceModule::buildTables() noexcept
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
 {
-    if (! bandlimit || harmonics >= 256)
+    // buildTables passes 256 when band limiting is off, so both planes follow one reading.
+    if (harmonics >= 256)
     {
         copyMinusDC (plane, table);
         return;

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/RelaxedValue.h"
 #include "processor/SlewSmoother.h"
 
 #include <array>
@@ -33,11 +34,12 @@ class SourceParams;
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
-// The parameter copies are plain fields written by parameter callbacks on whatever thread
+// The parameter copies are relaxed values written by parameter callbacks on whatever thread
 // sets a parameter. The setting operations those callbacks call afterwards (calcFreq,
 // calcDt, setSimRateHz, ...) only mark the derived values as due; the audio thread derives
 // them at its next note-on, control update or rendered chunk. So pitch, tick spacing,
-// envelope rates and the stereo table copy are only ever computed on the audio thread.
+// damping, envelope rates and the stereo table copy are only ever computed on the audio
+// thread.
 class SourceModule
 {
 public:
@@ -85,9 +87,6 @@ public:
     static int harmonicLimitFor (double sampleRate, double frequencyHz) noexcept;
     // Stores a harmonic limit computed at the current sample rate.
     void storeBandLimit (int harmonics) noexcept;
-
-    // Damping factor per step from the time step and the damping setting.
-    void calcWaveDamp() noexcept;
 
     // Hands a live edit, taken from the source's SourceParams, to this source; the last tick
     // of the current step applies it. An edit of kind 0 cancels nothing and applies nothing.
@@ -137,6 +136,8 @@ public:
     void calcIsPolarValues() noexcept { markPending (pendingPolar); }
     void setAmpADSRValues() noexcept { markPending (pendingAmpEnv); }
     void calcAutoReinitRate() noexcept { markPending (pendingAutoReinit); }
+    // Damping factor per step from the time step and the damping setting.
+    void calcWaveDamp() noexcept { markPending (pendingDamp); }
     void restartAutoReinit() noexcept { autoReinitPhase = 0.0; }
 
     // Derives whatever a setting operation marked as due. Audio thread.
@@ -164,7 +165,7 @@ public:
     //==============================================================================
     // State flags
     bool isLatest = false;
-    bool enabled = false;
+    RelaxedValue<bool> enabled = false;
     bool playing = false;
     bool startFromInitial = false;
 
@@ -172,55 +173,64 @@ public:
     float sampleRate = 0.0f;
     float bpm = 120.0f;
     float noteNumber = 60.0f;
-    float transposeNorm = 0.5f;
-    float fineTune = 0.0f;
+    RelaxedValue<float> transposeNorm = 0.5f;
+    RelaxedValue<float> fineTune = 0.0f;
     float masterBend = 0.0f;
     float noteBend = 0.0f;
 
     // Parameter copies read by the simulation
-    int valueMode = 0;
-    int combinedMode = 0;
-    int collapseMode = 0;
-    int collapseShape = 0;
-    bool bandlimit = true;
-    bool absValues = false;
-    bool useImaginary = false;
-    bool stereoPlanes = false;
-    float speed = 0.1f;
-    bool linkSpeed = false;
-    bool reverse = false;
+    RelaxedValue<int> valueMode = 0;
+    RelaxedValue<int> combinedMode = 0;
+    RelaxedValue<int> collapseMode = 0;
+    RelaxedValue<int> collapseShape = 0;
+    RelaxedValue<bool> bandlimit = true;
+    RelaxedValue<bool> absValues = false;
+    RelaxedValue<bool> useImaginary = false;
+    RelaxedValue<bool> stereoPlanes = false;
+    RelaxedValue<float> speed = 0.1f;
+    RelaxedValue<bool> linkSpeed = false;
+    RelaxedValue<bool> reverse = false;
     float dt = 0.05f;
-    float dtScale = 1.0f;
-    float kineticStrength = 1.0f;
-    float potentialStrength = 1.0f;
-    int ampMode = 1;
-    float compressThresholdDb = 0.0f;
-    float compressMakeup = 1.0f;
-    float preGain = 1.0f;
-    float postGain = 1.0f;
-    float waveSmooth = 0.0f;
-    float waveDamp = 0.0f;
-    float waveStretch = 0.5f;
-    float waveWarp = 0.0f;
-    float fmDepth = 0.0f;
-    float fmRatio = 1.0f;
-    float peakWidth = 1.0f;
-    float waveStepNorm = 1.0f;
-    int edgeMode = 0;
-    bool dirtyEdges = false;
-    bool flipEdges = false;
-    int edgeFade = 0;
-    bool legatoReinit = true;
-    bool autoReinit = false;
-    bool autoReinitSync = true;
-    float autoReinitTime = 0.2f;
-    float autoReinitSyncNorm = 0.2f;
-    float gain = 1.0f;
-    float pan = 0.5f;
-    float sendA = 1.0f;
-    float sendB = 0.0f;
-    bool parallelRouting = true;
-    juce::ADSR::Parameters ampParams { 0.005f, 0.2f, 1.0f, 0.05f };
+    RelaxedValue<float> dtScale = 1.0f;
+    RelaxedValue<float> kineticStrength = 1.0f;
+    RelaxedValue<float> potentialStrength = 1.0f;
+    RelaxedValue<int> ampMode = 1;
+    RelaxedValue<float> compressThresholdDb = 0.0f;
+    RelaxedValue<float> compressMakeup = 1.0f;
+    RelaxedValue<float> preGain = 1.0f;
+    RelaxedValue<float> postGain = 1.0f;
+    RelaxedValue<float> waveSmooth = 0.0f;
+    RelaxedValue<float> waveDamp = 0.0f;
+    RelaxedValue<float> waveStretch = 0.5f;
+    RelaxedValue<float> waveWarp = 0.0f;
+    RelaxedValue<float> fmDepth = 0.0f;
+    RelaxedValue<float> fmRatio = 1.0f;
+    RelaxedValue<float> peakWidth = 1.0f;
+    RelaxedValue<float> waveStepNorm = 1.0f;
+    RelaxedValue<int> edgeMode = 0;
+    RelaxedValue<bool> dirtyEdges = false;
+    RelaxedValue<bool> flipEdges = false;
+    RelaxedValue<int> edgeFade = 0;
+    RelaxedValue<bool> legatoReinit = true;
+    RelaxedValue<bool> autoReinit = false;
+    RelaxedValue<bool> autoReinitSync = true;
+    RelaxedValue<float> autoReinitTime = 0.2f;
+    RelaxedValue<float> autoReinitSyncNorm = 0.2f;
+    RelaxedValue<float> gain = 1.0f;
+    RelaxedValue<float> pan = 0.5f;
+    RelaxedValue<float> sendA = 1.0f;
+    RelaxedValue<float> sendB = 0.0f;
+    RelaxedValue<bool> parallelRouting = true;
+
+    // The amplitude envelope's settings, stored one at a time by the callbacks; the audio
+    // thread gathers all four when it takes them into effect.
+    struct AmpEnvSettings
+    {
+        RelaxedValue<float> attack = 0.005f, decay = 0.2f, sustain = 1.0f, release = 0.05f;
+
+        juce::ADSR::Parameters gather() const noexcept { return { attack, decay, sustain, release }; }
+    };
+    AmpEnvSettings ampParams;
 
     // Simulation scheduling
     int tickIndex = 0;
@@ -333,7 +343,7 @@ private:
     enum PendingSetting : unsigned
     {
         pendingFreq = 1u << 0, pendingSimRate = 1u << 1, pendingDt = 1u << 2, pendingStereo = 1u << 3,
-        pendingPolar = 1u << 4, pendingAmpEnv = 1u << 5, pendingAutoReinit = 1u << 6
+        pendingPolar = 1u << 4, pendingAmpEnv = 1u << 5, pendingAutoReinit = 1u << 6, pendingDamp = 1u << 7
     };
     void markPending (unsigned bits) noexcept { pendingSettings.fetch_or (bits, std::memory_order_release); }
 
@@ -342,6 +352,7 @@ private:
     void updateDt() noexcept;
     void updateStereoPlayback() noexcept;
     void updateAutoReinitRate() noexcept;
+    void updateWaveDamp() noexcept;
 
     float validBpm() noexcept;
     void wrapAndSwap (float& readPosition) noexcept;
@@ -349,8 +360,9 @@ private:
     // The per-sample loop, one specialisation per combination of the switches it would
     // otherwise test every sample.
     template <bool parallel, bool stereo, bool autoClock, bool latest>
-    void renderSamples (float* const* channels, int start, int n, float& readPosition) noexcept;
-    using RenderFunction = void (SourceModule::*) (float* const*, int, int, float&) noexcept;
+    void renderSamples (float* const* channels, int start, int n, float& readPosition, float targetA,
+                        float targetB) noexcept;
+    using RenderFunction = void (SourceModule::*) (float* const*, int, int, float&, float, float) noexcept;
     template <std::size_t... I>
     static constexpr std::array<RenderFunction, sizeof...(I)> makeRenderTable (std::index_sequence<I...>) noexcept;
 

@@ -44,7 +44,7 @@ void SourceModule::prepareToPlay (double newSampleRate) noexcept
     // band limit and auto-reinit increment may have been set at another rate, or at none.
     lastBandLimitFreq = -1.0f;
     markPending (pendingFreq | pendingSimRate | pendingDt | pendingStereo | pendingPolar | pendingAmpEnv
-                 | pendingAutoReinit);
+                 | pendingAutoReinit | pendingDamp);
     applyPendingSettings();
 }
 
@@ -55,16 +55,21 @@ void SourceModule::applyPendingSettings() noexcept
         return;
     if ((bits & pendingDt) != 0)
         updateDt();
+    else if ((bits & pendingDamp) != 0)
+        updateWaveDamp();
     if ((bits & pendingSimRate) != 0)
         updateSimRate();
     if ((bits & pendingFreq) != 0)
         updateFreq();
     if ((bits & pendingPolar) != 0)
-        unipolarValues = absValues || (valueMode != 1 && (combinedMode == 0 || combinedMode == 10));
+    {
+        const int combined = combinedMode;
+        unipolarValues = absValues || (valueMode != 1 && (combined == 0 || combined == 10));
+    }
     if ((bits & pendingStereo) != 0)
         updateStereoPlayback();
     if ((bits & pendingAmpEnv) != 0 && sampleRate > 0.0f)
-        ampEnv.setParameters (ampParams);
+        ampEnv.setParameters (ampParams.gather());
     if ((bits & pendingAutoReinit) != 0)
         updateAutoReinitRate();
 }
@@ -124,7 +129,7 @@ void SourceModule::updateDt() noexcept
     dt = speedValue * dtScale * (float) dtSign;
     if (linkSpeed)
         dt *= validBpm() / 120.0f;
-    calcWaveDamp();
+    updateWaveDamp();
 }
 
 void SourceModule::updateStereoPlayback() noexcept
@@ -340,7 +345,8 @@ void SourceModule::wrapAndSwap (float& pos) noexcept
 }
 
 template <bool parallel, bool stereo, bool autoClock, bool latest>
-void SourceModule::renderSamples (float* const* channels, int start, int n, float& pos) noexcept
+void SourceModule::renderSamples (float* const* channels, int start, int n, float& pos, float targetA,
+                                  float targetB) noexcept
 {
     for (int j = start; j < start + n; ++j)
     {
@@ -366,12 +372,12 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
         left *= 1.0f - p;
         right *= p;
 
-        const float a = sendASlew.process (sendA);
+        const float a = sendASlew.process (targetA);
         channels[0][j] += left * a;
         channels[1][j] += right * a;
         if constexpr (parallel)
         {
-            const float b = sendBSlew.process (sendB);
+            const float b = sendBSlew.process (targetB);
             channels[2][j] += left * b;
             channels[3][j] += right * b;
         }
@@ -402,6 +408,9 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
     float* const channels[4] { sendBlock.getChannelPointer (0), sendBlock.getChannelPointer (1),
                                sendBlock.getChannelPointer (2), sendBlock.getChannelPointer (3) };
     numSamples = std::min (numSamples, (int) sendBlock.getNumSamples());
+    // Settings that other threads write are read once per block, not once per sample.
+    const float targetA = sendA;
+    const float targetB = sendB;
 
     float pos = readPos;
     int countdown = std::max (1, tickCountdown);
@@ -418,7 +427,7 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
             // Cut where the read position wraps, so that a swap always falls between samples.
             if (phaseInc > 0.0f)
                 n = (int) juce::jlimit (1.0f, (float) n, std::ceil ((tableSize - pos) / phaseInc));
-            (this->*render) (channels, offset, n, pos);
+            (this->*render) (channels, offset, n, pos, targetA, targetB);
             offset += n;
         }
 

@@ -79,15 +79,17 @@ void VoiceModule::applyVoiceEnvelopeSettings() noexcept
 {
     if (! voiceEnvPending.exchange (false, std::memory_order_acquire))
         return;
-    const auto& a = sourceI.ampParams;
-    const auto& b = sourceII.ampParams;
+    const auto a = sourceI.ampParams.gather();
+    const auto b = sourceII.ampParams.gather();
+    const bool enabledI = sourceI.enabled;
+    const bool enabledII = sourceII.enabled;
     juce::ADSR::Parameters p { 0.0f, 0.0f, 1.0f, 0.0f };
-    if (sourceI.enabled && sourceII.enabled)
+    if (enabledI && enabledII)
     {
         p.attack = std::min (a.attack, b.attack);
         p.release = std::max (a.release, b.release);
     }
-    else if (sourceI.enabled)
+    else if (enabledI)
     {
         p.attack = a.attack;
         p.release = a.release;

@@ -227,6 +227,49 @@ TEST (RobustnessParameters, FuzzedFromTheAudioThreadAndAnotherWhileRenderingEver
     }
 }
 
+// Only the second thread sets parameters here, so no lock taken while setting one orders its
+// writes before the renderer's reads: under the thread sanitizer every binding races the
+// audio thread as it would in a standalone program automated from the editor.
+TEST (RobustnessParameters, EveryParameterSweptFromAnotherThreadWhileChordsSoundKeepsTheOutputFinite)
+{
+    auto processor = soundingProcessor (48000.0, 128);
+    const auto parameters = hostParameters (*processor);
+    std::atomic<bool> sweeping { true };
+    std::atomic<int> blocksWhileSweeping { 0 };
+    OutputCheck check;
+
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, 128);
+                           for (int block = 0; sweeping.load(); ++block)
+                           {
+                               // The voice count stops every voice, so the chord starts again and again.
+                               juce::MidiBuffer midi;
+                               for (const int note : { 48, 55, 60, 64 })
+                                   if (block % 8 == 0)
+                                       midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), note);
+                                   else if (block % 8 == 7)
+                                       midi.addEvent (juce::MidiMessage::noteOff (1, note), note);
+                               buffer.clear();
+                               processor->processBlock (buffer, midi);
+                               check.add (buffer, buffer.getNumSamples());
+                               ++blocksWhileSweeping;
+                           }
+                       });
+
+    // Lowest, highest and random values, until the renderer has run through several chords.
+    juce::Random random (15);
+    for (int pass = 0; pass < 3 || (blocksWhileSweeping.load() < 32 && pass < 200); ++pass)
+        for (auto* parameter : parameters)
+            if (parameter->getParameterID() != Params::kEditRevId)
+                parameter->setValueNotifyingHost (pass == 0 ? 0.0f : (pass == 1 ? 1.0f : random.nextFloat()));
+    sweeping = false;
+    audio.join();
+
+    EXPECT_GE (blocksWhileSweeping.load(), 32);
+    EXPECT_TRUE (check.finite);
+}
+
 //==============================================================================
 TEST (RobustnessState, SaveRestoreIntoAFreshInstanceAndSaveAgainIsByteIdentical)
 {

@@ -150,6 +150,7 @@ TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
         s.dt = c.dt;
         s.kineticValue = c.kinetic;
         s.calcWaveDamp();
+        s.applyPendingSettings();
         const auto before = snapshot (s);
         rig.runSteps (3);
         EXPECT_EQ (snapshot (s), before) << "dt " << c.dt << " kinetic " << c.kinetic;
@@ -159,6 +160,7 @@ TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
         s.kineticValue = 1.0f;
         s.waveDamp = 0.0f;
         s.calcWaveDamp();
+        s.applyPendingSettings();
         const double normBefore = rig.norm();
         rig.runSteps (5);
         EXPECT_NE (snapshot (s), before);

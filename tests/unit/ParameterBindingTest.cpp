@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -316,6 +317,14 @@ TEST (ParameterBinding, RoutingAndRateChoicesReachBothSourcesAndTheirDerivedSett
 
     set (*processor, "filterRoute_", 0.0f);
     EXPECT_TRUE (synth.getVoiceModule (7)->sourceII.parallelRouting);
+
+    // Damping is derived from the audio thread's time step, so the callback only marks it.
+    auto& source = synth.getVoiceModule (3)->sourceI;
+    ASSERT_GT (std::abs (source.dt), 0.0f);
+    set (*processor, "waveDamp_I", 1.0f);
+    EXPECT_FLOAT_EQ (source.dampFactor, 1.0f) << "not written from the parameter's thread";
+    source.applyPendingSettings();
+    EXPECT_NEAR (source.dampFactor, std::max (0.0f, 1.0f - std::abs (source.dt) / 0.2f), 1e-6f);
 }
 
 //==============================================================================

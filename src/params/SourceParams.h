@@ -283,7 +283,7 @@ private:
     // Working buffers of the frame build.
     std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};
     std::array<float, Utilities::gridSize> shapingScratch {}, shapingMagnitudes {};
-    std::array<int, Utilities::gridSize + 1> valleyPositions {};
+    std::array<float, Utilities::gridSize> shapingPeaks {};
 
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
     // The last posted live edit, kept on the message thread so that the audio thread,

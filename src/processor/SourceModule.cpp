@@ -2,6 +2,7 @@
 
 #include "params/SourceParams.h"
 
+#include "processor/FastMath.h"
 #include "processor/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
 
@@ -24,8 +25,9 @@ bool differs (float a, float b, float tolerance) noexcept
     return std::abs (a - b) > tolerance * std::max ({ 1.0f, std::abs (a), std::abs (b) });
 }
 
-// Multiplies each point by exp(i angle).
-void rotate (float* re, float* im, const float* cosines, const float* sines) noexcept
+// Multiplies each point by exp(i angle). The arrays never overlap; saying so lets the loop run
+// in vector instructions (at -O2 the compiler adds no overlap checks).
+void rotate (float* __restrict re, float* __restrict im, const float* __restrict cosines, const float* __restrict sines) noexcept
 {
     for (int j = 0; j < SourceModule::gridSize; ++j)
     {
@@ -36,13 +38,24 @@ void rotate (float* re, float* im, const float* cosines, const float* sines) noe
     }
 }
 
-void rotateByAngle (float& re, float& im, float angle) noexcept
+// The cosines and sines of scale x values: by the engine's own vectorised functions when every
+// angle is within their range, by the library's otherwise.
+void makeRotation (const float* __restrict values, float scale, float* __restrict cosines, float* __restrict sines) noexcept
 {
-    const float c = std::cos (angle);
-    const float s = std::sin (angle);
-    const float r = re;
-    re = c * r - s * im;
-    im = s * r + c * im;
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+        sines[j] = scale * values[j];
+    if (FastMath::withinSinCosRange (sines, SourceModule::gridSize))
+    {
+        for (int j = 0; j < SourceModule::gridSize; ++j)
+            FastMath::sinCos (sines[j], sines[j], cosines[j]);
+        return;
+    }
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+    {
+        const float angle = sines[j];
+        cosines[j] = std::cos (angle);
+        sines[j] = std::sin (angle);
+    }
 }
 
 // Stored waves and edits may hold anything; one bad point must not spread through the
@@ -125,7 +138,7 @@ void SourceModule::runSimulationTick (int tick) noexcept
             break;
         }
         case 12:
-            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue, probScratch.data(), peakAbs.data(), valleyList.data()); });
+            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue, probScratch.data(), peakAbs.data(), peakLevels.data()); });
             break;
         case 13:
             forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); });
@@ -216,24 +229,11 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
         return;
     const auto& v = *field;
 
-    // While the step size moves the tables would be rebuilt every step: compute directly.
-    if (potentialDtChanged)
-    {
-        for (int j = 0; j < gridSize; ++j)
-            rotateByAngle (re[j], im[j], 0.5f * potentialDt * v[(size_t) j]);
-        return;
-    }
-
-    if (differs (potentialDt, cachedPotentialDt, 1e-4f) || field != cachedField)
+    if (potentialDtChanged || differs (potentialDt, cachedPotentialDt, 1e-4f) || field != cachedField)
     {
         cachedField = field;
         cachedPotentialDt = potentialDt;
-        for (int j = 0; j < gridSize; ++j)
-        {
-            const float angle = 0.5f * potentialDt * v[(size_t) j];
-            potCos[(size_t) j] = std::cos (angle);
-            potSin[(size_t) j] = std::sin (angle);
-        }
+        makeRotation (v.data(), 0.5f * potentialDt, potCos.data(), potSin.data());
     }
     rotate (re, im, potCos.data(), potSin.data());
 }
@@ -243,23 +243,10 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     if (kineticZero)
         return;
     const float a = -0.5f * kineticDt;
-
-    if (kineticDtChanged)
-    {
-        for (int j = 0; j < gridSize; ++j)
-            rotateByAngle (re[j], im[j], a * kSquaredTable[j]);
-        return;
-    }
-
-    if (differs (a, cachedKineticAngle, 1e-4f))
+    if (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f))
     {
         cachedKineticAngle = a;
-        for (int j = 0; j < gridSize; ++j)
-        {
-            const float angle = a * kSquaredTable[j];
-            kinCos[(size_t) j] = std::cos (angle);
-            kinSin[(size_t) j] = std::sin (angle);
-        }
+        makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
     }
     rotate (re, im, kinCos.data(), kinSin.data());
 }

@@ -325,7 +325,7 @@ public:
     alignas (64) Plane shapedRight {};
     alignas (64) Plane probScratch {};
     alignas (64) Plane peakAbs {};
-    std::array<int, gridSize + 1> valleyList {};
+    alignas (64) Plane peakLevels {};
     Fft512 tableFft;
     alignas (64) std::array<std::complex<float>, gridSize> tableFftIn {};
     alignas (64) std::array<std::complex<float>, gridSize> tableFftOut {};

@@ -1,6 +1,9 @@
 #include "processor/WaveShaping.h"
 
+#include "processor/FastMath.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -111,24 +114,7 @@ float combine (float r, float i, Constants::CombinedMode mode) noexcept
     }
 }
 
-// condition ? a : b by bit masks, so that loops with a choice per value still compile to
-// vector instructions (a ternary operator there may compile to a branch).
-float select (bool condition, float a, float b) noexcept
-{
-    const auto mask = (std::uint32_t) -(std::int32_t) condition;
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
-}
-
-// e^t for 0 <= t <= 20, within two units in the last place: 2^n by the exponent bits times
-// a polynomial of the remainder.
-float expSmallPositive (float t) noexcept
-{
-    const int n = (int) (t * 1.44269504f + 0.5f);
-    const float r = (t - (float) n * 0.693359375f) + (float) n * 2.12194440e-4f;
-    const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
-                      + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r + r + 1.0f;
-    return p * std::bit_cast<float> ((n + 127) << 23);
-}
+using FastMath::select;
 
 // tanh within two units in the last place, as straight-line code that the compiler turns
 // into vector instructions: a library call per value was the largest cost of the tables
@@ -147,27 +133,42 @@ float softClipValue (float x) noexcept
     const float small = x * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
                                + 1.33314422036e-1f) * z - 3.33332819422e-1f) * z + 1.0f);
     const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
-    const float large = 1.0f - 2.0f / (expSmallPositive (2.0f * magnitude) + 1.0f);
+    const float large = 1.0f - 2.0f / (FastMath::exp (2.0f * magnitude) + 1.0f);
     const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
     // Not a number takes the polynomial, which keeps it.
     return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
 }
 
-float compressValue (float v, const CompressorSettings& c) noexcept
+// Runs `full` on each block of 16 values (given by its first index) for which `needsFull`
+// holds and `cheap` on the rest: stages whose costly part matters only where the wave is
+// loud enough skip it elsewhere, while each block still runs in vector instructions.
+constexpr int blockSize = 16;
+
+template <typename Test, typename Full, typename Cheap>
+void forEachBlock (Test needsFull, Full full, Cheap cheap) noexcept
 {
-    const float magnitude = std::abs (v);
-    float level = magnitude > 1e-8f ? 20.0f * std::log10 (magnitude) : -70.0f;
-    if (! (level > -70.0f))
-        level = -70.0f;
-    if (level > c.thresholdDb)
+    for (int start = 0; start < planeSize; start += blockSize)
     {
-        const float compressed = (level - c.thresholdDb) / c.ratio + c.thresholdDb;
-        v = compressed > -100.0f ? std::copysign (std::pow (10.0f, compressed / 20.0f), v)
-                                 : std::copysign (0.0f, v);
+        if (needsFull (start))
+            full (start);
+        else
+            cheap (start);
     }
-    if (c.thresholdDb < 0.0f)
-        v *= c.makeup;
-    return v;
+}
+
+// Levels in dB by the engine's own logarithm and exponential, so that the loop over a plane
+// runs in vector instructions.
+float compressValue (float v, CompressorSettings c) noexcept
+{
+    constexpr float dbPerNeper = 8.68588964f;  // 20 / ln 10
+    constexpr float nepersPerDb = 0.115129255f; // ln 10 / 20
+    const float magnitude = std::abs (v);
+    // Below -70 dB, and for not a number, the level counts as -70 dB.
+    const float level = FastMath::clamp (select (magnitude > 1e-8f, dbPerNeper * FastMath::log (magnitude), -70.0f),
+                                         -70.0f, 1000.0f);
+    const float compressed = (level - c.thresholdDb) / c.ratio + c.thresholdDb;
+    const float lowered = std::copysign (select (compressed > -100.0f, FastMath::exp (compressed * nepersPerDb), 0.0f), v);
+    return select (level > c.thresholdDb, lowered, v);
 }
 } // namespace
 
@@ -214,28 +215,54 @@ void applyFrequencyModulation (float* plane, float* scratch, float depth, float 
 
 namespace
 {
-// The two passes on n planes side by side: each plane's chain of one-pole steps is its own,
-// so running them together hides the latency of one chain behind the other.
+// The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
+// side. One step at a time each plane's chain would wait on every multiply and add; instead
+// each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
+// + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
+// rounded a little differently). The first four values of a pass start the chains the plain way.
 template <std::size_t n>
 void smoothPlanes (float* const (&planes)[n], float amount) noexcept
 {
     if (! (amount > 0.0f))
         return;
+    constexpr int lanes = 4;
     const float a = 1.0f - 0.8f * amount;
     const float b = 1.0f - a;
+    const float b4 = (b * b) * (b * b);
+    float inputs[n][planeSize];
+    float y[n][lanes];
+
     for (int pass = 0; pass < 2; ++pass)
     {
-        float y[n];
+        // Forwards.
         for (std::size_t c = 0; c < n; ++c)
-            y[c] = planes[c][0];
-        for (int j = 0; j < planeSize; ++j)
+        {
+            const float* x = planes[c];
+            for (int j = lanes; j < planeSize; ++j)
+                inputs[c][j] = a * (((x[j - 3] * b + x[j - 2]) * b + x[j - 1]) * b + x[j]);
+            float first = x[0];
+            for (int j = 0; j < lanes; ++j)
+                y[c][j] = planes[c][j] = first = first * b + x[j] * a;
+        }
+        for (int j = lanes; j < planeSize; j += lanes)
             for (std::size_t c = 0; c < n; ++c)
-                y[c] = planes[c][j] = y[c] * b + planes[c][j] * a;
+                for (int t = 0; t < lanes; ++t)
+                    planes[c][j + t] = y[c][t] = b4 * y[c][t] + inputs[c][j + t];
+
+        // Backwards.
         for (std::size_t c = 0; c < n; ++c)
-            y[c] = planes[c][planeSize - 1];
-        for (int j = planeSize - 1; j >= 0; --j)
+        {
+            const float* x = planes[c];
+            for (int j = 0; j < planeSize - lanes; ++j)
+                inputs[c][j] = a * (((x[j + 3] * b + x[j + 2]) * b + x[j + 1]) * b + x[j]);
+            float last = x[planeSize - 1];
+            for (int j = planeSize - 1; j >= planeSize - lanes; --j)
+                y[c][j - (planeSize - lanes)] = planes[c][j] = last = last * b + x[j] * a;
+        }
+        for (int j = planeSize - 2 * lanes; j >= 0; j -= lanes)
             for (std::size_t c = 0; c < n; ++c)
-                y[c] = planes[c][j] = y[c] * b + planes[c][j] * a;
+                for (int t = 0; t < lanes; ++t)
+                    planes[c][j + t] = y[c][t] = b4 * y[c][t] + inputs[c][j + t];
     }
 }
 } // namespace
@@ -298,60 +325,138 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             break;
         }
         case compress:
-            for (int j = 0; j < planeSize; ++j)
-                plane[j] = compressValue (plane[j], compressor);
+        {
+            // A copy, which the stores to the plane cannot change: loads through the reference
+            // would keep the loop from running in vector instructions.
+            const CompressorSettings settings = compressor;
+            const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
+            // Most of a wave lies below the threshold, where only the make-up applies: blocks
+            // without a value near or above it skip the level computation.
+            const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
+            forEachBlock ([plane, below] (int start)
+            {
+                return FastMath::largestMagnitudeBits (plane + start, blockSize) >= std::bit_cast<std::int32_t> (below);
+            },
+            [plane, settings, makeup] (int start)
+            {
+                for (int k = start; k < start + blockSize; ++k)
+                    plane[k] = compressValue (plane[k], settings) * makeup;
+            },
+            [plane, makeup] (int start)
+            {
+                for (int k = start; k < start + blockSize; ++k)
+                    plane[k] *= makeup;
+            });
             break;
+        }
         default:
             break;
     }
 }
 
-void applyPeakWidth (float* plane, float width, float* result, float* magnitudes, int* valleys) noexcept
+namespace
+{
+// The last stage of the peak width: each point moves along its flank's curve from the
+// flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
+// lets the loop run in vector instructions (at -O2 the compiler adds no overlap checks).
+void copyMagnitudes (const float* __restrict plane, float* __restrict magnitudes) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+        magnitudes[j] = std::abs (plane[j]);
+}
+
+template <typename Power>
+void reshapeFlanks (float* __restrict plane, float* __restrict a, const float* __restrict bases,
+                    const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
+{
+    // Each point's height on its flank, 0 at the valley and 1 at the peak, in place of |x|.
+    for (int i = 0; i < planeSize; ++i)
+    {
+        const float rise = peaks[i] - bases[i];
+        const bool rises = rise > 1e-20f;
+        const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
+        a[i] = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
+    }
+
+    const float b0 = std::pow (0.5f, width - 1.0f);
+    for (int start = 0; start < planeSize; start += blockSize)
+    {
+        // Flat stretches (silence, valleys, peaks) sit at the ends of their flank's curve,
+        // where the power is the height itself: blocks of them skip it. Heights strictly
+        // between 0 and 1 are the bits from just above 0 to just below those of 1.
+        const float* x = a + start;
+        int between = 0;
+        for (int k = 0; k < blockSize; ++k)
+            between += std::bit_cast<std::uint32_t> (x[k]) - 1u < 0x3f7fffffu ? 1 : 0;
+        float curve[blockSize];
+        if (between > 0 || ! powerKeepsEnds)
+            for (int k = 0; k < blockSize; ++k)
+                curve[k] = power (x[k], width);
+        else
+            for (int k = 0; k < blockSize; ++k)
+                curve[k] = x[k];
+        for (int k = 0; k < blockSize; ++k)
+        {
+            const int i = start + k;
+            const float v = (x[k] * (1.0f - b0) + b0) * bases[i] + (peaks[i] - bases[i]) * curve[k];
+            plane[i] = std::copysign (std::abs (select (v < peaks[i], v, peaks[i])), plane[i]);
+        }
+    }
+}
+} // namespace
+
+void applyPeakWidth (float* plane, float width, float* bases, float* magnitudes, float* peaks) noexcept
 {
     if (! (std::abs (width - 1.0f) > 1e-6f))
         return;
-    const float b0 = std::pow (0.5f, width - 1.0f);
-    const float* a = magnitudes;
-    for (int j = 0; j < planeSize; ++j)
-        magnitudes[j] = std::abs (plane[j]);
+    float* const a = magnitudes;
+    copyMagnitudes (plane, a);
 
-    int numValleys = 0;
-    valleys[numValleys++] = 0;
-    // Every index is written, only valleys advance the count: no branch to mispredict.
-    for (int c = 1; c < planeSize - 1; ++c)
+    // The humps run from valley to valley: the ends and every point no higher than both
+    // neighbours. A valley belongs to the hump that starts there (the last point to the hump
+    // that ends there). As no point inside a hump is a valley, each hump rises strictly to its
+    // first highest point and then falls: a point is on the rising flank exactly when it
+    // starts a hump or stands above the point before it. So two index scans, without a branch
+    // on the values, find each point's valley and peak.
+    std::array<std::int32_t, planeSize + 1> starts, rising;
+    starts[0] = rising[0] = 1;
+    for (int i = 1; i < planeSize - 1; ++i)
+        starts[(size_t) i] = (a[i] <= a[i - 1]) & (a[i] <= a[i + 1]);
+    starts[planeSize - 1] = 0;
+    starts[planeSize] = 1; // past the end: the last hump ends at the last point
+    for (int i = 1; i < planeSize; ++i)
+        rising[(size_t) i] = starts[(size_t) i] | (a[i] > a[i - 1]);
+    rising[planeSize] = 0;
+
+    // Forwards: the valley a rising point climbs from, the peak a falling point comes down from.
+    std::array<std::int16_t, planeSize> behind, ahead;
+    int lastStart = 0, lastRising = 0;
+    for (int i = 0; i < planeSize; ++i)
     {
-        valleys[numValleys] = c;
-        numValleys += (a[c] <= a[c - 1]) & (a[c] <= a[c + 1]) ? 1 : 0;
+        lastStart = starts[(size_t) i] != 0 ? i : lastStart;
+        lastRising = rising[(size_t) i] != 0 ? i : lastRising;
+        behind[(size_t) i] = (std::int16_t) (rising[(size_t) i] != 0 ? lastStart : lastRising);
     }
-    valleys[numValleys++] = planeSize - 1;
-
-    // One flank of a hump: from the valley value `base` up to the peak over `rise`.
-    auto flank = [&] (int from, int to, float base, float rise, float peak)
+    // Backwards: the peak a rising point climbs to, the valley a falling point goes down to.
+    int nextStart = planeSize - 1, peakAhead = planeSize - 1;
+    for (int i = planeSize - 1; i >= 0; --i)
     {
-        const float inverse = rise > 1e-20f ? 1.0f / rise : 0.0f;
-        for (int i = from; i <= to; ++i)
-        {
-            const float x = std::clamp ((a[i] - base) * inverse, 0.0f, 1.0f);
-            const float v = (x * (1.0f - b0) + b0) * base + rise * std::pow (x, width);
-            result[i] = std::min (peak, v);
-        }
-    };
-
-    for (int v = 0; v + 1 < numValleys; ++v)
+        const bool lastOfRise = (rising[(size_t) i] & ((rising[(size_t) i + 1] ^ 1) | starts[(size_t) i + 1])) != 0;
+        peakAhead = lastOfRise ? i : peakAhead;
+        nextStart = (starts[(size_t) i + 1] & (int) (i + 1 < planeSize)) != 0 ? i + 1 : nextStart;
+        ahead[(size_t) i] = (std::int16_t) (rising[(size_t) i] != 0 ? peakAhead : nextStart);
+    }
+    for (int i = 0; i < planeSize; ++i)
     {
-        const int h = valleys[v];
-        const int l = valleys[v + 1];
-        int p = h;
-        for (int i = h + 1; i <= l; ++i)
-            if (a[i] > a[p])
-                p = i;
-        const float peak = a[p];
-        flank (h, std::min (p, l), a[h], peak - a[h], peak);
-        flank (p + 1, l, a[l], peak - a[l], peak);
+        const bool up = rising[(size_t) i] != 0;
+        bases[i] = a[up ? behind[(size_t) i] : ahead[(size_t) i]];
+        peaks[i] = a[up ? ahead[(size_t) i] : behind[(size_t) i]];
     }
 
-    for (int j = 0; j < planeSize; ++j)
-        plane[j] = std::copysign (std::abs (result[j]), plane[j]);
+    if (width > 0.0f && std::isfinite (width))
+        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
+    else
+        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
 }
 
 void applySteps (float* plane, int steps) noexcept

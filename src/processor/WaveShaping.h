@@ -45,8 +45,8 @@ struct CompressorSettings
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept;
 
 // Reshapes each hump of |x| between two valleys by a power curve, keeping the signs.
-// result and magnitudes hold 512 values, valleys 513.
-void applyPeakWidth (float* plane, float width, float* result, float* magnitudes, int* valleys) noexcept;
+// bases, magnitudes and peaks are scratch space of 512 values each.
+void applyPeakWidth (float* plane, float width, float* bases, float* magnitudes, float* peaks) noexcept;
 
 // Quantises to steps levels per unit; 25 or more leaves the plane unchanged.
 void applySteps (float* plane, int steps) noexcept;

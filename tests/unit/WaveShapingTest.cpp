@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -197,10 +199,10 @@ TEST (WaveShaping, LevelStagesFollowTheirRules)
     // Peak width 2 on a hump whose valleys are 0: the peak stays and a point at relative
     // height x falls to x^2 of it; signs are kept.
     Plane hump = filled (0.0f), result, magnitudes;
-    std::array<int, 513> valleys;
+    Plane peaks;
     for (int j = 100; j <= 140; ++j)
         hump[(size_t) j] = -(1.0f - std::abs ((float) j - 120.0f) / 20.0f);
-    applyPeakWidth (hump.data(), 2.0f, result.data(), magnitudes.data(), valleys.data());
+    applyPeakWidth (hump.data(), 2.0f, result.data(), magnitudes.data(), peaks.data());
     EXPECT_FLOAT_EQ (hump[120], -1.0f);
     EXPECT_NEAR (hump[110], -0.25f, 1e-6f);
     EXPECT_NEAR (hump[135], -0.0625f, 1e-6f);
@@ -230,4 +232,73 @@ TEST (WaveShaping, LevelStagesFollowTheirRules)
             EXPECT_LT (p[5], 1.0f) << f.points;
         }
     }
+}
+
+namespace
+{
+// Peak width the plain way: find the valleys, then walk each hump from its left valley up to
+// its first highest point and down to its right valley. A later hump overwrites the valley it
+// shares with the one before.
+void peakWidthByHumps (Plane& plane, float width)
+{
+    Plane a, result;
+    for (size_t j = 0; j < 512; ++j)
+        a[j] = std::abs (plane[j]);
+    std::vector<int> valleys { 0 };
+    for (int c = 1; c < 511; ++c)
+        if (a[(size_t) c] <= a[(size_t) c - 1] && a[(size_t) c] <= a[(size_t) c + 1])
+            valleys.push_back (c);
+    valleys.push_back (511);
+    const float b0 = std::pow (0.5f, width - 1.0f);
+    auto flank = [&] (int from, int to, float base, float peak)
+    {
+        const float rise = peak - base;
+        const float inverse = rise > 1e-20f ? 1.0f / rise : 0.0f;
+        for (int i = from; i <= to; ++i)
+        {
+            const float x = std::clamp ((a[(size_t) i] - base) * inverse, 0.0f, 1.0f);
+            result[(size_t) i] = std::min (peak, (x * (1.0f - b0) + b0) * base + rise * std::pow (x, width));
+        }
+    };
+    for (size_t v = 0; v + 1 < valleys.size(); ++v)
+    {
+        const int h = valleys[v], l = valleys[v + 1];
+        int p = h;
+        for (int i = h + 1; i <= l; ++i)
+            if (a[(size_t) i] > a[(size_t) p])
+                p = i;
+        flank (h, p, a[(size_t) h], a[(size_t) p]);
+        flank (p + 1, l, a[(size_t) l], a[(size_t) p]);
+    }
+    for (size_t j = 0; j < 512; ++j)
+        plane[j] = std::copysign (result[j], plane[j]);
+}
+} // namespace
+
+// The branch-free scans must place every point on the same flank as the plain hump walk,
+// also on plateaus, flat valleys, humps at the ends and silence.
+TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<std::pair<const char*, Plane>> planes;
+    Plane noise, steps, sine, silence = filled (0.0f), rising;
+    for (size_t j = 0; j < 512; ++j)
+    {
+        noise[j] = uniform (rng);
+        steps[j] = std::round (4.0f * uniform (rng)) * 0.25f; // plateaus and repeated valleys
+        sine[j] = std::sin (0.07f * (float) j) * (1.0f + 0.001f * (float) j);
+        rising[j] = (float) j / 511.0f; // one hump whose peak is the last point
+    }
+    planes = { { "noise", noise }, { "steps", steps }, { "sine", sine }, { "silence", silence }, { "rising", rising } };
+
+    for (const float width : { 1.0f / 64.0f, 0.2f, 0.5f, 2.0f, 64.0f })
+        for (const auto& [name, original] : planes)
+        {
+            Plane fast = original, plain = original, bases, magnitudes, peaks;
+            Utilities::applyPeakWidth (fast.data(), width, bases.data(), magnitudes.data(), peaks.data());
+            peakWidthByHumps (plain, width);
+            for (size_t j = 0; j < 512; ++j)
+                ASSERT_NEAR (fast[j], plain[j], 1e-6f) << name << " width " << width << " at " << j;
+        }
 }

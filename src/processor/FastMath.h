@@ -1,0 +1,126 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+// Elementary functions for the engine's per-point loops, written as straight-line code without
+// branches or library calls so that the compiler turns a loop over them into vector
+// instructions. Each stays within a few units in the last place of the library function on
+// the range its comment gives, and returns a finite value for any input, also infinities and
+// not-a-number (those give values at the ends of the range).
+namespace FastMath
+{
+// condition ? a : b by bit masks: a ternary operator in a loop may compile to a branch.
+inline float select (bool condition, float a, float b) noexcept
+{
+    const auto mask = (std::uint32_t) -(std::int32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+// lo <= x <= hi; not a number gives lo. By bit masks as well: std::min and std::max let the
+// compiler split the loop into paths for the clamped and the passed values.
+inline float clamp (float x, float lo, float hi) noexcept
+{
+    return select (x > lo, select (x < hi, x, hi), lo);
+}
+
+// Rounds to the nearest integer (ties to even) for |x| < 2^22, by the float adder's own rounding.
+inline float roundSmall (float x) noexcept
+{
+    constexpr float shifter = 12582912.0f; // 1.5 * 2^23
+    return (x + shifter) - shifter;
+}
+
+// 2^n for -252 <= n <= 254 as the product of two normal powers, so that results in the
+// subnormal range and up to the largest float need no branch.
+inline float scaleByPowerOfTwo (float x, int n) noexcept
+{
+    const int half = n / 2;
+    return x * std::bit_cast<float> ((half + 127) << 23) * std::bit_cast<float> ((n - half + 127) << 23);
+}
+
+// e^t: within two units in the last place for -87 <= t <= 88; below that the result runs
+// through the subnormals to 0, above it stays at e^88.6 (about 3e38). Not a number gives 0.
+inline float exp (float t) noexcept
+{
+    t = clamp (t, -104.0f, 88.6f);
+    const float n = roundSmall (t * 1.44269504f);
+    // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
+    const float r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
+    const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
+                      + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r + r + 1.0f;
+    return scaleByPowerOfTwo (p, (int) n);
+}
+
+// Natural logarithm of a positive x, subnormals included, within two units in the last
+// place. Zero, negative values and not a number give -104 (e^-104 is 0 in single precision),
+// infinity gives about 88.7.
+inline float log (float x) noexcept
+{
+    constexpr float smallestNormal = 1.17549435e-38f;
+    const bool subnormal = x < smallestNormal;
+    const float scaled = select (subnormal, x * 16777216.0f, x); // 2^24
+    // x = m 2^e with the mantissa m in [sqrt(1/2), sqrt(2)): subtracting the bits of sqrt(1/2)
+    // leaves e in the exponent field (negative below sqrt(1/2)) and the offset of m in the rest.
+    constexpr std::uint32_t rootHalf = 0x3f3504f3u;
+    const std::uint32_t shifted = std::bit_cast<std::uint32_t> (scaled) - rootHalf;
+    const int e = (std::bit_cast<std::int32_t> (shifted) >> 23) - 24 * (int) subnormal;
+    const float m = std::bit_cast<float> ((shifted & 0x007fffffu) + rootHalf);
+    const float f = m - 1.0f;
+    const float z = f * f;
+    const float tail = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f
+                             - 1.2420140846e-1f) * f + 1.4249322787e-1f) * f - 1.6668057665e-1f) * f
+                           + 2.0000714765e-1f) * f - 2.4999993993e-1f) * f + 3.3333331174e-1f) * f * z;
+    const float fe = (float) e;
+    const float result = ((tail - fe * 2.12194440e-4f) - 0.5f * z + f) + fe * 0.693359375f;
+    const bool positive = x > 0.0f; // false for not a number
+    return select (positive, select (result < 88.73f, result, 88.73f), -104.0f);
+}
+
+// x^w for 0 <= x <= 1 and w > 0 (x = 0 gives 0), within an absolute error of 1e-7.
+inline float powUnit (float x, float w) noexcept
+{
+    return select (x > 0.0f, exp (w * log (x)), 0.0f);
+}
+
+// sin x and cos x, within an absolute error of 2e-7 for |x| <= 8192. Larger magnitudes are
+// clamped to 8192; not a number counts as -8192.
+constexpr float sinCosLimit = 8192.0f;
+
+inline void sinCos (float x, float& sine, float& cosine) noexcept
+{
+    x = clamp (x, -sinCosLimit, sinCosLimit);
+    const float q = roundSmall (x * 0.636619772f); // nearest multiple of pi/2
+    // x - q pi/2 with pi/2 in three parts; the first has few bits so its product is exact.
+    const float r = ((x - q * 1.5703125f) - q * 4.837512969970703125e-4f) - q * 7.54978995489188216e-8f;
+    const float z = r * r;
+    const float s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
+    const float c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z
+                    - 0.5f * z + 1.0f;
+    const auto quadrant = (std::uint32_t) (int) q;
+    const bool swap = (quadrant & 1u) != 0;
+    const std::uint32_t sineSign = (quadrant & 2u) << 30;
+    const std::uint32_t cosineSign = ((quadrant + 1u) & 2u) << 30;
+    sine = std::bit_cast<float> (std::bit_cast<std::uint32_t> (select (swap, c, s)) ^ sineSign);
+    cosine = std::bit_cast<float> (std::bit_cast<std::uint32_t> (select (swap, s, c)) ^ cosineSign);
+}
+
+// The bits of the largest magnitude among the values: for magnitudes the order of the bits is
+// the order of the values, with infinity above every finite value and not a number above
+// infinity. Compared as integers the loop runs in vector instructions.
+inline std::int32_t largestMagnitudeBits (const float* values, int count) noexcept
+{
+    std::int32_t largest = 0;
+    for (int j = 0; j < count; ++j)
+        largest = std::max (largest, (std::int32_t) (std::bit_cast<std::uint32_t> (values[j]) & 0x7fffffffu));
+    return largest;
+}
+
+// True when every angle is within the range where sinCos matches the library (a finite
+// magnitude of at most sinCosLimit).
+inline bool withinSinCosRange (const float* angles, int count) noexcept
+{
+    return largestMagnitudeBits (angles, count) <= std::bit_cast<std::int32_t> (sinCosLimit);
+}
+} // namespace FastMath

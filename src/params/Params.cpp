@@ -134,6 +134,7 @@ Params::Params (juce::AudioProcessor& processor)
     apvts.state.setProperty (ids::version, version, nullptr);
 
     presetManager = std::make_unique<PresetManager> (apvts);
+    presetManager->setStateLock (stateReplacement);
     presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
     presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
     presetManager->onPresetLoaded = [this]
@@ -238,10 +239,10 @@ bool Params::loadState (const juce::ValueTree& tree)
     if (! tree.hasType (kStateType))
         return false;
 
+    // Taken first, so that the tree this state replaces is released under the lock too.
+    const std::lock_guard lock (stateReplacement);
     auto copy = tree.createCopy();
     prepareIncomingState (copy);
-
-    const std::lock_guard lock (stateReplacement);
     apvts.replaceState (copy);
     finishStateReplacement();
     stateLoaded = true;

@@ -96,6 +96,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts,
                               bool installsLibrary)
     : valueTreeState (state),
+      stateType (state.state.getType()),
       root (presetRoot),
       alertSink (std::move (alerts)),
       installsFactoryLibrary (installsLibrary),
@@ -161,18 +162,26 @@ void PresetManager::valueTreeRedirected (juce::ValueTree&)
     bindToState();
 }
 
+std::unique_lock<std::recursive_mutex> PresetManager::lockState() const
+{
+    return stateLock != nullptr ? std::unique_lock (*stateLock) : std::unique_lock<std::recursive_mutex>();
+}
+
 juce::String PresetManager::getCurrentPreset() const
 {
+    const auto lock = lockState();
     return currentPreset.toString();
 }
 
 juce::String PresetManager::getCurrentCategory() const
 {
+    const auto lock = lockState();
     return currentCategory.toString();
 }
 
 void PresetManager::setCurrentCategory (const juce::String& name)
 {
+    const auto lock = lockState();
     if (! isPlainName (name) || name == getCurrentCategory())
         return;
 
@@ -259,7 +268,11 @@ void PresetManager::saveUserPreset (const juce::File& file)
         return;
     }
 
-    auto state = valueTreeState.copyState();
+    auto state = [this]
+    {
+        const auto lock = lockState();
+        return valueTreeState.copyState();
+    }();
     if (onBeforeSave)
         onBeforeSave (state);
 
@@ -314,9 +327,12 @@ bool PresetManager::loadPreset (const juce::String& name)
         return false;
 
     const auto xml = juce::XmlDocument::parse (file);
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
+    // Taken before the tree exists, so that the state this load replaces is released under
+    // the lock too.
+    const auto lock = lockState();
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return false;
@@ -388,6 +404,7 @@ void PresetManager::deletePreset (const juce::String& name)
         return;
     }
 
+    const auto lock = lockState();
     if (name == getCurrentPreset())
         currentPreset = juce::String();
 }

@@ -44,6 +44,11 @@ public:
     // which shows it only when there is a display to show it on.
     static void postWarningBox (const juce::String& title, const juce::String& message);
 
+    // The lock that serialises every replacement of the state: a host may restore its
+    // state on its own thread while a preset loads, and the preset's name and category
+    // live in the state. The hub sets it; without it nothing is locked.
+    void setStateLock (std::recursive_mutex& lock) { stateLock = &lock; }
+
     std::function<void()> onPresetLoaded;
     std::function<void (juce::ValueTree&)> onBeforeLoad;
     std::function<void (juce::ValueTree&)> onBeforeSave;
@@ -95,7 +100,11 @@ private:
     bool isInsideRoot (const juce::File& file) const;
     int loadIndex (const juce::StringArray& presets, int index);
 
+    std::unique_lock<std::recursive_mutex> lockState() const;
+
     juce::AudioProcessorValueTreeState& valueTreeState;
+    std::recursive_mutex* stateLock = nullptr;
+    const juce::Identifier stateType;
     juce::Value currentPreset;
     juce::Value currentCategory;
     const juce::File root;

@@ -327,6 +327,35 @@ TEST (RobustnessState, RestoringFromABackgroundThreadWhileRenderingStaysFiniteAn
     EXPECT_TRUE (save (*processor) == stateB);
 }
 
+TEST (RobustnessState, APresetLoadAndAHostRestoreOnAnotherThreadNeverMixTheirStates)
+{
+    auto processor = soundingProcessor (48000.0, 128);
+    auto& presets = *processor->params.presetManager;
+    juce::Random random (16);
+    randomise (*processor, random);
+    presets.saveUserPreset (presets.getUserCategoryDirectory().getChildFile ("Mixing." + juce::String (PresetManager::extension)));
+    presets.setCurrentCategory ("User");
+    ASSERT_TRUE (presets.loadPreset ("Mixing"));
+    runMessageLoop();
+    const auto presetState = save (*processor);
+    randomise (*processor, random);
+    const auto hostState = save (*processor);
+
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < 20; ++i)
+                              restore (*processor, hostState);
+                      });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (presets.loadPreset ("Mixing"));
+    host.join();
+    runMessageLoop();
+
+    // Whichever came last, the state is all of it.
+    const auto last = save (*processor);
+    EXPECT_TRUE (last == presetState || last == hostState);
+}
+
 TEST (RobustnessState, TruncatedRandomAndForeignBlobsChangeNothing)
 {
     auto processor = soundingProcessor (48000.0, 64);

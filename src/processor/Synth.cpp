@@ -33,8 +33,11 @@ int limit7Bit (int value) noexcept
 } // namespace
 
 Synth::Synth (Params& hub)
-    : params (hub)
+    : juce::MPESynthesiser (noteStore),
+      params (hub)
 {
+    noteStore.setListener (this);
+
     activeVoiceOrder.reserve ((size_t) numVoices);
     monoNoteStack.reserve ((size_t) numNotes);
     voiceModules.reserve ((size_t) numVoices);
@@ -68,7 +71,7 @@ void Synth::prepareToPlay (double newSampleRate, int samplesPerBlock, int numOut
     sampleRate = newSampleRate;
     masterChain.prepare (newSampleRate, numOutputChannels);
 
-    const auto layout = instrument.getZoneLayout();
+    const auto layout = noteStore.getZoneLayout();
     if (! layout.getLowerZone().isActive() && ! layout.getUpperZone().isActive())
     {
         juce::MPEZoneLayout defaultLayout;
@@ -94,7 +97,13 @@ void Synth::setCurrentPlaybackSampleRate (double newRate)
         for (auto* voice : voiceModules)
             voice->setCurrentSampleRate (newRate);
     }
-    instrument.releaseAllNotes();
+    noteStore.releaseAllNotes();
+}
+
+void Synth::turnOffAllVoices (bool allowTailOff)
+{
+    juce::MPESynthesiser::turnOffAllVoices (allowTailOff);
+    noteStore.releaseAllNotes();
 }
 
 void Synth::beginBlock()
@@ -129,7 +138,7 @@ void Synth::applyVoiceCount (int choiceIndex)
     // The instrument forgets the stopped notes too, so that no withheld note-off is owed.
     // Outside the voice lock: the instrument calls back into noteReleased, which takes the
     // voice lock under the instrument's own, and the opposite order could deadlock.
-    instrument.releaseAllNotes();
+    noteStore.releaseAllNotes();
 }
 
 void Synth::stopAllVoicesWithoutTail()
@@ -149,7 +158,7 @@ void Synth::clearPolyKeys() noexcept
 void Synth::killAllVoicesAndReset()
 {
     stopAllVoicesWithoutTail();
-    instrument.releaseAllNotes();
+    noteStore.releaseAllNotes();
 
     sustainDown = false;
     clearPolyKeys();
@@ -213,12 +222,12 @@ bool Synth::isExpressionChannel (int channel) const noexcept
 {
     // Master channels and channels outside every zone carry expression for the whole
     // instrument; member channels carry it for their own notes.
-    return ! instrument.isMemberChannel (channel);
+    return ! noteStore.isMemberChannel (channel);
 }
 
 float Synth::perNoteBendSemitones (const juce::MPENote& note) const noexcept
 {
-    const auto layout = instrument.getZoneLayout();
+    const auto layout = noteStore.getZoneLayout();
     for (const auto& zone : { layout.getLowerZone(), layout.getUpperZone() })
     {
         if (zone.isActive() && zone.isUsingChannelAsMemberChannel (note.midiChannel))
@@ -258,7 +267,7 @@ void Synth::handleMidiEvent (const juce::MidiMessage& m)
     }
 
     // Mono: expression from any member channel acts on the note that voice 0 sounds.
-    if (voiceCap == 1 && monoCurrentNote >= 0 && instrument.isMemberChannel (ch))
+    if (voiceCap == 1 && monoCurrentNote >= 0 && noteStore.isMemberChannel (ch))
     {
         const int noteChannel = monoChannel[(size_t) monoCurrentNote];
         const bool isExpression = m.isPitchWheel() || m.isChannelPressure()
@@ -499,7 +508,7 @@ void Synth::monoNoteOn (int note, int velocity, int channel)
     monoNoteStack.push_back ((std::uint8_t) note);
 
     auto* voice = getVoiceModule (0);
-    const auto mpeNote = instrument.getNote (channel, note);
+    const auto mpeNote = noteStore.getNote (channel, note);
     if (voice == nullptr || ! mpeNote.isValid())
         return;
 
@@ -544,7 +553,7 @@ void Synth::monoFollowStack()
         const int top = monoNoteStack.back();
         if (voice != nullptr && voice->isActive())
         {
-            const auto mpeNote = instrument.getNote (monoChannel[(size_t) top], top);
+            const auto mpeNote = noteStore.getNote (monoChannel[(size_t) top], top);
             if (mpeNote.isValid())
                 voice->setCurrentMpeNote (mpeNote);
             const int velocity = monoVelocity[(size_t) top] > 0 ? monoVelocity[(size_t) top] : 100;

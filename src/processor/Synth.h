@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/FixedMpeInstrument.h"
 #include "processor/MasterChain.h"
 
 #include <array>
@@ -29,7 +30,18 @@ class VoiceModule;
 // nothing. Everything else runs on the audio thread, except requestVoiceCount, which any
 // thread may call: the new cap is applied at the start of the next block, under the voice
 // lock.
-class Synth : public juce::MPESynthesiser
+//
+// The framework's MPE layer runs on FixedMpeInstrument, whose note storage is fixed, so
+// that notes starting and stopping neither allocate nor free on the audio thread.
+//
+// The instrument lives in a base that is built before the framework's, which keeps a
+// reference to it and registers with it while it is constructed.
+struct SynthNoteStore
+{
+    FixedMpeInstrument noteStore;
+};
+
+class Synth : private SynthNoteStore, public juce::MPESynthesiser
 {
 public:
     static constexpr int numVoices = 16;
@@ -44,6 +56,15 @@ public:
     // As the framework's: stops every voice and forgets the instrument's notes, but never
     // calls into the instrument while holding the voice lock.
     void setCurrentPlaybackSampleRate (double newRate) override;
+
+    // As the framework's, and the notes held by our instrument are forgotten too.
+    void turnOffAllVoices (bool allowTailOff) override;
+
+    // The tracking modes live in our instrument; these hide the framework's setters, which
+    // would set them in the base instrument that no longer tracks notes.
+    void setPressureTrackingMode (TrackingMode modeToUse) { noteStore.setPressureTrackingMode (modeToUse); }
+    void setPitchbendTrackingMode (TrackingMode modeToUse) { noteStore.setPitchbendTrackingMode (modeToUse); }
+    void setTimbreTrackingMode (TrackingMode modeToUse) { noteStore.setTimbreTrackingMode (modeToUse); }
 
     // Start of a processor block: applies a requested voice count and clears the claims.
     void beginBlock();
@@ -84,7 +105,7 @@ public:
     juce::MPESynthesiserVoice* findVoiceToStealWithinCap (juce::MPENote note, int cap) const;
 
     VoiceModule* getVoiceModule (int index) const noexcept;
-    juce::MPEInstrument& getInstrument() noexcept { return instrument; }
+    FixedMpeInstrument& getInstrument() noexcept { return noteStore; }
 
     //==============================================================================
     // Largest master bend and per-note bend, in semitones, that any MIDI input can produce;

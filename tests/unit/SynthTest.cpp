@@ -18,9 +18,9 @@ juce::MidiMessage on (int channel, int note, int velocity = 100)
     return juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity);
 }
 
-juce::MidiMessage off (int channel, int note)
+juce::MidiMessage off (int channel, int note, int velocity = 0)
 {
-    return juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0);
+    return juce::MidiMessage::noteOff (channel, note, (juce::uint8) velocity);
 }
 
 juce::MidiMessage cc (int channel, int controller, int value)
@@ -635,24 +635,43 @@ TEST (SynthSound, NoMidiSequenceLeavesAStuckNoteOrANonFiniteSample)
 TEST (SynthSound, MidiHandlingAllocatesNothing)
 {
     SynthRig rig;
-    const auto poly = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 64, cc (1, 64, 127) }, { 64, off (1, 60) },
-                                          { 128, wheel (1, 12000) }, { 128, wheel (2, 3000) }, { 192, cc (1, 1, 90) },
-                                          { 192, juce::MidiMessage::channelPressureChange (1, 70) }, { 256, cc (1, 101, 0) },
-                                          { 256, cc (1, 100, 0) }, { 256, cc (1, 6, 7) }, { 320, cc (1, 64, 0) }, { 384, off (2, 64) } });
-    const auto mono = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (1, 64) }, { 64, cc (1, 64, 127) }, { 64, off (1, 64) },
-                                          { 128, cc (1, 64, 0) }, { 192, cc (1, 123, 0) }, { 256, off (1, 60) } });
+    // Notes start and stop on several channels at once, under the pedal, with expression,
+    // RPN 0, All Notes Off on the master channel and a retriggered key.
+    const auto poly = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 0, on (3, 67) }, { 0, on (4, 71) },
+                                          { 64, cc (1, 64, 127) }, { 64, off (1, 60) }, { 64, off (3, 67) },
+                                          { 128, wheel (1, 12000) }, { 128, wheel (2, 3000) }, { 128, cc (4, 74, 90) },
+                                          { 192, cc (1, 1, 90) }, { 192, juce::MidiMessage::channelPressureChange (1, 70) },
+                                          { 192, juce::MidiMessage::channelPressureChange (2, 30) }, { 256, cc (1, 101, 0) },
+                                          { 256, cc (1, 100, 0) }, { 256, cc (1, 6, 7) }, { 320, cc (1, 64, 0) },
+                                          { 320, on (5, 72) }, { 320, on (5, 72) }, { 384, off (2, 64) }, { 384, off (4, 71, 90) },
+                                          { 448, on (6, 48) }, { 448, on (7, 52) }, { 480, cc (1, 123, 0) } });
+    const auto mono = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 64, cc (1, 64, 127) }, { 64, off (2, 64) },
+                                          { 128, cc (1, 64, 0) }, { 192, cc (1, 123, 0) }, { 256, off (1, 60) },
+                                          { 320, on (3, 55) }, { 384, off (3, 55) } });
+    const auto held = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 62) }, { 0, on (3, 64) } });
 
+    const auto& instrument = rig.synth.getInstrument();
+    int heldNotes = 0;
     AllocationCounter::Scope scope;
     for (int round = 0; round < 3; ++round)
     {
         rig.render (poly);
-        rig.synth.requestVoiceCount (0);
+        rig.render (held);
+        heldNotes += instrument.getNumPlayingNotes();
+        rig.synth.requestVoiceCount (0); // stops the held notes
         rig.render (mono);
+        rig.render (held);
+        heldNotes += instrument.getNumPlayingNotes();
         rig.synth.requestVoiceCount (6);
+        rig.render (held);
+        heldNotes += instrument.getNumPlayingNotes();
         rig.synth.updateBpm (100.0f + (float) round);
         rig.synth.killAllVoicesAndReset();
     }
+    EXPECT_EQ (heldNotes, 3 * 3 * 3) << "every stage ends with exactly its three held notes";
     EXPECT_EQ (scope.count(), 0);
+    EXPECT_EQ (scope.cAllocations(), 0);
+    EXPECT_EQ (scope.releases(), 0);
 }
 
 TEST (SynthSound, TheProcessorPlaysMidiThroughTheSynthesiser)

@@ -342,7 +342,7 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
     juce::MidiBuffer none;
     juce::AudioBuffer<float> buffer (2, blockSize);
     int sounding = 0;
-    long allocations = 0;
+    long allocations = 0, releases = 0;
 
     std::thread audio ([&]
                        {
@@ -352,6 +352,7 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
                                AllocationCounter::Scope scope;
                                work();
                                allocations += scope.count() + scope.cAllocations();
+                               releases += scope.releases();
                            };
                            int round = 0;
                            for (float value : { 1.0f, 0.0f, 0.37f, -1.0f })
@@ -360,12 +361,8 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
                                         {
                                             setEveryParameter (*processor, value);
                                             processor->processBlock (buffer, none);
-                                        });
-                               // The voice count went: start every voice again, uncounted, as
-                               // the framework's instrument allocates for new notes.
-                               processor->processBlock (buffer, noteBlocks[(size_t) round++]);
-                               counted ([&]
-                                        {
+                                            // The voice count went: every voice starts again.
+                                            processor->processBlock (buffer, noteBlocks[(size_t) round++]);
                                             for (int b = 0; b < 6; ++b)
                                                 processor->processBlock (buffer, none);
                                         });
@@ -377,6 +374,7 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
     runMessageLoop();
 
     EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (releases, 0);
     EXPECT_EQ (sounding, 8) << "the last round's defaults: 8 voices";
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -404,22 +405,35 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
     }
 
     // The MIDI of the measured blocks is made before measuring; the buffers only get read.
-    // JUCE's MPE instrument grows and shrinks its note list with malloc and free as notes
-    // come and go (and frees it when a preset or the voice count stops every voice), so the
-    // measured blocks play expression only.
+    // Notes start and stop in every block, several at once and on several channels (the
+    // master channel and members of the default zone), among pedal, wheel, pressure, slide
+    // and mod wheel; presets loading and host changes of the voice count stop them all.
     std::vector<juce::MidiBuffer> midi;
     for (int b = 0; b < 64; ++b)
-        midi.push_back (midiAt ({ { random.nextInt (256), juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0) },
-                                  { random.nextInt (256), juce::MidiMessage::controllerEvent (1, 1, random.nextInt (128)) },
-                                  { random.nextInt (256), juce::MidiMessage::channelPressureChange (1, random.nextInt (128)) },
-                                  { random.nextInt (256), juce::MidiMessage::pitchWheel (1, random.nextInt (16384)) } }));
+    {
+        const auto at = [&] { return random.nextInt (256); };
+        const auto channel = [&] { return 1 + random.nextInt (4); };
+        const auto note = [&] { return 48 + random.nextInt (12); };
+        auto block = midiAt ({ { at(), juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0) },
+                               { at(), juce::MidiMessage::controllerEvent (1, 1, random.nextInt (128)) },
+                               { at(), juce::MidiMessage::channelPressureChange (channel(), random.nextInt (128)) },
+                               { at(), juce::MidiMessage::pitchWheel (channel(), random.nextInt (16384)) },
+                               { at(), juce::MidiMessage::controllerEvent (channel(), 74, random.nextInt (128)) } });
+        const int chordAt = at();
+        for (int n = random.nextInt (4); --n >= 0;)
+            block.addEvent (juce::MidiMessage::noteOn (channel(), note(), (juce::uint8) (1 + random.nextInt (127))), chordAt);
+        for (int n = random.nextInt (4); --n >= 0;)
+            block.addEvent (juce::MidiMessage::noteOff (channel(), note(), (juce::uint8) random.nextInt (128)), at());
+        midi.push_back (block);
+    }
     std::vector<juce::RangedAudioParameter*> parameters;
     for (auto* parameter : hostParameters (*processor))
-        if (parameter->getParameterID() != Params::kEditRevId && parameter->getParameterID() != "activeVoices_")
+        if (parameter->getParameterID() != Params::kEditRevId)
             parameters.push_back (parameter);
 
     std::atomic<bool> done { false };
     std::atomic<long> allocations { 0 }, releases { 0 };
+    std::atomic<int> mostNotes { 0 };
     std::thread audio ([&]
                        {
                            juce::AudioBuffer<float> buffer (2, 256);
@@ -436,6 +450,7 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
                                processor->processBlock (buffer, scratch);
                                allocations += scope.count() + scope.cAllocations();
                                releases += scope.releases();
+                               mostNotes = std::max (mostNotes.load(), processor->synth.getInstrument().getNumPlayingNotes());
                            }
                        });
     presets.setCurrentCategory ("User");
@@ -449,6 +464,7 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
 
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (releases.load(), 0);
+    EXPECT_GE (mostNotes.load(), 3) << "several notes played at once";
 }
 
 //==============================================================================

@@ -674,6 +674,51 @@ TEST (SynthSound, MidiHandlingAllocatesNothing)
     EXPECT_EQ (scope.releases(), 0);
 }
 
+TEST (SynthSound, EveryKeyOnEveryChannelAtOnceFillsTheNoteStoreWithoutAllocatingAndAllEnds)
+{
+    SynthRig rig;
+    rig.setVoiceCount (16);
+    const auto& instrument = rig.synth.getInstrument();
+    juce::MidiBuffer everyKeyDown, everyKeyUp;
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        for (int key = 0; key < 128; ++key)
+        {
+            everyKeyDown.addEvent (on (ch, key), 0);
+            everyKeyUp.addEvent (off (ch, key), 0);
+        }
+    }
+    const auto again = SynthRig::midiOf ({ { 0, on (9, 64, 120) } });
+
+    AllocationCounter::Scope scope;
+    rig.render (everyKeyDown);
+    const int heldAtOnce = instrument.getNumPlayingNotes();
+    const int soundingAtOnce = rig.activeVoices();
+    // With the store full, a key pressed again retriggers its note; the block's claims are
+    // new, so it takes a voice.
+    rig.render (again);
+    const int heldAfterRetrigger = instrument.getNumPlayingNotes();
+    const auto retriggered = instrument.getNote (9, 64);
+    const int voiceOfRetriggered = rig.synth.latestVoice;
+    rig.render (everyKeyUp);
+    const int heldAfterRelease = instrument.getNumPlayingNotes();
+    const long allocations = scope.count() + scope.cAllocations(), releases = scope.releases();
+
+    EXPECT_EQ (heldAtOnce, FixedMpeInstrument::capacity);
+    EXPECT_EQ (soundingAtOnce, 16) << "every voice sounds; the other notes wait without one";
+    EXPECT_EQ (heldAfterRetrigger, FixedMpeInstrument::capacity);
+    EXPECT_TRUE (retriggered.isValid() && retriggered.noteOnVelocity.as7BitInt() == 120);
+    ASSERT_GE (voiceOfRetriggered, 0);
+    EXPECT_EQ (rig.voice (voiceOfRetriggered).getCurrentlyPlayingNote().noteID, retriggered.noteID);
+    EXPECT_EQ (heldAfterRelease, 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (releases, 0);
+
+    rig.render (SynthRig::blockSize * 40);
+    EXPECT_EQ (rig.activeVoices(), 0);
+    EXPECT_TRUE (rig.blockIsSilent());
+}
+
 TEST (SynthSound, TheProcessorPlaysMidiThroughTheSynthesiser)
 {
     SynthRig rig;

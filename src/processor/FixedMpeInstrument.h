@@ -15,12 +15,12 @@
 // legacy mode and the 14-bit pressure and timbre registers stay in the base class, which
 // still parses the MIDI and calls the operations below.
 //
-// The base class's own note list and listener list stay empty of notes: the framework's
-// synthesiser is told of notes through the one listener given with setListener. The
-// framework paths that still end in the base class's releaseAllNotes (a zone layout or
-// legacy setting that changes, the synthesiser's turnOffAllVoices and sample-rate change)
-// are followed here: a layout change releases the notes held here, and the owner calls
-// releaseAllNotes of this class for the others.
+// The base class's own note list stays empty, and the framework's synthesiser hears of
+// notes through the one listener given with setListener. The framework paths that still
+// end in the base class's releaseAllNotes are followed: a change of the zone layout or the
+// legacy settings releases the notes held here (setting the layout it already has releases
+// nothing, where JUCE's instrument would release every note), and for the synthesiser's
+// turnOffAllVoices and sample-rate change the owner calls releaseAllNotes of this class.
 //
 // The note-reading operations below hide the base class's ones of the same name, which
 // would read its empty list: call them through this type.

@@ -282,8 +282,7 @@ private:
 
     // Working buffers of the frame build.
     std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};
-    std::array<float, Utilities::gridSize> shapingScratch {}, shapingMagnitudes {};
-    std::array<float, Utilities::gridSize> shapingPeaks {};
+    std::array<float, Utilities::gridSize> shapingScratch {};
 
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
     // The last posted live edit, kept on the message thread so that the audio thread,

@@ -214,7 +214,7 @@ void SourceParams::formatWaveform (float* wave, float preGain, float fmDepth, fl
     applyFrequencyModulation (wave, shapingScratch.data(), fmDepth, fmRatio);
     applySmoothing (wave, smooth);
     applyAmpMode (wave, displayAmpMode, displayPolarValues, compressor);
-    applyPeakWidth (wave, peakWidth, shapingScratch.data(), shapingMagnitudes.data(), shapingPeaks.data());
+    applyPeakWidth (wave, peakWidth);
     applySteps (wave, steps);
     applyWarp (wave, shapingScratch.data(), warp);
     applyStretch (wave, shapingScratch.data(), stretch);

@@ -7,6 +7,7 @@
 #include "processor/WaveShaping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -56,6 +57,12 @@ void makeRotation (const float* __restrict values, float scale, float* __restric
         cosines[j] = std::cos (angle);
         sines[j] = std::sin (angle);
     }
+}
+
+void probabilities (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
+{
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+        prob[j] = re[j] * re[j] + im[j] * im[j];
 }
 
 // Stored waves and edits may hold anything; one bad point must not spread through the
@@ -138,7 +145,7 @@ void SourceModule::runSimulationTick (int tick) noexcept
             break;
         }
         case 12:
-            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue, probScratch.data(), peakAbs.data(), peakLevels.data()); });
+            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); });
             break;
         case 13:
             forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); });
@@ -229,7 +236,10 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
         return;
     const auto& v = *field;
 
-    if (potentialDtChanged || differs (potentialDt, cachedPotentialDt, 1e-4f) || field != cachedField)
+    // The table serves both half steps; while the step size moves it is made anew for each step.
+    const bool stepMoved = potentialDt != cachedPotentialDt
+                           && (potentialDtChanged || differs (potentialDt, cachedPotentialDt, 1e-4f));
+    if (stepMoved || field != cachedField)
     {
         cachedField = field;
         cachedPotentialDt = potentialDt;
@@ -243,7 +253,7 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     if (kineticZero)
         return;
     const float a = -0.5f * kineticDt;
-    if (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f))
+    if (a != cachedKineticAngle && (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f)))
     {
         cachedKineticAngle = a;
         makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
@@ -441,17 +451,22 @@ void SourceModule::runCollapse() noexcept
 
 void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 {
-    float sum = 0.0f;
-    int peak = 0;
-    for (int j = 0; j < gridSize; ++j)
-    {
-        prob[j] = re[j] * re[j] + im[j] * im[j];
-        sum += prob[j];
-        if (prob[j] > prob[peak])
-            peak = j;
-    }
+    probabilities (re, im, prob);
+    // The sum only has to tell silence and overflow; in eight parts it runs in vector
+    // instructions.
+    float parts[8] {};
+    for (int j = 0; j < gridSize; j += 8)
+        for (int k = 0; k < 8; ++k)
+            parts[k] += prob[j + k];
+    const float sum = ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
     if (! (sum > 0.0f) || ! std::isfinite (sum))
         return;
+    // The first of the highest points. All are finite here, and for non-negative values the
+    // order of the bits is the order of the values.
+    const std::int32_t highest = FastMath::largestMagnitudeBits (prob, gridSize);
+    int peak = 0;
+    while (std::bit_cast<std::int32_t> (prob[peak]) != highest)
+        ++peak;
 
     const float sigma = estimateLocalSigmaFromProbPeak (peak, prob);
     if (! (sigma > 0.0f) || ! std::isfinite (sigma))
@@ -554,14 +569,23 @@ float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float
 
 float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept
 {
+    // Once per collapse over the whole grid: the engine's own exponential in vector
+    // instructions, the distances wrapped by a mask (as wrapDist does), the sum in eight parts.
     const float twoSigmaSquared = 2.0f * sigma * sigma;
-    float sum = 0.0f;
-    for (int j = 0; j < count; ++j)
+    auto squaredEnvelope = [=] (int j)
     {
-        const float d = (float) wrapDist (j, centre);
-        const float g = std::exp (-d * d / twoSigmaSquared);
-        sum += g * g;
-    }
+        const float d = (float) (((j - centre + gridSize / 2) & (gridSize - 1)) - gridSize / 2);
+        const float g = FastMath::exp (-d * d / twoSigmaSquared);
+        return g * g;
+    };
+    float parts[8] {};
+    const int whole = std::max (count, 0) / 8 * 8;
+    for (int j = 0; j < whole; j += 8)
+        for (int k = 0; k < 8; ++k)
+            parts[k] += squaredEnvelope (j + k);
+    for (int j = whole; j < count; ++j)
+        parts[0] += squaredEnvelope (j);
+    const float sum = ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
     return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
 }
 

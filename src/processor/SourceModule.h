@@ -324,8 +324,6 @@ public:
     alignas (64) Plane shapedLeft {};
     alignas (64) Plane shapedRight {};
     alignas (64) Plane probScratch {};
-    alignas (64) Plane peakAbs {};
-    alignas (64) Plane peakLevels {};
     Fft512 tableFft;
     alignas (64) std::array<std::complex<float>, gridSize> tableFftIn {};
     alignas (64) std::array<std::complex<float>, gridSize> tableFftOut {};

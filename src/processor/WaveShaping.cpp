@@ -357,25 +357,27 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
 namespace
 {
 // The last stage of the peak width: each point moves along its flank's curve from the
-// flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
-// lets the loop run in vector instructions (at -O2 the compiler adds no overlap checks).
-void copyMagnitudes (const float* __restrict plane, float* __restrict magnitudes) noexcept
-{
-    for (int j = 0; j < planeSize; ++j)
-        magnitudes[j] = std::abs (plane[j]);
-}
-
+// flank's valley level `base` up to the hump's `peak`. So far `bases` holds each point's
+// value behind it and `peaks` the one ahead of it; which is which depends on the flank. The
+// arrays never overlap; saying so lets the loops run in vector instructions (at -O2 the
+// compiler adds no overlap checks).
 template <typename Power>
-void reshapeFlanks (float* __restrict plane, float* __restrict a, const float* __restrict bases,
-                    const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
+void reshapeFlanks (float* __restrict plane, const float* __restrict a, const std::int32_t* __restrict rising,
+                    float* __restrict bases, float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
 {
-    // Each point's height on its flank, 0 at the valley and 1 at the peak, in place of |x|.
+    // Each point's height on its flank, 0 at the valley and 1 at the peak.
+    float heights[planeSize];
     for (int i = 0; i < planeSize; ++i)
     {
-        const float rise = peaks[i] - bases[i];
+        const bool up = rising[i] != 0;
+        const float base = select (up, bases[i], peaks[i]);
+        const float peak = select (up, peaks[i], bases[i]);
+        bases[i] = base;
+        peaks[i] = peak;
+        const float rise = peak - base;
         const bool rises = rise > 1e-20f;
         const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
-        a[i] = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
+        heights[i] = FastMath::clamp ((a[i] - base) * inverse, 0.0f, 1.0f);
     }
 
     const float b0 = std::pow (0.5f, width - 1.0f);
@@ -384,7 +386,7 @@ void reshapeFlanks (float* __restrict plane, float* __restrict a, const float* _
         // Flat stretches (silence, valleys, peaks) sit at the ends of their flank's curve,
         // where the power is the height itself: blocks of them skip it. Heights strictly
         // between 0 and 1 are the bits from just above 0 to just below those of 1.
-        const float* x = a + start;
+        const float* x = heights + start;
         int between = 0;
         for (int k = 0; k < blockSize; ++k)
             between += std::bit_cast<std::uint32_t> (x[k]) - 1u < 0x3f7fffffu ? 1 : 0;
@@ -403,60 +405,67 @@ void reshapeFlanks (float* __restrict plane, float* __restrict a, const float* _
         }
     }
 }
+
+// |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
+void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
+{
+    padded[0] = padded[planeSize + 1] = 0.0f;
+    for (int j = 0; j < planeSize; ++j)
+        padded[j + 1] = std::abs (plane[j]);
+}
+
+// The humps run from valley to valley: the ends and every point no higher than both
+// neighbours. A valley belongs to the hump that starts there (the last point to the hump that
+// ends there). As no point inside a hump is a valley, each hump rises strictly to its first
+// highest point and then falls: a point is on the rising flank exactly when it starts a hump
+// or stands above the point before it.
+void findFlanks (const float* __restrict padded, std::int32_t* __restrict starts, std::int32_t* __restrict rising) noexcept
+{
+    for (int i = 0; i < planeSize; ++i)
+        starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
+    starts[0] = 1;
+    starts[planeSize - 1] = 0;
+    starts[planeSize] = 1; // past the end: the last hump ends at the last point
+    for (int i = 0; i < planeSize; ++i)
+        rising[i] = starts[i] | (padded[i + 1] > padded[i]);
+    rising[planeSize] = 0;
+}
 } // namespace
 
-void applyPeakWidth (float* plane, float width, float* bases, float* magnitudes, float* peaks) noexcept
+void applyPeakWidth (float* plane, float width) noexcept
 {
     if (! (std::abs (width - 1.0f) > 1e-6f))
         return;
-    float* const a = magnitudes;
-    copyMagnitudes (plane, a);
+    float padded[planeSize + 2];
+    copyMagnitudes (plane, padded);
+    const float* a = padded + 1;
+    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
+    findFlanks (padded, starts, rising);
 
-    // The humps run from valley to valley: the ends and every point no higher than both
-    // neighbours. A valley belongs to the hump that starts there (the last point to the hump
-    // that ends there). As no point inside a hump is a valley, each hump rises strictly to its
-    // first highest point and then falls: a point is on the rising flank exactly when it
-    // starts a hump or stands above the point before it. So two index scans, without a branch
-    // on the values, find each point's valley and peak.
-    std::array<std::int32_t, planeSize + 1> starts, rising;
-    starts[0] = rising[0] = 1;
-    for (int i = 1; i < planeSize - 1; ++i)
-        starts[(size_t) i] = (a[i] <= a[i - 1]) & (a[i] <= a[i + 1]);
-    starts[planeSize - 1] = 0;
-    starts[planeSize] = 1; // past the end: the last hump ends at the last point
-    for (int i = 1; i < planeSize; ++i)
-        rising[(size_t) i] = starts[(size_t) i] | (a[i] > a[i - 1]);
-    rising[planeSize] = 0;
-
-    // Forwards: the valley a rising point climbs from, the peak a falling point comes down from.
-    std::array<std::int16_t, planeSize> behind, ahead;
+    // Two index scans, without a branch on the values, find what lies behind each point (the
+    // valley a rising point climbs from, the peak a falling point comes down from) and ahead
+    // of it (the peak a rising point climbs to, the valley a falling point goes down to).
+    float behind[planeSize], ahead[planeSize];
     int lastStart = 0, lastRising = 0;
     for (int i = 0; i < planeSize; ++i)
     {
-        lastStart = starts[(size_t) i] != 0 ? i : lastStart;
-        lastRising = rising[(size_t) i] != 0 ? i : lastRising;
-        behind[(size_t) i] = (std::int16_t) (rising[(size_t) i] != 0 ? lastStart : lastRising);
+        lastStart = starts[i] != 0 ? i : lastStart;
+        lastRising = rising[i] != 0 ? i : lastRising;
+        behind[i] = a[rising[i] != 0 ? lastStart : lastRising];
     }
-    // Backwards: the peak a rising point climbs to, the valley a falling point goes down to.
     int nextStart = planeSize - 1, peakAhead = planeSize - 1;
     for (int i = planeSize - 1; i >= 0; --i)
     {
-        const bool lastOfRise = (rising[(size_t) i] & ((rising[(size_t) i + 1] ^ 1) | starts[(size_t) i + 1])) != 0;
+        const bool lastOfRise = (rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1])) != 0;
         peakAhead = lastOfRise ? i : peakAhead;
-        nextStart = (starts[(size_t) i + 1] & (int) (i + 1 < planeSize)) != 0 ? i + 1 : nextStart;
-        ahead[(size_t) i] = (std::int16_t) (rising[(size_t) i] != 0 ? peakAhead : nextStart);
-    }
-    for (int i = 0; i < planeSize; ++i)
-    {
-        const bool up = rising[(size_t) i] != 0;
-        bases[i] = a[up ? behind[(size_t) i] : ahead[(size_t) i]];
-        peaks[i] = a[up ? ahead[(size_t) i] : behind[(size_t) i]];
+        nextStart = (starts[i + 1] & (int) (i + 1 < planeSize)) != 0 ? i + 1 : nextStart;
+        ahead[i] = a[rising[i] != 0 ? peakAhead : nextStart];
     }
 
     if (width > 0.0f && std::isfinite (width))
-        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
+        reshapeFlanks (plane, a, rising, behind, ahead, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
     else
-        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
+        reshapeFlanks (plane, a, rising, behind, ahead, width, [] (float x, float w) { return std::pow (x, w); }, false);
 }
 
 void applySteps (float* plane, int steps) noexcept

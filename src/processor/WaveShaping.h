@@ -45,8 +45,7 @@ struct CompressorSettings
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept;
 
 // Reshapes each hump of |x| between two valleys by a power curve, keeping the signs.
-// bases, magnitudes and peaks are scratch space of 512 values each.
-void applyPeakWidth (float* plane, float width, float* bases, float* magnitudes, float* peaks) noexcept;
+void applyPeakWidth (float* plane, float width) noexcept;
 
 // Quantises to steps levels per unit; 25 or more leaves the plane unchanged.
 void applySteps (float* plane, int steps) noexcept;

@@ -198,11 +198,10 @@ TEST (WaveShaping, LevelStagesFollowTheirRules)
 
     // Peak width 2 on a hump whose valleys are 0: the peak stays and a point at relative
     // height x falls to x^2 of it; signs are kept.
-    Plane hump = filled (0.0f), result, magnitudes;
-    Plane peaks;
+    Plane hump = filled (0.0f);
     for (int j = 100; j <= 140; ++j)
         hump[(size_t) j] = -(1.0f - std::abs ((float) j - 120.0f) / 20.0f);
-    applyPeakWidth (hump.data(), 2.0f, result.data(), magnitudes.data(), peaks.data());
+    applyPeakWidth (hump.data(), 2.0f);
     EXPECT_FLOAT_EQ (hump[120], -1.0f);
     EXPECT_NEAR (hump[110], -0.25f, 1e-6f);
     EXPECT_NEAR (hump[135], -0.0625f, 1e-6f);
@@ -295,8 +294,8 @@ TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
     for (const float width : { 1.0f / 64.0f, 0.2f, 0.5f, 2.0f, 64.0f })
         for (const auto& [name, original] : planes)
         {
-            Plane fast = original, plain = original, bases, magnitudes, peaks;
-            Utilities::applyPeakWidth (fast.data(), width, bases.data(), magnitudes.data(), peaks.data());
+            Plane fast = original, plain = original;
+            Utilities::applyPeakWidth (fast.data(), width);
             peakWidthByHumps (plain, width);
             for (size_t j = 0; j < 512; ++j)
                 ASSERT_NEAR (fast[j], plain[j], 1e-6f) << name << " width " << width << " at " << j;

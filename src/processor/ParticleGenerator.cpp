@@ -1,5 +1,7 @@
 #include "processor/ParticleGenerator.h"
 
+#include "processor/FastMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -41,6 +43,34 @@ float skewSaw (float angle) noexcept
 }
 } // namespace
 
+namespace
+{
+// The envelope of every point first, in vector instructions, then the shape's values: with
+// the shape chosen once per packet rather than once per point, each loop is straight code.
+template <typename Shape>
+void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec& spec, Shape shape) noexcept
+{
+    const float sigma = spec.width;
+    const float twoSigmaSquared = 2.0f * sigma * sigma;
+    float envelope[gridSize];
+    for (int j = 0; j < gridSize; ++j)
+    {
+        const float d = (float) j - spec.centre;
+        envelope[j] = spec.amplitude * FastMath::exp (-d * d / twoSigmaSquared);
+    }
+    for (int j = 0; j < gridSize; ++j)
+    {
+        const float d = (float) j - spec.centre;
+        const float theta = spec.wavenumber * d;
+        float r = 0.0f;
+        float i = 0.0f;
+        shape (d, theta, theta + spec.imagPhase, d / sigma, r, i);
+        re[j] = r * envelope[j];
+        im[j] = i * envelope[j];
+    }
+}
+} // namespace
+
 void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept
 {
     const float sigma = spec.width;
@@ -51,80 +81,91 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
         return;
     }
 
-    const float twoSigmaSquared = 2.0f * sigma * sigma;
-    for (int j = 0; j < gridSize; ++j)
+    switch (spec.shape)
     {
-        const float d = (float) j - spec.centre;
-        const float a = spec.amplitude * std::exp (-d * d / twoSigmaSquared);
-        const float theta = spec.wavenumber * d;
-        const float thetaIm = theta + spec.imagPhase;
-        const float dOverSigma = d / sigma;
-        float r = 0.0f;
-        float i = 0.0f;
-
-        switch (spec.shape)
-        {
-            case sineParticle:
+        case sineParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
+            {
                 r = std::cos (theta);
                 i = std::sin (thetaIm);
-                break;
-            case rampParticle:
+            });
+            break;
+        case rampParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
+            {
                 r = saw (theta / twoPi);
                 i = saw ((thetaIm + pi * 0.5f) / twoPi);
-                break;
-            case triParticle:
+            });
+            break;
+        case triParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
+            {
                 r = 2.0f * std::abs (saw (theta / twoPi)) - 1.0f;
                 i = 2.0f * std::abs (saw ((thetaIm + pi * 0.5f) / twoPi)) - 1.0f;
-                break;
-            case squareParticle:
+            });
+            break;
+        case squareParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
+            {
                 r = sgn (std::cos (theta));
                 i = sgn (std::sin (thetaIm));
-                break;
-            case noiseParticle:
+            });
+            break;
+        case noiseParticle:
+            fillPacket (re, im, spec, [&random] (float, float, float, float, float& r, float& i)
+            {
                 r = 2.0f * random.nextFloat() - 1.0f;
                 i = 2.0f * random.nextFloat() - 1.0f;
-                break;
-            case chirpParticle:
+            });
+            break;
+        case chirpParticle:
+            fillPacket (re, im, spec, [] (float d, float theta, float thetaIm, float, float& r, float& i)
             {
                 const float chirp = 0.005f * d * d;
                 r = std::cos (theta + chirp);
                 i = std::sin (thetaIm + chirp);
-                break;
-            }
-            case phaseJumpParticle:
+            });
+            break;
+        case phaseJumpParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
             {
                 const float jump = dOverSigma < 0.0f ? 0.0f : pi;
                 r = std::cos (theta + jump);
                 i = std::sin (thetaIm + jump);
-                break;
-            }
-            case altLobesParticle:
+            });
+            break;
+        case altLobesParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
             {
                 const float lobe = pi * std::cos (2.0f * dOverSigma);
                 r = std::cos (theta + lobe);
                 i = std::sin (thetaIm + lobe);
-                break;
-            }
-            case phaseFlipParticle:
+            });
+            break;
+        case phaseFlipParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
             {
                 const float flip = sgn (std::sin (theta));
                 r = flip * std::cos (theta + dOverSigma);
                 i = flip * std::sin (thetaIm + dOverSigma);
-                break;
-            }
-            case logisticParticle:
+            });
+            break;
+        case logisticParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
+            {
                 r = logistic (theta + dOverSigma);
                 i = logistic (thetaIm + dOverSigma);
-                break;
-            case skewSawParticle:
+            });
+            break;
+        case skewSawParticle:
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
+            {
                 r = skewSaw (theta + dOverSigma);
                 i = skewSaw (thetaIm + dOverSigma);
-                break;
-            default:
-                break;
-        }
-        re[j] = r * a;
-        im[j] = i * a;
+            });
+            break;
+        default:
+            break;
     }
 }
 

@@ -445,21 +445,23 @@ void applyPeakWidth (float* plane, float width) noexcept
     // Two index scans, without a branch on the values, find what lies behind each point (the
     // valley a rising point climbs from, the peak a falling point comes down from) and ahead
     // of it (the peak a rising point climbs to, the valley a falling point goes down to).
+    // The choices go by masks (flags are 0 or 1): the compiler turns ternary operators here
+    // into branches, which the values would make unpredictable.
+    auto choose = [] (std::int32_t flag, int ifSet, int otherwise) { return otherwise ^ ((otherwise ^ ifSet) & -flag); };
     float behind[planeSize], ahead[planeSize];
     int lastStart = 0, lastRising = 0;
     for (int i = 0; i < planeSize; ++i)
     {
-        lastStart = starts[i] != 0 ? i : lastStart;
-        lastRising = rising[i] != 0 ? i : lastRising;
-        behind[i] = a[rising[i] != 0 ? lastStart : lastRising];
+        lastStart = choose (starts[i], i, lastStart);
+        lastRising = choose (rising[i], i, lastRising);
+        behind[i] = a[choose (rising[i], lastStart, lastRising)];
     }
     int nextStart = planeSize - 1, peakAhead = planeSize - 1;
     for (int i = planeSize - 1; i >= 0; --i)
     {
-        const bool lastOfRise = (rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1])) != 0;
-        peakAhead = lastOfRise ? i : peakAhead;
-        nextStart = (starts[i + 1] & (int) (i + 1 < planeSize)) != 0 ? i + 1 : nextStart;
-        ahead[i] = a[rising[i] != 0 ? peakAhead : nextStart];
+        peakAhead = choose (rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]), i, peakAhead);
+        nextStart = choose (starts[i + 1] & (int) (i + 1 < planeSize), i + 1, nextStart);
+        ahead[i] = a[choose (rising[i], peakAhead, nextStart)];
     }
 
     if (width > 0.0f && std::isfinite (width))

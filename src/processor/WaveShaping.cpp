@@ -357,27 +357,20 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
 namespace
 {
 // The last stage of the peak width: each point moves along its flank's curve from the
-// flank's valley level `base` up to the hump's `peak`. So far `bases` holds each point's
-// value behind it and `peaks` the one ahead of it; which is which depends on the flank. The
-// arrays never overlap; saying so lets the loops run in vector instructions (at -O2 the
-// compiler adds no overlap checks).
+// flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
+// lets the loops run in vector instructions (at -O2 the compiler adds no overlap checks).
 template <typename Power>
-void reshapeFlanks (float* __restrict plane, const float* __restrict a, const std::int32_t* __restrict rising,
-                    float* __restrict bases, float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
+void reshapeFlanks (float* __restrict plane, const float* __restrict a, const float* __restrict bases,
+                    const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
 {
     // Each point's height on its flank, 0 at the valley and 1 at the peak.
     float heights[planeSize];
     for (int i = 0; i < planeSize; ++i)
     {
-        const bool up = rising[i] != 0;
-        const float base = select (up, bases[i], peaks[i]);
-        const float peak = select (up, peaks[i], bases[i]);
-        bases[i] = base;
-        peaks[i] = peak;
-        const float rise = peak - base;
+        const float rise = peaks[i] - bases[i];
         const bool rises = rise > 1e-20f;
         const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
-        heights[i] = FastMath::clamp ((a[i] - base) * inverse, 0.0f, 1.0f);
+        heights[i] = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
     }
 
     const float b0 = std::pow (0.5f, width - 1.0f);
@@ -407,20 +400,26 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const st
 }
 
 // |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
+// A value that is not finite counts as 0, so that every hump has the shape findHumps expects.
 void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
 {
     padded[0] = padded[planeSize + 1] = 0.0f;
     for (int j = 0; j < planeSize; ++j)
-        padded[j + 1] = std::abs (plane[j]);
+    {
+        const float m = std::abs (plane[j]);
+        padded[j + 1] = select (m <= std::numeric_limits<float>::max(), m, 0.0f);
+    }
 }
 
 // The humps run from valley to valley: the ends and every point no higher than both
 // neighbours. A valley belongs to the hump that starts there (the last point to the hump that
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
-// or stands above the point before it.
-void findFlanks (const float* __restrict padded, std::int32_t* __restrict starts, std::int32_t* __restrict rising) noexcept
+// or stands above the point before it, and each hump has one last rising point, its peak.
+// Lists the humps' first points and peaks in order and returns their number.
+int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
 {
+    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
@@ -429,6 +428,26 @@ void findFlanks (const float* __restrict padded, std::int32_t* __restrict starts
     for (int i = 0; i < planeSize; ++i)
         rising[i] = starts[i] | (padded[i + 1] > padded[i]);
     rising[planeSize] = 0;
+
+    // Every index is written, only the listed ones advance a count: no branch to mispredict.
+    int numFirsts = 0, numTops = 0;
+    for (int i = 0; i < planeSize; ++i)
+    {
+        firsts[numFirsts] = i;
+        numFirsts += starts[i];
+        tops[numTops] = i;
+        numTops += rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
+    }
+    return std::min (numFirsts, numTops);
+}
+
+// value into [from, to] in runs of eight, which may write up to seven values beyond `to`:
+// the humps are filled in order, so the next one overwrites them.
+void fillRun (float* values, int from, int to, float value) noexcept
+{
+    for (int j = from; j <= to; j += 8)
+        for (int k = 0; k < 8; ++k)
+            values[j + k] = value;
 }
 } // namespace
 
@@ -439,35 +458,27 @@ void applyPeakWidth (float* plane, float width) noexcept
     float padded[planeSize + 2];
     copyMagnitudes (plane, padded);
     const float* a = padded + 1;
-    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
-    findFlanks (padded, starts, rising);
+    int firsts[planeSize + 1], tops[planeSize + 1];
+    const int numHumps = findHumps (padded, firsts, tops);
 
-    // Two index scans, without a branch on the values, find what lies behind each point (the
-    // valley a rising point climbs from, the peak a falling point comes down from) and ahead
-    // of it (the peak a rising point climbs to, the valley a falling point goes down to).
-    // The choices go by masks (flags are 0 or 1): the compiler turns ternary operators here
-    // into branches, which the values would make unpredictable.
-    auto choose = [] (std::int32_t flag, int ifSet, int otherwise) { return otherwise ^ ((otherwise ^ ifSet) & -flag); };
-    float behind[planeSize], ahead[planeSize];
-    int lastStart = 0, lastRising = 0;
-    for (int i = 0; i < planeSize; ++i)
+    // Each hump: its rising flank from its first point to its peak, its falling flank from
+    // there to the next hump's first point (the last hump's falls to the last point).
+    float bases[planeSize + 8], peaks[planeSize + 8];
+    for (int h = 0; h < numHumps; ++h)
     {
-        lastStart = choose (starts[i], i, lastStart);
-        lastRising = choose (rising[i], i, lastRising);
-        behind[i] = a[choose (rising[i], lastStart, lastRising)];
-    }
-    int nextStart = planeSize - 1, peakAhead = planeSize - 1;
-    for (int i = planeSize - 1; i >= 0; --i)
-    {
-        peakAhead = choose (rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]), i, peakAhead);
-        nextStart = choose (starts[i + 1] & (int) (i + 1 < planeSize), i + 1, nextStart);
-        ahead[i] = a[choose (rising[i], peakAhead, nextStart)];
+        const int first = firsts[h];
+        const int top = tops[h];
+        const int end = h + 1 < numHumps ? firsts[h + 1] : planeSize;
+        fillRun (bases, first, top, a[first]);
+        fillRun (peaks, first, top, a[top]);
+        fillRun (bases, top + 1, end - 1, a[std::min (end, planeSize - 1)]);
+        fillRun (peaks, top + 1, end - 1, a[top]);
     }
 
     if (width > 0.0f && std::isfinite (width))
-        reshapeFlanks (plane, a, rising, behind, ahead, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
+        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
     else
-        reshapeFlanks (plane, a, rising, behind, ahead, width, [] (float x, float w) { return std::pow (x, w); }, false);
+        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
 }
 
 void applySteps (float* plane, int steps) noexcept

@@ -41,17 +41,20 @@ void rotate (float* __restrict re, float* __restrict im, const float* __restrict
 
 // The cosines and sines of scale x values: by the engine's own vectorised functions when every
 // angle is within their range, by the library's otherwise.
-void makeRotation (const float* __restrict values, float scale, float* __restrict cosines, float* __restrict sines) noexcept
+// The first `count` values (a multiple of four).
+void makeRotation (const float* __restrict values, float scale, float* __restrict cosines, float* __restrict sines,
+                   int count = SourceModule::gridSize) noexcept
 {
-    for (int j = 0; j < SourceModule::gridSize; ++j)
+    count &= ~3;
+    for (int j = 0; j < count; ++j)
         sines[j] = scale * values[j];
-    if (FastMath::withinSinCosRange (sines, SourceModule::gridSize))
+    if (FastMath::withinSinCosRange (sines, count))
     {
-        for (int j = 0; j < SourceModule::gridSize; ++j)
+        for (int j = 0; j < count; ++j)
             FastMath::sinCos (sines[j], sines[j], cosines[j]);
         return;
     }
-    for (int j = 0; j < SourceModule::gridSize; ++j)
+    for (int j = 0; j < count; ++j)
     {
         const float angle = sines[j];
         cosines[j] = std::cos (angle);
@@ -125,7 +128,7 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 8:  mapValues(); break;
         case 9:
             Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
-            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), fmMap); });
+            resamplePlanes (fmMap);
             break;
         case 10:
             if (stereoPlayback)
@@ -152,11 +155,11 @@ void SourceModule::runSimulationTick (int tick) noexcept
             break;
         case 14:
             Utilities::makeWarpMap (warpMap, warpValue);
-            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), warpMap); });
+            resamplePlanes (warpMap);
             break;
         case 15:
             Utilities::makeStretchMap (stretchMap, stretchValue);
-            forEachPlane ([this] (float* p) { Utilities::applyResample (p, probScratch.data(), stretchMap); });
+            resamplePlanes (stretchMap);
             break;
         case 16:
             forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); });
@@ -168,6 +171,14 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 19: applyReinitAndEdit(); break;
         default: break;
     }
+}
+
+void SourceModule::resamplePlanes (const Utilities::ResampleMap& map) noexcept
+{
+    if (stereoPlayback)
+        Utilities::applyResampleStereo (shapedLeft.data(), shapedRight.data(), map);
+    else
+        Utilities::applyResample (shapedLeft.data(), probScratch.data(), map);
 }
 
 void SourceModule::runSimulationAll() noexcept
@@ -256,7 +267,20 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     if (a != cachedKineticAngle && (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f)))
     {
         cachedKineticAngle = a;
-        makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
+        if (kSquaredTable == kSquared.data())
+        {
+            // k^2 is the same for a bin and its mirror: half the table, then its mirror image.
+            makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize / 2 + 4);
+            for (int j = gridSize / 2 + 1; j < gridSize; ++j)
+            {
+                kinCos[(size_t) j] = kinCos[(size_t) (gridSize - j)];
+                kinSin[(size_t) j] = kinSin[(size_t) (gridSize - j)];
+            }
+        }
+        else
+        {
+            makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
+        }
     }
     rotate (re, im, kinCos.data(), kinSin.data());
 }

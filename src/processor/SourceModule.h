@@ -379,6 +379,9 @@ private:
     void renderTable (const float* plane, float* table, int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 
+    // Re-reads the played plane(s) through a resampling map.
+    void resamplePlanes (const Utilities::ResampleMap& map) noexcept;
+
     template <typename Stage>
     void forEachPlane (Stage&& stage) noexcept
     {

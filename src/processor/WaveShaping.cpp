@@ -606,6 +606,25 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
     std::copy (scratch, scratch + planeSize, plane);
 }
 
+void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
+{
+    if (map.identity)
+        return;
+    // Both planes read through each position at once; the reads stay on the stack until the
+    // planes are written.
+    float newLeft[planeSize], newRight[planeSize];
+    for (int j = 0; j < planeSize; ++j)
+    {
+        const auto k = map.index[(size_t) j];
+        const auto n = map.next[(size_t) j];
+        const float f = map.fraction[(size_t) j];
+        newLeft[j] = lerp (left[k], left[n], f);
+        newRight[j] = lerp (right[k], right[n], f);
+    }
+    std::copy (newLeft, newLeft + planeSize, left);
+    std::copy (newRight, newRight + planeSize, right);
+}
+
 void applyWarp (float* plane, float* scratch, float warp) noexcept
 {
     ResampleMap map;
@@ -640,6 +659,15 @@ void applyEdgeFade (float* plane, int points) noexcept
     }
 }
 
+namespace
+{
+void subtract (const float* __restrict src, float* __restrict dst, float mean) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+        dst[j] = src[j] - mean;
+}
+} // namespace
+
 void copyMinusDC (const float* src, float* dst) noexcept
 {
     float sum = 0.0f;
@@ -651,7 +679,12 @@ void copyMinusDC (const float* src, float* dst) noexcept
         std::copy (src, src + planeSize, dst);
         return;
     }
-    for (int j = 0; j < planeSize; ++j)
-        dst[j] = src[j] - mean;
+    if (src == dst)
+    {
+        for (int j = 0; j < planeSize; ++j)
+            dst[j] -= mean;
+        return;
+    }
+    subtract (src, dst, mean);
 }
 } // namespace Utilities

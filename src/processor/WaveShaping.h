@@ -71,6 +71,8 @@ void makeStretchMap (ResampleMap& map, float stretch) noexcept;
 
 // Re-reads the plane through the map (scratch holds 512 values).
 void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept;
+// The same on two planes at once, which shares the reads of the map.
+void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept;
 
 // Bends the positions around the middle of the table; the ends stay fixed.
 void applyWarp (float* plane, float* scratch, float warp) noexcept;

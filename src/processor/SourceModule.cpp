@@ -697,13 +697,45 @@ void SourceModule::buildTables() noexcept
         harmonics = bandLimitHarmonics < 0 ? 256 : bandLimitHarmonics;
     }
 
-    renderTable (shapedLeft.data(), backLeft, harmonics);
-    if (stereoPlayback)
-        renderTable (shapedRight.data(), backRight, harmonics);
+    if (stereoPlayback && bandlimit && harmonics < 256)
+        renderTablePair (harmonics);
+    else
+    {
+        renderTable (shapedLeft.data(), backLeft, harmonics);
+        if (stereoPlayback)
+            renderTable (shapedRight.data(), backRight, harmonics);
+    }
     newTableReady = true;
 
     if (isLatest)
         publish (shapedLeft.data());
+}
+
+void SourceModule::renderTablePair (int harmonics) noexcept
+{
+    // Both planes through one transform, the left as the real part and the right as the
+    // imaginary part: the band limit keeps each bin together with its mirror, so the two stay
+    // apart and come back as the real and imaginary parts.
+    copyMinusDC (shapedLeft.data(), probScratch.data());
+    copyMinusDC (shapedRight.data(), backRight);
+    for (int j = 0; j < gridSize; ++j)
+        tableFftIn[(size_t) j] = { probScratch[(size_t) j], backRight[j] };
+    limitHarmonics (harmonics);
+    for (int j = 0; j < gridSize; ++j)
+    {
+        backLeft[j] = tableFftIn[(size_t) j].real();
+        backRight[j] = tableFftIn[(size_t) j].imag();
+    }
+}
+
+void SourceModule::limitHarmonics (int harmonics) noexcept
+{
+    tableFft.perform (tableFftIn.data(), tableFftOut.data(), false);
+    // Keep harmonics 0..H and their mirror bins; the Nyquist bin always goes.
+    for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
+        tableFftOut[(size_t) bin] = {};
+    tableFftOut[gridSize / 2] = {};
+    tableFft.perform (tableFftOut.data(), tableFftIn.data(), true);
 }
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
@@ -718,12 +750,7 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
     copyMinusDC (plane, probScratch.data());
     for (int j = 0; j < gridSize; ++j)
         tableFftIn[(size_t) j] = { probScratch[(size_t) j], 0.0f };
-    tableFft.perform (tableFftIn.data(), tableFftOut.data(), false);
-    // Keep harmonics 0..H and their mirror bins; the Nyquist bin always goes.
-    for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
-        tableFftOut[(size_t) bin] = {};
-    tableFftOut[gridSize / 2] = {};
-    tableFft.perform (tableFftOut.data(), tableFftIn.data(), true);
+    limitHarmonics (harmonics);
     for (int j = 0; j < gridSize; ++j)
         table[j] = tableFftIn[(size_t) j].real();
 }

@@ -377,6 +377,10 @@ private:
     void mapValues() noexcept;
     void buildTables() noexcept;
     void renderTable (const float* plane, float* table, int harmonics) noexcept;
+    // Band-limits both planes into the back tables at once.
+    void renderTablePair (int harmonics) noexcept;
+    // Keeps harmonics 0..harmonics of tableFftIn, in place.
+    void limitHarmonics (int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 
     // Re-reads the played plane(s) through a resampling map.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -184,6 +185,37 @@ TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
         EXPECT_NEAR (s.backLeft[j], left, 2e-3) << j;
         EXPECT_NEAR (s.backRight[j], right, 1e-5) << j;
     }
+}
+
+// A high note band-limits both stereo planes through one transform: each must come out as it
+// would alone, with nothing of the other plane leaking in.
+TEST (TableBuild, StereoPlanesAreBandLimitedApart)
+{
+    auto build = [] (bool stereo, bool imaginary)
+    {
+        auto rig = std::make_unique<SourceRig>();
+        setSharpWave (*rig);
+        auto& s = *rig->source;
+        useDefaultShaping (s);
+        s.valueMode = 1;
+        s.unipolarValues = false;
+        s.stereoPlayback = stereo;
+        s.useImaginary = imaginary;
+        s.frequency = 2000.0f; // 11 harmonics at 44.1 kHz
+        s.runSimulationAll();
+        return rig;
+    };
+    const auto pair = build (true, false);
+    const auto left = build (false, false);
+    const auto right = build (false, true);
+    for (int j = 0; j < 512; ++j)
+    {
+        ASSERT_NEAR (pair->source->backLeft[j], left->source->backLeft[j], 1e-5f) << j;
+        ASSERT_NEAR (pair->source->backRight[j], right->source->backLeft[j], 1e-5f) << j;
+    }
+    const auto spectrum = spectrumOf (pair->source->backRight);
+    for (int bin = 12; bin <= 500; ++bin)
+        EXPECT_LT (std::abs (spectrum[(size_t) bin]), 1e-3f) << bin;
 }
 
 TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)

@@ -39,9 +39,9 @@ void rotate (float* __restrict re, float* __restrict im, const float* __restrict
     }
 }
 
-// The cosines and sines of scale x values: by the engine's own vectorised functions when every
-// angle is within their range, by the library's otherwise.
-// The first `count` values (a multiple of four).
+// The cosines and sines of scale x the first `count` values (a multiple of four): by the
+// engine's own vectorised functions when every angle is within their range, by the library's
+// otherwise.
 void makeRotation (const float* __restrict values, float scale, float* __restrict cosines, float* __restrict sines,
                    int count = SourceModule::gridSize) noexcept
 {
@@ -60,6 +60,12 @@ void makeRotation (const float* __restrict values, float scale, float* __restric
         cosines[j] = std::cos (angle);
         sines[j] = std::sin (angle);
     }
+}
+
+// A sum of the eight partial sums a loop kept so that it could run in vector instructions.
+float sumOfParts (const float (&parts)[8]) noexcept
+{
+    return ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
 }
 
 void probabilities (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
@@ -482,7 +488,7 @@ void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
     for (int j = 0; j < gridSize; j += 8)
         for (int k = 0; k < 8; ++k)
             parts[k] += prob[j + k];
-    const float sum = ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
+    const float sum = sumOfParts (parts);
     if (! (sum > 0.0f) || ! std::isfinite (sum))
         return;
     // The first of the highest points. All are finite here, and for non-negative values the
@@ -609,7 +615,7 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
             parts[k] += squaredEnvelope (j + k);
     for (int j = whole; j < count; ++j)
         parts[0] += squaredEnvelope (j);
-    const float sum = ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
+    const float sum = sumOfParts (parts);
     return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
 }
 

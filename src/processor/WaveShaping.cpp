@@ -441,13 +441,16 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
     return std::min (numFirsts, numTops);
 }
 
-// value into [from, to] in runs of eight, which may write up to seven values beyond `to`:
-// the humps are filled in order, so the next one overwrites them.
-void fillRun (float* values, int from, int to, float value) noexcept
+// base and peak into [from, to] in runs of eight, which may write up to seven values beyond
+// `to`: the humps are filled in order, so the next one overwrites them.
+void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
 {
     for (int j = from; j <= to; j += 8)
         for (int k = 0; k < 8; ++k)
-            values[j + k] = value;
+        {
+            bases[j + k] = base;
+            peaks[j + k] = peak;
+        }
 }
 } // namespace
 
@@ -469,10 +472,8 @@ void applyPeakWidth (float* plane, float width) noexcept
         const int first = firsts[h];
         const int top = tops[h];
         const int end = h + 1 < numHumps ? firsts[h + 1] : planeSize;
-        fillRun (bases, first, top, a[first]);
-        fillRun (peaks, first, top, a[top]);
-        fillRun (bases, top + 1, end - 1, a[std::min (end, planeSize - 1)]);
-        fillRun (peaks, top + 1, end - 1, a[top]);
+        fillFlank (bases, peaks, first, top, a[first], a[top]);
+        fillFlank (bases, peaks, top + 1, end - 1, a[std::min (end, planeSize - 1)], a[top]);
     }
 
     if (width > 0.0f && std::isfinite (width))

@@ -106,6 +106,18 @@ inline void sinCos (float x, float& sine, float& cosine) noexcept
     cosine = std::bit_cast<float> (std::bit_cast<std::uint32_t> (select (swap, s, c)) ^ cosineSign);
 }
 
+// The sum of count values (a multiple of eight) in eight interleaved parts: a single running
+// sum waits on every add, the parts run in vector instructions. Rounds a little differently
+// from the plain sum.
+inline float sumInParts (const float* values, int count) noexcept
+{
+    float parts[8] {};
+    for (int j = 0; j < count; j += 8)
+        for (int k = 0; k < 8; ++k)
+            parts[k] += values[j + k];
+    return ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
+}
+
 // The bits of the largest magnitude among the values: for magnitudes the order of the bits is
 // the order of the values, with infinity above every finite value and not a number above
 // infinity. Compared as integers the loop runs in vector instructions.

@@ -62,10 +62,24 @@ void makeRotation (const float* __restrict values, float scale, float* __restric
     }
 }
 
-// A sum of the eight partial sums a loop kept so that it could run in vector instructions.
-float sumOfParts (const float (&parts)[8]) noexcept
+// Between the two planes and the transform's complex values (std::complex<float> is laid out
+// as its real and imaginary part), as loops that run in vector instructions.
+void interleave (const float* __restrict re, const float* __restrict im, float* __restrict complexValues) noexcept
 {
-    return ((parts[0] + parts[1]) + (parts[2] + parts[3])) + ((parts[4] + parts[5]) + (parts[6] + parts[7]));
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+    {
+        complexValues[2 * j] = re[j];
+        complexValues[2 * j + 1] = im[j];
+    }
+}
+
+void deinterleave (const float* __restrict complexValues, float* __restrict re, float* __restrict im) noexcept
+{
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+    {
+        re[j] = complexValues[2 * j];
+        im[j] = complexValues[2 * j + 1];
+    }
 }
 
 void probabilities (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
@@ -293,14 +307,9 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
 
 void SourceModule::transform (float* re, float* im, bool inverse) noexcept
 {
-    for (int j = 0; j < gridSize; ++j)
-        simFftIn[(size_t) j] = { re[j], im[j] };
+    interleave (re, im, reinterpret_cast<float*> (simFftIn.data()));
     simFft.perform (simFftIn.data(), simFftOut.data(), inverse);
-    for (int j = 0; j < gridSize; ++j)
-    {
-        re[j] = simFftOut[(size_t) j].real();
-        im[j] = simFftOut[(size_t) j].imag();
-    }
+    deinterleave (reinterpret_cast<const float*> (simFftOut.data()), re, im);
 }
 
 void SourceModule::applyEdges() noexcept
@@ -482,13 +491,8 @@ void SourceModule::runCollapse() noexcept
 void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 {
     probabilities (re, im, prob);
-    // The sum only has to tell silence and overflow; in eight parts it runs in vector
-    // instructions.
-    float parts[8] {};
-    for (int j = 0; j < gridSize; j += 8)
-        for (int k = 0; k < 8; ++k)
-            parts[k] += prob[j + k];
-    const float sum = sumOfParts (parts);
+    // The sum only has to tell silence and overflow.
+    const float sum = FastMath::sumInParts (prob, gridSize);
     if (! (sum > 0.0f) || ! std::isfinite (sum))
         return;
     // The first of the highest points. All are finite here, and for non-negative values the
@@ -600,7 +604,7 @@ float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float
 float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept
 {
     // Once per collapse over the whole grid: the engine's own exponential in vector
-    // instructions, the distances wrapped by a mask (as wrapDist does), the sum in eight parts.
+    // instructions, the distances wrapped by a mask (as wrapDist does).
     const float twoSigmaSquared = 2.0f * sigma * sigma;
     auto squaredEnvelope = [=] (int j)
     {
@@ -608,14 +612,11 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
         const float g = FastMath::exp (-d * d / twoSigmaSquared);
         return g * g;
     };
-    float parts[8] {};
-    const int whole = std::max (count, 0) / 8 * 8;
-    for (int j = 0; j < whole; j += 8)
-        for (int k = 0; k < 8; ++k)
-            parts[k] += squaredEnvelope (j + k);
-    for (int j = whole; j < count; ++j)
-        parts[0] += squaredEnvelope (j);
-    const float sum = sumOfParts (parts);
+    float squares[gridSize + 8] {};
+    const int n = std::clamp (count, 0, gridSize);
+    for (int j = 0; j < n; ++j)
+        squares[j] = squaredEnvelope (j);
+    const float sum = FastMath::sumInParts (squares, (n + 7) / 8 * 8);
     return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
 }
 

@@ -671,10 +671,7 @@ void subtract (const float* __restrict src, float* __restrict dst, float mean) n
 
 void copyMinusDC (const float* src, float* dst) noexcept
 {
-    float sum = 0.0f;
-    for (int j = 0; j < planeSize; ++j)
-        sum += src[j];
-    const float mean = sum * inverseSize;
+    const float mean = FastMath::sumInParts (src, planeSize) * inverseSize;
     if (std::abs (mean) < 1e-7f)
     {
         std::copy (src, src + planeSize, dst);

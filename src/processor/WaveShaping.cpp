@@ -400,7 +400,7 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
 }
 
 // |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findHumps expects.
+// A value that is not finite counts as 0, so that every hump has the shape findFlankEnds expects.
 void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
 {
     padded[0] = padded[planeSize + 1] = 0.0f;
@@ -416,10 +416,14 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
 // or stands above the point before it, and each hump has one last rising point, its peak.
-// Lists the humps' first points and peaks in order and returns their number.
-int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
+// So a rising point's flank runs from the last start at or before it up to the next peak at
+// or after it, and a falling point's from the last peak before it down to the next start
+// after it (the last point for the last hump). Two scans, one each way, carry those values
+// along: no list of humps, no branch to mispredict.
+void findFlankEnds (const float* __restrict padded, float* __restrict bases, float* __restrict peaks) noexcept
 {
-    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
+    const float* a = padded + 1;
+    std::int32_t starts[planeSize + 1], rising[planeSize + 1], tops[planeSize];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
@@ -428,29 +432,33 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
     for (int i = 0; i < planeSize; ++i)
         rising[i] = starts[i] | (padded[i + 1] > padded[i]);
     rising[planeSize] = 0;
+    for (int i = 0; i < planeSize; ++i)
+        tops[i] = rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
 
-    // Every index is written, only the listed ones advance a count: no branch to mispredict.
-    int numFirsts = 0, numTops = 0;
+    // Forward: the value at the last start (for rising points) and at the last peak (for
+    // falling points, whose hump's peak lies before them).
+    const auto* bits = reinterpret_cast<const std::int32_t*> (a);
+    auto* baseBits = reinterpret_cast<std::int32_t*> (bases);
+    auto* peakBits = reinterpret_cast<std::int32_t*> (peaks);
+    std::int32_t lastStart = bits[0], lastTop = bits[0];
     for (int i = 0; i < planeSize; ++i)
     {
-        firsts[numFirsts] = i;
-        numFirsts += starts[i];
-        tops[numTops] = i;
-        numTops += rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
+        lastStart = starts[i] ? bits[i] : lastStart;
+        lastTop = tops[i] ? bits[i] : lastTop;
+        baseBits[i] = lastStart;
+        peakBits[i] = lastTop;
     }
-    return std::min (numFirsts, numTops);
-}
-
-// base and peak into [from, to] in runs of eight, which may write up to seven values beyond
-// `to`: the humps are filled in order, so the next one overwrites them.
-void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
-{
-    for (int j = from; j <= to; j += 8)
-        for (int k = 0; k < 8; ++k)
-        {
-            bases[j + k] = base;
-            peaks[j + k] = peak;
-        }
+    // Backward: the value at the next peak (rising points) and at the next start (falling
+    // points; the last point past the last start).
+    std::int32_t nextStart = bits[planeSize - 1], nextTop = bits[planeSize - 1];
+    for (int i = planeSize - 1; i >= 0; --i)
+    {
+        nextTop = tops[i] ? bits[i] : nextTop;
+        const bool up = rising[i] != 0;
+        peakBits[i] = up ? nextTop : peakBits[i];
+        baseBits[i] = up ? baseBits[i] : nextStart;
+        nextStart = starts[i] ? bits[i] : nextStart;
+    }
 }
 } // namespace
 
@@ -461,20 +469,8 @@ void applyPeakWidth (float* plane, float width) noexcept
     float padded[planeSize + 2];
     copyMagnitudes (plane, padded);
     const float* a = padded + 1;
-    int firsts[planeSize + 1], tops[planeSize + 1];
-    const int numHumps = findHumps (padded, firsts, tops);
-
-    // Each hump: its rising flank from its first point to its peak, its falling flank from
-    // there to the next hump's first point (the last hump's falls to the last point).
-    float bases[planeSize + 8], peaks[planeSize + 8];
-    for (int h = 0; h < numHumps; ++h)
-    {
-        const int first = firsts[h];
-        const int top = tops[h];
-        const int end = h + 1 < numHumps ? firsts[h + 1] : planeSize;
-        fillFlank (bases, peaks, first, top, a[first], a[top]);
-        fillFlank (bases, peaks, top + 1, end - 1, a[std::min (end, planeSize - 1)], a[top]);
-    }
+    float bases[planeSize], peaks[planeSize];
+    findFlankEnds (padded, bases, peaks);
 
     if (width > 0.0f && std::isfinite (width))
         reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);

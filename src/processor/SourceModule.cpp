@@ -198,7 +198,7 @@ void SourceModule::resamplePlanes (const Utilities::ResampleMap& map) noexcept
     if (stereoPlayback)
         Utilities::applyResampleStereo (shapedLeft.data(), shapedRight.data(), map);
     else
-        Utilities::applyResample (shapedLeft.data(), probScratch.data(), map);
+        Utilities::applyResample (shapedLeft.data(), scratch->prob.data(), map);
 }
 
 void SourceModule::runSimulationAll() noexcept
@@ -307,9 +307,9 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
 
 void SourceModule::transform (float* re, float* im, bool inverse) noexcept
 {
-    interleave (re, im, reinterpret_cast<float*> (simFftIn.data()));
-    simFft.perform (simFftIn.data(), simFftOut.data(), inverse);
-    deinterleave (reinterpret_cast<const float*> (simFftOut.data()), re, im);
+    interleave (re, im, reinterpret_cast<float*> (scratch->fftIn.data()));
+    simFft.perform (scratch->fftIn.data(), scratch->fftOut.data(), inverse);
+    deinterleave (reinterpret_cast<const float*> (scratch->fftOut.data()), re, im);
 }
 
 void SourceModule::applyEdges() noexcept
@@ -480,9 +480,9 @@ void SourceModule::runCollapse() noexcept
     Utilities::clampFinite (collapseRe.data(), 1e9f);
     Utilities::clampFinite (collapseIm.data(), 1e9f);
     if (mode == 1)
-        collapsePosition (collapseRe.data(), collapseIm.data(), probScratch.data());
+        collapsePosition (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else if (mode == 2)
-        collapseMomentum (collapseRe.data(), collapseIm.data(), probScratch.data());
+        collapseMomentum (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else
         return;
     applyPeakMatchGain (collapseRe.data(), collapseIm.data(), psiRe.data(), psiIm.data());
@@ -530,13 +530,19 @@ void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
 
 void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
 {
-    float peakNew = 0.0f;
-    float peakOld = 0.0f;
+    // The largest squared magnitudes, a point that is not a number left out. For values
+    // from 0 up the order of the bits is the order of the values, so the search runs on
+    // integers in vector instructions.
+    float squaresNew[gridSize], squaresOld[gridSize];
     for (int j = 0; j < gridSize; ++j)
     {
-        peakNew = std::max (peakNew, newRe[j] * newRe[j] + newIm[j] * newIm[j]);
-        peakOld = std::max (peakOld, oldRe[j] * oldRe[j] + oldIm[j] * oldIm[j]);
+        const float n = newRe[j] * newRe[j] + newIm[j] * newIm[j];
+        const float o = oldRe[j] * oldRe[j] + oldIm[j] * oldIm[j];
+        squaresNew[j] = FastMath::select (n == n, n, 0.0f);
+        squaresOld[j] = FastMath::select (o == o, o, 0.0f);
     }
+    const float peakNew = std::bit_cast<float> (FastMath::largestMagnitudeBits (squaresNew, gridSize));
+    const float peakOld = std::bit_cast<float> (FastMath::largestMagnitudeBits (squaresOld, gridSize));
     if (! (peakNew > 0.0f) || ! std::isfinite (peakNew))
         return;
     const float gain = std::min (std::sqrt (peakOld / peakNew), 8.0f);
@@ -723,26 +729,26 @@ void SourceModule::renderTablePair (int harmonics) noexcept
     // Both planes through one transform, the left as the real part and the right as the
     // imaginary part: the band limit keeps each bin together with its mirror, so the two stay
     // apart and come back as the real and imaginary parts.
-    copyMinusDC (shapedLeft.data(), probScratch.data());
+    copyMinusDC (shapedLeft.data(), scratch->prob.data());
     copyMinusDC (shapedRight.data(), backRight);
     for (int j = 0; j < gridSize; ++j)
-        tableFftIn[(size_t) j] = { probScratch[(size_t) j], backRight[j] };
+        scratch->fftIn[(size_t) j] = { scratch->prob[(size_t) j], backRight[j] };
     limitHarmonics (harmonics);
     for (int j = 0; j < gridSize; ++j)
     {
-        backLeft[j] = tableFftIn[(size_t) j].real();
-        backRight[j] = tableFftIn[(size_t) j].imag();
+        backLeft[j] = scratch->fftIn[(size_t) j].real();
+        backRight[j] = scratch->fftIn[(size_t) j].imag();
     }
 }
 
 void SourceModule::limitHarmonics (int harmonics) noexcept
 {
-    tableFft.perform (tableFftIn.data(), tableFftOut.data(), false);
+    tableFft.perform (scratch->fftIn.data(), scratch->fftOut.data(), false);
     // Keep harmonics 0..H and their mirror bins; the Nyquist bin always goes.
     for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
-        tableFftOut[(size_t) bin] = {};
-    tableFftOut[gridSize / 2] = {};
-    tableFft.perform (tableFftOut.data(), tableFftIn.data(), true);
+        scratch->fftOut[(size_t) bin] = {};
+    scratch->fftOut[gridSize / 2] = {};
+    tableFft.perform (scratch->fftOut.data(), scratch->fftIn.data(), true);
 }
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
@@ -754,10 +760,10 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         return;
     }
 
-    copyMinusDC (plane, probScratch.data());
+    copyMinusDC (plane, scratch->prob.data());
     for (int j = 0; j < gridSize; ++j)
-        tableFftIn[(size_t) j] = { probScratch[(size_t) j], 0.0f };
+        scratch->fftIn[(size_t) j] = { scratch->prob[(size_t) j], 0.0f };
     limitHarmonics (harmonics);
     for (int j = 0; j < gridSize; ++j)
-        table[j] = tableFftIn[(size_t) j].real();
+        table[j] = scratch->fftIn[(size_t) j].real();
 }

@@ -52,6 +52,19 @@ public:
 
     SourceModule (SourceParams& sourceParams, int sourceIndex);
 
+    // Working arrays that hold nothing from one tick to the next. The sources of one
+    // synthesiser render one after another on its audio thread, so they can share one set:
+    // sixteen voices then keep far fewer arrays in the caches. A source has its own set until
+    // it is given a shared one.
+    struct Scratch
+    {
+        alignas (64) std::array<std::complex<float>, gridSize> fftIn {};
+        alignas (64) std::array<std::complex<float>, gridSize> fftOut {};
+        alignas (64) std::array<float, gridSize> prob {};
+    };
+    // Never while the source renders; the set must outlive the source's use of it.
+    void shareScratch (Scratch& shared) noexcept { scratch = &shared; }
+
     SourceModule (const SourceModule&) = delete;
     SourceModule& operator= (const SourceModule&) = delete;
 
@@ -299,8 +312,6 @@ public:
     alignas (64) Plane psiIm {};
     alignas (64) Plane kSquared {};
     Fft512 simFft;
-    alignas (64) std::array<std::complex<float>, gridSize> simFftIn {};
-    alignas (64) std::array<std::complex<float>, gridSize> simFftOut {};
     float kineticDt = 0.0f;
     float potentialDt = 0.0f;
     bool kineticZero = false;
@@ -323,10 +334,7 @@ public:
     // Shaping
     alignas (64) Plane shapedLeft {};
     alignas (64) Plane shapedRight {};
-    alignas (64) Plane probScratch {};
     Fft512 tableFft;
-    alignas (64) std::array<std::complex<float>, gridSize> tableFftIn {};
-    alignas (64) std::array<std::complex<float>, gridSize> tableFftOut {};
     const float compressRatio = 4.0f;
     Utilities::ResampleMap fmMap, warpMap, stretchMap;
 
@@ -336,6 +344,9 @@ public:
     bool collapseActive = false;
     const float sigmaMin = 2.0f;
     const float sigmaMax = 512.0f;
+
+    std::unique_ptr<Scratch> ownScratch = std::make_unique<Scratch>();
+    Scratch* scratch = ownScratch.get();
 
 private:
     enum PendingSetting : unsigned
@@ -379,7 +390,7 @@ private:
     void renderTable (const float* plane, float* table, int harmonics) noexcept;
     // Band-limits both planes into the back tables at once.
     void renderTablePair (int harmonics) noexcept;
-    // Keeps harmonics 0..harmonics of tableFftIn, in place.
+    // Keeps harmonics 0..harmonics of the scratch transform input, in place.
     void limitHarmonics (int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 

@@ -50,6 +50,8 @@ Synth::Synth (Params& hub)
         auto* voice = new VoiceModule (params, lastTriggeredNote);
         addVoice (voice);
         voice->voiceIndex = j;
+        voice->sourceI.shareScratch (*sourceScratch);
+        voice->sourceII.shareScratch (*sourceScratch);
         voice->synth = this;
         voice->onVoiceActivity = [this] (int index, bool active) { onVoiceActivity (index, active); };
         voiceModules.push_back (voice);

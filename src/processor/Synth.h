@@ -4,11 +4,13 @@
 
 #include "processor/FixedMpeInstrument.h"
 #include "processor/MasterChain.h"
+#include "processor/SourceModule.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Params;
@@ -116,6 +118,8 @@ public:
     // One per parameter that takes a list of callbacks; each takes ours off again.
     std::vector<std::function<void()>> parameterRemovers;
     std::vector<VoiceModule*> voiceModules; // not owned: the framework base deletes the voices
+    // The working arrays every source of every voice shares (they render one after another).
+    std::unique_ptr<SourceModule::Scratch> sourceScratch = std::make_unique<SourceModule::Scratch>();
 
     int voiceCap = 8;
     int latestVoice = -1;

@@ -400,7 +400,7 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
 }
 
 // |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findFlankEnds expects.
+// A value that is not finite counts as 0, so that every hump has the shape findHumps expects.
 void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
 {
     padded[0] = padded[planeSize + 1] = 0.0f;
@@ -416,14 +416,10 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
 // or stands above the point before it, and each hump has one last rising point, its peak.
-// So a rising point's flank runs from the last start at or before it up to the next peak at
-// or after it, and a falling point's from the last peak before it down to the next start
-// after it (the last point for the last hump). Two scans, one each way, carry those values
-// along: no list of humps, no branch to mispredict.
-void findFlankEnds (const float* __restrict padded, float* __restrict bases, float* __restrict peaks) noexcept
+// Lists the humps' first points and peaks in order and returns their number.
+int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
 {
-    const float* a = padded + 1;
-    std::int32_t starts[planeSize + 1], rising[planeSize + 1], tops[planeSize];
+    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
@@ -432,33 +428,29 @@ void findFlankEnds (const float* __restrict padded, float* __restrict bases, flo
     for (int i = 0; i < planeSize; ++i)
         rising[i] = starts[i] | (padded[i + 1] > padded[i]);
     rising[planeSize] = 0;
-    for (int i = 0; i < planeSize; ++i)
-        tops[i] = rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
 
-    // Forward: the value at the last start (for rising points) and at the last peak (for
-    // falling points, whose hump's peak lies before them).
-    const auto* bits = reinterpret_cast<const std::int32_t*> (a);
-    auto* baseBits = reinterpret_cast<std::int32_t*> (bases);
-    auto* peakBits = reinterpret_cast<std::int32_t*> (peaks);
-    std::int32_t lastStart = bits[0], lastTop = bits[0];
+    // Every index is written, only the listed ones advance a count: no branch to mispredict.
+    int numFirsts = 0, numTops = 0;
     for (int i = 0; i < planeSize; ++i)
     {
-        lastStart = starts[i] ? bits[i] : lastStart;
-        lastTop = tops[i] ? bits[i] : lastTop;
-        baseBits[i] = lastStart;
-        peakBits[i] = lastTop;
+        firsts[numFirsts] = i;
+        numFirsts += starts[i];
+        tops[numTops] = i;
+        numTops += rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
     }
-    // Backward: the value at the next peak (rising points) and at the next start (falling
-    // points; the last point past the last start).
-    std::int32_t nextStart = bits[planeSize - 1], nextTop = bits[planeSize - 1];
-    for (int i = planeSize - 1; i >= 0; --i)
-    {
-        nextTop = tops[i] ? bits[i] : nextTop;
-        const bool up = rising[i] != 0;
-        peakBits[i] = up ? nextTop : peakBits[i];
-        baseBits[i] = up ? baseBits[i] : nextStart;
-        nextStart = starts[i] ? bits[i] : nextStart;
-    }
+    return std::min (numFirsts, numTops);
+}
+
+// base and peak into [from, to] in runs of eight, which may write up to seven values beyond
+// `to`: the humps are filled in order, so the next one overwrites them.
+void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
+{
+    for (int j = from; j <= to; j += 8)
+        for (int k = 0; k < 8; ++k)
+        {
+            bases[j + k] = base;
+            peaks[j + k] = peak;
+        }
 }
 } // namespace
 
@@ -469,8 +461,20 @@ void applyPeakWidth (float* plane, float width) noexcept
     float padded[planeSize + 2];
     copyMagnitudes (plane, padded);
     const float* a = padded + 1;
-    float bases[planeSize], peaks[planeSize];
-    findFlankEnds (padded, bases, peaks);
+    int firsts[planeSize + 1], tops[planeSize + 1];
+    const int numHumps = findHumps (padded, firsts, tops);
+
+    // Each hump: its rising flank from its first point to its peak, its falling flank from
+    // there to the next hump's first point (the last hump's falls to the last point).
+    float bases[planeSize + 8], peaks[planeSize + 8];
+    for (int h = 0; h < numHumps; ++h)
+    {
+        const int first = firsts[h];
+        const int top = tops[h];
+        const int end = h + 1 < numHumps ? firsts[h + 1] : planeSize;
+        fillFlank (bases, peaks, first, top, a[first], a[top]);
+        fillFlank (bases, peaks, top + 1, end - 1, a[std::min (end, planeSize - 1)], a[top]);
+    }
 
     if (width > 0.0f && std::isfinite (width))
         reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
@@ -535,7 +539,6 @@ void makeFrequencyModulationMap (ResampleMap& map, float depth, float ratio) noe
             p = 0.0f;
         const int k = (int) p;
         map.index[(size_t) j] = (std::uint16_t) k;
-        map.next[(size_t) j] = (std::uint16_t) (k == 511 ? 0 : k + 1);
         map.fraction[(size_t) j] = p - (float) k;
 
         const float nextS = cosOmega * s + sinOmega * c;
@@ -558,7 +561,6 @@ void makeWarpMap (ResampleMap& map, float warp) noexcept
         const float at = readPosition (pos, 511.0f);
         const int k = std::min ((int) at, 510);
         map.index[(size_t) j] = (std::uint16_t) k;
-        map.next[(size_t) j] = (std::uint16_t) (k + 1);
         map.fraction[(size_t) j] = at - (float) k;
     }
 }
@@ -589,37 +591,65 @@ void makeStretchMap (ResampleMap& map, float stretch) noexcept
         pos = readPosition (pos, 511.0f);
         const int k = (int) pos;
         map.index[(size_t) j] = (std::uint16_t) k;
-        map.next[(size_t) j] = (std::uint16_t) (k == 511 ? 0 : k + 1);
         map.fraction[(size_t) j] = pos - (float) k;
     }
 }
+
+namespace
+{
+// The gathers and straight lines of a resampling through a copy (see readPairs).
+void readPlane (const float* __restrict copy, const std::uint16_t* __restrict index, const float* __restrict fraction,
+                float* __restrict plane) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+    {
+        const int k = index[j];
+        plane[j] = lerp (copy[k], copy[(k + 1) & (planeSize - 1)], fraction[j]);
+    }
+}
+} // namespace
 
 void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept
 {
     if (map.identity)
         return;
-    for (int j = 0; j < planeSize; ++j)
-        scratch[j] = lerp (plane[map.index[(size_t) j]], plane[map.next[(size_t) j]], map.fraction[(size_t) j]);
-    std::copy (scratch, scratch + planeSize, plane);
+    // The plane reads from its copy and takes the results directly.
+    std::copy (plane, plane + planeSize, scratch);
+    readPlane (scratch, map.index.data(), map.fraction.data(), plane);
 }
+
+namespace
+{
+// The gathers and straight lines of a stereo resampling from copies with the first value
+// repeated past the end. The arrays never overlap; saying so lets the arithmetic run in
+// vector instructions (at -O2 the compiler adds no overlap checks).
+void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
+                 const std::uint16_t* __restrict index, const float* __restrict fraction,
+                 float* __restrict left, float* __restrict right) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+    {
+        const int k = index[j];
+        const float f = fraction[j];
+        left[j] = lerp (copyLeft[k], copyLeft[k + 1], f);
+        right[j] = lerp (copyRight[k], copyRight[k + 1], f);
+    }
+}
+} // namespace
 
 void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
 {
     if (map.identity)
         return;
-    // Both planes read through each position at once; the reads stay on the stack until the
-    // planes are written.
-    float newLeft[planeSize], newRight[planeSize];
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const auto k = map.index[(size_t) j];
-        const auto n = map.next[(size_t) j];
-        const float f = map.fraction[(size_t) j];
-        newLeft[j] = lerp (left[k], left[n], f);
-        newRight[j] = lerp (right[k], right[n], f);
-    }
-    std::copy (newLeft, newLeft + planeSize, left);
-    std::copy (newRight, newRight + planeSize, right);
+    // The planes read from their copies, each with its first value repeated past the end so
+    // that every position finds the point after its own without a wrap, and take the results
+    // directly.
+    float copyLeft[planeSize + 1], copyRight[planeSize + 1];
+    std::copy (left, left + planeSize, copyLeft);
+    std::copy (right, right + planeSize, copyRight);
+    copyLeft[planeSize] = left[0];
+    copyRight[planeSize] = right[0];
+    readPlanes (copyLeft, copyRight, map.index.data(), map.fraction.data(), left, right);
 }
 
 void applyWarp (float* plane, float* scratch, float warp) noexcept

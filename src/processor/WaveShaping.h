@@ -51,7 +51,7 @@ void applyPeakWidth (float* plane, float width) noexcept;
 void applySteps (float* plane, int steps) noexcept;
 
 // Read positions of a resampling stage: value j becomes the straight line between
-// plane[index[j]] and plane[next[j]] at fraction[j]. They depend on the setting alone, so
+// plane[index[j]] and the point after it (the first point after the last) at fraction[j]. They depend on the setting alone, so
 // a source makes them once per setting and reads both planes and every step through them.
 struct ResampleMap
 {
@@ -59,7 +59,6 @@ struct ResampleMap
     std::array<float, 2> madeFor { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
     bool identity = true; // the settings move nothing
     std::array<std::uint16_t, planeSize> index {};
-    std::array<std::uint16_t, planeSize> next {};
     std::array<float, planeSize> fraction {};
 };
 

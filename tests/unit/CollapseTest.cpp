@@ -57,8 +57,8 @@ TEST (Collapse, PositionCollapseReproducesAGaussianPacket)
     setWave (s, [] (int j) { return packetAt (j, 100.0f, 1.0f, 0.3f); });
     EXPECT_NEAR (s.estimateLocalSigmaFromProbPeak (100, [&] {
         for (int j = 0; j < 512; ++j)
-            s.probScratch[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j] + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
-        return s.probScratch.data(); }()), 20.0f, 1e-3f);
+            s.scratch->prob[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j] + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
+        return s.scratch->prob.data(); }()), 20.0f, 1e-3f);
 
     s.collapseMode = 1;
     s.collapseShape = Utilities::sineParticle;

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace Utilities
@@ -430,34 +429,15 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
         rising[i] = starts[i] | (padded[i + 1] > padded[i]);
     rising[planeSize] = 0;
 
-    // The flags as bits, eight points per multiply: each 0/1 byte of the word lands on its
-    // own bit of the top byte. Then only the set bits are visited.
-    std::uint8_t startBytes[planeSize], topBytes[planeSize];
+    // Every index is written, only the listed ones advance a count: no branch to mispredict.
+    int numFirsts = 0, numTops = 0;
     for (int i = 0; i < planeSize; ++i)
     {
-        startBytes[i] = (std::uint8_t) starts[i];
-        topBytes[i] = (std::uint8_t) (rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]));
+        firsts[numFirsts] = i;
+        numFirsts += starts[i];
+        tops[numTops] = i;
+        numTops += rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
     }
-    static_assert (std::endian::native == std::endian::little, "the first byte of a word must be its lowest");
-    auto list = [] (const std::uint8_t* flags, int* indices)
-    {
-        int count = 0;
-        for (int word = 0; word < planeSize; word += 64)
-        {
-            std::uint64_t bits = 0;
-            for (int k = 0; k < 64; k += 8)
-            {
-                std::uint64_t eight;
-                std::memcpy (&eight, flags + word + k, sizeof (eight));
-                bits |= ((eight * 0x0102040810204080ull) >> 56) << k;
-            }
-            for (; bits != 0; bits &= bits - 1)
-                indices[count++] = word + std::countr_zero (bits);
-        }
-        return count;
-    };
-    const int numFirsts = list (startBytes, firsts);
-    const int numTops = list (topBytes, tops);
     return std::min (numFirsts, numTops);
 }
 

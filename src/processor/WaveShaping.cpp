@@ -597,7 +597,9 @@ void makeStretchMap (ResampleMap& map, float stretch) noexcept
 
 namespace
 {
-// The gathers and straight lines of a resampling through a copy (see readPairs).
+// The gathers and straight lines of a resampling through a copy of the plane. The arrays
+// never overlap; saying so lets the arithmetic run in vector instructions (at -O2 the
+// compiler adds no overlap checks).
 void readPlane (const float* __restrict copy, const std::uint16_t* __restrict index, const float* __restrict fraction,
                 float* __restrict plane) noexcept
 {
@@ -621,8 +623,7 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
 namespace
 {
 // The gathers and straight lines of a stereo resampling from copies with the first value
-// repeated past the end. The arrays never overlap; saying so lets the arithmetic run in
-// vector instructions (at -O2 the compiler adds no overlap checks).
+// repeated past the end (see readPlane).
 void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
                  const std::uint16_t* __restrict index, const float* __restrict fraction,
                  float* __restrict left, float* __restrict right) noexcept

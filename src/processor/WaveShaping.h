@@ -51,8 +51,9 @@ void applyPeakWidth (float* plane, float width) noexcept;
 void applySteps (float* plane, int steps) noexcept;
 
 // Read positions of a resampling stage: value j becomes the straight line between
-// plane[index[j]] and the point after it (the first point after the last) at fraction[j]. They depend on the setting alone, so
-// a source makes them once per setting and reads both planes and every step through them.
+// plane[index[j]] and the point after it (the first point after the last) at fraction[j].
+// They depend on the setting alone, so a source makes them once per setting and reads both
+// planes and every step through them.
 struct ResampleMap
 {
     // The settings the positions were made for.

@@ -72,12 +72,18 @@ void Synth::registerGlobalCallbacks()
 {
     auto& global = params.synthParams;
 
+    // The value goes into one field of every voice.
+    auto bind = [this] (auto* parameter, auto field)
+    {
+        follow (parameter, [this, field] (auto value)
+                {
+                    for (auto* voice : voiceModules)
+                        (*voice).*field = value;
+                });
+    };
+
     follow (global.activeVoices_, [this] (int index) { requestVoiceCount (index); });
-    follow (global.portamento_, [this] (float seconds)
-            {
-                for (auto* voice : voiceModules)
-                    voice->glideTime = seconds;
-            });
+    bind (global.portamento_, &VoiceModule::glideTime);
     follow (global.mainGain_, [this] (float gain) { masterChain.setMainGain (gain); });
     follow (global.mainPan_, [this] (float pan) { masterChain.setMainPan (pan); });
     follow (global.stereoSpread_, [this] (float spread) { masterChain.setSpread (spread); });
@@ -91,31 +97,11 @@ void Synth::registerGlobalCallbacks()
                     voice->sourceII.parallelRouting = route == 0;
                 }
             });
-    follow (global.zavrinMode_, [this] (int mode)
-            {
-                for (auto* voice : voiceModules)
-                    voice->zavrinMode = mode;
-            });
-    follow (global.zavrinContinuous_, [this] (bool continuous)
-            {
-                for (auto* voice : voiceModules)
-                    voice->zavrinContinuous = continuous;
-            });
-    follow (global.zavrinAngle_, [this] (float angle)
-            {
-                for (auto* voice : voiceModules)
-                    voice->zavrinAngle = angle;
-            });
-    follow (global.zavrinAB_, [this] (float strength)
-            {
-                for (auto* voice : voiceModules)
-                    voice->zavrinAB = strength;
-            });
-    follow (global.zavrinBA_, [this] (float strength)
-            {
-                for (auto* voice : voiceModules)
-                    voice->zavrinBA = strength;
-            });
+    bind (global.zavrinMode_, &VoiceModule::zavrinMode);
+    bind (global.zavrinContinuous_, &VoiceModule::zavrinContinuous);
+    bind (global.zavrinAngle_, &VoiceModule::zavrinAngle);
+    bind (global.zavrinAB_, &VoiceModule::zavrinAB);
+    bind (global.zavrinBA_, &VoiceModule::zavrinBA);
 }
 
 //==============================================================================

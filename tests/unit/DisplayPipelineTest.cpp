@@ -1,4 +1,5 @@
 #include "params/SynthParams.h"
+#include "MessageLoop.h"
 #include "processor/PluginProcessor.h"
 
 #include "AllocationCounter.h"
@@ -70,7 +71,7 @@ struct DisplayFixture : ::testing::Test
     // A host's change: setValue alone, on the host's thread, without notifying anyone.
     static void hostSets (juce::AudioProcessorParameter* parameter, float normalised) { parameter->setValue (normalised); }
 
-    static void runMessages (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    static void runMessages (int ms) { runMessageLoop (ms); }
 
     void publish (float re, float im, float shaped)
     {
@@ -395,7 +396,7 @@ TEST (DisplayFrames, ADestroyedSourceLeavesItsParametersBehind)
 TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThrottle)
 {
     QuorvaneAudioProcessor processor;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    runMessageLoop (60);
     auto& source = processor.params.synthParams.sources[0];
 
     // Time stands still just after a frame, so throttled requests never come due.
@@ -408,7 +409,7 @@ TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThro
     EXPECT_EQ (source.frameCounter.load(), frames);
     EXPECT_TRUE (source.refreshPending.load());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    runMessageLoop (60);
     EXPECT_GT (source.frameCounter.load(), frames);
     EXPECT_FALSE (source.refreshPending.load());
 }

@@ -1,4 +1,5 @@
 #include "params/WaveTreeCodec.h"
+#include "MessageLoop.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 
@@ -21,7 +22,7 @@ protected:
                                                    [this] (const juce::String& t, const juce::String& m) { alerts.add (t + ": " + m); });
     }
 
-    static void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+    static void runMessages() { runMessageLoop (50); }
 
     void TearDown() override
     {

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using Processor = QuorvaneAudioProcessor;
 
 void pump (int milliseconds = 20)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoop (milliseconds);
 }
 
 juce::AudioParameterInt& revisionParameter (Params& params)

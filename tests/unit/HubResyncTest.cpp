@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,6 @@
 
 namespace
 {
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-}
-
 void set (juce::RangedAudioParameter* parameter, float plainValue)
 {
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));

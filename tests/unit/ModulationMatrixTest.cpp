@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "params/ModulatorParams.h"
 #include "shared/ValueLists.h"
 
@@ -32,11 +33,6 @@ Sources sources (std::initializer_list<std::pair<int, float>> set)
     for (auto [source, value] : set)
         values[(size_t) source] = value;
     return values;
-}
-
-void runMessageLoop (int ms = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
 std::vector<float> amounts (const ModulationTable& table)
@@ -377,8 +373,10 @@ TEST (SnapshotPublisher, ReadersAlwaysSeeWholeSnapshotsWhileWritersReplaceThem)
                                 ++reads;
                             }
                         });
+    // Waits on the clock, not on a count, for the reader: a busy machine can starve it.
     int last = 0;
-    while (last < 3000 || (reads.load() < 3000 && last < 1000000))
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+    while (last < 3000 || (reads.load() < 3000 && juce::Time::getMillisecondCounter() < giveUpAt))
     {
         ++last;
         publisher.publish (std::make_shared<Pair> (Pair { last, last }));

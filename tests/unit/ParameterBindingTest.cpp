@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
@@ -21,11 +22,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
 using Settings = std::vector<std::pair<const char*, float>>; // parameter id, plain value
-
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
 
 // Sets a parameter to a plain value as a host does.
 void set (QuorvaneAudioProcessor& processor, const char* id, float plain)

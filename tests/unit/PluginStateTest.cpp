@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "BinaryData.h"
 #include "params/WaveTreeCodec.h"
 #include "processor/PluginProcessor.h"
@@ -14,11 +15,6 @@ namespace
 using Processor = QuorvaneAudioProcessor;
 
 // Lets the message thread run what was posted to it (the test thread is the message thread).
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
-
 std::unique_ptr<Processor> withDefaultState()
 {
     auto processor = std::make_unique<Processor>();

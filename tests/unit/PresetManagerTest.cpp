@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F (PresetManagerTest, AManagerGoneBeforeTheMessageLoopRunsWritesNothing)
 {
     make();
     manager.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runMessageLoop (20);
     EXPECT_FALSE (home.getChildFile ("Kelvorin").exists());
 }
 

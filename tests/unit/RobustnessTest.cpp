@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "PlaybackRig.h"
 
 #include "processor/PluginProcessor.h"
@@ -18,11 +19,6 @@
 namespace
 {
 using Processor = QuorvaneAudioProcessor;
-
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
 
 std::vector<juce::RangedAudioParameter*> hostParameters (Processor& processor)
 {
@@ -259,8 +255,11 @@ TEST (RobustnessParameters, EveryParameterSweptFromAnotherThreadWhileChordsSound
                        });
 
     // Lowest, highest and random values, until the renderer has run through several chords.
+    // A busy machine can starve the renderer for a long while, so this waits on the clock and
+    // not on a count of passes.
     juce::Random random (15);
-    for (int pass = 0; pass < 3 || (blocksWhileSweeping.load() < 32 && pass < 200); ++pass)
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+    for (int pass = 0; pass < 3 || (blocksWhileSweeping.load() < 32 && juce::Time::getMillisecondCounter() < giveUpAt); ++pass)
         for (auto* parameter : parameters)
             if (parameter->getParameterID() != Params::kEditRevId)
                 parameter->setValueNotifyingHost (pass == 0 ? 0.0f : (pass == 1 ? 1.0f : random.nextFloat()));

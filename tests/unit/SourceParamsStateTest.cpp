@@ -301,8 +301,10 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
 
     std::vector<float> re (512), im (512), shaped (512);
     int whole = 0;
+    // At least 300 ms of copying, and longer on a busy machine until some copies were whole.
     const auto until = juce::Time::getMillisecondCounter() + 300;
-    while (juce::Time::getMillisecondCounter() < until)
+    const auto giveUpAt = until + 60000;
+    while (juce::Time::getMillisecondCounter() < until || (whole < 100 && juce::Time::getMillisecondCounter() < giveUpAt))
     {
         if (! source.copyLatestVoiceState (re.data(), im.data(), shaped.data()))
             continue; // skipped rather than torn

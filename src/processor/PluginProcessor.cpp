@@ -47,8 +47,8 @@ bool QuorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 std::optional<float> QuorvaneAudioProcessor::tempoFromHost()
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
             if (const auto bpm = position->getBpm())
                 return (float) *bpm;
     return std::nullopt;

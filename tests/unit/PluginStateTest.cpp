@@ -324,8 +324,10 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
         const juce::String name (missing);
 
         if (name == "SAMPLES")
+        {
             for (const char* child : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
                 EXPECT_EQ (node.getChildWithName (child)["path"].toString(), "") << child;
+        }
 
         if (name == "WAVES")
             for (auto& source : processor->params.synthParams.sources)
@@ -566,8 +568,12 @@ TEST (PluginState, PresetsAreSavedAndLoadedLikeHostStates)
     auto stored = juce::ValueTree::fromXml (*xml);
     EXPECT_EQ (stored["createdWith"].toString(), "1.0.0");
     for (const auto& child : stored)
+    {
         if (child.hasType ("PARAM"))
+        {
             EXPECT_TRUE (child.hasProperty ("value")) << child["id"].toString();
+        }
+    }
 
     // Written back without the "bandlimit_II" child and without "MODS".
     stored.removeChild (stored.getChildWithProperty ("id", "bandlimit_II"), nullptr);

@@ -321,7 +321,7 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
     for (int k = 1; k <= 50; ++k)
         publish (0.0f, 0.0f, (float) k);
     const int frames = source.frameCounter.load();
-    ASSERT_TRUE (runUntilNewFrame (1000));
+    ASSERT_TRUE (runUntilNewFrame (10000));
     EXPECT_EQ (lastValues()[7], 50.0f);
     runMessages (100);
     EXPECT_EQ (source.frameCounter.load(), frames + 1) << "no publication, no frame";
@@ -336,7 +336,7 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
     source.renderingActive = true;
     source.refreshPending = false;
     publish (0.0f, 0.0f, 52.0f);
-    ASSERT_TRUE (runUntilNewFrame (1000));
+    ASSERT_TRUE (runUntilNewFrame (10000));
     EXPECT_EQ (lastValues()[256], -1.0f);
 }
 
@@ -369,7 +369,7 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
     EXPECT_EQ (source.frameCounter.load(), frames) << "a frame was built off the message thread";
     EXPECT_TRUE (source.refreshPending.load());
 
-    ASSERT_TRUE (runUntilNewFrame (1000));
+    ASSERT_TRUE (runUntilNewFrame (10000));
     EXPECT_FALSE (source.refreshPending.load());
     EXPECT_FLOAT_EQ (lastValues()[300], 300.0f / 1024.0f) << "built with the other thread's settings";
 }

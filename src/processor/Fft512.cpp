@@ -95,10 +95,7 @@ void Fft512::perform (const std::complex<float>* input, std::complex<float>* out
         return;
     }
 
-    auto* in = reinterpret_cast<fftwf_complex*> (const_cast<std::complex<float>*> (input));
-    auto* out = reinterpret_cast<fftwf_complex*> (output);
-    fftwf_execute_dft (sharedPlans().choose (inverse, in, out), in, out);
-
+    performUnscaled (input, output, inverse);
     if (inverse)
     {
         constexpr float scale = 1.0f / (float) size;
@@ -106,4 +103,23 @@ void Fft512::perform (const std::complex<float>* input, std::complex<float>* out
         for (int i = 0; i < 2 * size; ++i)
             values[i] *= scale;
     }
+}
+
+void Fft512::performUnscaled (const std::complex<float>* input, std::complex<float>* output, bool inverse) const noexcept
+{
+    if (engine == Engine::juce)
+    {
+        reference->perform (input, output, inverse);
+        if (inverse)
+        {
+            auto* values = reinterpret_cast<float*> (output);
+            for (int i = 0; i < 2 * size; ++i)
+                values[i] *= (float) size;
+        }
+        return;
+    }
+
+    auto* in = reinterpret_cast<fftwf_complex*> (const_cast<std::complex<float>*> (input));
+    auto* out = reinterpret_cast<fftwf_complex*> (output);
+    fftwf_execute_dft (sharedPlans().choose (inverse, in, out), in, out);
 }

@@ -35,6 +35,10 @@ public:
     // 64 bytes take the fastest plans; any other alignment works as well.
     void perform (const std::complex<float>* input, std::complex<float>* output, bool inverse) const noexcept;
 
+    // The same with the inverse unscaled (512 times the result of perform), for callers that
+    // fold the 1/512 into a pass over the values of their own or do not need it at all.
+    void performUnscaled (const std::complex<float>* input, std::complex<float>* output, bool inverse) const noexcept;
+
     // Makes the shared plans now if they do not exist yet. Constructing an Fft512 does the same.
     static void preparePlans();
 

@@ -73,12 +73,13 @@ void interleave (const float* __restrict re, const float* __restrict im, float* 
     }
 }
 
-void deinterleave (const float* __restrict complexValues, float* __restrict re, float* __restrict im) noexcept
+// With a scale, so that an inverse transform's 1/512 costs no pass of its own.
+void deinterleave (const float* __restrict complexValues, float* __restrict re, float* __restrict im, float scale) noexcept
 {
     for (int j = 0; j < SourceModule::gridSize; ++j)
     {
-        re[j] = complexValues[2 * j];
-        im[j] = complexValues[2 * j + 1];
+        re[j] = complexValues[2 * j] * scale;
+        im[j] = complexValues[2 * j + 1] * scale;
     }
 }
 
@@ -305,11 +306,12 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     rotate (re, im, kinCos.data(), kinSin.data());
 }
 
-void SourceModule::transform (float* re, float* im, bool inverse) noexcept
+void SourceModule::transform (float* re, float* im, bool inverse, bool unscaled) noexcept
 {
     interleave (re, im, reinterpret_cast<float*> (scratch->fftIn.data()));
-    simFft.perform (scratch->fftIn.data(), scratch->fftOut.data(), inverse);
-    deinterleave (reinterpret_cast<const float*> (scratch->fftOut.data()), re, im);
+    simFft.performUnscaled (scratch->fftIn.data(), scratch->fftOut.data(), inverse);
+    const float scale = inverse && ! unscaled ? inverseSize : 1.0f;
+    deinterleave (reinterpret_cast<const float*> (scratch->fftOut.data()), re, im, scale);
 }
 
 void SourceModule::applyEdges() noexcept
@@ -518,14 +520,10 @@ void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 
 void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
 {
+    // Back without the inverse's 1/512: the packet comes back at the wave's own scale.
     transform (re, im, false);
     collapsePosition (re, im, prob);
-    transform (re, im, true);
-    for (int j = 0; j < gridSize; ++j)
-    {
-        re[j] *= (float) gridSize;
-        im[j] *= (float) gridSize;
-    }
+    transform (re, im, true, true);
 }
 
 void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
@@ -736,8 +734,8 @@ void SourceModule::renderTablePair (int harmonics) noexcept
     limitHarmonics (harmonics);
     for (int j = 0; j < gridSize; ++j)
     {
-        backLeft[j] = scratch->fftIn[(size_t) j].real();
-        backRight[j] = scratch->fftIn[(size_t) j].imag();
+        backLeft[j] = scratch->fftIn[(size_t) j].real() * inverseSize;
+        backRight[j] = scratch->fftIn[(size_t) j].imag() * inverseSize;
     }
 }
 
@@ -748,7 +746,7 @@ void SourceModule::limitHarmonics (int harmonics) noexcept
     for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
         scratch->fftOut[(size_t) bin] = {};
     scratch->fftOut[gridSize / 2] = {};
-    tableFft.perform (scratch->fftOut.data(), scratch->fftIn.data(), true);
+    tableFft.performUnscaled (scratch->fftOut.data(), scratch->fftIn.data(), true);
 }
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
@@ -765,5 +763,5 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         scratch->fftIn[(size_t) j] = { scratch->prob[(size_t) j], 0.0f };
     limitHarmonics (harmonics);
     for (int j = 0; j < gridSize; ++j)
-        table[j] = scratch->fftIn[(size_t) j].real();
+        table[j] = scratch->fftIn[(size_t) j].real() * inverseSize;
 }

@@ -379,7 +379,8 @@ private:
     float appliedBpm = 120.0f;
     std::atomic<float> simRateHz { 4500.0f };
 
-    void transform (float* re, float* im, bool inverse) noexcept;
+    // Between the wave's planes and its spectrum; the inverse scaled by 1/512 unless unscaled.
+    void transform (float* re, float* im, bool inverse, bool unscaled = false) noexcept;
     void applyEdges() noexcept;
     void applyDamping() noexcept;
     void applyReinitAndEdit() noexcept;
@@ -390,7 +391,8 @@ private:
     void renderTable (const float* plane, float* table, int harmonics) noexcept;
     // Band-limits both planes into the back tables at once.
     void renderTablePair (int harmonics) noexcept;
-    // Keeps harmonics 0..harmonics of the scratch transform input, in place.
+    // Keeps harmonics 0..harmonics of the scratch transform input, in place, 512 times as
+    // large: the callers fold the inverse's 1/512 into their copies out.
     void limitHarmonics (int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 

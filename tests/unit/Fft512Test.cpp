@@ -58,6 +58,22 @@ TEST (Fft512, MatchesTheDefiningSumsInBothDirections)
         const auto expected = directTransform (x, inverse);
         EXPECT_LT (maxDifference (out.data(), expected.data()), inverse ? 1e-5f : 2e-3f) << "inverse " << inverse;
     }
+
+    // Unscaled, the inverse is 512 times as large (exactly, a power of two) on either engine;
+    // the forward transform is the same.
+    for (const auto engine : { Fft512::Engine::fftw, Fft512::Engine::juce })
+    {
+        Fft512 transform (engine);
+        for (const bool inverse : { false, true })
+        {
+            Spectrum scaled ((size_t) Fft512::size), unscaled ((size_t) Fft512::size);
+            transform.perform (x.data(), scaled.data(), inverse);
+            transform.performUnscaled (x.data(), unscaled.data(), inverse);
+            for (auto& v : scaled)
+                v *= inverse ? (float) Fft512::size : 1.0f;
+            EXPECT_EQ (scaled, unscaled) << "inverse " << inverse;
+        }
+    }
 }
 
 TEST (Fft512, WorksInPlaceAndOnUnalignedBuffersAndAgreesWithJuce)

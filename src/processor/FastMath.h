@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // Elementary functions for the engine's per-point loops, written as straight-line code without
@@ -30,6 +31,18 @@ inline float roundSmall (float x) noexcept
 {
     constexpr float shifter = 12582912.0f; // 1.5 * 2^23
     return (x + shifter) - shifter;
+}
+
+// std::nearbyint in the default rounding mode (nearest, ties to even), bit for bit, for every
+// float: below 2^23 the adder rounds away the fraction of x +- 2^23, from there on every float
+// is whole already (and infinities and not a number stay as they are). The sign goes back on
+// at the end, so that -0.3 gives -0 as the library does.
+inline float roundNearest (float x) noexcept
+{
+    constexpr float wholeFrom = 8388608.0f; // 2^23
+    const float shifter = std::copysign (wholeFrom, x);
+    const float rounded = std::copysign ((x + shifter) - shifter, x);
+    return select (std::abs (x) < wholeFrom, rounded, x);
 }
 
 // 2^n for -252 <= n <= 254 as the product of two normal powers, so that results in the

@@ -16,27 +16,25 @@ constexpr float twoPi = 6.2831855f;
 
 float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 
-// Angle in (-pi, pi].
-float wrapAngle (float u) noexcept
+// Angle in (-pi, pi]. Without branches or library calls, so that the shapes built on it fill
+// a packet in vector instructions.
+[[gnu::always_inline]] inline float wrapAngle (float u) noexcept
 {
-    float r = u - std::nearbyint (u / twoPi) * twoPi;
-    if (r <= -pi)
-        r += twoPi;
-    else if (r > pi)
-        r -= twoPi;
-    return r;
+    using FastMath::select;
+    const float r = u - FastMath::roundNearest (u / twoPi) * twoPi;
+    return select (r <= -pi, r + twoPi, select (r > pi, r - twoPi, r));
 }
 
 // Centred sawtooth of x cycles, -1..1.
 float saw (float x) noexcept { return 2.0f * (x - std::floor (x + 0.5f)); }
 
-float logistic (float angle) noexcept
+[[gnu::always_inline]] inline float logistic (float angle) noexcept
 {
     const float q = (wrapAngle (angle) / pi + 1.0f) * 0.5f;
     return 8.0f * q * (1.0f - q) - 1.0f;
 }
 
-float skewSaw (float angle) noexcept
+[[gnu::always_inline]] inline float skewSaw (float angle) noexcept
 {
     const float x = wrapAngle (angle) / pi;
     return x * (2.0f - std::abs (x));

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -121,4 +124,29 @@ TEST (FastMath, EdgesAndNonFiniteInputsGiveFiniteValues)
     EXPECT_TRUE (FastMath::withinSinCosRange (inRange, 3));
     for (const auto& angles : outOfRange)
         EXPECT_FALSE (FastMath::withinSinCosRange (angles, 3));
+}
+
+// Bit for bit the library's rounding, also at ties, at the ends of the rounding range, for
+// signed zeros, subnormals and values that are not finite.
+TEST (FastMath, RoundNearestIsTheLibrarysRounding)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] { 0.0f, -0.0f, 0.3f, -0.3f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 3.49999976f, 1e-40f, -1e-40f,
+                           4194304.5f, 4194305.5f, -6291456.5f, 8388607.5f, -8388607.5f, 8388608.0f, 8388609.0f,
+                           1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::max() };
+    for (const float x : values)
+    {
+        const float want = std::nearbyint (x);
+        const float got = FastMath::roundNearest (x);
+        EXPECT_EQ (std::bit_cast<std::uint32_t> (got), std::bit_cast<std::uint32_t> (want)) << x;
+    }
+    EXPECT_TRUE (std::isnan (FastMath::roundNearest (std::numeric_limits<float>::quiet_NaN())));
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> spread (-1e4f, 1e4f);
+    for (int k = 0; k < 100000; ++k)
+    {
+        const float x = spread (rng);
+        ASSERT_EQ (FastMath::roundNearest (x), std::nearbyint (x)) << x;
+    }
 }

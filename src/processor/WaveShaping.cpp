@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Utilities
@@ -363,28 +364,36 @@ template <typename Power>
 void reshapeFlanks (float* __restrict plane, const float* __restrict a, const float* __restrict bases,
                     const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
 {
-    // Each point's height on its flank, 0 at the valley and 1 at the peak.
+    // Each point's height on its flank, 0 at the valley and 1 at the peak, and whether it lies
+    // strictly between the two.
     float heights[planeSize];
+    std::int32_t inside[planeSize];
     for (int i = 0; i < planeSize; ++i)
     {
         const float rise = peaks[i] - bases[i];
         const bool rises = rise > 1e-20f;
         const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
-        heights[i] = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
+        const float h = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
+        heights[i] = h;
+        inside[i] = (std::int32_t) ((h > 0.0f) & (h < 1.0f));
     }
 
     const float b0 = std::pow (0.5f, width - 1.0f);
     for (int start = 0; start < planeSize; start += blockSize)
     {
         // Flat stretches (silence, valleys, peaks) sit at the ends of their flank's curve,
-        // where the power is the height itself: blocks of them skip it. Heights strictly
-        // between 0 and 1 are the bits from just above 0 to just below those of 1.
+        // where the power is the height itself: blocks of them skip it. The block's flags
+        // are tested two at a time as 64-bit words.
         const float* x = heights + start;
-        int between = 0;
-        for (int k = 0; k < blockSize; ++k)
-            between += std::bit_cast<std::uint32_t> (x[k]) - 1u < 0x3f7fffffu ? 1 : 0;
+        std::uint64_t between = 0;
+        for (int k = 0; k < blockSize; k += 2)
+        {
+            std::uint64_t pair;
+            std::memcpy (&pair, inside + start + k, sizeof (pair));
+            between |= pair;
+        }
         float curve[blockSize];
-        if (between > 0 || ! powerKeepsEnds)
+        if (between != 0 || ! powerKeepsEnds)
             for (int k = 0; k < blockSize; ++k)
                 curve[k] = power (x[k], width);
         else

@@ -301,3 +301,76 @@ TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
                 ASSERT_NEAR (fast[j], plain[j], 1e-6f) << name << " width " << width << " at " << j;
         }
 }
+
+namespace
+{
+// Smoothing the plain way: the one-pole y = b y + a x one value at a time, forwards then
+// backwards, twice, in double precision.
+void smoothOneStepAtATime (Plane& plane, float amount)
+{
+    const double a = 1.0 - 0.8 * (double) amount;
+    const double b = 1.0 - a;
+    std::array<double, 512> y;
+    for (size_t j = 0; j < 512; ++j)
+        y[j] = plane[j];
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        double state = y[0];
+        for (size_t j = 0; j < 512; ++j)
+            y[j] = state = state * b + y[j] * a;
+        state = y[511];
+        for (size_t j = 512; j-- > 0;)
+            y[j] = state = state * b + y[j] * a;
+    }
+    for (size_t j = 0; j < 512; ++j)
+        plane[j] = (float) y[j];
+}
+} // namespace
+
+// The vector form sums sixteen inputs at a time; it must stay the same filter on one plane
+// and on two, at the strongest and the faintest settings, for loud, tiny and broken values.
+TEST (WaveShaping, SmoothingMatchesTheOnePoleOneStepAtATime)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    Plane noise, tiny, impulse = filled (0.0f), silence = filled (0.0f), loud;
+    for (size_t j = 0; j < 512; ++j)
+    {
+        noise[j] = uniform (rng);
+        tiny[j] = 1e-36f * uniform (rng); // runs through the subnormals
+        loud[j] = 1e30f * uniform (rng);
+    }
+    impulse[0] = impulse[255] = impulse[511] = 1.0f; // the ends start the chains
+    const std::pair<const char*, Plane> planes[] { { "noise", noise }, { "tiny", tiny }, { "impulse", impulse },
+                                                    { "silence", silence }, { "loud", loud } };
+
+    for (const float amount : { 1e-6f, 0.05f, 0.4f, 0.9f, 1.0f })
+        for (const auto& [name, original] : planes)
+        {
+            Plane mono = original, left = original, right = noise, plain = original, plainRight = noise;
+            Utilities::applySmoothing (mono.data(), amount);
+            Utilities::applySmoothing (left.data(), right.data(), amount);
+            smoothOneStepAtATime (plain, amount);
+            smoothOneStepAtATime (plainRight, amount);
+            float scale = 0.0f;
+            for (float v : original)
+                scale = std::max (scale, std::abs (v));
+            for (size_t j = 0; j < 512; ++j)
+            {
+                ASSERT_NEAR (mono[j], plain[j], 1e-6f * scale) << name << " amount " << amount << " at " << j;
+                ASSERT_EQ (left[j], mono[j]) << name << " amount " << amount << " at " << j;
+                ASSERT_NEAR (right[j], plainRight[j], 1e-6f) << name << " amount " << amount << " at " << j;
+            }
+        }
+
+    // Zero leaves the plane alone; a point that is not a number spoils the whole plane, as
+    // it does in the plain filter, and nothing else.
+    Plane kept = noise;
+    Utilities::applySmoothing (kept.data(), 0.0f);
+    EXPECT_EQ (kept, noise);
+    Plane broken = noise, other = noise;
+    broken[300] = std::numeric_limits<float>::quiet_NaN();
+    Utilities::applySmoothing (broken.data(), other.data(), 0.5f);
+    for (size_t j = 0; j < 512; ++j)
+        ASSERT_TRUE (std::isnan (broken[j]) && std::isfinite (other[j])) << j;
+}

@@ -216,11 +216,29 @@ void applyFrequencyModulation (float* plane, float* scratch, float depth, float 
 
 namespace
 {
+// Four floats in one vector register: a GCC and Clang extension that compiles to the target's
+// own vector instructions, for a loop the compiler would not vectorise on its own.
+using Float4 = float __attribute__ ((vector_size (16)));
+
+Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store4 (float* p, Float4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
 // The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
 // side. One step at a time each plane's chain would wait on every multiply and add; instead
 // each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
 // + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
 // rounded a little differently). The first four values of a pass start the chains the plain way.
+// The weighted inputs are summed in the loop that runs the chains, from a copy of the pass's
+// input: the chains wait on their multiplies and adds, and the sums fill that time.
 template <std::size_t n>
 void smoothPlanes (float* const (&planes)[n], float amount) noexcept
 {
@@ -230,40 +248,48 @@ void smoothPlanes (float* const (&planes)[n], float amount) noexcept
     const float a = 1.0f - 0.8f * amount;
     const float b = 1.0f - a;
     const float b4 = (b * b) * (b * b);
-    float inputs[n][planeSize];
-    float y[n][lanes];
+    float copies[n][planeSize];
+    Float4 y[n];
 
     for (int pass = 0; pass < 2; ++pass)
     {
         // Forwards.
         for (std::size_t c = 0; c < n; ++c)
         {
-            const float* x = planes[c];
-            for (int j = lanes; j < planeSize; ++j)
-                inputs[c][j] = a * (((x[j - 3] * b + x[j - 2]) * b + x[j - 1]) * b + x[j]);
+            std::copy (planes[c], planes[c] + planeSize, copies[c]);
+            const float* x = copies[c];
             float first = x[0];
             for (int j = 0; j < lanes; ++j)
-                y[c][j] = planes[c][j] = first = first * b + x[j] * a;
+                planes[c][j] = first = first * b + x[j] * a;
+            y[c] = load4 (planes[c]);
         }
         for (int j = lanes; j < planeSize; j += lanes)
             for (std::size_t c = 0; c < n; ++c)
-                for (int t = 0; t < lanes; ++t)
-                    planes[c][j + t] = y[c][t] = b4 * y[c][t] + inputs[c][j + t];
+            {
+                const float* x = copies[c] + j;
+                const Float4 in = a * (((load4 (x - 3) * b + load4 (x - 2)) * b + load4 (x - 1)) * b + load4 (x));
+                y[c] = b4 * y[c] + in;
+                store4 (planes[c] + j, y[c]);
+            }
 
         // Backwards.
         for (std::size_t c = 0; c < n; ++c)
         {
-            const float* x = planes[c];
-            for (int j = 0; j < planeSize - lanes; ++j)
-                inputs[c][j] = a * (((x[j + 3] * b + x[j + 2]) * b + x[j + 1]) * b + x[j]);
+            std::copy (planes[c], planes[c] + planeSize, copies[c]);
+            const float* x = copies[c];
             float last = x[planeSize - 1];
             for (int j = planeSize - 1; j >= planeSize - lanes; --j)
-                y[c][j - (planeSize - lanes)] = planes[c][j] = last = last * b + x[j] * a;
+                planes[c][j] = last = last * b + x[j] * a;
+            y[c] = load4 (planes[c] + planeSize - lanes);
         }
         for (int j = planeSize - 2 * lanes; j >= 0; j -= lanes)
             for (std::size_t c = 0; c < n; ++c)
-                for (int t = 0; t < lanes; ++t)
-                    planes[c][j + t] = y[c][t] = b4 * y[c][t] + inputs[c][j + t];
+            {
+                const float* x = copies[c] + j;
+                const Float4 in = a * (((load4 (x + 3) * b + load4 (x + 2)) * b + load4 (x + 1)) * b + load4 (x));
+                y[c] = b4 * y[c] + in;
+                store4 (planes[c] + j, y[c]);
+            }
     }
 }
 } // namespace

@@ -62,6 +62,18 @@ void makeRotation (const float* __restrict values, float scale, float* __restric
     }
 }
 
+// Fills cosines and sines with the rotation tables of scale x values by `make`, or copies them
+// from the memo when another source has made them already.
+template <typename Make>
+void rotationTables (PhaseTableMemo* memo, const float* values, float scale, float* cosines, float* sines, Make make) noexcept
+{
+    if (memo != nullptr && memo->find (values, scale, cosines, sines))
+        return;
+    make();
+    if (memo != nullptr)
+        memo->keep (values, scale, cosines, sines);
+}
+
 // Between the two planes and the transform's complex values (std::complex<float> is laid out
 // as its real and imaginary part), as loops that run in vector instructions.
 void interleave (const float* __restrict re, const float* __restrict im, float* __restrict complexValues) noexcept
@@ -275,7 +287,9 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
     {
         cachedField = field;
         cachedPotentialDt = potentialDt;
-        makeRotation (v.data(), 0.5f * potentialDt, potCos.data(), potSin.data());
+        const float scale = 0.5f * potentialDt;
+        rotationTables (phaseTables, v.data(), scale, potCos.data(), potSin.data(),
+                        [&] { makeRotation (v.data(), scale, potCos.data(), potSin.data()); });
     }
     rotate (re, im, potCos.data(), potSin.data());
 }
@@ -288,20 +302,23 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     if (a != cachedKineticAngle && (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f)))
     {
         cachedKineticAngle = a;
-        if (kSquaredTable == kSquared.data())
+        rotationTables (phaseTables, kSquaredTable, a, kinCos.data(), kinSin.data(), [&]
         {
-            // k^2 is the same for a bin and its mirror: half the table, then its mirror image.
-            makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize / 2 + 4);
-            for (int j = gridSize / 2 + 1; j < gridSize; ++j)
+            if (kSquaredTable == kSquared.data())
             {
-                kinCos[(size_t) j] = kinCos[(size_t) (gridSize - j)];
-                kinSin[(size_t) j] = kinSin[(size_t) (gridSize - j)];
+                // k^2 is the same for a bin and its mirror: half the table, then its mirror image.
+                makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize / 2 + 4);
+                for (int j = gridSize / 2 + 1; j < gridSize; ++j)
+                {
+                    kinCos[(size_t) j] = kinCos[(size_t) (gridSize - j)];
+                    kinSin[(size_t) j] = kinSin[(size_t) (gridSize - j)];
+                }
             }
-        }
-        else
-        {
-            makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
-        }
+            else
+            {
+                makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
+            }
+        });
     }
     rotate (re, im, kinCos.data(), kinSin.data());
 }

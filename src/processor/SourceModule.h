@@ -2,6 +2,7 @@
 
 #include "params/WaveTables.h"
 #include "processor/Fft512.h"
+#include "processor/PhaseTableMemo.h"
 #include "processor/WaveShaping.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -64,6 +65,8 @@ public:
     };
     // Never while the source renders; the set must outlive the source's use of it.
     void shareScratch (Scratch& shared) noexcept { scratch = &shared; }
+    // The same for the memo of rotation tables; without one the source makes every table itself.
+    void sharePhaseTables (PhaseTableMemo& shared) noexcept { phaseTables = &shared; }
 
     SourceModule (const SourceModule&) = delete;
     SourceModule& operator= (const SourceModule&) = delete;
@@ -347,6 +350,7 @@ public:
 
     std::unique_ptr<Scratch> ownScratch = std::make_unique<Scratch>();
     Scratch* scratch = ownScratch.get();
+    PhaseTableMemo* phaseTables = nullptr;
 
 private:
     enum PendingSetting : unsigned

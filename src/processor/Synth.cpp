@@ -52,6 +52,8 @@ Synth::Synth (Params& hub)
         voice->voiceIndex = j;
         voice->sourceI.shareScratch (*sourceScratch);
         voice->sourceII.shareScratch (*sourceScratch);
+        voice->sourceI.sharePhaseTables (*phaseTables);
+        voice->sourceII.sharePhaseTables (*phaseTables);
         voice->synth = this;
         voice->onVoiceActivity = [this] (int index, bool active) { onVoiceActivity (index, active); };
         voiceModules.push_back (voice);

@@ -120,6 +120,8 @@ public:
     std::vector<VoiceModule*> voiceModules; // not owned: the framework base deletes the voices
     // The working arrays every source of every voice shares (they render one after another).
     std::unique_ptr<SourceModule::Scratch> sourceScratch = std::make_unique<SourceModule::Scratch>();
+    // The rotation tables the sources made last, which voices that step alike copy.
+    std::unique_ptr<PhaseTableMemo> phaseTables = std::make_unique<PhaseTableMemo>();
 
     int voiceCap = 8;
     int latestVoice = -1;

@@ -4,6 +4,8 @@
 
 #include <fftw3.h>
 
+#include <cstdint>
+
 namespace
 {
 // One plan per direction and per kind of call: the planner fixes whether input and output
@@ -13,6 +15,11 @@ struct SharedPlans
     enum Layout { alignedApart, alignedInPlace, unalignedApart, unalignedInPlace, numLayouts };
 
     fftwf_plan plans[2][numLayouts] {};
+    // Split planes, the imaginary plane right after the real one. FFTW's split transform runs
+    // forwards; backwards is a forward transform with the real and imaginary planes swapped.
+    // A plan holds for planes as far apart as those it was made for, so the backward plans
+    // are made with the swap already in place.
+    fftwf_plan splitPlans[2][numLayouts] {};
 
     SharedPlans()
     {
@@ -30,6 +37,26 @@ struct SharedPlans
         }
         fftwf_free (a);
         fftwf_free (b);
+
+        float* in = fftwf_alloc_real (2 * Fft512::size);
+        float* out = fftwf_alloc_real (2 * Fft512::size);
+        fftwf_iodim dim { Fft512::size, 1, 1 };
+        for (int dir = 0; dir < 2; ++dir)
+        {
+            const int re = dir == 0 ? 0 : Fft512::size;
+            const int im = Fft512::size - re;
+            auto split = [&] (float* to, unsigned flags)
+            {
+                return fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, in + re, in + im, to + re, to + im, flags);
+            };
+            // The sources transform between aligned planes apart: only that layout is worth measuring.
+            splitPlans[dir][alignedApart] = split (out, FFTW_MEASURE);
+            splitPlans[dir][alignedInPlace] = split (in, FFTW_ESTIMATE);
+            splitPlans[dir][unalignedApart] = split (out, FFTW_ESTIMATE | FFTW_UNALIGNED);
+            splitPlans[dir][unalignedInPlace] = split (in, FFTW_ESTIMATE | FFTW_UNALIGNED);
+        }
+        fftwf_free (in);
+        fftwf_free (out);
     }
 
     ~SharedPlans()
@@ -38,13 +65,30 @@ struct SharedPlans
             for (auto* p : direction)
                 if (p != nullptr)
                     fftwf_destroy_plan (p);
+        for (auto& direction : splitPlans)
+            for (auto* p : direction)
+                if (p != nullptr)
+                    fftwf_destroy_plan (p);
+    }
+
+    static bool alignedForPlans (const void* p) noexcept
+    {
+        return fftwf_alignment_of ((float*) const_cast<void*> (p)) == 0;
+    }
+
+    // For pairs of planes that start at in and out, 2 x size floats each.
+    fftwf_plan chooseSplit (bool inverse, const float* in, const float* out) const noexcept
+    {
+        const bool inPlace = in == out;
+        const bool aligned = alignedForPlans (in) && alignedForPlans (out);
+        return splitPlans[inverse ? 1 : 0][aligned ? (inPlace ? alignedInPlace : alignedApart)
+                                                   : (inPlace ? unalignedInPlace : unalignedApart)];
     }
 
     fftwf_plan choose (bool inverse, const void* in, const void* out) const noexcept
     {
         const bool inPlace = in == out;
-        const bool aligned = fftwf_alignment_of ((float*) const_cast<void*> (in)) == 0
-                             && fftwf_alignment_of ((float*) out) == 0;
+        const bool aligned = alignedForPlans (in) && alignedForPlans (out);
         const Layout layout = aligned ? (inPlace ? alignedInPlace : alignedApart)
                                       : (inPlace ? unalignedInPlace : unalignedApart);
         return plans[inverse ? 1 : 0][layout];
@@ -122,4 +166,36 @@ void Fft512::performUnscaled (const std::complex<float>* input, std::complex<flo
     auto* in = reinterpret_cast<fftwf_complex*> (const_cast<std::complex<float>*> (input));
     auto* out = reinterpret_cast<fftwf_complex*> (output);
     fftwf_execute_dft (sharedPlans().choose (inverse, in, out), in, out);
+}
+
+void Fft512::performSplit (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
+                           bool inverse) const noexcept
+{
+    // The split plans take pairs whose imaginary plane follows the real one, pairs that are
+    // the same or apart. Any other planes go through an interleaved copy.
+    const bool pairs = inputIm == inputRe + size && outputIm == outputRe + size;
+    const auto in = reinterpret_cast<std::uintptr_t> (inputRe);
+    const auto out = reinterpret_cast<std::uintptr_t> (outputRe);
+    constexpr auto pairBytes = 2 * size * sizeof (float);
+    const bool apart = out + pairBytes <= in || in + pairBytes <= out;
+    if (engine == Engine::fftw && pairs && (inputRe == outputRe || apart))
+    {
+        // Backwards the real and imaginary planes swap places.
+        auto* from = const_cast<float*> (inputRe);
+        const int re = inverse ? size : 0;
+        const int im = size - re;
+        fftwf_execute_split_dft (sharedPlans().chooseSplit (inverse, inputRe, outputRe), from + re, from + im,
+                                 outputRe + re, outputRe + im);
+        return;
+    }
+
+    alignas (64) std::complex<float> values[size], transformed[size];
+    for (int j = 0; j < size; ++j)
+        values[j] = { inputRe[j], inputIm[j] };
+    performUnscaled (values, transformed, inverse);
+    for (int j = 0; j < size; ++j)
+    {
+        outputRe[j] = transformed[j].real();
+        outputIm[j] = transformed[j].imag();
+    }
 }

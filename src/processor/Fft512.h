@@ -39,6 +39,14 @@ public:
     // fold the 1/512 into a pass over the values of their own or do not need it at all.
     void performUnscaled (const std::complex<float>* input, std::complex<float>* output, bool inverse) const noexcept;
 
+    // The unscaled transform between split planes: the real parts in one array of `size`
+    // floats, the imaginary parts in another. Fastest by far for pairs of planes whose
+    // imaginary plane follows the real one directly, aligned to 64 bytes, with the output
+    // pair apart from the input pair; any other planes (also overlapping ones) go through an
+    // interleaved copy on the stack.
+    void performSplit (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
+                       bool inverse) const noexcept;
+
     // Makes the shared plans now if they do not exist yet. Constructing an Fft512 does the same.
     static void preparePlans();
 

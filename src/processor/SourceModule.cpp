@@ -39,6 +39,19 @@ void rotate (float* __restrict re, float* __restrict im, const float* __restrict
     }
 }
 
+// The same, scaled by a power of two (which changes no rounding).
+void rotateAndScale (float* __restrict re, float* __restrict im, const float* __restrict cosines,
+                     const float* __restrict sines, float scale) noexcept
+{
+    for (int j = 0; j < SourceModule::gridSize; ++j)
+    {
+        const float r = re[j];
+        const float i = im[j];
+        re[j] = (cosines[j] * r - sines[j] * i) * scale;
+        im[j] = (sines[j] * r + cosines[j] * i) * scale;
+    }
+}
+
 // The cosines and sines of scale x the first `count` values (a multiple of four): by the
 // engine's own vectorised functions when every angle is within their range, by the library's
 // otherwise.
@@ -72,27 +85,6 @@ void rotationTables (PhaseTableMemo* memo, const float* values, float scale, flo
     make();
     if (memo != nullptr)
         memo->keep (values, scale, cosines, sines);
-}
-
-// Between the two planes and the transform's complex values (std::complex<float> is laid out
-// as its real and imaginary part), as loops that run in vector instructions.
-void interleave (const float* __restrict re, const float* __restrict im, float* __restrict complexValues) noexcept
-{
-    for (int j = 0; j < SourceModule::gridSize; ++j)
-    {
-        complexValues[2 * j] = re[j];
-        complexValues[2 * j + 1] = im[j];
-    }
-}
-
-// With a scale, so that an inverse transform's 1/512 costs no pass of its own.
-void deinterleave (const float* __restrict complexValues, float* __restrict re, float* __restrict im, float scale) noexcept
-{
-    for (int j = 0; j < SourceModule::gridSize; ++j)
-    {
-        re[j] = complexValues[2 * j] * scale;
-        im[j] = complexValues[2 * j + 1] * scale;
-    }
 }
 
 void probabilities (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
@@ -145,14 +137,15 @@ void SourceModule::runSimulationTick (int tick) noexcept
             break;
         case 1:
             if (! kineticZero)
-                transform (psiRe.data(), psiIm.data(), false);
+                simFft.performSplit (psiRe.data(), psiIm.data(), spectrumRe.data(), spectrumIm.data(), false);
             break;
         case 2:
-            applyKineticRotation (psiRe.data(), psiIm.data(), kSquared.data());
+            // With the inverse transform's 1/512, which a power of two lets come first.
+            applyKineticRotation (spectrumRe.data(), spectrumIm.data(), kSquared.data(), inverseSize);
             break;
         case 3:
             if (! kineticZero)
-                transform (psiRe.data(), psiIm.data(), true);
+                simFft.performSplit (spectrumRe.data(), spectrumIm.data(), psiRe.data(), psiIm.data(), true);
             break;
         case 4:  applyEdges(); break;
         case 5:  processPotentialStep (psiRe.data(), psiIm.data()); break;
@@ -294,7 +287,7 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
     rotate (re, im, potCos.data(), potSin.data());
 }
 
-void SourceModule::applyKineticRotation (float* re, float* im, const float* kSquaredTable) noexcept
+void SourceModule::applyKineticRotation (float* re, float* im, const float* kSquaredTable, float scale) noexcept
 {
     if (kineticZero)
         return;
@@ -320,15 +313,10 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
             }
         });
     }
-    rotate (re, im, kinCos.data(), kinSin.data());
-}
-
-void SourceModule::transform (float* re, float* im, bool inverse, bool unscaled) noexcept
-{
-    interleave (re, im, reinterpret_cast<float*> (scratch->fftIn.data()));
-    simFft.performUnscaled (scratch->fftIn.data(), scratch->fftOut.data(), inverse);
-    const float scale = inverse && ! unscaled ? inverseSize : 1.0f;
-    deinterleave (reinterpret_cast<const float*> (scratch->fftOut.data()), re, im, scale);
+    if (scale == 1.0f)
+        rotate (re, im, kinCos.data(), kinSin.data());
+    else
+        rotateAndScale (re, im, kinCos.data(), kinSin.data(), scale);
 }
 
 void SourceModule::applyEdges() noexcept
@@ -538,9 +526,11 @@ void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
 {
     // Back without the inverse's 1/512: the packet comes back at the wave's own scale.
-    transform (re, im, false);
-    collapsePosition (re, im, prob);
-    transform (re, im, true, true);
+    float* spectrumRe = scratch->spectrum.data();
+    float* spectrumIm = spectrumRe + gridSize;
+    simFft.performSplit (re, im, spectrumRe, spectrumIm, false);
+    collapsePosition (spectrumRe, spectrumIm, prob);
+    simFft.performSplit (spectrumRe, spectrumIm, re, im, true);
 }
 
 void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
@@ -744,26 +734,30 @@ void SourceModule::renderTablePair (int harmonics) noexcept
     // Both planes through one transform, the left as the real part and the right as the
     // imaginary part: the band limit keeps each bin together with its mirror, so the two stay
     // apart and come back as the real and imaginary parts.
-    copyMinusDC (shapedLeft.data(), scratch->prob.data());
-    copyMinusDC (shapedRight.data(), backRight);
-    for (int j = 0; j < gridSize; ++j)
-        scratch->fftIn[(size_t) j] = { scratch->prob[(size_t) j], backRight[j] };
+    float* left = scratch->planes.data();
+    float* right = left + gridSize;
+    copyMinusDC (shapedLeft.data(), left);
+    copyMinusDC (shapedRight.data(), right);
     limitHarmonics (harmonics);
-    for (int j = 0; j < gridSize; ++j)
-    {
-        backLeft[j] = scratch->fftIn[(size_t) j].real() * inverseSize;
-        backRight[j] = scratch->fftIn[(size_t) j].imag() * inverseSize;
-    }
+    std::copy (left, left + gridSize, backLeft);
+    std::copy (right, right + gridSize, backRight);
 }
 
 void SourceModule::limitHarmonics (int harmonics) noexcept
 {
-    tableFft.perform (scratch->fftIn.data(), scratch->fftOut.data(), false);
-    // Keep harmonics 0..H and their mirror bins; the Nyquist bin always goes.
-    for (int bin = harmonics + 1; bin <= lastPoint - harmonics; ++bin)
-        scratch->fftOut[(size_t) bin] = {};
-    scratch->fftOut[gridSize / 2] = {};
-    tableFft.performUnscaled (scratch->fftOut.data(), scratch->fftIn.data(), true);
+    float* planes = scratch->planes.data();
+    float* spectrumRe = scratch->spectrum.data();
+    float* spectrumIm = spectrumRe + gridSize;
+    tableFft.performSplit (planes, planes + gridSize, spectrumRe, spectrumIm, false);
+    // Keep harmonics 0..H and their mirror bins, with the inverse's 1/512; the Nyquist bin
+    // always goes.
+    for (int bin = 0; bin < gridSize; ++bin)
+    {
+        const bool keep = (bin <= harmonics || bin >= gridSize - harmonics) && bin != gridSize / 2;
+        spectrumRe[bin] = FastMath::select (keep, spectrumRe[bin] * inverseSize, 0.0f);
+        spectrumIm[bin] = FastMath::select (keep, spectrumIm[bin] * inverseSize, 0.0f);
+    }
+    tableFft.performSplit (spectrumRe, spectrumIm, planes, planes + gridSize, true);
 }
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept
@@ -775,10 +769,9 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         return;
     }
 
-    copyMinusDC (plane, scratch->prob.data());
-    for (int j = 0; j < gridSize; ++j)
-        scratch->fftIn[(size_t) j] = { scratch->prob[(size_t) j], 0.0f };
+    float* re = scratch->planes.data();
+    copyMinusDC (plane, re);
+    std::fill (re + gridSize, re + 2 * gridSize, 0.0f);
     limitHarmonics (harmonics);
-    for (int j = 0; j < gridSize; ++j)
-        table[j] = scratch->fftIn[(size_t) j].real() * inverseSize;
+    std::copy (re, re + gridSize, table);
 }

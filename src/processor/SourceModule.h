@@ -59,8 +59,10 @@ public:
     // it is given a shared one.
     struct Scratch
     {
-        alignas (64) std::array<std::complex<float>, gridSize> fftIn {};
-        alignas (64) std::array<std::complex<float>, gridSize> fftOut {};
+        // Pairs of planes, the imaginary part right after the real part, as the transforms
+        // take them fastest.
+        alignas (64) std::array<float, 2 * gridSize> planes {};
+        alignas (64) std::array<float, 2 * gridSize> spectrum {};
         alignas (64) std::array<float, gridSize> prob {};
     };
     // Never while the source renders; the set must outlive the source's use of it.
@@ -79,7 +81,8 @@ public:
 
     void beginSimulationBlock (float newPotentialDt, float newKineticDt) noexcept;
     void processPotentialStep (float* re, float* im) noexcept;
-    void applyKineticRotation (float* re, float* im, const float* kSquaredTable) noexcept;
+    // Also multiplies by `scale`, which must be a power of two.
+    void applyKineticRotation (float* re, float* im, const float* kSquaredTable, float scale = 1.0f) noexcept;
 
     static int wrapIndex (int i, int n) noexcept;
     static float principalAngle (float x) noexcept;
@@ -311,8 +314,12 @@ public:
 
     //==============================================================================
     // Wave function and split-step state
+    // (Each imaginary plane follows its real plane directly, which the transforms take fastest.)
     alignas (64) Plane psiRe {};
     alignas (64) Plane psiIm {};
+    // The wave's spectrum from the transform of tick 1 to the inverse of tick 3.
+    alignas (64) Plane spectrumRe {};
+    alignas (64) Plane spectrumIm {};
     alignas (64) Plane kSquared {};
     Fft512 simFft;
     float kineticDt = 0.0f;
@@ -383,8 +390,6 @@ private:
     float appliedBpm = 120.0f;
     std::atomic<float> simRateHz { 4500.0f };
 
-    // Between the wave's planes and its spectrum; the inverse scaled by 1/512 unless unscaled.
-    void transform (float* re, float* im, bool inverse, bool unscaled = false) noexcept;
     void applyEdges() noexcept;
     void applyDamping() noexcept;
     void applyReinitAndEdit() noexcept;
@@ -395,8 +400,7 @@ private:
     void renderTable (const float* plane, float* table, int harmonics) noexcept;
     // Band-limits both planes into the back tables at once.
     void renderTablePair (int harmonics) noexcept;
-    // Keeps harmonics 0..harmonics of the scratch transform input, in place, 512 times as
-    // large: the callers fold the inverse's 1/512 into their copies out.
+    // Keeps harmonics 0..harmonics of the scratch pair of planes, in place.
     void limitHarmonics (int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 

@@ -1,3 +1,5 @@
+#include "SourceRig.h"
+
 #include "processor/Fft512.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -97,4 +99,60 @@ TEST (Fft512, WorksInPlaceAndOnUnalignedBuffersAndAgreesWithJuce)
         fftw.perform (buffer, buffer, true);
         EXPECT_LT (maxDifference (buffer, x.data()), 1e-5f) << "offset " << offset;
     }
+}
+
+// Split planes give the unscaled transform on either engine: pairs of planes apart, in place
+// or unaligned, and planes that are no such pair (which take a copy).
+TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
+{
+    const auto x = testSignal();
+    struct Layout { const char* name; size_t re, im, outRe, outIm; };
+    constexpr size_t n = Fft512::size;
+    const Layout layouts[] {
+        { "pairs apart", 0, n, 2 * n, 3 * n },
+        { "pair in place", 0, n, 0, n },
+        { "unaligned pairs apart", 1, n + 1, 2 * n + 1, 3 * n + 1 },
+        { "unaligned pair in place", 1, n + 1, 1, n + 1 },
+        { "planes swapped", n, 0, 3 * n, 2 * n },
+        { "planes with a gap", 0, n + 16, 2 * n + 32, 3 * n + 48 },
+        { "pairs overlapping", 0, n, n, 2 * n },
+    };
+    for (const auto engine : { Fft512::Engine::fftw, Fft512::Engine::juce })
+    {
+        Fft512 transform (engine);
+        for (const bool inverse : { false, true })
+        {
+            Spectrum expected (n);
+            transform.performUnscaled (x.data(), expected.data(), inverse);
+            float scale = 0.0f;
+            for (const auto& v : expected)
+                scale = std::max (scale, std::abs (v));
+
+            for (const auto& layout : layouts)
+            {
+                alignas (64) std::array<float, 4 * n + 64> storage {};
+                float* re = storage.data() + layout.re;
+                float* im = storage.data() + layout.im;
+                for (size_t j = 0; j < n; ++j)
+                {
+                    re[j] = x[j].real();
+                    im[j] = x[j].imag();
+                }
+                float* outRe = storage.data() + layout.outRe;
+                float* outIm = storage.data() + layout.outIm;
+                transform.performSplit (re, im, outRe, outIm, inverse);
+                float worst = 0.0f;
+                for (size_t j = 0; j < n; ++j)
+                    worst = std::max (worst, std::abs (std::complex<float> (outRe[j], outIm[j]) - expected[j]));
+                EXPECT_LT (worst, 1e-6f * scale) << "engine " << (int) engine << " inverse " << inverse << " " << layout.name;
+            }
+        }
+    }
+
+    // The sources keep their planes as pairs, which take the fastest plans.
+    SourceRig rig;
+    const auto& s = *rig.source;
+    EXPECT_EQ (s.psiIm.data(), s.psiRe.data() + n);
+    EXPECT_EQ (s.spectrumIm.data(), s.spectrumRe.data() + n);
+    EXPECT_EQ (s.collapseIm.data(), s.collapseRe.data() + n);
 }

@@ -392,6 +392,7 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
 {
     // Each point's height on its flank, 0 at the valley and 1 at the peak, and whether it lies
     // strictly between the two.
+    float curve[planeSize];
     float heights[planeSize];
     std::int32_t inside[planeSize];
     for (int i = 0; i < planeSize; ++i)
@@ -401,36 +402,43 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
         const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
         const float h = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
         heights[i] = h;
+        curve[i] = h;
         inside[i] = (std::int32_t) ((h > 0.0f) & (h < 1.0f));
     }
 
-    const float b0 = std::pow (0.5f, width - 1.0f);
-    for (int start = 0; start < planeSize; start += blockSize)
+    // Valleys, peaks and flat stretches sit at the ends of their flank's curve, where a power
+    // that keeps the ends is the height itself: only the points between take it. They are
+    // listed (every index written, only theirs advancing the count) and packed, so that the
+    // power runs in vector instructions over them alone; when nearly all points are between
+    // (long smooth flanks), the packing costs more than it saves.
+    int listed[planeSize];
+    int count = 0;
+    for (int i = 0; i < planeSize; ++i)
     {
-        // Flat stretches (silence, valleys, peaks) sit at the ends of their flank's curve,
-        // where the power is the height itself: blocks of them skip it. The block's flags
-        // are tested two at a time as 64-bit words.
-        const float* x = heights + start;
-        std::uint64_t between = 0;
-        for (int k = 0; k < blockSize; k += 2)
-        {
-            std::uint64_t pair;
-            std::memcpy (&pair, inside + start + k, sizeof (pair));
-            between |= pair;
-        }
-        float curve[blockSize];
-        if (between != 0 || ! powerKeepsEnds)
-            for (int k = 0; k < blockSize; ++k)
-                curve[k] = power (x[k], width);
-        else
-            for (int k = 0; k < blockSize; ++k)
-                curve[k] = x[k];
-        for (int k = 0; k < blockSize; ++k)
-        {
-            const int i = start + k;
-            const float v = (x[k] * (1.0f - b0) + b0) * bases[i] + (peaks[i] - bases[i]) * curve[k];
-            plane[i] = std::copysign (std::abs (select (v < peaks[i], v, peaks[i])), plane[i]);
-        }
+        listed[count] = i;
+        count += inside[i];
+    }
+    if (! powerKeepsEnds || count > planeSize - planeSize / 8)
+    {
+        for (int i = 0; i < planeSize; ++i)
+            curve[i] = power (heights[i], width);
+    }
+    else
+    {
+        float packed[planeSize];
+        for (int k = 0; k < count; ++k)
+            packed[k] = heights[listed[k]];
+        for (int k = 0; k < count; ++k)
+            packed[k] = power (packed[k], width);
+        for (int k = 0; k < count; ++k)
+            curve[listed[k]] = packed[k];
+    }
+
+    const float b0 = std::pow (0.5f, width - 1.0f);
+    for (int i = 0; i < planeSize; ++i)
+    {
+        const float v = (heights[i] * (1.0f - b0) + b0) * bases[i] + (peaks[i] - bases[i]) * curve[i];
+        plane[i] = std::copysign (std::abs (select (v < peaks[i], v, peaks[i])), plane[i]);
     }
 }
 
@@ -451,10 +459,11 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
 // or stands above the point before it, and each hump has one last rising point, its peak.
-// Lists the humps' first points and peaks in order and returns their number.
+// Lists the humps' first points and peaks in order, with the end of the plane (planeSize)
+// after the last first point, and returns their number.
 int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
 {
-    std::int32_t starts[planeSize + 1], rising[planeSize + 1];
+    std::int32_t starts[planeSize + 1], rising[planeSize + 1], peaks[planeSize];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
@@ -463,6 +472,8 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
     for (int i = 0; i < planeSize; ++i)
         rising[i] = starts[i] | (padded[i + 1] > padded[i]);
     rising[planeSize] = 0;
+    for (int i = 0; i < planeSize; ++i)
+        peaks[i] = rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
 
     // Every index is written, only the listed ones advance a count: no branch to mispredict.
     int numFirsts = 0, numTops = 0;
@@ -471,21 +482,30 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
         firsts[numFirsts] = i;
         numFirsts += starts[i];
         tops[numTops] = i;
-        numTops += rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
+        numTops += peaks[i];
     }
-    return std::min (numFirsts, numTops);
+    // Each hump has one peak, so the counts agree.
+    const int numHumps = std::min (numFirsts, numTops);
+    firsts[numHumps] = planeSize;
+    return numHumps;
 }
 
-// base and peak into [from, to] in runs of eight, which may write up to seven values beyond
-// `to`: the humps are filled in order, so the next one overwrites them.
+// base and peak into [from, to] in runs of eight, which may write up to eight values beyond
+// `to`: the humps are filled in order, so the next one overwrites them. The first run is
+// written even for an empty flank (to < from): most flanks are a few points long, and a loop
+// that may run no time at all would branch on the data.
 void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
 {
-    for (int j = from; j <= to; j += 8)
+    int j = from;
+    do
+    {
         for (int k = 0; k < 8; ++k)
         {
             bases[j + k] = base;
             peaks[j + k] = peak;
         }
+        j += 8;
+    } while (j <= to);
 }
 } // namespace
 
@@ -500,15 +520,17 @@ void applyPeakWidth (float* plane, float width) noexcept
     const int numHumps = findHumps (padded, firsts, tops);
 
     // Each hump: its rising flank from its first point to its peak, its falling flank from
-    // there to the next hump's first point (the last hump's falls to the last point).
+    // there to the next hump's first point (the last hump's falls to the last point, which
+    // the level past the end repeats).
+    padded[planeSize + 1] = a[planeSize - 1];
     float bases[planeSize + 8], peaks[planeSize + 8];
     for (int h = 0; h < numHumps; ++h)
     {
         const int first = firsts[h];
         const int top = tops[h];
-        const int end = h + 1 < numHumps ? firsts[h + 1] : planeSize;
+        const int end = firsts[h + 1];
         fillFlank (bases, peaks, first, top, a[first], a[top]);
-        fillFlank (bases, peaks, top + 1, end - 1, a[std::min (end, planeSize - 1)], a[top]);
+        fillFlank (bases, peaks, top + 1, end - 1, a[end], a[top]);
     }
 
     if (width > 0.0f && std::isfinite (width))

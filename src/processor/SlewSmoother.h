@@ -13,6 +13,13 @@ struct SlewSmoother
     float current = 0.0f;
     float maxStep = 0.0f;
 
+    // True when process (target) returns `current` and leaves it as it is, so that a run of
+    // calls with this target can read `current` instead.
+    bool settledAt (float target) const noexcept
+    {
+        return ! std::isfinite (target) || (std::isfinite (current) && nearlyEqual (target, current));
+    }
+
     float process (float target) noexcept
     {
         if (! std::isfinite (target))

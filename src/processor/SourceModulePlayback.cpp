@@ -348,6 +348,17 @@ template <bool parallel, bool stereo, bool autoClock, bool latest>
 void SourceModule::renderSamples (float* const* channels, int start, int n, float& pos, float targetA,
                                   float targetB) noexcept
 {
+    // Slews that have reached their targets stay there for the whole run (the targets are
+    // fixed during it): their values are read once instead of being processed every sample.
+    const bool gainSettled = gainSlew.settledAt (gainValue);
+    const bool panSettled = panSlew.settledAt (panValue);
+    const bool sendASettled = sendASlew.settledAt (targetA);
+    const bool sendBSettled = ! parallel || sendBSlew.settledAt (targetB);
+    auto slewed = [] (Utilities::SlewSmoother& slew, bool settled, float target) noexcept
+    {
+        return settled ? slew.current : slew.process (target);
+    };
+
     for (int j = start; j < start + n; ++j)
     {
         if constexpr (autoClock)
@@ -362,22 +373,22 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
 
         const int i = (int) pos;
         const float f = pos - (float) i;
-        const float g = gainSlew.process (gainValue) * ampEnv.getNextSample();
+        const float g = slewed (gainSlew, gainSettled, gainValue) * ampEnv.getNextSample();
         float left = finiteOrZero (cubic4 (frontLeft, i, f) * g);
         float right = left;
         if constexpr (stereo)
             right = finiteOrZero (cubic4 (frontRight, i, f) * g);
 
-        const float p = panSlew.process (panValue);
+        const float p = slewed (panSlew, panSettled, panValue);
         left *= 1.0f - p;
         right *= p;
 
-        const float a = sendASlew.process (targetA);
+        const float a = slewed (sendASlew, sendASettled, targetA);
         channels[0][j] += left * a;
         channels[1][j] += right * a;
         if constexpr (parallel)
         {
-            const float b = sendBSlew.process (targetB);
+            const float b = slewed (sendBSlew, sendBSettled, targetB);
             channels[2][j] += left * b;
             channels[3][j] += right * b;
         }

@@ -395,6 +395,7 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
     float curve[planeSize];
     float heights[planeSize];
     std::int32_t inside[planeSize];
+    int between = 0;
     for (int i = 0; i < planeSize; ++i)
     {
         const float rise = peaks[i] - bases[i];
@@ -404,27 +405,29 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
         heights[i] = h;
         curve[i] = h;
         inside[i] = (std::int32_t) ((h > 0.0f) & (h < 1.0f));
+        between += inside[i];
     }
 
     // Valleys, peaks and flat stretches sit at the ends of their flank's curve, where a power
     // that keeps the ends is the height itself: only the points between take it. They are
     // listed (every index written, only theirs advancing the count) and packed, so that the
     // power runs in vector instructions over them alone; when nearly all points are between
-    // (long smooth flanks), the packing costs more than it saves.
-    int listed[planeSize];
-    int count = 0;
-    for (int i = 0; i < planeSize; ++i)
-    {
-        listed[count] = i;
-        count += inside[i];
-    }
-    if (! powerKeepsEnds || count > planeSize - planeSize / 8)
+    // (long smooth flanks), the packing costs more than it saves. Without any, as often in
+    // stepped or clipped waves, there is nothing to do.
+    if (! powerKeepsEnds || between > planeSize - planeSize / 8)
     {
         for (int i = 0; i < planeSize; ++i)
             curve[i] = power (heights[i], width);
     }
-    else
+    else if (between > 0)
     {
+        int listed[planeSize];
+        int count = 0;
+        for (int i = 0; i < planeSize; ++i)
+        {
+            listed[count] = i;
+            count += inside[i];
+        }
         float packed[planeSize];
         for (int k = 0; k < count; ++k)
             packed[k] = heights[listed[k]];
@@ -463,17 +466,15 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
 // after the last first point, and returns their number.
 int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
 {
-    std::int32_t starts[planeSize + 1], rising[planeSize + 1], peaks[planeSize];
+    std::int32_t starts[planeSize + 1], peaks[planeSize];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
     starts[planeSize - 1] = 0;
     starts[planeSize] = 1; // past the end: the last hump ends at the last point
+    // A peak is a rising point whose next point starts a hump or does not rise.
     for (int i = 0; i < planeSize; ++i)
-        rising[i] = starts[i] | (padded[i + 1] > padded[i]);
-    rising[planeSize] = 0;
-    for (int i = 0; i < planeSize; ++i)
-        peaks[i] = rising[i] & ((rising[i + 1] ^ 1) | starts[i + 1]);
+        peaks[i] = (starts[i] | (padded[i + 1] > padded[i])) & (starts[i + 1] | (padded[i + 2] <= padded[i + 1]));
 
     // Every index is written, only the listed ones advance a count: no branch to mispredict.
     int numFirsts = 0, numTops = 0;

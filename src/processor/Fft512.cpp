@@ -28,9 +28,9 @@ struct SharedPlans
         for (int dir = 0; dir < 2; ++dir)
         {
             const int sign = dir == 0 ? FFTW_FORWARD : FFTW_BACKWARD;
-            // The sources always transform between two aligned buffers: only that layout is
-            // worth measuring (some 60 ms per plan, once per process).
-            plans[dir][alignedApart] = fftwf_plan_dft_1d (Fft512::size, a, b, sign, FFTW_MEASURE);
+            // The sources transform split planes (below); these serve other callers, so none
+            // is worth measuring (some 60 ms per plan, once per process).
+            plans[dir][alignedApart] = fftwf_plan_dft_1d (Fft512::size, a, b, sign, FFTW_ESTIMATE);
             plans[dir][alignedInPlace] = fftwf_plan_dft_1d (Fft512::size, a, a, sign, FFTW_ESTIMATE);
             plans[dir][unalignedApart] = fftwf_plan_dft_1d (Fft512::size, a, b, sign, FFTW_ESTIMATE | FFTW_UNALIGNED);
             plans[dir][unalignedInPlace] = fftwf_plan_dft_1d (Fft512::size, a, a, sign, FFTW_ESTIMATE | FFTW_UNALIGNED);

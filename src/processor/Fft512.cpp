@@ -49,8 +49,10 @@ struct SharedPlans
             {
                 return fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, in + re, in + im, to + re, to + im, flags);
             };
-            // The sources transform between aligned planes apart: only that layout is worth measuring.
-            splitPlans[dir][alignedApart] = split (out, FFTW_MEASURE);
+            // Estimated, not measured: a measured plan can differ from one process to the next and
+            // round differently, so the same notes would not render the same sound twice (chaotic
+            // settings magnify that); for 512 points the estimate runs as fast.
+            splitPlans[dir][alignedApart] = split (out, FFTW_ESTIMATE);
             splitPlans[dir][alignedInPlace] = split (in, FFTW_ESTIMATE);
             splitPlans[dir][unalignedApart] = split (out, FFTW_ESTIMATE | FFTW_UNALIGNED);
             splitPlans[dir][unalignedInPlace] = split (in, FFTW_ESTIMATE | FFTW_UNALIGNED);

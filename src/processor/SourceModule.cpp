@@ -526,11 +526,11 @@ void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
 {
     // Back without the inverse's 1/512: the packet comes back at the wave's own scale.
-    float* spectrumRe = scratch->spectrum.data();
-    float* spectrumIm = spectrumRe + gridSize;
-    simFft.performSplit (re, im, spectrumRe, spectrumIm, false);
-    collapsePosition (spectrumRe, spectrumIm, prob);
-    simFft.performSplit (spectrumRe, spectrumIm, re, im, true);
+    float* momentaRe = scratch->spectrum.data();
+    float* momentaIm = momentaRe + gridSize;
+    simFft.performSplit (re, im, momentaRe, momentaIm, false);
+    collapsePosition (momentaRe, momentaIm, prob);
+    simFft.performSplit (momentaRe, momentaIm, re, im, true);
 }
 
 void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
@@ -715,7 +715,7 @@ void SourceModule::buildTables() noexcept
         harmonics = bandLimitHarmonics < 0 ? 256 : bandLimitHarmonics;
     }
 
-    if (stereoPlayback && bandlimit && harmonics < 256)
+    if (stereoPlayback && harmonics < 256)
         renderTablePair (harmonics);
     else
     {
@@ -746,18 +746,18 @@ void SourceModule::renderTablePair (int harmonics) noexcept
 void SourceModule::limitHarmonics (int harmonics) noexcept
 {
     float* planes = scratch->planes.data();
-    float* spectrumRe = scratch->spectrum.data();
-    float* spectrumIm = spectrumRe + gridSize;
-    tableFft.performSplit (planes, planes + gridSize, spectrumRe, spectrumIm, false);
+    float* binsRe = scratch->spectrum.data();
+    float* binsIm = binsRe + gridSize;
+    tableFft.performSplit (planes, planes + gridSize, binsRe, binsIm, false);
     // Keep harmonics 0..H and their mirror bins, with the inverse's 1/512; the Nyquist bin
     // always goes.
     for (int bin = 0; bin < gridSize; ++bin)
     {
         const bool keep = (bin <= harmonics || bin >= gridSize - harmonics) && bin != gridSize / 2;
-        spectrumRe[bin] = FastMath::select (keep, spectrumRe[bin] * inverseSize, 0.0f);
-        spectrumIm[bin] = FastMath::select (keep, spectrumIm[bin] * inverseSize, 0.0f);
+        binsRe[bin] = FastMath::select (keep, binsRe[bin] * inverseSize, 0.0f);
+        binsIm[bin] = FastMath::select (keep, binsIm[bin] * inverseSize, 0.0f);
     }
-    tableFft.performSplit (spectrumRe, spectrumIm, planes, planes + gridSize, true);
+    tableFft.performSplit (binsRe, binsIm, planes, planes + gridSize, true);
 }
 
 void SourceModule::renderTable (const float* plane, float* table, int harmonics) noexcept

@@ -5,8 +5,9 @@
 //
 // The callbacks run on whatever thread sets the parameter, in the LV2 plug-in the audio
 // thread: they store single relaxed values and mark derived values as due, and never
-// allocate, lock or post; only the audio thread derives and applies them. Values that are the base of a modulation destination are only stored; the
-// voices pick them up at their next control update.
+// allocate, lock or post; only the audio thread derives and applies them. Values that are
+// the base of a modulation destination are only stored; the voices pick them up at their
+// next control update.
 
 #include "processor/Synth.h"
 

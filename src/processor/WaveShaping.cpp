@@ -140,22 +140,8 @@ float softClipValue (float x) noexcept
     return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
 }
 
-// Runs `full` on each block of 16 values (given by its first index) for which `needsFull`
-// holds and `cheap` on the rest: stages whose costly part matters only where the wave is
-// loud enough skip it elsewhere, while each block still runs in vector instructions.
-constexpr int blockSize = 16;
-
-template <typename Test, typename Full, typename Cheap>
-void forEachBlock (Test needsFull, Full full, Cheap cheap) noexcept
-{
-    for (int start = 0; start < planeSize; start += blockSize)
-    {
-        if (needsFull (start))
-            full (start);
-        else
-            cheap (start);
-    }
-}
+// Compression works on blocks of this many values, each in vector instructions.
+constexpr int compressBlock = 16;
 
 // Levels in dB by the engine's own logarithm and exponential, so that the loop over a plane
 // runs in vector instructions.
@@ -360,20 +346,19 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             // Most of a wave lies below the threshold, where only the make-up applies: blocks
             // without a value near or above it skip the level computation.
             const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
-            forEachBlock ([plane, below] (int start)
+            for (float* block = plane; block < plane + planeSize; block += compressBlock)
             {
-                return FastMath::largestMagnitudeBits (plane + start, blockSize) >= std::bit_cast<std::int32_t> (below);
-            },
-            [plane, settings, makeup] (int start)
-            {
-                for (int k = start; k < start + blockSize; ++k)
-                    plane[k] = compressValue (plane[k], settings) * makeup;
-            },
-            [plane, makeup] (int start)
-            {
-                for (int k = start; k < start + blockSize; ++k)
-                    plane[k] *= makeup;
-            });
+                if (FastMath::largestMagnitudeBits (block, compressBlock) >= std::bit_cast<std::int32_t> (below))
+                {
+                    for (int k = 0; k < compressBlock; ++k)
+                        block[k] = compressValue (block[k], settings) * makeup;
+                }
+                else
+                {
+                    for (int k = 0; k < compressBlock; ++k)
+                        block[k] *= makeup;
+                }
+            }
             break;
         }
         default:

@@ -1,5 +1,7 @@
 #include "widgets/WidgetBases.h"
 
+#include "shared/Constants.h"
+
 #include <cmath>
 
 //==============================================================================
@@ -217,4 +219,11 @@ void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
         g.setColour (juce::Colours::white.withAlpha (lcdScanlineAlpha (row, rows)));
         g.fillRect (ix, iy + row, iw, 1);
     }
+}
+
+void drawFramedLCDPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    drawLCDBackground (g, bounds.toFloat(), Constants::LCD_TINT, LcdGlow::headerFooter, true);
+    g.setColour (Constants::HEADFOOT_BORDER_COLOR);
+    g.drawRect (bounds, 1);
 }

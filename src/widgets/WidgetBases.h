@@ -114,6 +114,10 @@ enum class LcdGlow
 void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, float glowScale, bool scanlines);
 void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, LcdGlow glow, bool scanlines);
 
+// The header's and footer's look: the LCD background with the wide glow and scanlines, in
+// a one-pixel frame.
+void drawFramedLCDPanel (juce::Graphics& g, juce::Rectangle<int> bounds);
+
 // The alpha of scanline row j of n rows (rows 0, 2, 4, ... are drawn), strongest in the
 // middle.
 float lcdScanlineAlpha (int row, int rowCount);

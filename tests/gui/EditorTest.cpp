@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 struct ScaleRestorer
@@ -178,6 +180,15 @@ TEST (HelpLine, FollowsTheMouseOverTheEditor)
     input.moveTo (gain);
     EXPECT_TRUE (waitUntil ([&] { return helpLine.getText() == "(Main Gain) Main gain of the device : -12.0 dB"; }))
         << helpLine.getText();
+    auto& footer = editor.getFooter();
+    const auto picture = footer.createComponentSnapshot (footer.getLocalBounds());
+    int brightPixels = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 10; x < 300; ++x) // the help text, inside the frame
+            brightPixels += picture.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    EXPECT_GT (brightPixels, 50) << "the help text is not drawn";
+    if (brightPixels <= 50 || std::getenv ("QUORVANE_GUI_ARTIFACTS") != nullptr)
+        saveForInspection (picture, "HelpLineFooter");
 
     input.moveTo (editor.getMainPanel(), { 600.0f, 400.0f });
     EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isEmpty(); })) << helpLine.getText();

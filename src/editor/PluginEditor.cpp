@@ -4,6 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int timerHz = 15;

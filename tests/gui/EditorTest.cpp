@@ -84,6 +84,24 @@ TEST (EditorWindow, PanelsAndFontsFollowTheScaleOfTheWindowSize)
     EXPECT_FLOAT_EQ (footer.getVersionLabel().getFont().getHeight(), 13.0f);
 }
 
+TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
+{
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+
+    editor.setVisible (false);
+    ASSERT_TRUE (waitUntil ([&] { return ! editor.hasReportedShowing(); }));
+    editor.setSize (600, 450); // as if it had last been shown on a small display
+
+    editor.setVisible (true);
+    ASSERT_TRUE (waitUntil ([&] { return editor.hasReportedShowing(); }));
+    EXPECT_EQ (editor.getWidth(), 1035) << "shown again on a 1920x1080 screen, it takes the base size back";
+    EXPECT_EQ (editor.getHeight(), 770);
+    EXPECT_EQ (Constants::UI_SCALE, 1.0f);
+}
+
 TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)
 {
     ScaleRestorer restore;

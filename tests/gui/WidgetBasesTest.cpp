@@ -206,3 +206,21 @@ TEST (LcdBackground, DrawsADarkTintedScreenAndNothingIntoAnEmptyArea)
     const auto scanRow = image.getPixelAt (517, 20);
     EXPECT_GT (scanRow.getBrightness(), centre.getBrightness()) << "the middle scanline lightens its row";
 }
+
+TEST (ControlBool, EveryClickTogglesItsParameter)
+{
+    QuorvaneAudioProcessor processor;
+    auto& enabled = *processor.params.apvts.getParameter ("enabledSource_II");
+    enabled.setValueNotifyingHost (0.0f);
+    ControlBool toggle;
+    toggle.setSize (60, 26);
+    toggle.linkAndAttach (processor.params.apvts, "enabledSource_II");
+
+    TestWindow window (toggle);
+    ASSERT_TRUE (window.waitUntilShowing());
+    PeerInput input (toggle);
+    input.click (toggle);
+    EXPECT_EQ (enabled.getValue(), 1.0f);
+    input.click (toggle);
+    EXPECT_EQ (enabled.getValue(), 0.0f);
+}

@@ -1,25 +1,122 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/WindowFit.h"
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
 
-QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& audioProcessor)
-    : juce::AudioProcessorEditor (audioProcessor), params (audioProcessor.params)
+#include <cmath>
+
+namespace
+{
+constexpr int timerHz = 15;
+
+bool readyFonts()
 {
     Constants::initialiseFonts();
-    setSize (BASE_WIDTH, BASE_HEIGHT);
-    startTimerHz (15);
+    return true;
+}
+
+// Lays out every component below root again, parents before their children.
+void layOutTreeAgain (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        child->resized();
+        layOutTreeAgain (*child);
+    }
+}
+} // namespace
+
+juce::Array<QuorvaneAudioProcessorEditor*> QuorvaneAudioProcessorEditor::openEditors;
+
+QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& audioProcessor)
+    : juce::AudioProcessorEditor (audioProcessor),
+      params (audioProcessor.params),
+      fontsReady (readyFonts()),
+      header (params),
+      mainPanel (params),
+      footer (params)
+{
+    openEditors.add (this);
+
+    addAndMakeVisible (header);
+    addAndMakeVisible (mainPanel);
+    addAndMakeVisible (footer);
+
+    // The shared scale may already differ from 1 when another editor is open.
+    uiScale = Constants::UI_SCALE;
+    setSize (baseWidth, baseHeight);
+    startTimerHz (timerHz);
+
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
+                                     {
+                                         if (editor != nullptr)
+                                             editor->updateUiScale();
+                                     });
 }
 
 QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 {
+    clearShiftListeners();
     stopTimer();
     params.setEditorVisibility (false);
+    openEditors.removeFirstMatchingValue (this);
 }
 
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff10141a));
+    g.fillAll (Constants::BG_COLOR);
+}
+
+void QuorvaneAudioProcessorEditor::resized()
+{
+    const float scale = layoutScaleFor (getWidth(), getHeight(), baseWidth, baseHeight);
+    const bool scaleMoved = std::abs (scale - uiScale) >= 0.001f;
+    if (scaleMoved)
+    {
+        uiScale = scale;
+        Constants::setUiScale (scale);
+    }
+
+    layOutPanels();
+
+    if (scaleMoved)
+        for (auto* editor : openEditors)
+            editor->followSharedScale();
+}
+
+void QuorvaneAudioProcessorEditor::layOutPanels()
+{
+    const auto bounds = getLocalBounds();
+    const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
+    const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
+    header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
+    footer.setBounds (bounds.getX(), bounds.getBottom() - footerHeight, bounds.getWidth(), footerHeight);
+    mainPanel.setBounds (bounds.getX(), bounds.getY() + headerHeight, bounds.getWidth(),
+                         bounds.getHeight() - headerHeight - footerHeight);
+}
+
+void QuorvaneAudioProcessorEditor::followSharedScale()
+{
+    uiScale = Constants::UI_SCALE;
+    ControlLabel::refreshSharedFontsUnder (*this);
+    layOutPanels();
+    layOutTreeAgain (*this);
+    repaint();
+}
+
+void QuorvaneAudioProcessorEditor::updateUiScale()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+
+    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth, baseHeight);
+    if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
+        setSize (fit->width, fit->height);
 }
 
 void QuorvaneAudioProcessorEditor::visibilityChanged()
@@ -28,21 +125,34 @@ void QuorvaneAudioProcessorEditor::visibilityChanged()
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
                                      {
                                          if (editor != nullptr)
-                                             editor->reportVisibility();
+                                             editor->applyShowingState();
                                      });
+}
+
+void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    checkShift();
 }
 
 void QuorvaneAudioProcessorEditor::timerCallback()
 {
-    reportVisibility();
+    checkShift();
+    applyShowingState();
 }
 
-void QuorvaneAudioProcessorEditor::reportVisibility()
+void QuorvaneAudioProcessorEditor::checkShift()
+{
+    setShiftDown (juce::ModifierKeys::currentModifiers.isShiftDown());
+}
+
+void QuorvaneAudioProcessorEditor::applyShowingState()
 {
     const bool showing = isShowing();
-    if (showing == reportedShowing)
+    if (showing == lastShowing)
         return;
 
-    reportedShowing = showing;
+    lastShowing = showing;
     params.setEditorVisibility (showing);
+    if (showing)
+        updateUiScale();
 }

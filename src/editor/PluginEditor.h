@@ -2,10 +2,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/Footer.h"
+#include "editor/Header.h"
+#include "editor/Main.h"
+#include "widgets/ShiftBroadcast.h"
+
 class QuorvaneAudioProcessor;
 class Params;
 
-class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+// The root of the interface: header, main panel and footer, scaled uniformly from the
+// base size and fitted into the display. It tells the hub when it shows and broadcasts the
+// Shift key to the cursor components that follow it.
+class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public ShiftBroadcaster,
+                                     private juce::Timer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;
@@ -15,17 +25,47 @@ public:
     ~QuorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The scale the layout follows: the shared one, which any open editor may have set.
+    float getUiScale() const noexcept { return uiScale; }
+    // What the editor last told the hub about its showing.
+    bool hasReportedShowing() const noexcept { return lastShowing; }
+
+    Header& getHeader() noexcept { return header; }
+    Main& getMainPanel() noexcept { return mainPanel; }
+    Footer& getFooter() noexcept { return footer; }
 
 private:
     void visibilityChanged() override;
+    void focusGained (FocusChangeType cause) override;
     void timerCallback() override;
 
-    // Tells the hub when the editor starts or stops showing, so that only a shown
-    // source's display renders.
-    void reportVisibility();
+    // Sizes the window to the base size shrunk into the display's user area.
+    void updateUiScale();
+    // Tells the hub when the editor starts or stops showing; fits the window on showing.
+    void applyShowingState();
+    void checkShift();
+
+    void layOutPanels();
+    // After the shared scale changed: captions under this editor take their fonts again
+    // and every panel lays itself out anew.
+    void followSharedScale();
 
     Params& params;
-    bool reportedShowing = false;
+    bool lastShowing = false;
+    const bool fontsReady; // the shared fonts have their typefaces before any caption takes one
+
+    Header header;
+    Main mainPanel;
+    Footer footer;
+
+    float uiScale = 1.0f;
+    const int baseWidth = BASE_WIDTH;
+    const int baseHeight = BASE_HEIGHT;
+
+    // Every open editor of the process: a scale change in one lays out all of them.
+    static juce::Array<QuorvaneAudioProcessorEditor*> openEditors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorEditor)
 };

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command in an X server of its own: usage  in-xvfb.sh WIDTHxHEIGHT command [args...]
+# Xvfb takes a free display number (-displayfd, so that several runs can share the machine)
+# and keeps atoms between connections (-noreset). The command gets a temporary HOME, marked
+# by the file .quorvane-temporary-home, so that nothing it does reaches the user's own
+# configuration or presets. The command's exit code is returned.
+set -u
+screen="$1"
+shift
+home="$(mktemp -d)"
+display_file="$(mktemp)"
+xvfb_pid=""
+cleanup()
+{
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$home" "$display_file"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$display_file" 2>"$home/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+    [ -s "$display_file" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb did not start:"; cat "$home/xvfb.log"; exit 1
+    fi
+    sleep 0.05
+done
+if [ ! -s "$display_file" ]; then
+    echo "Xvfb gave no display number"; exit 1
+fi
+
+touch "$home/.quorvane-temporary-home"
+HOME="$home" DISPLAY=":$(head -1 "$display_file")" XDG_CONFIG_HOME="$home/.config" "$@"

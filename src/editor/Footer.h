@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/ToolInfoComponent.h"
+#include "widgets/WidgetBases.h"
+
+class Params;
+
+// The editor's bottom panel: the help line, with the version text at its right end.
+class Footer : public juce::Component
+{
+public:
+    explicit Footer (Params& params);
+    ~Footer() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    const ToolInfoComponent& getToolInfo() const noexcept { return toolInfo; }
+    const ControlLabel& getVersionLabel() const noexcept { return versionLabel; }
+
+private:
+    ControlLabel versionLabel;
+    ToolInfoComponent toolInfo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Footer)
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "widgets/WidgetBases.h"
+
+// The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the
+// control under the mouse, and for a slider (or a control inside one) its value text.
+class ToolInfoComponent : public juce::Component, private juce::Timer
+{
+public:
+    ToolInfoComponent();
+    ~ToolInfoComponent() override;
+
+    void resized() override;
+
+    // The first non-empty help text on the way from the component up to the top, then
+    // " : " and the value text of the first slider on that way (at, below or above the
+    // help text's owner) when there is one; "" without a help text.
+    static juce::String getTooltipAndValueFor (juce::Component& component);
+
+    juce::String getText() const { return label.getText(); }
+
+private:
+    void timerCallback() override;
+
+    ControlLabel label;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolInfoComponent)
+};

@@ -1,0 +1,271 @@
+#include "editor/PluginEditor.h"
+#include "editor/ToolInfoComponent.h"
+#include "editor/WindowFit.h"
+#include "shared/Constants.h"
+#include "support/EditorOnScreen.h"
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
+#include "widgets/ShiftBroadcast.h"
+#include "widgets/WidgetBases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct ScaleRestorer
+{
+    ~ScaleRestorer() { Constants::setUiScale (1.0f); }
+};
+
+constexpr int baseWidth = QuorvaneAudioProcessorEditor::BASE_WIDTH;
+constexpr int baseHeight = QuorvaneAudioProcessorEditor::BASE_HEIGHT;
+} // namespace
+
+TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
+{
+    struct Row { int userWidth, userHeight; float scale; int width, height; };
+    const Row rows[] = {
+        { 1920, 1080, 1.0f, 1035, 770 },
+        { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691 },
+        { 1280, 720, 720.0f * 0.9f / 770.0f, 871, 648 },
+        { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
+        { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
+        { 100, 80, 0.1f, 104, 77 },                        // never below a tenth
+    };
+    for (const auto& r : rows)
+    {
+        const auto fit = fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight);
+        ASSERT_TRUE (fit.has_value()) << r.userWidth << "x" << r.userHeight;
+        EXPECT_NEAR (fit->scale, r.scale, 1.0e-6f) << r.userWidth << "x" << r.userHeight;
+        EXPECT_EQ (fit->width, r.width) << r.userWidth << "x" << r.userHeight;
+        EXPECT_EQ (fit->height, r.height) << r.userWidth << "x" << r.userHeight;
+    }
+    EXPECT_FALSE (fitWindowToDisplay (0, 768, baseWidth, baseHeight).has_value());
+    EXPECT_FALSE (fitWindowToDisplay (1366, 0, baseWidth, baseHeight).has_value());
+}
+
+TEST (EditorWindow, PanelsAndFontsFollowTheScaleOfTheWindowSize)
+{
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+    auto& footer = editor.getFooter();
+
+    EXPECT_EQ (editor.getBounds().getWidth(), 1035) << "a 1920x1080 screen keeps the base size";
+    EXPECT_EQ (editor.getHeader().getBounds(), juce::Rectangle<int> (0, 0, 1035, 40));
+    EXPECT_EQ (editor.getMainPanel().getBounds(), juce::Rectangle<int> (0, 40, 1035, 690));
+    EXPECT_EQ (footer.getBounds(), juce::Rectangle<int> (0, 730, 1035, 40));
+    EXPECT_EQ (footer.getToolInfo().getBounds(), juce::Rectangle<int> (8, 0, 1027, 40));
+    EXPECT_EQ (footer.getVersionLabel().getBounds(), juce::Rectangle<int> (927, 0, 100, 40));
+    EXPECT_EQ (footer.getVersionLabel().getText(), juce::String ("v1.0.0"));
+    EXPECT_EQ (footer.getVersionLabel().getJustificationType(), juce::Justification::centredRight);
+
+    editor.setSize (929, 691);
+    EXPECT_NEAR (Constants::UI_SCALE, 691.0f / 770.0f, 1.0e-6f);
+    EXPECT_EQ (editor.getHeader().getHeight(), 36);
+    EXPECT_EQ (footer.getHeight(), 36);
+    EXPECT_EQ (editor.getMainPanel().getHeight(), 619);
+    EXPECT_FLOAT_EQ (footer.getVersionLabel().getFont().getHeight(), 12.0f) << "captions take the rescaled fonts";
+
+    // A width-bound size moved by one pixel changes the scale by less than 0.001: the panels
+    // follow the size, the shared sizes and fonts stay.
+    editor.setSize (1000, 770);
+    const float scale = Constants::UI_SCALE;
+    editor.setSize (1001, 770);
+    EXPECT_EQ (Constants::UI_SCALE, scale);
+    EXPECT_EQ (footer.getWidth(), 1001);
+
+    editor.setSize (1035, 770);
+    EXPECT_EQ (Constants::UI_SCALE, 1.0f);
+    EXPECT_EQ (footer.getHeight(), 40);
+    EXPECT_FLOAT_EQ (footer.getVersionLabel().getFont().getHeight(), 13.0f);
+}
+
+TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
+{
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+
+    editor.setVisible (false);
+    ASSERT_TRUE (waitUntil ([&] { return ! editor.hasReportedShowing(); }));
+    editor.setSize (600, 450); // as if it had last been shown on a small display
+
+    editor.setVisible (true);
+    ASSERT_TRUE (waitUntil ([&] { return editor.hasReportedShowing(); }));
+    EXPECT_EQ (editor.getWidth(), 1035) << "shown again on a 1920x1080 screen, it takes the base size back";
+    EXPECT_EQ (editor.getHeight(), 770);
+    EXPECT_EQ (Constants::UI_SCALE, 1.0f);
+}
+
+TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)
+{
+    ScaleRestorer restore;
+    auto first = std::make_unique<EditorOnScreen> (juce::Point<int> { 0, 0 });
+    EditorOnScreen second ({ 860, 280 });
+    ASSERT_TRUE (first->waitUntilShowing());
+    ASSERT_TRUE (second.waitUntilShowing());
+    auto& otherFooter = second.editor->getFooter();
+
+    first->editor->setSize (929, 691);
+    EXPECT_NEAR (second.editor->getUiScale(), 691.0f / 770.0f, 1.0e-6f);
+    EXPECT_EQ (otherFooter.getHeight(), 36) << "the other editor laid itself out at the new scale";
+    EXPECT_EQ (second.editor->getHeader().getHeight(), 36);
+    EXPECT_EQ (second.editor->getMainPanel().getHeight(), 770 - 72);
+    EXPECT_FLOAT_EQ (otherFooter.getVersionLabel().getFont().getHeight(), 12.0f);
+    EXPECT_EQ (second.editor->getWidth(), 1035) << "its window keeps its size";
+
+    // The editor that set the scale goes; the other one sets it anew from its own size.
+    first.reset();
+    second.editor->setSize (1035, 769);
+    EXPECT_NEAR (Constants::UI_SCALE, 769.0f / 770.0f, 1.0e-6f);
+    EXPECT_EQ (otherFooter.getHeight(), 40);
+    EXPECT_FLOAT_EQ (otherFooter.getVersionLabel().getFont().getHeight(), 13.0f);
+}
+
+namespace
+{
+struct TipPanel : juce::Component, juce::SettableTooltipClient
+{
+};
+
+juce::Slider& makeSlider (juce::Slider& slider, double value, const juce::String& suffix = {})
+{
+    slider.setRange (0.0, 10.0, 0.5);
+    slider.setValue (value, juce::dontSendNotification);
+    slider.setTextValueSuffix (suffix);
+    return slider;
+}
+} // namespace
+
+TEST (HelpLine, ShowsTheNearestHelpTextAndTheValueOfTheNearestSlider)
+{
+    juce::Slider tippedSlider, plainSlider, sliderAroundButton;
+    juce::Component insideSlider, plain;
+    juce::TextButton button, buttonInSlider;
+    juce::ComboBox combo;
+    TipPanel panel, emptyPanel;
+    juce::Slider sliderInEmptyPanel;
+
+    makeSlider (tippedSlider, 2.5, " Hz").setTooltip ("(Rate) How fast");
+    tippedSlider.addChildComponent (insideSlider);
+    makeSlider (plainSlider, 1.0);
+    panel.setTooltip ("(Panel) Whole panel");
+    panel.addChildComponent (plainSlider);
+    button.setTooltip ("(Switch) On or off");
+    combo.setTooltip ("(# Voices) Number of active voices");
+    makeSlider (sliderAroundButton, 4.0);
+    buttonInSlider.setTooltip ("(Inner) A button inside a slider");
+    sliderAroundButton.addChildComponent (buttonInSlider);
+    makeSlider (sliderInEmptyPanel, 3.0);
+    emptyPanel.addChildComponent (sliderInEmptyPanel);
+
+    struct Case { juce::Component* under; const char* expected; };
+    const Case cases[] = {
+        { &tippedSlider, "(Rate) How fast : 2.5 Hz" },
+        { &insideSlider, "(Rate) How fast : 2.5 Hz" },           // a part of a slider
+        { &plainSlider, "(Panel) Whole panel : 1.0" },           // the slider lies below the help text
+        { &buttonInSlider, "(Inner) A button inside a slider : 4.0" }, // ... or above it
+        { &button, "(Switch) On or off" },
+        { &combo, "(# Voices) Number of active voices" },
+        { &sliderInEmptyPanel, "" },                              // a slider without any help text
+        { &plain, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ToolInfoComponent::getTooltipAndValueFor (*c.under), juce::String (c.expected)) << c.expected;
+}
+
+TEST (HelpLine, FollowsTheMouseOverTheEditor)
+{
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+    const auto& helpLine = editor.getFooter().getToolInfo();
+
+    auto& gainParameter = *shown.processor.params.apvts.getParameter ("mainGain_");
+    gainParameter.setValueNotifyingHost (gainParameter.convertTo0to1 (-12.0f));
+    ControlRanged<float> gain;
+    gain.setTooltip ("(Main Gain) Main gain of the device");
+    gain.linkAndAttach (shown.processor.params.apvts, "mainGain_");
+    editor.getMainPanel().addAndMakeVisible (gain);
+    gain.setBounds (100, 100, 200, 30);
+
+    PeerInput input (editor);
+    input.moveTo (gain);
+    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText() == "(Main Gain) Main gain of the device : -12.0 dB"; }))
+        << helpLine.getText();
+    auto& footer = editor.getFooter();
+    const auto picture = footer.createComponentSnapshot (footer.getLocalBounds());
+    int brightPixels = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 10; x < 300; ++x) // the help text, inside the frame
+            brightPixels += picture.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    EXPECT_GT (brightPixels, 50) << "the help text is not drawn";
+    if (brightPixels <= 50 || std::getenv ("QUORVANE_GUI_ARTIFACTS") != nullptr)
+        saveForInspection (picture, "HelpLineFooter");
+
+    input.moveTo (editor.getMainPanel(), { 600.0f, 400.0f });
+    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isEmpty(); })) << helpLine.getText();
+
+    input.moveTo (gain);
+    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isNotEmpty(); }));
+    input.moveTo (editor.getFooter(), editor.getFooter().getVersionLabel().getBounds().getCentre().toFloat());
+    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isEmpty(); })) << "over the version caption: " << helpLine.getText();
+}
+
+namespace
+{
+struct ShiftFollower : juce::Component, ShiftListener
+{
+    juce::Array<bool> heard;
+    bool startState = false;
+
+    void parentHierarchyChanged() override { startState = followShiftAbove (*this); }
+    void shiftChanged (bool down) override { heard.add (down); }
+};
+
+struct ModifierRestorer
+{
+    ~ModifierRestorer() { PeerInput::setKeyModifiers ({}); }
+};
+} // namespace
+
+TEST (EditorShift, ReachesTheListenersThatJoinedOnceForEachChange)
+{
+    ModifierRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& mainPanel = shown.editor->getMainPanel();
+
+    auto staying = std::make_unique<ShiftFollower>();
+    ShiftFollower leaving, late;
+    mainPanel.addChildComponent (*staying);
+    mainPanel.addChildComponent (leaving);
+    EXPECT_FALSE (staying->startState);
+
+    PeerInput::setKeyModifiers (juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE (waitUntil ([&] { return staying->heard.size() == 1 && leaving.heard.size() == 1; }));
+    EXPECT_TRUE (staying->heard[0]);
+    EXPECT_TRUE (shown.editor->isShiftDown());
+    pumpMessages (200); // Shift held: nothing more to hear
+    EXPECT_EQ (staying->heard.size(), 1);
+
+    mainPanel.removeChildComponent (&leaving);
+    mainPanel.addChildComponent (late);
+    EXPECT_TRUE (late.startState) << "a listener that joins copies the current state";
+
+    PeerInput::setKeyModifiers ({});
+    ASSERT_TRUE (waitUntil ([&] { return staying->heard.size() == 2 && late.heard.size() == 1; }));
+    EXPECT_FALSE (staying->heard[1]);
+    EXPECT_FALSE (late.heard[0]);
+    EXPECT_EQ (leaving.heard.size(), 1) << "a listener that left still heard the editor";
+
+    staying.reset(); // leaves while joined
+    PeerInput::setKeyModifiers (juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE (waitUntil ([&] { return late.heard.size() == 2; }));
+    EXPECT_TRUE (late.heard[1]);
+}

@@ -78,12 +78,17 @@ ControlRadio::~ControlRadio()
 void ControlRadio::setup (const juce::String& labelText, bool withLabel, bool isVertical, const juce::StringArray& items, int initialIndex,
                           const juce::String& tooltipText, juce::Colour colour)
 {
-    hasLabel = withLabel;
+    setLayoutFlags (withLabel, isVertical);
     if (hasLabel)
         label.setup (labelText, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
-    vertical = isVertical;
     setupCommon (items, initialIndex, tooltipText, {});
     setLNF (colour);
+}
+
+void ControlRadio::setLayoutFlags (bool withLabel, bool isVertical)
+{
+    hasLabel = withLabel;
+    vertical = isVertical;
 }
 
 void ControlRadio::setLNF (juce::Colour colour)

@@ -32,6 +32,10 @@ public:
     void setup (const juce::String& labelText, bool hasLabel, bool vertical, const juce::StringArray& items, int initialIndex,
                 const juce::String& tooltip, juce::Colour colour);
 
+    // For radios built with setupCommon directly: whether the caption takes room and
+    // whether the segments stack, set before setupCommon; then setLNF.
+    void setLayoutFlags (bool hasLabel, bool vertical);
+
     // Gives every segment the look (accent at full alpha) and its position tags. Radios
     // built with setupCommon directly call it afterwards.
     void setLNF (juce::Colour colour);

@@ -82,11 +82,14 @@ void addRadioRows (GalleryPage& page)
     auto& shapes = segmented.add (std::make_unique<ControlRadio>(), scaled (220), captioned);
     shapes.setup ("Shape", true, false, { "Sine", "Ramp", "Tri", "Square" }, 4, {}, sourceII());
     shapes.useSVG (Constants::particleModeSvgs(), sourceII().withAlpha (1.0f));
+    // Built as the main panel builds its filter routing switch.
     auto& routing = segmented.add (std::make_unique<ControlRadio>(), scaled (60), 2 * scaled (40));
-    routing.setup ({}, false, true, { "Parallel", "Serial" }, 1, {}, Constants::WAVE_B_COLOR);
+    routing.setLayoutFlags (false, true);
+    routing.setupCommon ({ "Parallel", "Serial" }, 1, {}, {});
+    routing.setLNF (Constants::NEUTRAL_COLOR);
     routing.useSVG ({ juce::String::fromUTF8 (BinaryData::parallel_svg, BinaryData::parallel_svgSize),
                       juce::String::fromUTF8 (BinaryData::serial_svg, BinaryData::serial_svgSize) },
-                    Constants::WAVE_B_COLOR.withAlpha (1.0f));
+                    Constants::NEUTRAL_COLOR.withAlpha (1.0f));
 
     auto& cursor = page.addRow ("CursorModeRadio", true);
     auto& tools = cursor.add (std::make_unique<CursorModeRadio>(), scaled (240), scaled (70));

@@ -15,27 +15,14 @@ juce::Rectangle<float> centredTrack (juce::Rectangle<float> area, bool horizonta
     return horizontal ? area.withSizeKeepingCentre (area.getWidth(), thickness)
                       : area.withSizeKeepingCentre (thickness, area.getHeight());
 }
+} // namespace
 
-// Both looks give the drawing the slider's whole bounds and no text box, so that values
-// map to positions over the full length.
-juce::Slider::SliderLayout wholeBoundsLayout (juce::Slider& slider)
+template <typename T>
+juce::Slider::SliderLayout ControlSlider<T>::BarLook::getSliderLayout (juce::Slider& slider)
 {
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = slider.getLocalBounds();
     return layout;
-}
-} // namespace
-
-template <typename T>
-juce::Slider::SliderLayout ControlSlider<T>::LNF::getSliderLayout (juce::Slider& slider)
-{
-    return wholeBoundsLayout (slider);
-}
-
-template <typename T>
-juce::Slider::SliderLayout ControlSlider<T>::LNFB::getSliderLayout (juce::Slider& slider)
-{
-    return wholeBoundsLayout (slider);
 }
 
 template <typename T>
@@ -69,10 +56,10 @@ void ControlSlider<T>::LNF::drawLinearSlider (juce::Graphics& g, int x, int y, i
     const float grooveThickness = horizontal ? groove.getHeight() : groove.getWidth();
     filled = insetClamped (filled, juce::jmin (0.08f * grooveThickness, s));
     const float fillRadius = (horizontal ? filled.getHeight() : filled.getWidth()) / 2.0f;
-    g.setColour (accent.withAlpha (0.9f));
+    g.setColour (this->accent.withAlpha (0.9f));
     g.fillRoundedRectangle (filled, fillRadius);
 
-    g.setColour (accent.withAlpha (0.22f));
+    g.setColour (this->accent.withAlpha (0.22f));
     g.fillRoundedRectangle (filled.expanded (1.5f * s), fillRadius + 1.5f * s);
 }
 
@@ -99,7 +86,7 @@ void ControlSlider<T>::LNFB::drawLinearSlider (juce::Graphics& g, int x, int y, 
     if (to > from)
     {
         const auto fill = horizontal ? track.withLeft (from).withRight (to) : track.withTop (from).withBottom (to);
-        g.setColour (accent.withAlpha (0.85f));
+        g.setColour (this->accent.withAlpha (0.85f));
         g.fillRoundedRectangle (fill, radius);
     }
 
@@ -110,7 +97,7 @@ void ControlSlider<T>::LNFB::drawLinearSlider (juce::Graphics& g, int x, int y, 
                                              juce::Colour::fromFloatRGBA (0.1f, 0.12f, 0.14f, 0.65f), darkEnd, false));
     g.fillRoundedRectangle (sheen, juce::jmax (0.0f, radius - 1.2f));
 
-    g.setColour (accent.brighter (0.7f).withAlpha (0.2f));
+    g.setColour (this->accent.brighter (0.7f).withAlpha (0.2f));
     g.drawRoundedRectangle (insetClamped (track, 0.5f), juce::jmax (0.0f, radius - 0.5f), 1.2f);
 }
 

@@ -11,34 +11,34 @@ template <typename T>
 class ControlSlider : public juce::Component
 {
 public:
-    // Unipolar: a groove filled from the start, with a soft halo.
-    class LNF : public juce::LookAndFeel_V4
+    // What both looks share: the accent, and the whole bounds for the bar without a text
+    // box, so that values map to positions over the full length.
+    class BarLook : public juce::LookAndFeel_V4
     {
     public:
-        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
         juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
         void setAccent (juce::Colour colour) noexcept { accent = colour; }
         juce::Colour getAccent() const noexcept { return accent; }
 
-    private:
+    protected:
         juce::Colour accent { 0xff00c8ff };
     };
 
-    // Bipolar: a thin rounded track filled between the zero point and the value.
-    class LNFB : public juce::LookAndFeel_V4
+    // Unipolar: a groove filled from the start, with a soft halo.
+    class LNF : public BarLook
     {
     public:
         void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                                float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+    };
 
-        void setAccent (juce::Colour colour) noexcept { accent = colour; }
-        juce::Colour getAccent() const noexcept { return accent; }
-
-    private:
-        juce::Colour accent { 0xff00c8ff };
+    // Bipolar: a thin rounded track filled between the zero point and the value.
+    class LNFB : public BarLook
+    {
+    public:
+        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                               float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     };
 
     ControlSlider();

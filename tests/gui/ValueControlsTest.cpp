@@ -20,8 +20,8 @@ namespace P
 {
 const juce::String level = "mainGain_";     // float -70 .. 10 dB, default -12, "-12.0 dB"
 const juce::String steps = "envReps_1";     // int 0 .. 17, default 0
-const juce::String shape = "activeVoices_"; // choice of seven ("Mono" .. "16"), default index 4
-const juce::String amount = "stereoSpread_"; // float 0 .. 1, default 0, "25.0%"
+const juce::String shape = "activeVoices_"; // a choice of seven ("Mono" .. "16"), default index 4
+const juce::String amount = "stereoSpread_"; // float 0 .. 1 shown in percent, default 0
 const juce::String balance = "fineTuning_I"; // float -1 .. 1, default 0, "-0.50"
 } // namespace P
 

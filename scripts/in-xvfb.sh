@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command in an X server of its own: usage  in-xvfb.sh WIDTHxHEIGHT command [args...]
-# Xvfb takes a free display number (-displayfd, so that several runs can share the machine)
+# Xvfb takes a free display number (tried until one starts, so that several runs can share the machine)
 # and keeps atoms between connections (-noreset). The command gets a temporary HOME, marked
 # by the file .quorvane-temporary-home, so that nothing it does reaches the user's own
 # configuration or presets. The command's exit code is returned.
@@ -20,17 +20,26 @@ cleanup()
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$display_file" 2>"$home/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-    [ -s "$display_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "Xvfb did not start:"; cat "$home/xvfb.log"; exit 1
-    fi
-    sleep 0.05
+# Display numbers from 40 up: a program with DISPLAY unset (the LV2 and unit tests) falls
+# back to :0, and would die with a server there that goes away while it runs.
+start_xvfb()
+{
+    : >"$display_file"
+    Xvfb ":$1" -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$display_file" 2>"$home/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 1 200); do
+        [ -s "$display_file" ] && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || { wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; return 1; }
+        sleep 0.05
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+    return 1
+}
+for _ in $(seq 1 50); do
+    start_xvfb $((40 + RANDOM % 900)) && break
 done
 if [ ! -s "$display_file" ]; then
-    echo "Xvfb gave no display number"; exit 1
+    echo "Xvfb did not start:"; cat "$home/xvfb.log"; exit 1
 fi
 
 touch "$home/.quorvane-temporary-home"

@@ -19,10 +19,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 # The white rows in the middle column of the bottom 48 rows, counted from the top.
 column=$((width / 2))
 white_rows=()
-for y in $(seq $((height - 48)) $((height - 1))); do
-    level=$(convert "$picture" -format "%[fx:p{$column,$y}.intensity]" info:)
+y=$((height - 48))
+while read -r level; do
     if awk -v l="$level" 'BEGIN { exit !(l > 0.9) }'; then white_rows+=("$y"); fi
-done
+    y=$((y + 1))
+done < <(convert "$picture" -crop "1x48+$column+$((height - 48))" +repage -colorspace Gray \
+             -depth 16 txt:- | awk -F'[(),]' 'NR > 1 { print $3 / 65535 }')
 echo "white rows at the bottom: ${white_rows[*]:-none}"
 [ "${#white_rows[@]}" -ge 2 ] || fail "no footer frame at the bottom"
 top="${white_rows[0]}"; bottom="${white_rows[-1]}"

@@ -7,7 +7,9 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     : juce::AudioProcessorEditor (audioProcessor), params (audioProcessor.params)
 {
     Constants::initialiseFonts();
+    addChildComponent (warningNotice);
     setSize (BASE_WIDTH, BASE_HEIGHT);
+    showKeptWarnings();
     startTimerHz (15);
 }
 
@@ -20,6 +22,17 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff10141a));
+}
+
+void QuorvaneAudioProcessorEditor::resized()
+{
+    warningNotice.setBounds (getLocalBounds().withSizeKeepingCentre (juce::jmin (480, getWidth()), juce::jmin (190, getHeight())));
+}
+
+void QuorvaneAudioProcessorEditor::showKeptWarnings()
+{
+    if (auto warnings = params.presetManager->takeWarnings(); ! warnings.empty())
+        warningNotice.add (warnings);
 }
 
 void QuorvaneAudioProcessorEditor::visibilityChanged()
@@ -35,6 +48,7 @@ void QuorvaneAudioProcessorEditor::visibilityChanged()
 void QuorvaneAudioProcessorEditor::timerCallback()
 {
     reportVisibility();
+    showKeptWarnings();
 }
 
 void QuorvaneAudioProcessorEditor::reportVisibility()

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/WarningNotice.h"
+
 class QuorvaneAudioProcessor;
 class Params;
 
@@ -15,6 +17,9 @@ public:
     ~QuorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    const WarningNotice& getWarningNotice() const { return warningNotice; }
 
 private:
     void visibilityChanged() override;
@@ -23,9 +28,12 @@ private:
     // Tells the hub when the editor starts or stops showing, so that only a shown
     // source's display renders.
     void reportVisibility();
+    // Shows what the preset library has kept for the user since the last look.
+    void showKeptWarnings();
 
     Params& params;
     bool reportedShowing = false;
+    WarningNotice warningNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorEditor)
 };

@@ -199,6 +199,9 @@ void VoiceModule::noteStopped (bool allowTailOff)
 
 void VoiceModule::fadeOut() noexcept
 {
+    // A note that waited for an earlier fade (a steal) is taken away with the voice.
+    startAfterFade = false;
+    releaseAfterStart = false;
     if (! sounding || isFadingOut())
         return;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -160,4 +161,15 @@ TEST (VoiceFade, AStolenVoicesNewNoteStartsWithinFiveMilliseconds)
     EXPECT_EQ (chord.activeVoices(), 3);
     for (auto* voice : synth.voiceModules)
         EXPECT_FALSE (voice->isActive() && voice->getCurrentlyPlayingNote().initialNote == 74);
+
+    // Stolen at the end of a block and taken away by a count change before its fade is
+    // over, the voice's waiting note goes with it.
+    chord.midi.addEvent (juce::MidiMessage::noteOn (1, 79, (juce::uint8) 100), 0); // the free voice
+    chord.midi.addEvent (juce::MidiMessage::noteOn (1, 76, (juce::uint8) 100), HeldChord::blockSize - 32);
+    chord.render (HeldChord::blockSize);
+    ASSERT_TRUE (std::any_of (synth.voiceModules.begin(), synth.voiceModules.end(),
+                              [] (VoiceModule* v) { return v->isFadingOut(); }));
+    setVoiceCount (chord.processor, 1);
+    chord.render (0.05 * HeldChord::rate);
+    EXPECT_EQ (chord.activeVoices(), 0);
 }

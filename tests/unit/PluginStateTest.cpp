@@ -235,7 +235,7 @@ TEST (PluginState, ARoundTripThroughAFreshProcessorSavesTheSameBytes)
         EXPECT_EQ (valueOf (second, id), valueOf (*first, id)) << id;
 
     runMessageLoop();
-    EXPECT_EQ (save (second), saved) << "the posted default state must not override it later";
+    EXPECT_EQ (save (second), saved) << "nothing the message thread runs later overrides it";
 }
 
 TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore)

@@ -96,8 +96,9 @@ TEST (PluginState, TheDefaultStateIsInPlaceWhenTheProcessorIsBuilt)
     EXPECT_EQ (valueOf (*processor, "bandlimit_I"), 1.0f) << "not in the default state: keeps its default";
     EXPECT_EQ (processor->params.apvts.getParameter ("cursorMode_I"), nullptr);
 
-    // What the message thread runs later changes nothing of it.
-    runMessageLoop (100);
+    // What the message thread runs later changes nothing of it: saved a second later, the
+    // state is the same.
+    runMessageLoop (1000);
     EXPECT_EQ (save (*processor), savedAtOnce);
 
     set (*processor, "mainGain_", -3.0f);

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 namespace
 {
+void setVoiceCount (QuorvaneAudioProcessor& processor, int voices)
+{
+    const auto& values = SynthParams::ActiveVoicesValuesInt;
+    auto& count = *processor.params.synthParams.activeVoices_;
+    count.setValueNotifyingHost (count.convertTo0to1 ((float) (std::find (values.begin(), values.end(), voices) - values.begin())));
+}
+
 // The default sound at 48 kHz under a held chord, played block by block as a host does.
 struct HeldChord
 {
@@ -19,9 +27,7 @@ struct HeldChord
     // `extraBlocks` more of the chord first: a cut's step depends on where the waves are.
     explicit HeldChord (int voices, int extraBlocks = 0)
     {
-        const auto& values = SynthParams::ActiveVoicesValuesInt;
-        auto& count = *processor.params.synthParams.activeVoices_;
-        count.setValueNotifyingHost (count.convertTo0to1 ((float) (std::find (values.begin(), values.end(), voices) - values.begin())));
+        setVoiceCount (processor, voices);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
 
@@ -72,12 +78,6 @@ struct HeldChord
     float largestStep = 0.0f;
 };
 
-void setVoiceCount (QuorvaneAudioProcessor& processor, int voices)
-{
-    const auto& values = SynthParams::ActiveVoicesValuesInt;
-    auto& count = *processor.params.synthParams.activeVoices_;
-    count.setValueNotifyingHost (count.convertTo0to1 ((float) (std::find (values.begin(), values.end(), voices) - values.begin())));
-}
 } // namespace
 
 // Taking a voice away under a held chord fades it out: no step larger than twice the

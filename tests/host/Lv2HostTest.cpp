@@ -218,8 +218,7 @@ TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
     EXPECT_EQ (storedParameter (xml, "distortion_"), (double) 0.4f);
     EXPECT_EQ (storedParameter (xml, "bandlimit_I"), 0.0);
 
-    // A new instance restored from it saves exactly the same state, also once its own
-    // default state would have arrived.
+    // A new instance restored from it saves exactly the same state, also a while later.
     Lv2Instance second (w, 48000.0);
     ASSERT_TRUE (second.valid());
     second.restoreState (saved);

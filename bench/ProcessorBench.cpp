@@ -85,7 +85,7 @@ struct Rig
 
     Rig (Scenario scenario, int voices)
     {
-        // The default state arrives through the message loop.
+        // Lets what the processor posted run (the preset library set-up).
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         set (*processor, "activeVoices_", 6.0f); // 16
         set (*processor, "enabledSource_II", 1.0f);

@@ -8,9 +8,11 @@ defaults the state sets the values below, leaves out the two "bandlimit_" parame
 state without them keeps the current values) and carries two PARAM children for the retired ids
 "cursorMode_I" and "cursorMode_II" (a loaded state ignores ids no parameter has).
 
-Each source starts from a wave of its own: source I from a Gaussian wave packet moving to the
-right, source II from one cycle of a plane wave. Potentials: none placed. Modulation: velocity
-to the gain of both sources.
+Each source starts from a wave of its own: source I from a Gaussian wave packet at rest, source
+II from one cycle of a plane wave (frozen: its simulation speed is 0). Neither travels round the
+loop, which would shift the played pitch by the speed of travel: the packet spreads in place, so
+the density that source I plays keeps its centre and the note stays in tune. Potentials: none
+placed. Modulation: velocity to the gain of both sources.
 
 Usage: make_init_state.py [path of quorvane_layout_dump]   (default: build/tools/...)
 The build never runs this script; its output is committed.
@@ -88,15 +90,11 @@ def shortest_text(value):
 
 
 def gaussian_packet():
-    """Moves right: envelope exp(-d^2 / (2 sigma^2)), eight cycles of phase across the grid."""
-    centre, sigma, k = 256.0, 40.0, 2.0 * math.pi * 8.0 / GRID
-    real, imag = [], []
-    for j in range(GRID):
-        d = j - centre
-        a = math.exp(-d * d / (2.0 * sigma * sigma))
-        real.append(a * math.cos(k * d))
-        imag.append(a * math.sin(k * d))
-    return real, imag
+    """At rest: envelope exp(-d^2 / (2 sigma^2)) without a phase slope (no momentum), so it
+    spreads symmetrically about its centre instead of moving."""
+    centre, sigma = 256.0, 40.0
+    real = [math.exp(-(j - centre) ** 2 / (2.0 * sigma * sigma)) for j in range(GRID)]
+    return real, [0.0] * GRID
 
 
 def plane_wave():

@@ -42,10 +42,12 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     addAndMakeVisible (header);
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (footer);
+    addChildComponent (warningNotice);
 
     // The shared scale may already differ from 1 when another editor is open.
     uiScale = Constants::UI_SCALE;
     setSize (baseWidth, baseHeight);
+    showKeptWarnings();
     startTimerHz (timerHz);
 
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
@@ -91,6 +93,7 @@ void QuorvaneAudioProcessorEditor::layOutPanels()
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
     header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
+    warningNotice.setBounds (bounds.withSizeKeepingCentre (juce::jmin (480, bounds.getWidth()), juce::jmin (190, bounds.getHeight())));
     footer.setBounds (bounds.getX(), bounds.getBottom() - footerHeight, bounds.getWidth(), footerHeight);
     mainPanel.setBounds (bounds.getX(), bounds.getY() + headerHeight, bounds.getWidth(),
                          bounds.getHeight() - headerHeight - footerHeight);
@@ -119,6 +122,12 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
         setSize (fit->width, fit->height);
 }
 
+void QuorvaneAudioProcessorEditor::showKeptWarnings()
+{
+    if (auto warnings = params.presetManager->takeWarnings(); ! warnings.empty())
+        warningNotice.add (warnings);
+}
+
 void QuorvaneAudioProcessorEditor::visibilityChanged()
 {
     // Showing also depends on the parents, which settle after this call.
@@ -138,6 +147,7 @@ void QuorvaneAudioProcessorEditor::timerCallback()
 {
     checkShift();
     applyShowingState();
+    showKeptWarnings();
 }
 
 void QuorvaneAudioProcessorEditor::checkShift()

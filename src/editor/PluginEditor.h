@@ -5,6 +5,7 @@
 #include "editor/Footer.h"
 #include "editor/Header.h"
 #include "editor/Main.h"
+#include "editor/WarningNotice.h"
 #include "widgets/ShiftBroadcast.h"
 
 class QuorvaneAudioProcessor;
@@ -35,6 +36,7 @@ public:
     Header& getHeader() noexcept { return header; }
     Main& getMainPanel() noexcept { return mainPanel; }
     Footer& getFooter() noexcept { return footer; }
+    const WarningNotice& getWarningNotice() const { return warningNotice; }
 
 private:
     void visibilityChanged() override;
@@ -46,6 +48,8 @@ private:
     // Tells the hub when the editor starts or stops showing; fits the window on showing.
     void applyShowingState();
     void checkShift();
+    // Shows what the preset library has kept for the user since the last look.
+    void showKeptWarnings();
 
     void layOutPanels();
     // After the shared scale changed: captions under this editor take their fonts again
@@ -59,6 +63,7 @@ private:
     Header header;
     Main mainPanel;
     Footer footer;
+    WarningNotice warningNotice;
 
     float uiScale = 1.0f;
     const int baseWidth = BASE_WIDTH;

@@ -157,7 +157,6 @@ Params::Params (juce::AudioProcessor& processor)
 
     messageThread.noteIfMessageThread();
     pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
-    changesBeforeDefault = std::make_unique<ParameterChangeRecorder> (processor);
 }
 
 Params::~Params()
@@ -195,39 +194,15 @@ void Params::stopPostedCalls()
 //==============================================================================
 void Params::loadDefaultState()
 {
-    postToMessageThread ([] (Params& hub) { hub.applyDefaultState(); });
-}
-
-void Params::applyDefaultState()
-{
     const std::lock_guard lock (stateReplacement);
-    // Not needed after this call, whatever it does.
-    const auto changedBefore = std::move (changesBeforeDefault);
     if (stateLoaded || defaultLoaded)
         return;
 
     if (auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize)))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
-
-        // A plug-in host sets parameters in its first blocks, on its own thread, before or
-        // while this runs, and does not send them again: those keep the host's values, as
-        // parameters the tree lacks do, and one set during the replacement gets its value back.
-        if (changedBefore != nullptr)
-        {
-            changedBefore->ignoreChangesFromThisThread();
-            for (int i = tree.getNumChildren(); --i >= 0;)
-                if (const auto child = tree.getChild (i); child.hasType (ids::param))
-                    if (auto* parameter = apvts.getParameter (child.getProperty (ids::paramIdProperty).toString()))
-                        if (changedBefore->wasChanged (*parameter))
-                            tree.removeChild (i, nullptr);
-        }
-
         prepareIncomingState (tree);
         apvts.replaceState (tree);
-
-        if (changedBefore != nullptr)
-            changedBefore->reapplyChanges();
     }
 
     finishStateReplacement();

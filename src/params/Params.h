@@ -3,7 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "params/ModulatorParams.h"
-#include "params/ParameterChangeRecorder.h"
 #include "params/SynthParams.h"
 #include "presets/PresetManager.h"
 #include "shared/MessageThread.h"
@@ -31,10 +30,9 @@ public:
     static const juce::Identifier kPropCreatedWith;
     static const juce::Identifier kPropBuildCode;
 
-    // Posts the embedded default state to the message thread. It is applied there only
-    // if neither a host state nor the default itself has been applied by then. Parameters
-    // changed since construction or while it is applied (a host sets them in its first
-    // blocks) keep their values.
+    // Applies the embedded default state at once, on the calling thread (the processor's
+    // constructor, which a plug-in host may run on any thread), unless a host state or the
+    // default itself has been applied before. A host state restored later replaces it.
     void loadDefaultState();
 
     // Replaces the state with a restored host state and re-syncs everything derived from
@@ -163,7 +161,6 @@ private:
     // edit revision. Writes the pointer blocks on the way.
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
 
-    void applyDefaultState();
     void applyActiveRenderings();
 
     // Every state replacement (host state, default state, preset) ends here: the
@@ -188,16 +185,12 @@ private:
     std::shared_ptr<PostedCallGate> postedCallGate;
 
     // Serialises state replacement with everything that uses the tree's history: a host
-    // may restore its state on its own thread while the posted default state, an edit or
+    // may restore its state on its own thread while a preset load, an edit or
     // a host undo step runs on the message thread. Recursive, because what a re-sync or
     // an undo step notifies (route and selection listeners) may record an edit.
     std::recursive_mutex stateReplacement;
     std::atomic<bool> stateLoaded { false };
     std::atomic<bool> defaultLoaded { false };
-
-    // Parameters changed since construction, until the default state has been applied.
-    // Declared after apvts, so it goes before the parameters.
-    std::unique_ptr<ParameterChangeRecorder> changesBeforeDefault;
 
     // Noted at construction there and by every posted call and timer tick.
     MessageThreadId messageThread;

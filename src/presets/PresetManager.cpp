@@ -1,10 +1,9 @@
 #include "presets/PresetManager.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include <BinaryData.h>
 
@@ -36,7 +35,7 @@ struct DefaultLocation
 
 DefaultLocation& defaultLocation()
 {
-    static DefaultLocation location { PresetManager::defaultDirectory, PresetManager::postWarningBox, true };
+    static DefaultLocation location { PresetManager::defaultDirectory, {}, true };
     return location;
 }
 
@@ -133,21 +132,23 @@ void PresetManager::setDefaultLocation (const juce::File& presetRoot, AlertSink 
     defaultLocation() = { presetRoot, std::move (alerts), installsLibrary };
 }
 
-void PresetManager::postWarningBox (const juce::String& title, const juce::String& message)
-{
-    juce::MessageManager::callAsync ([title, message]
-    {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            return;
-
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-    });
-}
-
 void PresetManager::alert (const juce::String& title, const juce::String& message) const
 {
+    {
+        const std::lock_guard<std::mutex> lock (warningsLock);
+        if (keptWarnings.size() >= maxKeptWarnings)
+            keptWarnings.erase (keptWarnings.begin());
+        keptWarnings.push_back ({ title, message });
+    }
+
     if (alertSink)
         alertSink (title, message);
+}
+
+std::vector<PresetManager::Warning> PresetManager::takeWarnings()
+{
+    const std::lock_guard<std::mutex> lock (warningsLock);
+    return std::exchange (keptWarnings, {});
 }
 
 void PresetManager::bindToState()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The preset library: one XML file per preset in category folders under the preset root.
 // Lists, loads, steps through, saves and deletes presets, keeps the current preset name
@@ -16,6 +17,12 @@ class PresetManager : private juce::ValueTree::Listener
 public:
     // Receives a warning for the user: a title and a message.
     using AlertSink = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    struct Warning
+    {
+        juce::String title;
+        juce::String message;
+    };
 
     static const juce::String companyName;
     static const juce::String projectName;
@@ -35,14 +42,17 @@ public:
     ~PresetManager() override;
 
     // The root, alert sink and factory install of managers built with the one-argument
-    // constructor from now on. The program keeps defaultDirectory, the warning box and the
-    // install; tests point every manager at a temporary folder, collect the warnings and
-    // leave the library out where they do not need it.
+    // constructor from now on. The program keeps defaultDirectory, no sink and the install;
+    // tests point every manager at a temporary folder, collect the warnings and leave the
+    // library out where they do not need it.
     static void setDefaultLocation (const juce::File& presetRoot, AlertSink alerts, bool installsFactoryLibrary);
 
-    // The program's alert sink: posts an asynchronous warning box to the message thread,
-    // which shows it only when there is a display to show it on.
-    static void postWarningBox (const juce::String& title, const juce::String& message);
+    // Every warning is also kept here until the editor takes it to show it: the processor
+    // never opens a window of its own (in a plug-in host without the editor that would
+    // bring the host down), and without an editor the plug-in simply plays on. The oldest
+    // are dropped beyond maxKeptWarnings. Any thread.
+    std::vector<Warning> takeWarnings();
+    static constexpr size_t maxKeptWarnings = 8;
 
     // The lock that serialises every replacement of the state: a host may restore its
     // state on its own thread while a preset loads, and the preset's name and category
@@ -110,6 +120,9 @@ private:
     const juce::File root;
     const AlertSink alertSink;
     const bool installsFactoryLibrary;
+
+    mutable std::mutex warningsLock;
+    mutable std::vector<Warning> keptWarnings;
 
     // Lets the posted library set-up find out, on the message thread, whether this manager
     // still exists, also when a host destroys it on another thread; the destructor waits

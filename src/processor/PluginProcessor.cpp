@@ -2,18 +2,22 @@
 
 #include "editor/PluginEditor.h"
 
-QuorvaneAudioProcessor::QuorvaneAudioProcessor()
+QuorvaneAudioProcessor::QuorvaneAudioProcessor (InitialState initialState)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    // The preset manager, built with the hub, has posted the folder set-up and factory
-    // install; the default state is posted after it, so it runs second.
+    if (initialState == InitialState::layoutDefaults)
+        return;
+
+    // In place before the host gets the instance: a host that renders or saves at once
+    // (an export, a batch render) meets the default sound and state, and a host state
+    // restored later replaces it.
     params.loadDefaultState();
 }
 
 QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
 {
-    // A host may destroy us on its own thread while the default state is being applied
-    // on the message thread; that must finish before the engine goes.
+    // A host may destroy us on its own thread while a call posted by the hub runs on the
+    // message thread; that must finish before the engine goes.
     params.stopPostedCalls();
 }
 

@@ -11,7 +11,16 @@
 class QuorvaneAudioProcessor : public juce::AudioProcessor
 {
 public:
-    QuorvaneAudioProcessor();
+    // What a new instance holds: the embedded default state (hosts and the program), or
+    // every parameter at its layout default with nothing re-synced yet (tests of the
+    // layout and of the engine at those defaults).
+    enum class InitialState
+    {
+        defaultState,
+        layoutDefaults
+    };
+
+    explicit QuorvaneAudioProcessor (InitialState initialState = InitialState::defaultState);
     ~QuorvaneAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;

@@ -132,14 +132,28 @@ void Synth::requestVoiceCount (int choiceIndex) noexcept
 
 void Synth::applyVoiceCount (int choiceIndex)
 {
+    const int newCap = SynthParams::ActiveVoicesValuesInt[(size_t) choiceIndex];
+    // Every state restore and preset load re-applies the count: the same count leaves the
+    // sounding voices alone.
+    if (newCap == voiceCap)
+        return;
+
+    // Between mono and poly every voice goes, with the note, pedal and key state of the
+    // old mode; a lower poly count takes only the voices above it. Either fades.
+    const bool modeChanges = (newCap == 1) != (voiceCap == 1);
     {
         const juce::ScopedLock sl (voicesLock);
-        voiceCap = SynthParams::ActiveVoicesValuesInt[(size_t) choiceIndex];
-        // monoClearAll stops every sounding voice, those above the new cap included.
-        monoClearAll();
+        voiceCap = newCap;
+        for (int j = modeChanges ? 0 : newCap; j < (int) voiceModules.size(); ++j)
+            voiceModules[(size_t) j]->fadeOut();
+
+        if (! modeChanges)
+            return;
+
+        forgetMonoNotes();
         clearPolyKeys();
     }
-    // The instrument forgets the stopped notes too, so that no withheld note-off is owed.
+    // The instrument forgets the old notes too, so that no withheld note-off is owed.
     // Outside the voice lock: the instrument calls back into noteReleased, which takes the
     // voice lock under the instrument's own, and the opposite order could deadlock.
     noteStore.releaseAllNotes();
@@ -166,11 +180,7 @@ void Synth::killAllVoicesAndReset()
 
     sustainDown = false;
     clearPolyKeys();
-    monoNoteStack.clear();
-    monoVelocity.fill (0);
-    monoHeld.fill (false);
-    monoChannel.fill (0);
-    monoCurrentNote = -1;
+    forgetMonoNotes();
     claimedThisBlock.fill (false);
 
     if (auto* voice = getVoiceModule (latestVoice))
@@ -518,7 +528,8 @@ void Synth::monoNoteOn (int note, int velocity, int channel)
 
     const juce::ScopedLock sl (voicesLock);
     monoCurrentNote = note;
-    if (voice->isActive())
+    // A voice on its way out takes the note as a stolen one: after its fade.
+    if (voice->isActive() && ! voice->isFadingOut())
     {
         voice->setCurrentMpeNote (mpeNote);
         voice->triggerNote (note, velocity, false);
@@ -560,8 +571,10 @@ void Synth::monoFollowStack()
             const auto mpeNote = noteStore.getNote (monoChannel[(size_t) top], top);
             if (mpeNote.isValid())
                 voice->setCurrentMpeNote (mpeNote);
+            // A voice on its way out starts the note it holds once its fade ends.
             const int velocity = monoVelocity[(size_t) top] > 0 ? monoVelocity[(size_t) top] : 100;
-            voice->triggerNote (top, velocity, false);
+            if (! voice->isFadingOut())
+                voice->triggerNote (top, velocity, false);
         }
         monoCurrentNote = top;
         return;
@@ -594,6 +607,11 @@ void Synth::monoReleaseAll()
 void Synth::monoClearAll()
 {
     stopAllVoicesWithoutTail();
+    forgetMonoNotes();
+}
+
+void Synth::forgetMonoNotes()
+{
     monoNoteStack.clear();
     monoVelocity.fill (0);
     monoHeld.fill (false);

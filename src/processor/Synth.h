@@ -82,8 +82,9 @@ public:
     void updateBpm (float newBpm) noexcept;
 
     // Asks for the voice count of choice index `choiceIndex` (1, 2, 4, 6, 8, 12, 16). Any
-    // thread; the audio thread applies it at its next block start, which stops every
-    // sounding voice, also when the count did not change.
+    // thread; the audio thread applies it at its next block start: a lower count fades out
+    // the voices above it, a change between mono and poly every voice, and the same count
+    // changes nothing.
     void requestVoiceCount (int choiceIndex) noexcept;
 
     void handleMidiEvent (const juce::MidiMessage& message) override;
@@ -96,6 +97,8 @@ public:
     void monoNoteOff (int note, int channel);
     void monoSustainUpCleanup (int channel);
     void monoClearAll();
+    // Forgets the mono note stack and its keys without touching the voices.
+    void forgetMonoNotes();
     // Sends the withheld note-offs of keys no longer down, each on its note's own channel.
     void polySustainUpCleanup (int channel);
 

@@ -59,6 +59,7 @@ void VoiceModule::prepareToPlay (double sampleRate, int blockSize, int numChanne
     filterB.prepareToPlay (sampleRate);
     modulation.prepareToPlay (sampleRate, controlInterval);
 
+    fadeLength = std::max (1, (int) std::lround (sampleRate * fadeSeconds));
     preparedBlockSize = std::max (0, blockSize);
     mixBuffer.setSize (std::max (1, numChannels), preparedBlockSize, false, false, true);
     sendBuffer.setSize (4, preparedBlockSize, false, false, true);
@@ -105,11 +106,21 @@ void VoiceModule::applyVoiceEnvelopeSettings() noexcept
 //==============================================================================
 void VoiceModule::noteStarted()
 {
-    // The framework starts a stolen voice without stopping its old note: end that first, as
-    // a stop without tail, so that the old note reports its end before the new one starts.
+    // The framework starts a stolen voice without stopping its old note: the old sound
+    // fades out first, and the new note (already the framework's current one) follows.
     if (sounding)
-        stopAtOnce();
+    {
+        fadeOut();
+        startAfterFade = true;
+        releaseAfterStart = false;
+        return;
+    }
 
+    startNote();
+}
+
+void VoiceModule::startNote()
+{
     const int note = currentlyPlayingNote.initialNote;
     const int velocity = currentlyPlayingNote.noteOnVelocity.as7BitInt();
 
@@ -164,6 +175,15 @@ void VoiceModule::triggerNote (int note, int velocity, bool fromInitial)
 
 void VoiceModule::noteStopped (bool allowTailOff)
 {
+    if (startAfterFade && allowTailOff)
+    {
+        releaseAfterStart = true;
+        return;
+    }
+    // Already on its way out.
+    if (isFadingOut() && allowTailOff)
+        return;
+
     if (allowTailOff)
     {
         modulation.noteOff();
@@ -177,8 +197,41 @@ void VoiceModule::noteStopped (bool allowTailOff)
     clearCurrentNote();
 }
 
+void VoiceModule::fadeOut() noexcept
+{
+    // A note that waited for an earlier fade (a steal) is taken away with the voice.
+    startAfterFade = false;
+    releaseAfterStart = false;
+    if (! sounding || isFadingOut())
+        return;
+
+    fadeRemaining = fadeLength;
+    fadeGain = 1.0f;
+    fadeStep = 1.0f / (float) fadeLength;
+}
+
+void VoiceModule::finishFade()
+{
+    const bool startNext = startAfterFade;
+    const bool releaseNext = releaseAfterStart;
+    stopAtOnce();
+    if (! startNext)
+    {
+        clearCurrentNote();
+        return;
+    }
+
+    startNote();
+    if (releaseNext)
+        noteStopped (true);
+}
+
 void VoiceModule::stopAtOnce()
 {
+    fadeRemaining = 0;
+    fadeGain = 1.0f;
+    startAfterFade = false;
+    releaseAfterStart = false;
     modulation.noteOff();
     sourceI.noteOff (false);
     sourceII.noteOff (false);
@@ -324,7 +377,8 @@ void VoiceModule::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int s
         int countdown = modCountdown;
         while (pos < pieceLength && isActive())
         {
-            const int n = std::min (pieceLength - pos, countdown);
+            // A fade ends at a chunk's end, so that a note waiting for it starts right there.
+            const int n = std::min ({ pieceLength - pos, countdown, isFadingOut() ? fadeRemaining : pieceLength });
             auto chunk = mixBlock.getSubBlock ((size_t) pos, (size_t) n);
             pos += n;
             countdown -= n;
@@ -400,14 +454,35 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
             juce::FloatVectorOperations::add (out, blockB.getChannelPointer (ch), numSamples);
     }
 
-    for (int j = 0; j < numSamples; ++j)
+    bool fadeEnded = false;
+    if (isFadingOut())
     {
-        const float env = voiceEnv.getNextSample();
-        for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
-            voiceBlock.getChannelPointer (ch)[j] *= env;
+        // The chunk ends with the fade at the latest (see renderNextBlock).
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float gain = voiceEnv.getNextSample() * std::max (0.0f, fadeGain);
+            fadeGain -= fadeStep;
+            for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
+                voiceBlock.getChannelPointer (ch)[j] *= gain;
+        }
+        fadeRemaining -= numSamples;
+        fadeEnded = fadeRemaining <= 0;
+    }
+    else
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float env = voiceEnv.getNextSample();
+            for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
+                voiceBlock.getChannelPointer (ch)[j] *= env;
+        }
     }
 
-    if (! voiceEnv.isActive())
+    if (fadeEnded || (startAfterFade && ! voiceEnv.isActive()))
+    {
+        finishFade();
+    }
+    else if (! voiceEnv.isActive())
     {
         reportEnd();
         sounding = false;

@@ -77,11 +77,18 @@ public:
     // refreshes the Cross coefficients when a strength or a source's time step moved.
     void applyCouplingInputs (float angle, float ab, float ba) noexcept;
 
+    // A voice taken away while it sounds (stolen, or above a lowered voice count) fades
+    // out over fadeSeconds instead of stopping in one sample, then stops. A note started
+    // on it meanwhile (a steal) begins as the fade ends.
+    void fadeOut() noexcept;
+    bool isFadingOut() const noexcept { return fadeRemaining > 0; }
+
     bool isReleasing() const noexcept { return releasing; }
     bool isSounding() const noexcept { return sounding; }
 
     //==============================================================================
     static constexpr int controlInterval = 100;
+    static constexpr double fadeSeconds = 0.004;
     static constexpr int angleDestination = 36;
     static constexpr int abDestination = 37;
     static constexpr int baDestination = 38;
@@ -130,6 +137,10 @@ public:
 
 private:
     void applyVoiceEnvelopeSettings() noexcept;
+    // Starts the framework's current note: sources, modulation, envelope.
+    void startNote();
+    // The fade is over: the note waiting for it starts, or the voice stops.
+    void finishFade();
     // Ends the note without tail and reports the end, keeping the framework's note.
     void stopAtOnce();
     void reportEnd();
@@ -153,6 +164,13 @@ private:
     bool isLatest = false;
     bool inactiveReported = false;
     bool coupledThisCycle = false;
+
+    int fadeLength = 176;   // samples, from fadeSeconds at the prepared rate
+    int fadeRemaining = 0;  // samples left of a fade under way
+    float fadeGain = 1.0f;
+    float fadeStep = 0.0f;
+    bool startAfterFade = false;   // a stolen voice's new note waits for the fade
+    bool releaseAfterStart = false; // and was released before it began
 
     float glideStartNote = 0.0f;
     float glideDistance = 0.0f;

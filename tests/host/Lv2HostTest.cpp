@@ -33,18 +33,10 @@ LilvNode* valueOf (Lv2World& w, const LilvNode* subject, const char* property)
     return value;
 }
 
-// The default state arrives on the plug-in's own message thread, in its own time: a busy
-// machine can hold it back for long, so this waits until the stored state shows it.
-bool waitForDefaultState (Lv2Instance& inst)
+// A new instance holds the default state from the start: nothing to wait for.
+bool holdsDefaultState (Lv2Instance& inst)
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (stateXml (decodeStateText (inst.saveState())).find ("presetName=\"Init\"") == std::string::npos)
-    {
-        if (std::chrono::steady_clock::now() > giveUpAt)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-    return true;
+    return stateXml (decodeStateText (inst.saveState())).find ("presetName=\"Init\"") != std::string::npos;
 }
 
 bool nodesContain (const LilvNodes* nodes, const char* uri)
@@ -212,7 +204,7 @@ TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
     {
         Lv2Instance first (w, 44100.0);
         ASSERT_TRUE (first.valid());
-        ASSERT_TRUE (waitForDefaultState (first));
+        ASSERT_TRUE (holdsDefaultState (first));
         first.setParameter ("distortion_", 0.4f);
         first.setParameter ("combinedMode_II", 5.0f);
         first.setParameter ("bandlimit_I", 0.0f);
@@ -226,8 +218,7 @@ TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
     EXPECT_EQ (storedParameter (xml, "distortion_"), (double) 0.4f);
     EXPECT_EQ (storedParameter (xml, "bandlimit_I"), 0.0);
 
-    // A new instance restored from it saves exactly the same state, also once its own
-    // default state would have arrived.
+    // A new instance restored from it saves exactly the same state, also a while later.
     Lv2Instance second (w, 48000.0);
     ASSERT_TRUE (second.valid());
     second.restoreState (saved);
@@ -288,7 +279,7 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
     ASSERT_NE (w.plugin, nullptr);
     Lv2Instance inst (w, 48000.0);
     ASSERT_TRUE (inst.valid());
-    ASSERT_TRUE (waitForDefaultState (inst));
+    ASSERT_TRUE (holdsDefaultState (inst));
     inst.setParameter ("mainGain_", -7.5f);
     inst.setParameter ("transpose_I", -5.0f);
     inst.run (64);
@@ -351,7 +342,7 @@ TEST (Lv2Instance, PlaysAChordAtItsPitchesAndASaneLevel)
     ASSERT_NE (w.plugin, nullptr);
     Lv2Instance inst (w, 48000.0);
     ASSERT_TRUE (inst.valid());
-    ASSERT_TRUE (waitForDefaultState (inst));
+    ASSERT_TRUE (holdsDefaultState (inst));
     inst.run (256);
 
     const int notes[] = { 60, 64, 67 };

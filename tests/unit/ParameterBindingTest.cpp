@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
+#include "SourceRig.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
@@ -54,9 +55,18 @@ using Script = std::vector<std::pair<int, juce::MidiMessage>>;
 const Script oneNote { { 0, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100) } };
 
 // Renders `blocks` blocks, keeping what follows the first `skip` blocks.
-Stereo render (const Settings& settings, const Script& script = oneNote, int blocks = 24, int skip = 4)
+// `movingWave` gives source I a packet that travels round the loop (the default state's
+// rests), so that how fast the simulation runs shows in the sound.
+Stereo render (const Settings& settings, const Script& script = oneNote, int blocks = 24, int skip = 4,
+               bool movingWave = false)
 {
     auto processor = preparedProcessor (settings);
+    if (movingWave)
+    {
+        const float k = 6.2831855f * 8.0f / 512.0f;
+        processor->params.synthParams.sources[0].initialWave.store (
+            SourceRig::makeTables (gaussianPart (256.0f, 28.0f, k, false), gaussianPart (256.0f, 28.0f, k, true)));
+    }
     Stereo out;
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (int b = 0; b < blocks; ++b)
@@ -177,13 +187,14 @@ TEST (ParameterBinding, ChangesOfTheseParametersAreAudible)
         const char* id;
         float from, to;
         Settings base;
+        bool movingWave = false;
     };
     const std::vector<Case> cases {
         { "gain_I", 0.725f, 0.5f, {} },
         { "pan_I", 0.5f, 0.0f, {} },
         { "filterRoute_", 0.0f, 1.0f, filterB },
         { "compressThreshold_I", 0.0f, -40.0f, compress },
-        { "simFramerate_I", 0.0f, 2.0f, { { "simSpeed_I", 1.0f } } },
+        { "simFramerate_I", 0.0f, 2.0f, { { "simSpeed_I", 1.0f } }, true },
         { "distortion_", 0.0f, 1.0f, {} },
         { "toFilterA_I", 0.0f, -20.0f, {} },
         { "transpose_I", 0.0f, 5.0f, {} },
@@ -196,7 +207,7 @@ TEST (ParameterBinding, ChangesOfTheseParametersAreAudible)
         {
             auto settings = c.base;
             settings.emplace_back (c.id, value);
-            return render (settings);
+            return render (settings, oneNote, 24, 4, c.movingWave);
         };
         EXPECT_GT (relativeDifference (withValue (c.from), withValue (c.to)), 0.1) << c.id;
     }

@@ -89,7 +89,7 @@ protected:
         return p;
     }
 
-    QuorvaneAudioProcessor processor;
+    QuorvaneAudioProcessor processor { QuorvaneAudioProcessor::InitialState::layoutDefaults };
     const std::vector<expected::Parameter> table = expected::allParameters();
 };
 } // namespace

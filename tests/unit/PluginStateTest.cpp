@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "MessageLoop.h"
 #include "BinaryData.h"
 #include "params/WaveTreeCodec.h"
@@ -74,109 +73,67 @@ juce::MemoryBlock editedState (const std::function<void (juce::ValueTree&)>& fn)
 }
 } // namespace
 
-TEST (PluginState, TheDefaultStateArrivesOnceThroughTheMessageThread)
+TEST (PluginState, TheDefaultStateIsInPlaceWhenTheProcessorIsBuilt)
 {
-    Processor processor;
-    EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "");
-    EXPECT_EQ (valueOf (processor, "editRevision"), 0.0f);
-
-    runMessageLoop();
-    ASSERT_TRUE (processor.params.wasDefaultLoaded());
-    const auto& state = processor.params.apvts.state;
-    EXPECT_EQ (state["presetName"].toString(), "Init");
-    EXPECT_EQ (state["presetCategory"].toString(), "User");
-    EXPECT_EQ (valueOf (processor, "editRevision"), 73.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -9.738569f);
-    EXPECT_EQ (valueOf (processor, "valueMode_II"), 1.0f);
-    EXPECT_EQ (valueOf (processor, "bandlimit_I"), 1.0f) << "not in the default state: keeps its default";
-    EXPECT_EQ (processor.params.apvts.getParameter ("cursorMode_I"), nullptr);
-
-    set (processor, "mainGain_", -3.0f);
-    processor.params.loadDefaultState();
-    runMessageLoop();
-    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -3.0f) << "the default applies once";
-}
-
-TEST (PluginState, ParametersAHostSetsBeforeTheDefaultArrivesKeepTheirValues)
-{
-    Processor processor;
-
-    // As a plug-in host does in its first blocks, on its own thread, before the message
-    // thread gets to the posted default state.
-    long allocations = -1;
+    // Also when a host builds the instance on a thread of its own (this one is the message
+    // thread), and saves it at once.
+    std::unique_ptr<Processor> processor;
+    juce::MemoryBlock savedAtOnce;
     std::thread host ([&]
     {
-        AllocationCounter::Scope counting;
-        set (processor, "mainGain_", -3.5f);
-        set (processor, "valueMode_II", 0.0f); // at its layout default, which the default state changes
-        set (processor, "simSpeed_II", 0.7f);
-        allocations = counting.count();
+        processor = std::make_unique<Processor>();
+        savedAtOnce = save (*processor);
     });
     host.join();
-    EXPECT_EQ (allocations, 0) << "a change may be reported on the audio thread";
 
+    ASSERT_TRUE (processor->params.wasDefaultLoaded());
+    const auto& state = processor->params.apvts.state;
+    EXPECT_EQ (state["presetName"].toString(), "Init");
+    EXPECT_EQ (state["presetCategory"].toString(), "User");
+    EXPECT_EQ (valueOf (*processor, "editRevision"), 73.0f);
+    EXPECT_FLOAT_EQ (valueOf (*processor, "mainGain_"), -9.738569f);
+    EXPECT_EQ (valueOf (*processor, "valueMode_II"), 1.0f);
+    EXPECT_EQ (valueOf (*processor, "bandlimit_I"), 1.0f) << "not in the default state: keeps its default";
+    EXPECT_EQ (processor->params.apvts.getParameter ("cursorMode_I"), nullptr);
+
+    // What the message thread runs later changes nothing of it: saved a second later, the
+    // state is the same.
+    runMessageLoop (1000);
+    EXPECT_EQ (save (*processor), savedAtOnce);
+
+    set (*processor, "mainGain_", -3.0f);
+    processor->params.loadDefaultState();
+    EXPECT_FLOAT_EQ (valueOf (*processor, "mainGain_"), -3.0f) << "the default applies once";
+}
+
+TEST (PluginState, ParametersAHostSetsRightAfterConstructionKeepTheirValues)
+{
+    Processor processor;
+
+    // As a plug-in host does in its first blocks, on its own thread.
+    std::thread host ([&]
+    {
+        set (processor, "mainGain_", -3.5f);
+        set (processor, "valueMode_II", 0.0f);
+        set (processor, "simSpeed_II", 0.7f);
+    });
+    host.join();
     runMessageLoop();
-    ASSERT_TRUE (processor.params.wasDefaultLoaded());
+
     EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -3.5f);
     EXPECT_EQ (valueOf (processor, "valueMode_II"), 0.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "simSpeed_II"), 0.7f);
-
-    // Everything else of the default state applies.
     EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "Init");
-    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_I"), 0.5f);
-    EXPECT_EQ (valueOf (processor, "editRevision"), 73.0f);
 }
 
-TEST (PluginState, ParametersAHostSetsWhileTheDefaultIsAppliedKeepTheirValues)
-{
-    Processor processor;
-
-    // Once the default state's replacement reaches "mainGain_", a host sets parameters on
-    // its own thread, among them ones that the replacement reaches later.
-    struct HostMidway : juce::AudioProcessorParameter::Listener
-    {
-        explicit HostMidway (Processor& p) : processor (p) {}
-
-        void parameterValueChanged (int, float) override
-        {
-            if (steppedIn)
-                return;
-            steppedIn = true;
-            std::thread host ([this]
-            {
-                set (processor, "simSpeed_II", 0.7f);
-                set (processor, "valueMode_II", 0.0f);
-                set (processor, "autoReinitTimeMs_I", 0.2f);
-            });
-            host.join();
-        }
-        void parameterGestureChanged (int, bool) override {}
-
-        Processor& processor;
-        bool steppedIn = false;
-    } midway (processor);
-
-    auto* gain = processor.params.apvts.getParameter ("mainGain_");
-    gain->addListener (&midway);
-    runMessageLoop();
-    gain->removeListener (&midway);
-
-    ASSERT_TRUE (midway.steppedIn);
-    ASSERT_TRUE (processor.params.wasDefaultLoaded());
-    EXPECT_FLOAT_EQ (valueOf (processor, "simSpeed_II"), 0.7f);
-    EXPECT_EQ (valueOf (processor, "valueMode_II"), 0.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_I"), 0.2f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "mainGain_"), -9.738569f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "autoReinitTimeMs_II"), 0.5f);
-}
-
-TEST (PluginState, AHostStateRestoredBeforeTheMessageLoopRunsSuppressesTheDefault)
+TEST (PluginState, AHostStateRestoredAfterConstructionReplacesTheDefault)
 {
     juce::MemoryBlock hostState;
     {
         Processor source;
         source.params.apvts.state.setProperty ("presetName", "Mine", nullptr);
         set (source, "mainGain_", -20.0f);
+        set (source, "editRevision", 5.0f);
         hostState = save (source);
     }
 
@@ -185,10 +142,10 @@ TEST (PluginState, AHostStateRestoredBeforeTheMessageLoopRunsSuppressesTheDefaul
     runMessageLoop();
 
     EXPECT_TRUE (processor.params.wasStateLoaded());
-    EXPECT_FALSE (processor.params.wasDefaultLoaded());
     EXPECT_EQ (processor.params.apvts.state["presetName"].toString(), "Mine");
     EXPECT_EQ (valueOf (processor, "mainGain_"), -20.0f);
-    EXPECT_EQ (valueOf (processor, "editRevision"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "editRevision"), 5.0f);
+    EXPECT_EQ (save (processor), hostState);
 }
 
 TEST (PluginState, AHostStateOnItsOwnThreadAndTheDefaultStateNeverMix)
@@ -279,7 +236,7 @@ TEST (PluginState, ARoundTripThroughAFreshProcessorSavesTheSameBytes)
         EXPECT_EQ (valueOf (second, id), valueOf (*first, id)) << id;
 
     runMessageLoop();
-    EXPECT_EQ (save (second), saved) << "the posted default state must not override it later";
+    EXPECT_EQ (save (second), saved) << "nothing the message thread runs later overrides it";
 }
 
 TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore)

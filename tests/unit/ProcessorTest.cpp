@@ -40,7 +40,7 @@ bool silent (const juce::AudioBuffer<float>& buffer)
 
 TEST (Processor, BlocksStartFromSilenceAndLeaveNoMidiBehind)
 {
-    QuorvaneAudioProcessor processor;
+    QuorvaneAudioProcessor processor { QuorvaneAudioProcessor::InitialState::layoutDefaults };
     processor.prepareToPlay (48000.0, 256);
 
     for (bool bypassed : { false, true })

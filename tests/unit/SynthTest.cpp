@@ -232,32 +232,37 @@ TEST (SynthVoices, TheNewestSoundingVoiceIsTrackedAndReportedToBothSources)
     EXPECT_EQ (sources[1].latestVoice.load(), -1);
 }
 
-TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndSilencesEveryVoice)
+TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndFadesTheVoicesItTakesAway)
 {
     SynthRig rig;
     rig.blocks ({ on (1, 60), on (1, 64), on (1, 67), cc (1, 64, 127), off (1, 67) });
     ASSERT_EQ (rig.activeVoices(), 3);
 
     // The parameter thread only hands the change over.
-    rig.chooseVoiceCount (4);
+    rig.chooseVoiceCount (2);
     EXPECT_EQ (rig.activeVoices(), 3);
     EXPECT_EQ (rig.synth.voiceCap, 8);
 
+    // The voice above the new count fades out within its block; the others play on.
     rig.block();
-    EXPECT_EQ (rig.synth.voiceCap, 4);
+    EXPECT_EQ (rig.synth.voiceCap, 2);
+    EXPECT_EQ (rig.voiceNotes(), (std::vector<int> { 60, 64, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }));
+    EXPECT_FALSE (rig.blockIsSilent());
+
+    // The same count again, as every state restore and preset load sets it, changes nothing.
+    rig.setVoiceCount (2);
+    EXPECT_EQ (rig.activeVoices(), 2);
+    EXPECT_FALSE (rig.voice (0).isFadingOut());
+
+    // Into mono every voice fades, and nothing of the old notes is owed: the pedal-up sends
+    // no note-offs that could reach a new note of the same key.
+    rig.setVoiceCount (1);
     EXPECT_EQ (rig.activeVoices(), 0);
-    EXPECT_TRUE (rig.blockIsSilent()) << "stopped without tail";
-
-    // Nothing of the old notes is owed: the pedal-up sends no note-offs that could reach a
-    // new note of the same key.
-    rig.block ({ { 0, on (1, 67) } });
-    rig.block ({ { 0, cc (1, 64, 0) } });
-    EXPECT_EQ (rig.voiceHolding (67), 0);
-    EXPECT_FALSE (rig.voice (0).isReleasing());
-
-    // Setting the same count again still silences.
     rig.setVoiceCount (4);
-    EXPECT_EQ (rig.activeVoices(), 0);
+    rig.block ({ { 0, on (1, 64) } });
+    rig.block ({ { 0, cc (1, 64, 0) } });
+    EXPECT_EQ (rig.voiceHolding (64), 0);
+    EXPECT_FALSE (rig.voice (0).isReleasing());
 }
 
 //==============================================================================
@@ -729,10 +734,11 @@ TEST (SynthSound, TheProcessorPlaysMidiThroughTheSynthesiser)
     EXPECT_GT (out.getMagnitude (1, 0, SynthRig::blockSize), 0.0f);
     EXPECT_TRUE (midi.isEmpty()) << "nothing is passed on to a MIDI output";
 
-    // A voice count chosen between blocks takes effect in the processor's next block.
-    rig.chooseVoiceCount (2);
+    // A voice count chosen between blocks takes effect in the processor's next block: into
+    // mono, every voice fades out within it.
+    rig.chooseVoiceCount (1);
     midi.clear();
     rig.processor.processBlock (out, midi);
-    EXPECT_EQ (rig.synth.voiceCap, 2);
+    EXPECT_EQ (rig.synth.voiceCap, 1);
     EXPECT_EQ (rig.activeVoices(), 0);
 }

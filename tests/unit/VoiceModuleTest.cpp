@@ -25,7 +25,7 @@ juce::MPENote mpeNote (int note, int velocity = 100)
 // initial waves, and its activity reports recorded.
 struct VoiceRig
 {
-    QuorvaneAudioProcessor processor;
+    QuorvaneAudioProcessor processor { QuorvaneAudioProcessor::InitialState::layoutDefaults };
     int lastTriggeredNote = 0;
     std::vector<std::pair<int, bool>> activity;
     std::unique_ptr<VoiceModule> voice;
@@ -373,7 +373,7 @@ TEST (VoiceModule, HardStopReportsTheEndAtOnce)
     EXPECT_EQ (rig.activity, (std::vector<std::pair<int, bool>> { { 3, true }, { 3, false } }));
 }
 
-TEST (VoiceModule, StolenVoiceEndsItsOldNoteBeforeTheNewOneStarts)
+TEST (VoiceModule, StolenVoiceFadesItsOldNoteOutBeforeTheNewOneStarts)
 {
     VoiceRig rig;
     rig.start (60);
@@ -390,6 +390,10 @@ TEST (VoiceModule, StolenVoiceEndsItsOldNoteBeforeTheNewOneStarts)
         latestSeen.push_back (rig.processor.params.synthParams.sources[0].latestVoice);
     };
     rig.start (67);
+    EXPECT_TRUE (rig.voice->isFadingOut());
+    EXPECT_EQ (rig.voice->sourceI.noteNumber, 60.0f) << "the old note fades first";
+    rig.render (300, 300);
+    EXPECT_FALSE (rig.voice->isFadingOut());
     EXPECT_EQ (rig.activity, (std::vector<std::pair<int, bool>> { { 3, true }, { 3, false }, { 3, true } }));
     EXPECT_TRUE (rig.voice->sourceI.startFromInitial);
     EXPECT_TRUE (rig.voice->isActive());

@@ -1,29 +1,123 @@
-#include "ValueControlsGallery.h"
+#include "ValueControlsRows.h"
 
 #include <gtest/gtest.h>
 
-// The gallery rows of the value controls at UI scales 1 and 0.5, written as PNGs for people
-// to look at; the test only checks that each picture was drawn and written.
-TEST (ValueControlsGallery, WritesOnePictureAtEachScale)
+#include <vector>
+
+namespace
+{
+// A page of gallery rows, as the widget gallery lays them out: a caption column, then the
+// row's widgets left to right, LCD rows over the LCD background.
+class RowsPage : public juce::Component
+{
+public:
+    class Row
+    {
+    public:
+        template <typename Widget>
+        Widget& add (std::unique_ptr<Widget> widget, int width, int height)
+        {
+            auto& w = *widget;
+            items.push_back ({ std::move (widget), width, height });
+            return w;
+        }
+
+        struct Item
+        {
+            std::unique_ptr<juce::Component> component;
+            int width, height;
+        };
+
+        juce::String title;
+        bool onLcd = false;
+        std::vector<Item> items;
+    };
+
+    Row& addRow (const juce::String& title, bool onLcd = false)
+    {
+        auto& row = *rows.emplace_back (std::make_unique<Row>());
+        row.title = title;
+        row.onLcd = onLcd;
+        return row;
+    }
+
+    void layOut()
+    {
+        const auto scaled = valueControlRows::scaled;
+        const int margin = scaled (12), gap = scaled (14), captionWidth = scaled (200);
+        int y = margin, width = 0;
+        for (auto& row : rows)
+        {
+            int height = 0;
+            for (auto& item : row->items)
+                height = juce::jmax (height, item.height);
+            auto& caption = *captions.emplace_back (std::make_unique<juce::Label> (juce::String(), row->title));
+            caption.setFont (Constants::VALUE_FONT);
+            caption.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.6f));
+            caption.setBounds (margin, y, captionWidth, juce::jmax (height, 12));
+            addAndMakeVisible (caption);
+
+            int x = margin + captionWidth;
+            for (auto& item : row->items)
+            {
+                item.component->setBounds (x, y + (height - item.height) / 2, item.width, item.height);
+                addAndMakeVisible (*item.component);
+                x += item.width + gap;
+            }
+            if (row->onLcd)
+                lcdAreas.push_back ({ margin + captionWidth - gap / 2, y - gap / 2, x - margin - captionWidth, height + gap });
+            width = juce::jmax (width, x);
+            y += height + scaled (12);
+        }
+        setSize (width + margin, y + margin);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xff1e2226));
+        for (const auto& area : lcdAreas)
+            drawLCDBackground (g, area.toFloat(), Constants::LCD_TINT, LcdGlow::panel, true);
+    }
+
+private:
+    std::vector<std::unique_ptr<Row>> rows;
+    std::vector<std::unique_ptr<juce::Label>> captions;
+    std::vector<juce::Rectangle<int>> lcdAreas;
+};
+} // namespace
+
+// The value controls' gallery rows at UI scales 1 and 0.5, one above the other, written as
+// a PNG for people to look at (beside the test program, or where QUORVANE_GALLERY_DIR
+// points). The widget gallery shows the same rows once both are together.
+TEST (ValueControlsGallery, WritesTheRowsAtBothScales)
 {
     Constants::initialiseFonts();
-    const juce::File folder (QUORVANE_GALLERY_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    for (const auto& [scale, name] : { std::pair { 1.0f, "value-controls-1.png" }, std::pair { 0.5f, "value-controls-0.5.png" } })
+    std::vector<juce::Image> pictures;
+    for (const float scale : { 1.0f, 0.5f })
     {
-        SCOPED_TRACE (name);
         Constants::setUiScale (scale);
-        ValueControlsGallery gallery;
-        gallery.setBounds (gallery.getIdealBounds());
-        const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (image.getWidth(), gallery.getWidth());
-
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        RowsPage page;
+        valueControlRows::addValueControlRows (page);
+        page.layOut();
+        pictures.push_back (page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f));
     }
     Constants::setUiScale (1.0f);
+
+    ASSERT_GT (pictures[0].getHeight(), 300);
+    EXPECT_NEAR (pictures[1].getHeight(), pictures[0].getHeight() / 2, 12) << "the rows follow the scale";
+
+    juce::Image both (juce::Image::ARGB, pictures[0].getWidth(), pictures[0].getHeight() + pictures[1].getHeight(), true);
+    {
+        juce::Graphics g (both);
+        g.drawImageAt (pictures[0], 0, 0);
+        g.drawImageAt (pictures[1], 0, pictures[0].getHeight());
+    }
+
+    const auto folder = juce::SystemStats::getEnvironmentVariable (
+        "QUORVANE_GALLERY_DIR", juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getFullPathName());
+    const auto file = juce::File (folder).getChildFile ("value-controls-gallery.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (both, out));
 }

@@ -1,5 +1,6 @@
-#include "ValueControlsDriver.h"
 #include "ValueControlsProcessor.h"
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
 #include "widgets/Knob.h"
 #include "widgets/LinearSlider.h"
 #include "widgets/NumberBoxes.h"
@@ -76,8 +77,11 @@ public:
         shapeSelector.setOnChange ([this] { ++selectorChanges; });
         place (shapeSelector, 0, 2, 120, Constants::LABEL_HEIGHT + Constants::LABEL_GAP + Constants::SELECTOR_HEIGHT);
 
+        setOpaque (true);
         setSize (10 + 6 * cellWidth, 10 + 3 * cellHeight);
     }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
     static constexpr int cellWidth = 120, cellHeight = 100;
 
@@ -102,28 +106,39 @@ class ValueControls : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Constants::initialiseFonts();
         Constants::setUiScale (1.0f);
         rig = std::make_unique<Rig>();
-        window = std::make_unique<gui::TestWindow> (*rig, rig->getWidth(), rig->getHeight());
+        window = std::make_unique<TestWindow> (*rig, juce::Point<int> (40, 40));
+        ASSERT_TRUE (window->waitUntilShowing());
+        input = std::make_unique<PeerInput> (*rig);
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        input.reset();
         window.reset();
         rig.reset();
-        runMessageLoop (20);
+    }
+
+    // Drags in steps of 4 pixels at most, as a hand moves.
+    void dragBy (juce::Component& target, juce::Point<float> move, juce::ModifierKeys keys = {}) const
+    {
+        const auto from = target.getLocalBounds().toFloat().getCentre();
+        const int steps = (int) std::ceil (move.getDistanceFromOrigin() / 4.0f);
+        input->drag (target, from, from + move, steps, keys);
     }
 
     float normalised (const juce::String& id) const { return rig->processor.state.getParameter (id)->getValue(); }
     void setNormalised (const juce::String& id, float value) const
     {
         rig->processor.state.getParameter (id)->setValueNotifyingHost (value);
-        runMessageLoop (10);
     }
 
     std::unique_ptr<Rig> rig;
-    std::unique_ptr<gui::TestWindow> window;
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<PeerInput> input;
 };
 
 using WidgetOf = std::function<juce::Slider& (Rig&)>;
@@ -175,10 +190,7 @@ TEST_F (ValueControls, DragMovesTheValueByTheDistance)
     {
         SCOPED_TRACE (c.name);
         setNormalised (c.id, 0.5f);
-        auto& slider = c.widget (*rig);
-        const auto from = centreOf (slider);
-        gui::drag (slider, from, from + c.move, c.keys);
-        runMessageLoop (10);
+        dragBy (c.widget (*rig), c.move, c.keys);
         EXPECT_GE (normalised (c.id), c.lowest - 1.0e-6f);
         EXPECT_LE (normalised (c.id), c.highest + 1.0e-6f);
     }
@@ -218,10 +230,9 @@ TEST_F (ValueControls, ResetGoesBackToTheDefault)
         setNormalised (c.id, 0.9f);
         auto& slider = c.widget (*rig);
         if (c.gesture == Gesture::doubleClick)
-            gui::doubleClick (slider, centreOf (slider));
+            input->doubleClick (slider, centreOf (slider));
         else
-            gui::click (slider, centreOf (slider), juce::ModifierKeys (juce::ModifierKeys::altModifier));
-        runMessageLoop (10);
+            input->click (slider, centreOf (slider), juce::ModifierKeys (juce::ModifierKeys::altModifier));
         EXPECT_NEAR (rig->processor.valueOf (c.id), c.expected, 1.0e-4f);
     }
 }
@@ -252,10 +263,7 @@ TEST_F (ValueControls, WheelStepsOnce)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (c.id, c.start);
-        runMessageLoop (10);
-        auto& slider = c.widget (*rig);
-        gui::wheel (slider, centreOf (slider), c.deltaY);
-        runMessageLoop (10);
+        input->scroll (c.widget (*rig), c.deltaY);
         EXPECT_NEAR (rig->processor.valueOf (c.id), c.expected, 1.0e-3f);
     }
 }
@@ -282,7 +290,6 @@ TEST_F (ValueControls, FieldShowsTheParameterText)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (c.id, c.value);
-        runMessageLoop (10);
         auto* text = textBoxOf (c.widget (*rig));
         ASSERT_NE (text, nullptr);
         EXPECT_EQ (text->getText(), juce::String (c.text));
@@ -359,7 +366,6 @@ TEST_F (ValueControls, SliderFillFollowsRangeAndValue)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (c.id, c.value);
-        runMessageLoop (10);
         auto& bar = c.widget (*rig);
         const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
         const auto b = bar.getLocalBounds().toFloat();
@@ -391,7 +397,6 @@ TEST_F (ValueControls, LcdBarFollowsRangeAndValue)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (P::balance, c.value);
-        runMessageLoop (10);
         const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
         // The bar runs 5 pixels in from each side, its one row 1 pixel above the bottom.
         const float barY = (float) slider.getHeight() - 2.0f;
@@ -422,7 +427,6 @@ TEST_F (ValueControls, KnobArcFollowsTheValue)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (c.id, c.value);
-        runMessageLoop (10);
         auto& slider = c.widget (*rig).getSlider();
         const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
 
@@ -452,13 +456,7 @@ juce::Component* openList()
 
 juce::Component* waitForList (bool open)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
-    while (juce::Time::getMillisecondCounter() < giveUpAt)
-    {
-        runMessageLoop (10);
-        if ((openList() != nullptr) == open)
-            return openList();
-    }
+    waitUntil ([open] { return (openList() != nullptr) == open; }, 5000);
     return openList();
 }
 
@@ -507,36 +505,39 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
     {
         SCOPED_TRACE (c.name);
         rig->processor.setValueOf (P::shape, 1.0f);
-        runMessageLoop (10);
         box.setReloadOnSameSelection (c.reloadOnSameSelection);
         rig->selectorChanges = 0;
 
-        gui::click (box, centreOf (box));
+        input->click (box);
         auto* list = waitForList (true);
         ASSERT_NE (list, nullptr);
-        // The list ignores a release in its first quarter second.
-        juce::Thread::sleep (300);
+        // The list takes no choice in its first quarter second.
+        pumpMessages (300);
 
         if (c.action == Action::chooseOther || c.action == Action::chooseSame)
         {
             const auto rows = listRows (*list);
             ASSERT_EQ (rows.size(), P::shapeNames.size());
             auto& row = *rows[c.action == Action::chooseOther ? 3 : 1];
-            gui::moveTo (row, centreOf (row));
-            runMessageLoop (60);
-            gui::click (row, centreOf (row));
+            PeerInput inList (*list);
+            inList.moveTo (row);
+            pumpMessages (60);
+            inList.click (row);
         }
         else if (c.action == Action::escape)
         {
-            gui::pressKey (*list, juce::KeyPress (juce::KeyPress::escapeKey));
+            list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
         }
         else
         {
-            gui::click (*rig, { 5.0f, (float) rig->getHeight() - 5.0f });
+            input->click (*rig, { 5.0f, (float) rig->getHeight() - 5.0f });
         }
 
         EXPECT_EQ (waitForList (false), nullptr);
-        runMessageLoop (30);
+        // Changes are reported asynchronously: wait for the one expected, or a while for none.
+        if (c.expectedChanges > 0)
+            waitUntil ([&] { return rig->selectorChanges >= c.expectedChanges; });
+        pumpMessages (50);
         EXPECT_EQ (juce::roundToInt (rig->processor.valueOf (P::shape)), c.expectedIndex);
         EXPECT_EQ (box.getSelectedItemIndex(), c.expectedIndex);
         EXPECT_EQ (box.getText(), P::shapeNames[c.expectedIndex]);

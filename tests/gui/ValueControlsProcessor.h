@@ -1,12 +1,10 @@
 #pragma once
 
-#include "shared/Constants.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// A bare processor whose parameters the value-control tests and gallery rows bind to: one
-// of each kind a panel binds (float with its own value text, int, choices with and without
-// icons, unipolar and bipolar ranges). It renders nothing.
+// A bare processor whose parameters the value-control tests bind to: one of each kind a
+// panel binds (float with its own value text, int, choice, unipolar and bipolar ranges).
+// It renders nothing.
 class ValueControlsProcessor : public juce::AudioProcessor
 {
 public:
@@ -15,8 +13,6 @@ public:
     static inline const juce::String shape = "shape_";        // choice of four, default index 1
     static inline const juce::String amount = "amount_";      // float 0 .. 1, default 0.25
     static inline const juce::String balance = "balance_";    // float -1 .. 1, default 0
-    static inline const juce::String lfoShape = "lfoShape_";  // the nine LFO shapes (icons)
-    static inline const juce::String particle = "particle_";  // the eleven particle shapes (icons)
 
     static inline const juce::StringArray shapeNames { "Sine", "Ramp", "Tri", "Rect" };
     static inline const juce::StringArray lfoShapeNames { "Sine", "Ramp", "Tri", "Rect", "Noise", "Vyr1", "Vyr2", "Vyr3", "Perlin" };
@@ -39,8 +35,6 @@ public:
         layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { shape, 1 }, "Shape", shapeNames, 1));
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { amount, 1 }, "Amount", juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f, twoDecimals));
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { balance, 1 }, "Balance", juce::NormalisableRange<float> (-1.0f, 1.0f), 0.0f, twoDecimals));
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { lfoShape, 1 }, "LFO Shape", lfoShapeNames, 0));
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { particle, 1 }, "Particle", Constants::ParticleModeValues, 0));
         return layout;
     }
 
@@ -60,6 +54,7 @@ public:
     const juce::String getName() const override { return "ValueControls"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }

@@ -31,6 +31,8 @@ inline juce::Colour lcd() { return Constants::LCD_TINT.withAlpha (1.0f); }
 inline void setRangeAndValue (juce::Slider& slider, double minimum, double maximum, double interval, double value)
 {
     slider.setRange (minimum, maximum, interval);
+    // As a bound parameter's value text would show it.
+    slider.setNumDecimalPlacesToDisplay (interval >= 1.0 ? 0 : 2);
     slider.setValue (value, juce::dontSendNotification);
 }
 

@@ -1,4 +1,21 @@
+// Gallery rows of the number boxes, knobs, linear sliders and selectors.
+
 #include "ValueControlsRows.h"
+
+#if __has_include("support/WidgetGallery.h")
+
+#include "support/WidgetGallery.h"
+
+namespace
+{
+const GalleryFamily valueControls (40, [] (GalleryPage& page) { valueControlRows::addValueControlRows (page); });
+} // namespace
+
+#else
+
+// Until the widget gallery is in the tree, the rows get a page and a picture of their own.
+
+#include "support/GuiSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +49,8 @@ public:
         bool onLcd = false;
         std::vector<Item> items;
     };
+
+    static constexpr juce::uint32 background = 0xff1e2226;
 
     Row& addRow (const juce::String& title, bool onLcd = false)
     {
@@ -74,7 +93,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        g.fillAll (juce::Colour (0xff1e2226));
+        g.fillAll (juce::Colour (background));
         for (const auto& area : lcdAreas)
             drawLCDBackground (g, area.toFloat(), Constants::LCD_TINT, LcdGlow::panel, true);
     }
@@ -87,8 +106,7 @@ private:
 } // namespace
 
 // The value controls' gallery rows at UI scales 1 and 0.5, one above the other, written as
-// a PNG for people to look at (beside the test program, or where QUORVANE_GALLERY_DIR
-// points). The widget gallery shows the same rows once both are together.
+// value-controls-gallery.png for people to look at (see saveForInspection).
 TEST (ValueControlsGallery, WritesTheRowsAtBothScales)
 {
     Constants::initialiseFonts();
@@ -109,15 +127,12 @@ TEST (ValueControlsGallery, WritesTheRowsAtBothScales)
     juce::Image both (juce::Image::ARGB, pictures[0].getWidth(), pictures[0].getHeight() + pictures[1].getHeight(), true);
     {
         juce::Graphics g (both);
+        g.fillAll (juce::Colour (RowsPage::background));
         g.drawImageAt (pictures[0], 0, 0);
         g.drawImageAt (pictures[1], 0, pictures[0].getHeight());
     }
 
-    const auto folder = juce::SystemStats::getEnvironmentVariable (
-        "QUORVANE_GALLERY_DIR", juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getFullPathName());
-    const auto file = juce::File (folder).getChildFile ("value-controls-gallery.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (both, out));
+    saveForInspection (both, "value-controls-gallery");
 }
+
+#endif

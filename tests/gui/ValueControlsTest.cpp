@@ -1,4 +1,5 @@
 #include "ValueControlsProcessor.h"
+#include "editor/ToolInfoComponent.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "widgets/Knob.h"
@@ -294,6 +295,37 @@ TEST_F (ValueControls, FieldShowsTheParameterText)
         ASSERT_NE (text, nullptr);
         EXPECT_EQ (text->getText(), juce::String (c.text));
         EXPECT_FALSE (text->isEditable());
+    }
+}
+
+// The help line shows the help text of the control under the mouse and, for the sliders
+// inside boxes, knobs and linear sliders, the value text; the caption is looked through.
+TEST_F (ValueControls, HelpLineShowsHelpAndValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Component& (Rig&)> widget;
+        float verticalFraction; // where over the widget the mouse is
+        const char* text;
+    };
+    const Case cases[] = {
+        { "box field", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.75f, "(Level) The level : -12.0 dB" },
+        { "box caption", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.2f, "" },
+        { "LCD box field", [] (Rig& r) -> juce::Component& { return r.lcdBalance; }, 0.75f, "(Balance) The balance : 0.00" },
+        { "knob", [] (Rig& r) -> juce::Component& { return r.amountKnob.getSlider(); }, 0.5f, "(Amount) The amount : 0.25" },
+        { "linear slider", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, 0.5f, "(Amount) The amount : 0.25" },
+        { "selector", [] (Rig& r) -> juce::Component& { return r.shapeSelector.getBox(); }, 0.5f, "(Shape) The shape" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& widget = c.widget (*rig);
+        const auto bounds = rig->getLocalArea (&widget, widget.getLocalBounds());
+        auto* under = rig->getComponentAt (bounds.getCentreX(), bounds.getY() + juce::roundToInt (c.verticalFraction * (float) bounds.getHeight()));
+        ASSERT_NE (under, nullptr);
+        EXPECT_EQ (ToolInfoComponent::getTooltipAndValueFor (*under), juce::String (c.text));
     }
 }
 

@@ -1,5 +1,6 @@
-#include "ValueControlsProcessor.h"
 #include "editor/ToolInfoComponent.h"
+#include "params/ModLFOParams.h"
+#include "processor/PluginProcessor.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "widgets/Knob.h"
@@ -14,7 +15,15 @@
 
 namespace
 {
-using P = ValueControlsProcessor;
+// The real parameters the widgets bind to, one of each kind a panel binds.
+namespace P
+{
+const juce::String level = "mainGain_";     // float -70 .. 10 dB, default -12, "-12.0 dB"
+const juce::String steps = "envReps_1";     // int 0 .. 17, default 0
+const juce::String shape = "activeVoices_"; // choice of seven ("Mono" .. "16"), default index 4
+const juce::String amount = "stereoSpread_"; // float 0 .. 1, default 0, "25.0%"
+const juce::String balance = "fineTuning_I"; // float -1 .. 1, default 0, "-0.50"
+} // namespace P
 
 // A red accent: whatever a look fills with it stands out from the grey plates and tracks.
 const juce::Colour red (0xffff3030);
@@ -25,7 +34,7 @@ class Rig : public juce::Component
 public:
     Rig()
     {
-        auto& state = processor.state;
+        auto& state = processor.params.apvts;
         const auto place = [this] (juce::Component& widget, int column, int row, int width, int height)
         {
             addAndMakeVisible (widget);
@@ -73,7 +82,7 @@ public:
         place (amountBipolar, 4, 1, Constants::SLIDER_LENGTH, Constants::SLIDER_THICKNESS);
         place (balanceVertical, 5, 0, 40, 150);
 
-        shapeSelector.setup ("Shape", true, P::shapeNames, "(Shape) The shape", red);
+        shapeSelector.setup ("Shape", true, SynthParams::ActiveVoicesValues, "(Shape) The shape", red);
         shapeSelector.linkAndAttach (state, P::shape);
         shapeSelector.setOnChange ([this] { ++selectorChanges; });
         place (shapeSelector, 0, 2, 120, Constants::LABEL_HEIGHT + Constants::LABEL_GAP + Constants::SELECTOR_HEIGHT);
@@ -86,7 +95,7 @@ public:
 
     static constexpr int cellWidth = 120, cellHeight = 100;
 
-    ValueControlsProcessor processor;
+    QuorvaneAudioProcessor processor;
     ControlBox<float> levelBox;
     ControlBox<int> stepsBox;
     ControlBox<float> shapeBox;
@@ -131,11 +140,12 @@ protected:
         input->drag (target, from, from + move, steps, keys);
     }
 
-    float normalised (const juce::String& id) const { return rig->processor.state.getParameter (id)->getValue(); }
-    void setNormalised (const juce::String& id, float value) const
-    {
-        rig->processor.state.getParameter (id)->setValueNotifyingHost (value);
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const { return *rig->processor.params.apvts.getParameter (id); }
+    float normalised (const juce::String& id) const { return parameter (id).getValue(); }
+    void setNormalised (const juce::String& id, float value) const { parameter (id).setValueNotifyingHost (value); }
+    // In the parameter's own units.
+    float valueOf (const juce::String& id) const { return parameter (id).convertFrom0to1 (normalised (id)); }
+    void setValueOf (const juce::String& id, float value) const { setNormalised (id, parameter (id).convertTo0to1 (value)); }
 
     std::unique_ptr<Rig> rig;
     std::unique_ptr<TestWindow> window;
@@ -170,27 +180,27 @@ TEST_F (ValueControls, DragMovesTheValueByTheDistance)
         juce::String id;
         juce::Point<float> move;
         juce::ModifierKeys keys;
-        float lowest, highest; // the normalised value after the drag, from a start at 0.5
+        float start, lowest, highest; // normalised values before and after the drag
     };
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
     const Case cases[] = {
-        { "plate box up 41", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, {}, 0.597f, 0.603f },
-        { "plate box down 82", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, 82 }, {}, 0.297f, 0.303f },
-        { "plate box sideways", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 60, 0 }, {}, 0.5f, 0.5f },
-        { "int box snaps to whole steps", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, { 0, -41 }, {}, 14.0f / 24.0f, 14.0f / 24.0f },
-        { "LCD box up 41", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, { 0, -41 }, {}, 0.597f, 0.603f },
-        { "plate box fine drag", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, ctrl, 0.5001f, 0.52f },
-        { "knob right 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 40, 0 }, {}, 0.597f, 0.603f },
-        { "knob up 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 0, -40 }, {}, 0.597f, 0.603f },
-        { "knob right and down cancel", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 20, 20 }, {}, 0.497f, 0.503f },
-        { "knob stops at the end", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 300, 0 }, {}, 1.0f, 1.0f },
-        { "slider follows the mouse", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, { 23.25f, 0 }, {}, 0.74f, 0.76f },
+        { "plate box up 41", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, {}, 0.5f, 0.597f, 0.603f },
+        { "plate box down 82", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, 82 }, {}, 0.5f, 0.297f, 0.303f },
+        { "plate box sideways", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 60, 0 }, {}, 0.5f, 0.5f, 0.5f },
+        { "int box snaps to whole steps", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, { 0, -41 }, {}, 8.0f / 17.0f, 10.0f / 17.0f, 10.0f / 17.0f },
+        { "LCD box up 41", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, { 0, -41 }, {}, 0.5f, 0.597f, 0.603f },
+        { "plate box fine drag", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, ctrl, 0.5f, 0.5001f, 0.52f },
+        { "knob right 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 40, 0 }, {}, 0.5f, 0.597f, 0.603f },
+        { "knob up 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 0, -40 }, {}, 0.5f, 0.597f, 0.603f },
+        { "knob right and down cancel", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 20, 20 }, {}, 0.5f, 0.497f, 0.503f },
+        { "knob stops at the end", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 300, 0 }, {}, 0.5f, 1.0f, 1.0f },
+        { "slider follows the mouse", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, { 23.25f, 0 }, {}, 0.5f, 0.74f, 0.76f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        setNormalised (c.id, 0.5f);
+        setNormalised (c.id, c.start);
         dragBy (c.widget (*rig), c.move, c.keys);
         EXPECT_GE (normalised (c.id), c.lowest - 1.0e-6f);
         EXPECT_LE (normalised (c.id), c.highest + 1.0e-6f);
@@ -218,11 +228,11 @@ TEST_F (ValueControls, ResetGoesBackToTheDefault)
         { "plate box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, Gesture::altClick, -12.0f },
         { "int box, double-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, Gesture::doubleClick, 0.0f },
         { "int box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, Gesture::altClick, 0.0f },
-        { "choice box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, Gesture::altClick, 1.0f },
+        { "choice box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, Gesture::altClick, 4.0f },
         { "LCD box, double-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, Gesture::doubleClick, 0.0f },
         { "LCD box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, Gesture::altClick, 0.0f },
-        { "knob, double-click", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, Gesture::doubleClick, 0.25f },
-        { "slider, double-click", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, Gesture::doubleClick, 0.25f },
+        { "knob, double-click", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, Gesture::doubleClick, 0.0f },
+        { "slider, double-click", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, Gesture::doubleClick, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -234,7 +244,7 @@ TEST_F (ValueControls, ResetGoesBackToTheDefault)
             input->doubleClick (slider, centreOf (slider));
         else
             input->click (slider, centreOf (slider), juce::ModifierKeys (juce::ModifierKeys::altModifier));
-        EXPECT_NEAR (rig->processor.valueOf (c.id), c.expected, 1.0e-4f);
+        EXPECT_NEAR (valueOf (c.id), c.expected, 1.0e-4f);
     }
 }
 
@@ -253,7 +263,7 @@ TEST_F (ValueControls, WheelStepsOnce)
         { "choice box up", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, 0.2f, 2.0f },
         { "choice box down", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, -0.2f, 0.0f },
         { "choice box, a big turn", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, 5.0f, 2.0f },
-        { "choice box at the top", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 3.0f, 0.2f, 3.0f },
+        { "choice box at the top", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 6.0f, 0.2f, 6.0f },
         { "choice LCD box", [] (Rig& r) -> juce::Slider& { return r.lcdShape.getSlider(); }, P::shape, 1.0f, 0.2f, 2.0f },
         // The framework moves 0.15 of the range per unit of wheel: 0.2 x 0.15 x 80 dB.
         { "float box", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -30.0f, 0.2f, -27.6f },
@@ -263,9 +273,9 @@ TEST_F (ValueControls, WheelStepsOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (c.id, c.start);
+        setValueOf (c.id, c.start);
         input->scroll (c.widget (*rig), c.deltaY);
-        EXPECT_NEAR (rig->processor.valueOf (c.id), c.expected, 1.0e-3f);
+        EXPECT_NEAR (valueOf (c.id), c.expected, 1.0e-3f);
     }
 }
 
@@ -283,14 +293,14 @@ TEST_F (ValueControls, FieldShowsTheParameterText)
     const Case cases[] = {
         { "float box with units", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -12.0f, "-12.0 dB" },
         { "int box", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, 7.0f, "7" },
-        { "choice box", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 2.0f, "Tri" },
+        { "choice box", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 2.0f, "4" },
         { "LCD box", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, -0.5f, "-0.50" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (c.id, c.value);
+        setValueOf (c.id, c.value);
         auto* text = textBoxOf (c.widget (*rig));
         ASSERT_NE (text, nullptr);
         EXPECT_EQ (text->getText(), juce::String (c.text));
@@ -313,8 +323,8 @@ TEST_F (ValueControls, HelpLineShowsHelpAndValue)
         { "box field", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.75f, "(Level) The level : -12.0 dB" },
         { "box caption", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.2f, "" },
         { "LCD box field", [] (Rig& r) -> juce::Component& { return r.lcdBalance; }, 0.75f, "(Balance) The balance : 0.00" },
-        { "knob", [] (Rig& r) -> juce::Component& { return r.amountKnob.getSlider(); }, 0.5f, "(Amount) The amount : 0.25" },
-        { "linear slider", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, 0.5f, "(Amount) The amount : 0.25" },
+        { "knob", [] (Rig& r) -> juce::Component& { return r.amountKnob.getSlider(); }, 0.5f, "(Amount) The amount : 0.0%" },
+        { "linear slider", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, 0.5f, "(Amount) The amount : 0.0%" },
         { "selector", [] (Rig& r) -> juce::Component& { return r.shapeSelector.getBox(); }, 0.5f, "(Shape) The shape" },
     };
 
@@ -397,7 +407,7 @@ TEST_F (ValueControls, SliderFillFollowsRangeAndValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (c.id, c.value);
+        setValueOf (c.id, c.value);
         auto& bar = c.widget (*rig);
         const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
         const auto b = bar.getLocalBounds().toFloat();
@@ -428,7 +438,7 @@ TEST_F (ValueControls, LcdBarFollowsRangeAndValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (P::balance, c.value);
+        setValueOf (P::balance, c.value);
         const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
         // The bar runs 5 pixels in from each side, its one row 1 pixel above the bottom.
         const float barY = (float) slider.getHeight() - 2.0f;
@@ -458,7 +468,7 @@ TEST_F (ValueControls, KnobArcFollowsTheValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (c.id, c.value);
+        setValueOf (c.id, c.value);
         auto& slider = c.widget (*rig).getSlider();
         const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
 
@@ -536,7 +546,7 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        rig->processor.setValueOf (P::shape, 1.0f);
+        setValueOf (P::shape, 1.0f);
         box.setReloadOnSameSelection (c.reloadOnSameSelection);
         rig->selectorChanges = 0;
 
@@ -549,7 +559,7 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
         if (c.action == Action::chooseOther || c.action == Action::chooseSame)
         {
             const auto rows = listRows (*list);
-            ASSERT_EQ (rows.size(), P::shapeNames.size());
+            ASSERT_EQ (rows.size(), SynthParams::ActiveVoicesValues.size());
             auto& row = *rows[c.action == Action::chooseOther ? 3 : 1];
             PeerInput inList (*list);
             inList.moveTo (row);
@@ -570,9 +580,9 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
         if (c.expectedChanges > 0)
             waitUntil ([&] { return rig->selectorChanges >= c.expectedChanges; });
         pumpMessages (50);
-        EXPECT_EQ (juce::roundToInt (rig->processor.valueOf (P::shape)), c.expectedIndex);
+        EXPECT_EQ (juce::roundToInt (valueOf (P::shape)), c.expectedIndex);
         EXPECT_EQ (box.getSelectedItemIndex(), c.expectedIndex);
-        EXPECT_EQ (box.getText(), P::shapeNames[c.expectedIndex]);
+        EXPECT_EQ (box.getText(), SynthParams::ActiveVoicesValues[c.expectedIndex]);
         EXPECT_EQ (rig->selectorChanges, c.expectedChanges);
     }
 }
@@ -582,7 +592,7 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
 TEST_F (ValueControls, SelectorIconsReplaceTheText)
 {
     ControlSelector selector;
-    selector.setup ("LFO", false, P::lfoShapeNames, "(LFO) The shape", red);
+    selector.setup ("LFO", false, ModLFOParams::LFOModeValues, "(LFO) The shape", red);
     selector.setOnChange ([] {});
     juce::StringArray icons = Constants::lfoModeSvgs();
     icons.set (2, "not an icon");

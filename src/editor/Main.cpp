@@ -1,14 +1,385 @@
 #include "editor/Main.h"
 
+#include "BinaryData.h"
+#include "params/Params.h"
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ModulationButton.h"
 
-Main::Main (Params&) {}
+namespace
+{
+constexpr int slideTickMs = 40;
+constexpr float slideStep = 0.1f; // ten ticks per slide
+// The logo's height per width.
+constexpr float logoAspect = 42.0f / 1085.0f;
 
-Main::~Main() = default;
+// The nearest integer to fraction x length, halves to even.
+int part (float fraction, int length)
+{
+    return juce::roundToInt (fraction * (float) length);
+}
+
+int part (float fraction, float length)
+{
+    return juce::roundToInt (fraction * length);
+}
+
+juce::String embeddedText (const char* data, int size)
+{
+    return juce::String::fromUTF8 (data, size);
+}
+} // namespace
+
+const juce::StringArray Main::SourceSelectValues { "I", "II" };
+const juce::StringArray Main::FilterSelectValues { "A", "B" };
+
+Main::Main (Params& p)
+    : params (p),
+      logoImage (juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize)),
+      bgImage (juce::ImageCache::getFromMemory (BinaryData::bg_png, BinaryData::bg_pngSize)),
+      lcdFrameImage (juce::ImageCache::getFromMemory (BinaryData::lcdFrame_png, BinaryData::lcdFrame_pngSize)),
+      waveGL (p.synthParams.sources[0]),
+      sources { { SourcePanel (p, 0, waveGL), SourcePanel (p, 1, waveGL) } },
+      filters { { FilterPanel (p, 0), FilterPanel (p, 1) } },
+      globalPanel (p),
+      zavrinPanel (p),
+      modulationPanel (p),
+      modMap (p)
+{
+    setOpaque (true);
+
+    addAndMakeVisible (sources[0]);
+    addChildComponent (sources[1]);
+    // The source panel's editing layer below the view takes the mouse.
+    addAndMakeVisible (waveGL);
+    waveGL.toFront (false);
+    waveGL.setInterceptsMouseClicks (false, false);
+
+    // The source shown the last time an editor was open.
+    const int shownSource = juce::jlimit (0, 1, params.activeDisplay.load());
+    addAndMakeVisible (sourceLabel);
+    sourceLabel.setup ("Source", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    addAndMakeVisible (sourceSelect);
+    sourceSelect.setup (SourceSelectValues, false, shownSource + 1, "Selects which source parameters to display",
+                        shownSource == 0 ? Constants::SOURCE_I_COLOR : Constants::SOURCE_II_COLOR,
+                        [this] (int index) { setActiveDisplay (index); });
+    setActiveDisplay (shownSource);
+
+    addAndMakeVisible (enableSourceI);
+    enableSourceI.linkAndAttach (params.apvts, "enabledSource_I");
+    enableSourceI.setup ({}, "(Enable Source I) Enables Source I for sound and runs the simulation", Constants::SOURCE_I_COLOR);
+    addAndMakeVisible (enableSourceII);
+    enableSourceII.linkAndAttach (params.apvts, "enabledSource_II");
+    enableSourceII.setup ({}, "(Enable Source II) Enables Source II for sound and runs the simulation", Constants::SOURCE_II_COLOR);
+
+    addAndMakeVisible (filters[0]);
+    addChildComponent (filters[1]);
+
+    addAndMakeVisible (filterLabel);
+    filterLabel.setup ("Filter", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    addAndMakeVisible (filterSelect);
+    filterSelect.setup (FilterSelectValues, false, 1, "Selects which filter parameters to display", Constants::NEUTRAL_COLOR,
+                        [this] (int index) { setActiveFilter (index); });
+
+    addAndMakeVisible (enableFilterA);
+    enableFilterA.linkAndAttach (params.apvts, "filterEnabled_A");
+    enableFilterA.setup ({}, "(Enable Filter A) Enables Filter A for use", Constants::NEUTRAL_COLOR);
+    addAndMakeVisible (enableFilterB);
+    enableFilterB.linkAndAttach (params.apvts, "filterEnabled_B");
+    enableFilterB.setup ({}, "(Enable Filter B) Enables Filter B for use", Constants::NEUTRAL_COLOR);
+
+    addAndMakeVisible (filterRoute);
+    filterRoute.setLayoutFlags (false, true);
+    filterRoute.setupCommon (SynthParams::FilterRouteModeValues, 1, "(Filter Routing) Sets the filter routing in parallel or serial", {});
+    filterRoute.setLNF (Constants::NEUTRAL_COLOR);
+    filterRoute.linkAndAttach (params.apvts, "filterRoute_");
+    filterRoute.useSVG ({ embeddedText (BinaryData::parallel_svg, BinaryData::parallel_svgSize),
+                          embeddedText (BinaryData::serial_svg, BinaryData::serial_svgSize) },
+                        Constants::NEUTRAL_COLOR.withAlpha (1.0f));
+
+    addAndMakeVisible (globalPanel);
+    addAndMakeVisible (zavrinPanel);
+    addAndMakeVisible (modulationPanel);
+    addChildComponent (modMap);
+
+    addChildComponent (mapFrame);
+    mapFrame.setInterceptsMouseClicks (false, false);
+    mapFrame.setOpaque (false);
+    mapFrame.setImage (lcdFrameImage, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    mapFrame.toFront (false);
+
+    params.modulatorParams.modSelectListeners.add (this);
+    modMap.onClose = [this] { closeModMap(); };
+}
+
+Main::~Main()
+{
+    // No render-thread call may reach a panel that is half gone.
+    waveGL.shutdownOpenGL();
+    params.modulatorParams.modSelectListeners.remove (this);
+    stopTimer();
+}
+
+void Main::setActiveDisplay (int index)
+{
+    if (index == activeSource || index < 0 || index > 1)
+        return;
+
+    activeSource = index;
+    waveGL.setSourceParams (params.synthParams.sources[(size_t) index]);
+    params.activeDisplay = index;
+    params.setActiveRenderings();
+
+    sources[0].setVisible (index == 0);
+    sources[1].setVisible (index == 1);
+    // A caller other than the selector finds the selector showing the same page.
+    if (auto* button = sourceSelect.getButton (index))
+        button->setToggleState (true, juce::dontSendNotification);
+    sourceSelect.setAccent (index == 0 ? Constants::SOURCE_I_COLOR : Constants::SOURCE_II_COLOR);
+
+    repaint();
+    syncWaveGL (true);
+}
+
+void Main::setActiveFilter (int index)
+{
+    if (index == activeFilter || index < 0 || index > 1)
+        return;
+
+    activeFilter = index;
+    filters[0].setVisible (index == 0);
+    filters[1].setVisible (index == 1);
+    if (auto* button = filterSelect.getButton (index))
+        button->setToggleState (true, juce::dontSendNotification);
+
+    filters[(size_t) index].repaint();
+    repaint();
+}
+
+void Main::syncWaveGL (bool renderNow)
+{
+    if (activeSource < 0)
+        return;
+
+    const auto& area = sources[(size_t) activeSource].waveDisplayArea;
+    waveGL.setBounds (getLocalArea (&area, area.getLocalBounds()));
+    waveGL.toFront (false);
+
+    if (waveGL.getWidth() < 1 || waveGL.getHeight() < 1 || waveGL.getPeer() == nullptr)
+        return;
+
+    if (! glSyncPosted)
+    {
+        glSyncPosted = true;
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
+                                         {
+                                             if (self != nullptr)
+                                                 self->waveGL.renderImage();
+                                         });
+    }
+
+    if (renderNow)
+        waveGL.renderImage();
+}
+
+void Main::parentHierarchyChanged()
+{
+    // Placed into a (new) window: lay the view over the display again and render it once
+    // now and once more when the window has settled.
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
+                                     {
+                                         if (self != nullptr && self->isShowing())
+                                         {
+                                             self->glSyncPosted = false;
+                                             self->syncWaveGL (true);
+                                         }
+                                     });
+}
+
+void Main::modDisplayRequested (DestinationType destination, bool show)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        handleModMapDisplay (destination, show);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this), destination, show]
+                                     {
+                                         if (self != nullptr)
+                                             self->handleModMapDisplay (destination, show);
+                                     });
+}
+
+void Main::handleModMapDisplay (DestinationType destination, bool show)
+{
+    if (show && destination != destNone)
+    {
+        if (mapShowing && destination == modMap.getSelectedDestination())
+        {
+            mapShowing = false;
+            startMapSlide();
+        }
+        else if (! mapShowing)
+        {
+            mapShowing = true;
+            modMap.setVisible (true);
+            mapFrame.setVisible (true);
+            modMap.repaint();
+            startMapSlide();
+        }
+        // An open map only switches to the new destination.
+    }
+
+    modMap.setSelectedDestination (destination);
+}
+
+void Main::closeModMap()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
+                                         {
+                                             if (self != nullptr)
+                                                 self->closeModMap();
+                                         });
+        return;
+    }
+
+    if (! mapShowing)
+        return;
+
+    // Only this editor's buttons: another plug-in instance in the process keeps its own.
+    ModButton::deselectAll (params.modulatorParams);
+    mapShowing = false;
+    startMapSlide();
+}
+
+void Main::startMapSlide()
+{
+    // A slide that turns back half-way goes on from where the map is instead of jumping to
+    // the far end first.
+    fadeProgress = isTimerRunning() ? juce::jlimit (0.0f, 1.0f, 1.0f - fadeProgress) : 0.0f;
+    startTimer (slideTickMs);
+    repaint();
+}
+
+void Main::timerCallback()
+{
+    fadeProgress += slideStep;
+    if (fadeProgress >= 1.0f)
+    {
+        fadeProgress = 1.0f;
+        if (! mapShowing)
+        {
+            modMap.setVisible (false);
+            mapFrame.setVisible (false);
+        }
+        stopTimer();
+    }
+
+    fadeAlpha = mapShowing ? 1.0f - fadeProgress : fadeProgress;
+    resized();
+}
 
 void Main::paint (juce::Graphics& g)
 {
+    const int w = getWidth(), h = getHeight();
     g.fillAll (juce::Colours::black);
     drawLCDBackground (g, getLocalBounds().toFloat(), Constants::LCD_TINT, LcdGlow::panel, true);
+
+    // Guide lines above and below the wave display.
+    const int lineWidth = part (0.287f, w);
+    const int x1 = w / 2 - lineWidth / 2 - part (0.001f, w);
+    const int x2 = x1 + lineWidth;
+    const int displayHeight = part (0.242f, h);
+    const int displayTop = h / 2 - displayHeight / 2 + part (0.01f, h);
+    g.setColour (Constants::WAVE_A_COLOR.withAlpha (0.5f));
+    g.drawHorizontalLine (displayTop - 1, (float) x1, (float) x2);
+    g.drawHorizontalLine (displayTop + displayHeight + 1, (float) x1, (float) x2);
+
+    if (bgImage.isValid() && logoImage.isValid())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f);
+        const auto cover = juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination;
+        g.drawImage (bgImage, getLocalBounds().toFloat(), cover);
+
+        const int logoWidth = part (0.2f, w);
+        const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth, part (logoAspect, (float) logoWidth));
+        g.drawImage (logoImage, logoArea.toFloat(), cover);
+    }
+}
+
+void Main::placeSwitchesUnder (const ControlRadioSlim& selector, int selectorX, int top, int width, int size,
+                               ControlToggle& first, ControlToggle& second)
+{
+    const auto b0 = selector.getButtonBounds (0);
+    const auto b1 = selector.getButtonBounds (1);
+    int d0, d1;
+    if (b0.getWidth() > 0 && b1.getWidth() > 0)
+    {
+        d0 = juce::roundToInt ((float) b0.getX() + 0.5f * (float) b0.getWidth()) - size / 2;
+        d1 = juce::roundToInt ((float) b1.getX() + 0.5f * (float) b1.getWidth()) - size / 2;
+    }
+    else
+    {
+        // Not laid out yet: the middles of the two halves.
+        const int half = (width / 2 - Constants::RADIO_SLIM_GAP) / 2;
+        d0 = half - size / 2;
+        d1 = width / 2 + half - size / 2;
+    }
+    first.setBounds (selectorX + d0, top, size, size);
+    second.setBounds (selectorX + d1, top, size, size);
+}
+
+void Main::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int a = part (0.038f, h);
+    const int gW = part (0.145f, w);
+    const int r = part (0.975f, w);
+    const int gX = r - gW;
+    const int gH = part (0.181f, h);
+    const int fW = gW + part (0.043f, w);
+    const int fX = gX - fW - part (0.013f, w);
+    const int zW = part (0.215f, w);
+    const int zH = part (0.214f, h);
+    const int top = part (0.043f, h);
+    const int rh = part (0.85f, Constants::RADIO_HEIGHT);
+    const int sw = Constants::RADIO_SLIM_GAP + 2 * part (0.75f, Constants::RADIO_HEIGHT) + 1;
+    const int ty = top + rh + Constants::LABEL_GAP;
+    const int ts = part (0.4f, sw);
+    const int c = w / 2 + part (0.001f, w);
+    const int sX = c - part (0.114f, w);
+    const int fsX = c + part (0.114f, w) - sw;
+
+    sourceSelect.setBounds (sX, top, sw, rh);
+    sourceLabel.setBounds (sX + sw + Constants::LABEL_GAP, top, sourceLabel.getTrueWidth(), rh);
+    placeSwitchesUnder (sourceSelect, sX, ty, sw, ts, enableSourceI, enableSourceII);
+
+    const int filterLabelWidth = filterLabel.getTrueWidth();
+    filterSelect.setBounds (fsX, top, sw, rh);
+    filterLabel.setBounds (fsX - filterLabelWidth - part (1.75f, Constants::LABEL_GAP), top, filterLabelWidth, rh);
+    placeSwitchesUnder (filterSelect, fsX, ty, sw, ts, enableFilterA, enableFilterB);
+
+    for (auto& source : sources)
+        source.setBounds (getLocalBounds());
+    for (auto& filter : filters)
+        filter.setBounds (fX, a, fW, gH);
+    filterRoute.setBounds (fX + part (0.005f, w), a + part (0.004f, h), Constants::RADIO_HEIGHT, part (65.0f, Constants::UI_SCALE));
+
+    globalPanel.setBounds (gX, a, gW, gH);
+    zavrinPanel.setBounds (r - zW, a + gH + zH + part (0.076f, h), zW, zH);
+    modulationPanel.setBounds (fX + part (0.004f, w), part (0.711f, h), fW + gW + part (0.008f, w), part (0.243f, h));
+
+    const int mW = part (0.245f, w);
+    const int mH = part (0.66f, mW);
+    const int e = part (0.005f, w);
+    const int mX = w / 2 - mW / 2;
+    const int mY = h - mH - part (0.005f, h) + part (fadeAlpha, mH);
+    modMap.setBounds (mX, mY, mW, mH - part (2.5f, e));
+    mapFrame.setBounds (mX - part (1.2f, e), mY - part (2.1f, e), mW + 2 * e, mH + part (1.1f, e));
+
+    syncWaveGL (false);
 }

@@ -2,18 +2,130 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/MainStandIns.h"
+#include "params/ModulatorParams.h"
+#include "widgets/Buttons.h"
+#include "widgets/Radios.h"
+#include "widgets/SegmentedRadio.h"
+#include "widgets/WidgetBases.h"
+
+#include <array>
+
 class Params;
 
-// The editor's middle panel. For now only its LCD background; the wave view, the source
-// panels and the global panels come here.
-class Main : public juce::Component
+// The editor's middle panel: the one wave view laid over the shown source's display area,
+// the two source panels (one shown), the source and filter selectors with their enable
+// switches, the filter routing switch, the two filter pages (one shown), the global, Zavrin
+// and modulation panels, and the modulation map that slides up from the bottom edge when a
+// modulation button asks for a destination. It paints the panel face under all of them.
+class Main : public juce::Component,
+             public ModulatorParams::ModSelectListener,
+             private juce::Timer
 {
 public:
+    // The parts that are stand-ins until they are built (editor/MainStandIns.h); a real
+    // part replaces its line here.
+    using WaveView = WaveViewStandIn;               // WaveGLComponent
+    using SourcePanel = SourcePanelStandIn;         // SourceComponent
+    using FilterPanel = FilterPanelStandIn;         // FilterComponent
+    using GlobalPanel = GlobalPanelStandIn;         // GlobalComponent
+    using ZavrinPanel = ZavrinPanelStandIn;         // ZavrinComponent
+    using ModulationPanel = ModulationPanelStandIn; // ModulationComponent
+    using ModMap = ModMapStandIn;                   // ModMapComponent
+
+    // The button texts of the two page selectors.
+    static const juce::StringArray SourceSelectValues;
+    static const juce::StringArray FilterSelectValues;
+
     explicit Main (Params& params);
     ~Main() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Shows source page index (0 = I, 1 = II) with the wave view on it and makes it the
+    // source that renders its display. Nothing happens when it is shown already.
+    void setActiveDisplay (int index);
+    // Shows filter page index (0 = A, 1 = B). Nothing happens when it is shown already.
+    void setActiveFilter (int index);
+    // Lays the wave view over the shown source's display area and has it render: at once
+    // when renderNow, and once from a posted call per showing.
+    void syncWaveGL (bool renderNow);
+
+    // A modulation button asked for a destination (show true) or the tables were restored
+    // (show false). Any thread; the work runs on the message thread.
+    void modDisplayRequested (DestinationType destination, bool show) override;
+    // Opens, switches or closes the map: a new destination opens it or switches the open
+    // map, the shown one again closes it; every request shows its destination's values.
+    void handleModMapDisplay (DestinationType destination, bool show);
+    // The map's "X": slides the map out and deselects the modulation buttons of this
+    // editor. Any thread; the work runs on the message thread.
+    void closeModMap();
+
+    int getActiveSource() const noexcept { return activeSource; }
+    int getActiveFilter() const noexcept { return activeFilter; }
+    bool isMapShowing() const noexcept { return mapShowing; }
+    bool isMapSliding() const { return isTimerRunning(); }
+
+    WaveView& getWaveView() noexcept { return waveGL; }
+    SourcePanel& getSourcePanel (int index) { return sources[(size_t) index]; }
+    FilterPanel& getFilterPanel (int index) { return filters[(size_t) index]; }
+    GlobalPanel& getGlobalPanel() noexcept { return globalPanel; }
+    ZavrinPanel& getZavrinPanel() noexcept { return zavrinPanel; }
+    ModulationPanel& getModulationPanel() noexcept { return modulationPanel; }
+    ModMap& getModMap() noexcept { return modMap; }
+    juce::ImageComponent& getMapFrame() noexcept { return mapFrame; }
+    ControlRadioSlim& getSourceSelect() noexcept { return sourceSelect; }
+    ControlRadioSlim& getFilterSelect() noexcept { return filterSelect; }
+    ControlLabel& getSourceLabel() noexcept { return sourceLabel; }
+    ControlLabel& getFilterLabel() noexcept { return filterLabel; }
+    ControlToggle& getSourceEnable (int index) noexcept { return index == 0 ? enableSourceI : enableSourceII; }
+    ControlToggle& getFilterEnable (int index) noexcept { return index == 0 ? enableFilterA : enableFilterB; }
+    ControlRadio& getFilterRoute() noexcept { return filterRoute; }
 
 private:
+    void parentHierarchyChanged() override;
+    void timerCallback() override;
+
+    // Starts a slide of the map in the direction mapShowing says.
+    void startMapSlide();
+    // Places the two enable switches of a selector under its two buttons.
+    void placeSwitchesUnder (const ControlRadioSlim& selector, int selectorX, int top, int width, int size,
+                             ControlToggle& first, ControlToggle& second);
+
+    Params& params;
+
+    juce::Image logoImage;
+    juce::Image bgImage;
+    juce::Image lcdFrameImage;
+    juce::ImageComponent mapFrame;
+
+    WaveView waveGL;
+    bool glSyncPosted = false;
+    std::array<SourcePanel, 2> sources;
+
+    ControlLabel sourceLabel;
+    ControlRadioSlim sourceSelect;
+    int activeSource = -1;
+    ControlToggle enableSourceI;
+    ControlToggle enableSourceII;
+
+    ControlLabel filterLabel;
+    ControlRadioSlim filterSelect;
+    int activeFilter = 0;
+    ControlRadio filterRoute;
+    std::array<FilterPanel, 2> filters;
+    ControlToggle enableFilterA;
+    ControlToggle enableFilterB;
+
+    GlobalPanel globalPanel;
+    ZavrinPanel zavrinPanel;
+    ModulationPanel modulationPanel;
+    ModMap modMap;
+
+    bool mapShowing = false;
+    float fadeProgress = 0.0f; // progress of the running slide, 0..1
+    float fadeAlpha = 1.0f;    // the map's offset per its height: 1 = all the way down (hidden), 0 = up
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Main)
 };

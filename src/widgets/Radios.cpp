@@ -263,6 +263,13 @@ void ControlRadioSlim::setup (const juce::StringArray& items, bool isVertical, i
         button->setLookAndFeel (&lnf);
 }
 
+void ControlRadioSlim::setAccent (juce::Colour colour)
+{
+    lnf.accent = colour;
+    for (auto& button : buttons)
+        button->repaint();
+}
+
 void ControlRadioSlim::layoutButtons()
 {
     const int n = getNumButtons();

@@ -109,6 +109,10 @@ public:
     void setup (const juce::StringArray& items, bool vertical, int initialIndex, const juce::String& tooltip, juce::Colour colour,
                 std::function<void (int)> onChange);
 
+    // Recolours the buttons (the accent taken as it is), as a page selector does when the
+    // page it shows has a colour of its own.
+    void setAccent (juce::Colour colour);
+
     void layoutButtons() override;
 
 private:

@@ -209,6 +209,7 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
     EXPECT_EQ (browser().getPresetSelector().getBox().getText(), "");
     EXPECT_EQ (browser().getPresetSelector().getBox().getTextWhenNothingSelected(), "No Preset Selected");
     EXPECT_EQ (gain(), before);
+    saveForInspection (shown->editor->createComponentSnapshot (header().getBounds()), "header-no-preset");
     pumpMessages (300);
     EXPECT_EQ (shownPreset(), "") << "the browser keeps the category pick";
 
@@ -332,6 +333,8 @@ TEST_F (HeaderPresets, DeletesTheShownPresetOnlyWhenConfirmed)
         ASSERT_NE (question, nullptr);
         EXPECT_TRUE (question->getDescription().contains ("\"Deep\"")) << question->getDescription();
         EXPECT_TRUE (question->getDescription().contains ("\"Bass\"")) << question->getDescription();
+        if (how == Answer::cancel)
+            saveForInspection (question->createComponentSnapshot (question->getLocalBounds()), "delete-question");
         answer (how, "Delete");
 
         const bool deleted = how == Answer::confirm;

@@ -1,5 +1,7 @@
 #include "editor/Header.h"
 
+#include "editor/RowLayout.h"
+
 #include "params/Params.h"
 #include "params/SynthParams.h"
 #include "shared/Constants.h"
@@ -7,17 +9,17 @@
 namespace
 {
 // Sizes at scale 1.
-constexpr float marginX = 10.0f;
-constexpr float marginY = 8.0f;
-constexpr float presetsWidth = 580.0f;
-constexpr float groupGap = 30.0f;
-constexpr float voicesWidth = 45.0f;
+constexpr int marginX = 10;
+constexpr int marginY = 8;
+constexpr int presetsWidth = 580;
+constexpr int groupGap = 30;
+constexpr int voicesWidth = 45;
 constexpr int mainBoxWidth = 80;
 constexpr int mainBoxHeight = 17;
 
-int scaled (float size)
+int scaled (int size)
 {
-    return juce::roundToInt (size * Constants::UI_SCALE);
+    return Constants::scaledSize (size, Constants::UI_SCALE);
 }
 } // namespace
 
@@ -59,26 +61,14 @@ void Header::paint (juce::Graphics& g)
 
 void Header::resized()
 {
-    const int mx = scaled (marginX);
-    const int my = scaled (marginY);
-    auto row = getLocalBounds().reduced (mx, my);
-
     const int boxWidth = 2 * Constants::LCD_BOX_WIDTH;
-    const struct
-    {
-        int gap;
-        juce::Component& piece;
-        int width;
-    } pieces[] = { { 0, presets, scaled (presetsWidth) },
-                   { scaled (groupGap), voicesLabel, voicesLabel.getTrueWidth() },
-                   { Constants::LABEL_GAP, voicesSelector, scaled (voicesWidth) },
-                   { scaled (groupGap), panLabel, panLabel.getTrueWidth() },
-                   { Constants::LABEL_GAP, panBox, boxWidth },
-                   { scaled (groupGap), gainLabel, gainLabel.getTrueWidth() },
-                   { Constants::LABEL_GAP, gainBox, boxWidth } };
-    for (const auto& p : pieces)
-    {
-        row.removeFromLeft (p.gap);
-        p.piece.setBounds (row.removeFromLeft (p.width));
-    }
+    const int gap = scaled (groupGap);
+    layOutRowFromLeft (getLocalBounds().reduced (scaled (marginX), scaled (marginY)),
+                       { { 0, presets, scaled (presetsWidth) },
+                         { gap, voicesLabel, voicesLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, voicesSelector, scaled (voicesWidth) },
+                         { gap, panLabel, panLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, panBox, boxWidth },
+                         { gap, gainLabel, gainLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, gainBox, boxWidth } });
 }

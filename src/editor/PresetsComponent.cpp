@@ -1,6 +1,7 @@
 #include "editor/PresetsComponent.h"
 
 #include "editor/ConfirmationBox.h"
+#include "editor/RowLayout.h"
 #include "presets/PresetManager.h"
 #include "shared/Constants.h"
 
@@ -13,17 +14,17 @@ const juce::String saveDialogTitle { "Please enter the name of the preset to sav
 constexpr int followStateIntervalMs = 200;
 
 // Widths and gaps at scale 1.
-constexpr float wideGap = 10.0f;
-constexpr float wideGapExtra = 5.0f;
-constexpr float narrowGap = 5.0f;
-constexpr float fileButtonWidth = 60.0f;
-constexpr float categoryWidth = 70.0f;
-constexpr float presetWidth = 180.0f;
-constexpr float stepButtonWidth = 25.0f;
+constexpr int wideGap = 10;
+constexpr int wideGapExtra = 5;
+constexpr int narrowGap = 5;
+constexpr int fileButtonWidth = 60;
+constexpr int categoryWidth = 70;
+constexpr int presetWidth = 180;
+constexpr int stepButtonWidth = 25;
 
-int scaled (float size)
+int scaled (int size)
 {
-    return juce::roundToInt (size * Constants::UI_SCALE);
+    return Constants::scaledSize (size, Constants::UI_SCALE);
 }
 
 // The name as typed, without the preset extension when it ends with it in any case.
@@ -100,19 +101,12 @@ void PresetsComponent::resized()
 
     const int g1 = scaled (wideGap) + scaled (wideGapExtra);
     const int g2 = scaled (narrowGap);
-    const struct
-    {
-        int gap;
-        juce::Component& piece;
-        float width;
-    } pieces[] = { { g1, saveButton, fileButtonWidth },   { g2, deleteButton, fileButtonWidth },
-                   { g1, categorySelector, categoryWidth }, { g2, presetSelector, presetWidth },
-                   { g1, prevButton, stepButtonWidth },    { g2, nextButton, stepButtonWidth } };
-    for (const auto& p : pieces)
-    {
-        row.removeFromLeft (p.gap);
-        p.piece.setBounds (row.removeFromLeft (scaled (p.width)));
-    }
+    layOutRowFromLeft (row, { { g1, saveButton, scaled (fileButtonWidth) },
+                              { g2, deleteButton, scaled (fileButtonWidth) },
+                              { g1, categorySelector, scaled (categoryWidth) },
+                              { g2, presetSelector, scaled (presetWidth) },
+                              { g1, prevButton, scaled (stepButtonWidth) },
+                              { g2, nextButton, scaled (stepButtonWidth) } });
 }
 
 juce::String PresetsComponent::selectedText (LCDSelector& selector)

@@ -34,6 +34,15 @@ juce::String presetNameOf (const juce::File& chosen)
     const auto suffix = "." + PresetManager::extension;
     return name.endsWithIgnoreCase (suffix) ? name.dropLastCharacters (suffix.length()) : name;
 }
+
+// Over the box and the text inside it, which take the mouse themselves.
+void showPointingHand (LCDSelector& selector)
+{
+    auto& box = selector.getBox();
+    box.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    for (auto* child : box.getChildren())
+        child->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
 } // namespace
 
 PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (presetManager)
@@ -62,14 +71,14 @@ PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (pre
     addAndMakeVisible (categorySelector);
     categorySelector.setup ({}, "Preset category", neutral, false);
     categorySelector.setOnChange ([this] { categoryChanged(); });
-    categorySelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    showPointingHand (categorySelector);
 
     addAndMakeVisible (presetSelector);
     presetSelector.setup ({}, "List of presets in this category", neutral, false);
     presetSelector.setOnChange ([this] { presetChanged(); });
     presetSelector.getBox().setReloadOnSameSelection (true);
     presetSelector.getBox().setTextWhenNothingSelected (noPresetText);
-    presetSelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    showPointingHand (presetSelector);
 
     if (manager.getCurrentCategory().isEmpty())
     {

@@ -186,6 +186,8 @@ TEST_F (HeaderPresets, ListsCategoriesAndPresetsAndShowsTheDefaultState)
     EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (10, 8, 580, 24));
     EXPECT_EQ (header().getVoicesLabel().getX(), 620);
     EXPECT_EQ (browser().getNextButton().getRight(), browser().getCaption().getRight() + 480);
+    for (auto* selector : { &browser().getCategorySelector(), &browser().getPresetSelector() })
+        EXPECT_TRUE (selector->getBox().getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     EXPECT_EQ (header().getVoicesSelector().getParameter()->getParameterID(), "activeVoices_");
     EXPECT_EQ (header().getPanBox().getSlider().getParameter()->getParameterID(), "mainPan_");
     EXPECT_EQ (header().getGainBox().getSlider().getParameter()->getParameterID(), "mainGain_");

@@ -1,5 +1,6 @@
 #include "editor/Header.h"
 #include "editor/PresetsComponent.h"
+#include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
@@ -363,8 +364,9 @@ TEST_F (HeaderPresets, AnOpenQuestionClosesWithTheEditor)
     EXPECT_TRUE (fileOf ("Bass", "Sub").existsAsFile());
 }
 
-// The shown preset follows a host restore, which is also how hosts undo a plug-in's state.
-TEST_F (HeaderPresets, ShownPresetFollowsHostRestore)
+// The shown preset follows a host restore, which is also how many hosts undo a plug-in's
+// state; the host's own undo of a recorded edit leaves the preset as it was, and so shown.
+TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
 {
     loadFromBrowser ("Bass", "Acid");
     juce::MemoryBlock acid;
@@ -376,6 +378,19 @@ TEST_F (HeaderPresets, ShownPresetFollowsHostRestore)
         << shownCategory() << "/" << shownPreset();
     EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Acid", "Deep", "Sub" }));
     EXPECT_FLOAT_EQ (gain(), -21.0f);
+
+    auto& params = shown->processor.params;
+    auto* revision = dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId));
+    ASSERT_NE (revision, nullptr);
+    const int before = revision->get();
+    params.setExternalSamplePath (0, juce::File ("/tmp/quorvane-header-undo.wav"));
+    ASSERT_TRUE (waitUntil ([&] { return revision->get() != before; }));
+
+    revision->setValueNotifyingHost (revision->convertTo0to1 ((float) before)); // the host's undo
+    ASSERT_TRUE (waitUntil ([&] { return params.getExternalSamplePath (0).isEmpty(); }));
+    pumpMessages (300);
+    EXPECT_EQ (shownPreset(), "Acid");
+    EXPECT_EQ (shownCategory(), "Bass");
 }
 
 namespace

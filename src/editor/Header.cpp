@@ -1,12 +1,74 @@
 #include "editor/Header.h"
 
-#include "widgets/WidgetBases.h"
+#include "editor/RowLayout.h"
 
-Header::Header (Params&) {}
+#include "params/Params.h"
+#include "params/SynthParams.h"
+#include "shared/Constants.h"
+
+namespace
+{
+// Sizes at scale 1.
+constexpr int marginX = 10;
+constexpr int marginY = 8;
+constexpr int presetsWidth = 580;
+constexpr int groupGap = 30;
+constexpr int voicesWidth = 45;
+constexpr int mainBoxWidth = 80;
+constexpr int mainBoxHeight = 17;
+
+int scaled (int size)
+{
+    return Constants::scaledSize (size, Constants::UI_SCALE);
+}
+} // namespace
+
+Header::Header (Params& hub) : params (hub), presets (*hub.presetManager)
+{
+    const auto neutral = Constants::NEUTRAL_COLOR.withAlpha (1.0f);
+    auto setUpCaption = [this] (ControlLabel& caption, const juce::String& text)
+    {
+        addAndMakeVisible (caption);
+        caption.setup (text, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
+    };
+
+    addAndMakeVisible (presets);
+
+    setUpCaption (voicesLabel, "Voices:");
+    addAndMakeVisible (voicesSelector);
+    voicesSelector.setup (SynthParams::ActiveVoicesValues, "(# Voices) Number of active voices", neutral, false);
+    voicesSelector.linkAndAttach (params.apvts, "activeVoices_");
+
+    auto setUpMainBox = [&] (ControlLabel& caption, const juce::String& text, LCDBox<float>& box, const juce::String& paramID,
+                             const juce::String& help)
+    {
+        setUpCaption (caption, text);
+        addAndMakeVisible (box);
+        box.linkAndAttach (params.apvts, paramID);
+        box.setup ({}, false, help, neutral);
+        box.setCustomBoxSize (mainBoxWidth, mainBoxHeight);
+    };
+    setUpMainBox (panLabel, "Pan:", panBox, "mainPan_", "(Main Pan) Main panning of the device");
+    setUpMainBox (gainLabel, "Gain:", gainBox, "mainGain_", "(Main Gain) Main gain of the device");
+}
 
 Header::~Header() = default;
 
 void Header::paint (juce::Graphics& g)
 {
     drawFramedLCDPanel (g, getLocalBounds());
+}
+
+void Header::resized()
+{
+    const int boxWidth = 2 * Constants::LCD_BOX_WIDTH;
+    const int gap = scaled (groupGap);
+    layOutRowFromLeft (getLocalBounds().reduced (scaled (marginX), scaled (marginY)),
+                       { { 0, presets, scaled (presetsWidth) },
+                         { gap, voicesLabel, voicesLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, voicesSelector, scaled (voicesWidth) },
+                         { gap, panLabel, panLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, panBox, boxWidth },
+                         { gap, gainLabel, gainLabel.getTrueWidth() },
+                         { Constants::LABEL_GAP, gainBox, boxWidth } });
 }

@@ -2,10 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/PresetsComponent.h"
+#include "widgets/NumberBoxes.h"
+#include "widgets/Selectors.h"
+#include "widgets/WidgetBases.h"
+
 class Params;
 
-// The editor's top panel. For now only its LCD background and frame; the preset browser,
-// voice count, gain and pan come here.
+// The editor's top bar on its LCD background: the preset browser, then the voice count,
+// the main pan and the main gain, each with its caption to its left.
 class Header : public juce::Component
 {
 public:
@@ -13,7 +18,25 @@ public:
     ~Header() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    PresetsComponent& getPresets() noexcept { return presets; }
+    LCDSelector& getVoicesSelector() noexcept { return voicesSelector; }
+    LCDBox<float>& getPanBox() noexcept { return panBox; }
+    LCDBox<float>& getGainBox() noexcept { return gainBox; }
+    const ControlLabel& getVoicesLabel() const noexcept { return voicesLabel; }
+    const ControlLabel& getPanLabel() const noexcept { return panLabel; }
+    const ControlLabel& getGainLabel() const noexcept { return gainLabel; }
 
 private:
+    Params& params;
+    PresetsComponent presets;
+    ControlLabel voicesLabel;
+    LCDSelector voicesSelector;
+    ControlLabel gainLabel;
+    LCDBox<float> gainBox;
+    ControlLabel panLabel;
+    LCDBox<float> panBox;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };

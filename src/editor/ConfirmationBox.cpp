@@ -1,0 +1,25 @@
+#include "editor/ConfirmationBox.h"
+
+juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::String& message,
+                                       const juce::String& confirmButtonText, juce::Component& associatedComponent,
+                                       std::function<void()> onConfirmed)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return nullptr;
+
+    auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon, &associatedComponent);
+    box->addButton (confirmButtonText, (int) ConfirmationAnswer::confirm);
+    box->addButton ("Cancel", (int) ConfirmationAnswer::cancel, juce::KeyPress (juce::KeyPress::escapeKey));
+    box->setEscapeKeyCancels (true);
+
+    box->enterModalState (true,
+                          juce::ModalCallbackFunction::create ([onConfirmed = std::move (onConfirmed)] (int result)
+                                                               {
+                                                                   if (result == (int) ConfirmationAnswer::confirm && onConfirmed)
+                                                                       onConfirmed();
+                                                               }),
+                          true);
+    return box;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The results of a confirmation box. Escape and closing the box give 0, so 0 must be the
+// answer that changes nothing.
+enum class ConfirmationAnswer
+{
+    cancel = 0,
+    confirm = 1
+};
+
+// Asks a yes-or-cancel question in an asynchronous warning box over the associated
+// component: onConfirmed runs only for the confirm button; "Cancel", Escape and closing
+// the box do nothing. The results are set here, not taken from the framework's mapping of
+// native boxes, which differs between platforms and versions. Without a display nothing
+// is shown, nothing runs and null is returned; otherwise the box, which deletes itself
+// when answered. Message thread only.
+juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::String& message,
+                                       const juce::String& confirmButtonText, juce::Component& associatedComponent,
+                                       std::function<void()> onConfirmed);

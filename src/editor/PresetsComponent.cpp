@@ -1,0 +1,315 @@
+#include "editor/PresetsComponent.h"
+
+#include "editor/ConfirmationBox.h"
+#include "editor/RowLayout.h"
+#include "presets/PresetManager.h"
+#include "shared/Constants.h"
+
+namespace
+{
+const juce::String noPresetText { "No Preset Selected" };
+const juce::String saveDialogTitle { "Please enter the name of the preset to save" };
+
+// How often the browser looks whether something else replaced the state.
+constexpr int followStateIntervalMs = 200;
+
+// Widths and gaps at scale 1.
+constexpr int wideGap = 10;
+constexpr int wideGapExtra = 5;
+constexpr int narrowGap = 5;
+constexpr int fileButtonWidth = 60;
+constexpr int categoryWidth = 70;
+constexpr int presetWidth = 180;
+constexpr int stepButtonWidth = 25;
+
+int scaled (int size)
+{
+    return Constants::scaledSize (size, Constants::UI_SCALE);
+}
+
+// The name as typed, without the preset extension when it ends with it in any case.
+juce::String presetNameOf (const juce::File& chosen)
+{
+    const auto name = chosen.getFileName();
+    const auto suffix = "." + PresetManager::extension;
+    return name.endsWithIgnoreCase (suffix) ? name.dropLastCharacters (suffix.length()) : name;
+}
+
+// Over the box and the text inside it, which take the mouse themselves.
+void showPointingHand (LCDSelector& selector)
+{
+    auto& box = selector.getBox();
+    box.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    for (auto* child : box.getChildren())
+        child->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+} // namespace
+
+PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (presetManager)
+{
+    addAndMakeVisible (label);
+    label.setup ("Presets:", Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
+
+    const auto neutral = Constants::NEUTRAL_COLOR.withAlpha (1.0f);
+    struct ButtonSetup
+    {
+        LCDButton& button;
+        const char* text;
+        const char* help;
+        std::function<void()> onClick;
+    };
+    for (auto& b : { ButtonSetup { saveButton, "Save", "Saves the current preset", [this] { save(); } },
+                     ButtonSetup { prevButton, "<", "Load the previous preset", [this] { showPresetAt (manager.loadPreviousPreset()); } },
+                     ButtonSetup { nextButton, ">", "Load the next preset", [this] { showPresetAt (manager.loadNextPreset()); } },
+                     ButtonSetup { deleteButton, "Delete", "Delete the currently selected preset", [this] { askToDelete(); } } })
+    {
+        addAndMakeVisible (b.button);
+        b.button.setup (b.text, b.help, neutral);
+        b.button.onClick = b.onClick;
+    }
+
+    addAndMakeVisible (categorySelector);
+    categorySelector.setup ({}, "Preset category", neutral, false);
+    categorySelector.setOnChange ([this] { categoryChanged(); });
+    showPointingHand (categorySelector);
+
+    addAndMakeVisible (presetSelector);
+    presetSelector.setup ({}, "List of presets in this category", neutral, false);
+    presetSelector.setOnChange ([this] { presetChanged(); });
+    presetSelector.getBox().setReloadOnSameSelection (true);
+    presetSelector.getBox().setTextWhenNothingSelected (noPresetText);
+    showPointingHand (presetSelector);
+
+    if (manager.getCurrentCategory().isEmpty())
+    {
+        const auto categories = manager.getAllCategories();
+        if (! categories.isEmpty())
+            manager.setCurrentCategory (categories.contains (PresetManager::userCategory) ? PresetManager::userCategory
+                                                                                          : categories[0]);
+    }
+
+    presetCategory = manager.getCurrentCategory();
+    reloadCategoryAndPresetLists();
+    startTimer (followStateIntervalMs);
+}
+
+PresetsComponent::~PresetsComponent()
+{
+    stopTimer();
+    chooser.reset();
+
+    // A question left open would act on a browser that is gone: it closes as cancelled.
+    if (auto* question = openQuestion.getComponent())
+        question->exitModalState ((int) ConfirmationAnswer::cancel);
+}
+
+void PresetsComponent::resized()
+{
+    auto row = getLocalBounds();
+    label.setBounds (row.removeFromLeft (label.getTrueWidth()));
+
+    const int g1 = scaled (wideGap) + scaled (wideGapExtra);
+    const int g2 = scaled (narrowGap);
+    layOutRowFromLeft (row, { { g1, saveButton, scaled (fileButtonWidth) },
+                              { g2, deleteButton, scaled (fileButtonWidth) },
+                              { g1, categorySelector, scaled (categoryWidth) },
+                              { g2, presetSelector, scaled (presetWidth) },
+                              { g1, prevButton, scaled (stepButtonWidth) },
+                              { g2, nextButton, scaled (stepButtonWidth) } });
+}
+
+juce::String PresetsComponent::selectedText (LCDSelector& selector)
+{
+    auto& box = selector.getBox();
+    return box.getSelectedItemIndex() >= 0 ? box.getText() : juce::String();
+}
+
+bool PresetsComponent::selectText (LCDSelector& selector, const juce::String& text)
+{
+    auto& box = selector.getBox();
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+        {
+            box.setSelectedItemIndex (i, juce::dontSendNotification);
+            return true;
+        }
+    return false;
+}
+
+void PresetsComponent::noteShownState()
+{
+    shownCategory = manager.getCurrentCategory();
+    shownPreset = manager.getCurrentPreset();
+}
+
+void PresetsComponent::reloadPresetList()
+{
+    auto& box = presetSelector.getBox();
+    box.clear (juce::dontSendNotification);
+    box.addItemList (manager.getAllPresets(), 1);
+    box.setTextWhenNothingSelected (noPresetText);
+    box.setSelectedItemIndex (-1, juce::dontSendNotification);
+    noteShownState();
+}
+
+void PresetsComponent::restoreSelectionFromState()
+{
+    const auto category = manager.getCurrentCategory();
+    const auto preset = manager.getCurrentPreset();
+    if (category.isNotEmpty())
+        selectText (categorySelector, category);
+
+    reloadPresetList();
+    // After a mere category pick the current preset came from another category, where a
+    // preset of the same name is a different one.
+    if (preset.isNotEmpty() && category == presetCategory)
+        selectText (presetSelector, preset);
+}
+
+void PresetsComponent::reloadCategoryAndPresetLists()
+{
+    const auto categories = manager.getAllCategories();
+    auto& box = categorySelector.getBox();
+    box.clear (juce::dontSendNotification);
+    box.addItemList (categories, 1);
+    if (! selectText (categorySelector, manager.getCurrentCategory()) && ! categories.isEmpty())
+        box.setSelectedItemIndex (0, juce::dontSendNotification);
+
+    restoreSelectionFromState();
+}
+
+void PresetsComponent::timerCallback()
+{
+    // A preset load, a host restore or undo, or the default state replaced the state and
+    // with it the current category and preset.
+    if (manager.getCurrentCategory() != shownCategory || manager.getCurrentPreset() != shownPreset)
+    {
+        presetCategory = manager.getCurrentCategory();
+        reloadCategoryAndPresetLists();
+    }
+}
+
+void PresetsComponent::showPresetAt (int index)
+{
+    // A step that loaded nothing (an empty category, an unreadable file) shows what is
+    // still loaded.
+    if (index < 0)
+    {
+        restoreSelectionFromState();
+        return;
+    }
+
+    presetSelector.getBox().setSelectedItemIndex (index, juce::dontSendNotification);
+    presetCategory = manager.getCurrentCategory();
+    noteShownState();
+}
+
+void PresetsComponent::categoryChanged()
+{
+    const auto category = selectedText (categorySelector);
+    if (category.isEmpty())
+        return;
+
+    manager.setCurrentCategory (category);
+    reloadPresetList();
+}
+
+void PresetsComponent::presetChanged()
+{
+    const auto preset = selectedText (presetSelector);
+    if (preset.isEmpty())
+        return;
+
+    if (const auto category = selectedText (categorySelector); category.isNotEmpty())
+        manager.setCurrentCategory (category);
+
+    // An unreadable file leaves the loaded preset shown, not the one that failed.
+    if (manager.loadPreset (preset))
+    {
+        presetCategory = manager.getCurrentCategory();
+        noteShownState();
+    }
+    else
+        restoreSelectionFromState();
+}
+
+void PresetsComponent::save()
+{
+    // The dialog is a window: none without a display to show it on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    auto folder = manager.getCategoryDirectory (manager.getCurrentCategory().isEmpty() ? PresetManager::userCategory
+                                                                                      : manager.getCurrentCategory());
+    if (folder == juce::File() || ! folder.isDirectory())
+        folder = manager.getUserCategoryDirectory();
+
+    chooser = std::make_unique<juce::FileChooser> (saveDialogTitle, folder, "*." + PresetManager::extension, true);
+
+    // No overwrite warning from the dialog: the name it checks may still lack the
+    // extension, so saveToChosenFile asks about the file it really writes.
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this] (const juce::FileChooser& dialog) { saveToChosenFile (dialog.getResult()); });
+}
+
+void PresetsComponent::saveToChosenFile (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    const auto name = presetNameOf (chosen);
+    if (name.trim().isEmpty())
+        return;
+
+    const auto file = chosen.getSiblingFile (name + "." + PresetManager::extension);
+    if (! file.exists())
+    {
+        writePreset (file);
+        return;
+    }
+
+    openQuestion = askForConfirmation ("Replace Preset",
+                                       "A preset named " + name.quoted() + " already exists in "
+                                           + file.getParentDirectory().getFileName().quoted() + ".\n\nDo you want to replace it?",
+                                       "Replace", *this,
+                                       [browser = juce::Component::SafePointer<PresetsComponent> (this), file]
+                                       {
+                                           if (browser != nullptr)
+                                               browser->writePreset (file);
+                                       });
+}
+
+void PresetsComponent::writePreset (const juce::File& file)
+{
+    manager.saveUserPreset (file);
+
+    // Only files in a category folder show in the lists.
+    if (file.getParentDirectory().getParentDirectory() == manager.getRootDirectory())
+        reloadCategoryAndPresetLists();
+}
+
+void PresetsComponent::askToDelete()
+{
+    // The preset the list shows, in the category the list was read from: after a mere
+    // category pick nothing is shown and nothing can be deleted.
+    const auto name = selectedText (presetSelector);
+    if (name.isEmpty())
+        return;
+
+    const auto category = manager.getCurrentCategory();
+    const auto where = category.isEmpty() ? juce::String() : " in the category " + category.quoted();
+    openQuestion = askForConfirmation ("Delete Preset",
+                                       "Are you sure you want to delete this preset?\n\n" + name.quoted() + where,
+                                       "Delete", *this,
+                                       [browser = juce::Component::SafePointer<PresetsComponent> (this), name, category]
+                                       {
+                                           if (browser == nullptr)
+                                               return;
+
+                                           // Something else changed the category while the
+                                           // question was open: the name would meet another file.
+                                           if (browser->manager.getCurrentCategory() == category)
+                                               browser->manager.deletePreset (name);
+                                           browser->reloadCategoryAndPresetLists();
+                                       });
+}

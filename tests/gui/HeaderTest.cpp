@@ -1,0 +1,455 @@
+#include "editor/Header.h"
+#include "editor/PresetsComponent.h"
+#include "params/Params.h"
+#include "presets/PresetManager.h"
+#include "support/EditorOnScreen.h"
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// A preset file whose main gain tells which one is loaded.
+void writePreset (const juce::File& root, const juce::String& category, const juce::String& name, float gain)
+{
+    juce::XmlElement state ("Quorvane");
+    auto* param = state.createNewChildElement ("PARAM");
+    param->setAttribute ("id", "mainGain_");
+    param->setAttribute ("value", gain);
+    const auto file = root.getChildFile (category).getChildFile (name + "." + PresetManager::extension);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (state.writeTo (file));
+}
+
+juce::StringArray itemsOf (LCDSelector& selector)
+{
+    juce::StringArray items;
+    for (int i = 0; i < selector.getBox().getNumItems(); ++i)
+        items.add (selector.getBox().getItemText (i));
+    return items;
+}
+
+// A button of the open question by its text, or null.
+juce::Button* questionButton (juce::AlertWindow& question, const juce::String& text)
+{
+    for (auto* child : question.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+enum class Answer
+{
+    confirm,
+    cancel,
+    escape,
+    closeBox
+};
+
+const char* nameOf (Answer answer)
+{
+    switch (answer)
+    {
+        case Answer::confirm: return "confirm";
+        case Answer::cancel: return "Cancel";
+        case Answer::escape: return "Escape";
+        case Answer::closeBox: return "close box";
+    }
+    return "";
+}
+} // namespace
+
+// A real editor over a preset root of its own: "Bass" (Acid, Deep, Sub), "Keys" (Init)
+// and "User" (Init, pad); the manager's warnings are collected.
+class HeaderPresets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("HeaderPresets");
+        root.deleteRecursively();
+        for (const auto& [category, name, gain] : presetFiles)
+            writePreset (root, category, name, gain);
+
+        PresetManager::setDefaultLocation (root, [this] (const juce::String& title, const juce::String& message)
+                                           { warnings.add (title + ": " + message); },
+                                           false);
+        shown = std::make_unique<EditorOnScreen>();
+        ASSERT_TRUE (shown->waitUntilShowing());
+        input = std::make_unique<PeerInput> (*shown->editor);
+    }
+
+    void TearDown() override
+    {
+        input.reset();
+        shown.reset();
+        pumpMessages (50); // questions closed with the browser go away
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        PresetManager::setDefaultLocation (home.getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
+        root.deleteRecursively();
+    }
+
+    Header& header() { return shown->editor->getHeader(); }
+    PresetsComponent& browser() { return header().getPresets(); }
+    PresetManager& manager() { return *shown->processor.params.presetManager; }
+    float gain() { return shown->processor.params.apvts.getRawParameterValue ("mainGain_")->load(); }
+    juce::File fileOf (const juce::String& category, const juce::String& name)
+    {
+        return root.getChildFile (category).getChildFile (name + "." + PresetManager::extension);
+    }
+
+    // The shown preset: its text when one is selected, else empty.
+    juce::String shownPreset()
+    {
+        auto& box = browser().getPresetSelector().getBox();
+        return box.getSelectedItemIndex() >= 0 ? box.getText() : juce::String();
+    }
+
+    juce::String shownCategory() { return browser().getCategorySelector().getBox().getText(); }
+
+    void pick (LCDSelector& selector, const juce::String& text)
+    {
+        auto& box = selector.getBox();
+        const int index = itemsOf (selector).indexOf (text);
+        ASSERT_GE (index, 0) << text;
+        box.setSelectedItemIndex (index, juce::sendNotificationSync);
+    }
+
+    void loadFromBrowser (const juce::String& category, const juce::String& name)
+    {
+        pick (browser().getCategorySelector(), category);
+        pick (browser().getPresetSelector(), name);
+        ASSERT_EQ (manager().getCurrentPreset(), name);
+    }
+
+    juce::AlertWindow* waitForQuestion()
+    {
+        waitUntil ([this] { return browser().getOpenQuestion() != nullptr && browser().getOpenQuestion()->isShowing(); }, 5000);
+        return browser().getOpenQuestion();
+    }
+
+    // Answers the open question as a person would, and waits until it is gone.
+    void answer (Answer how, const juce::String& confirmText)
+    {
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        switch (how)
+        {
+            case Answer::confirm:
+            case Answer::cancel:
+            {
+                auto* button = questionButton (*question, how == Answer::confirm ? confirmText : juce::String ("Cancel"));
+                ASSERT_NE (button, nullptr);
+                PeerInput (*question).click (*button);
+                break;
+            }
+            case Answer::escape:
+                question->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+                break;
+            case Answer::closeBox:
+                question->getPeer()->handleUserClosingWindow();
+                break;
+        }
+        EXPECT_TRUE (waitUntil ([this] { return browser().getOpenQuestion() == nullptr; }, 5000));
+        pumpMessages (50);
+    }
+
+    struct PresetFile
+    {
+        const char* category;
+        const char* name;
+        float gain;
+    };
+    const std::vector<PresetFile> presetFiles { { "Bass", "Deep", -20.0f }, { "Bass", "Acid", -21.0f }, { "Bass", "Sub", -22.0f },
+                                                { "Keys", "Init", -30.0f }, { "User", "Init", -40.0f }, { "User", "pad", -41.0f } };
+
+    juce::File root;
+    juce::StringArray warnings;
+    std::unique_ptr<EditorOnScreen> shown;
+    std::unique_ptr<PeerInput> input;
+};
+
+// The lists come from the manager, sorted regardless of case; the default state the
+// processor loads (User/Init) becomes the shown preset; the bar's pieces lie where a
+// person expects them and the value controls are bound.
+TEST_F (HeaderPresets, ListsCategoriesAndPresetsAndShowsTheDefaultState)
+{
+    EXPECT_EQ (itemsOf (browser().getCategorySelector()), juce::StringArray ({ "Bass", "Keys", "User" }));
+    EXPECT_EQ (shownCategory(), "User");
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Init", "pad" }));
+
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; })) << "shown: " << shownPreset();
+    EXPECT_EQ (manager().getCurrentPreset(), "Init");
+
+    EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (10, 8, 580, 24));
+    EXPECT_EQ (header().getVoicesLabel().getX(), 620);
+    EXPECT_EQ (browser().getNextButton().getRight(), browser().getCaption().getRight() + 480);
+    for (auto* selector : { &browser().getCategorySelector(), &browser().getPresetSelector() })
+        EXPECT_TRUE (selector->getBox().getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (header().getVoicesSelector().getParameter()->getParameterID(), "activeVoices_");
+    EXPECT_EQ (header().getPanBox().getSlider().getParameter()->getParameterID(), "mainPan_");
+    EXPECT_EQ (header().getGainBox().getSlider().getParameter()->getParameterID(), "mainGain_");
+    EXPECT_LT (header().getPanLabel().getRight(), header().getPanBox().getX());
+    EXPECT_LT (header().getPanBox().getRight(), header().getGainLabel().getX());
+    EXPECT_LE (header().getGainBox().getRight(), header().getWidth());
+
+    auto image = shown->editor->createComponentSnapshot (header().getBounds());
+    saveForInspection (image, "header");
+}
+
+// Picking a category loads nothing; picking a preset loads it; ">" and "<" step through the
+// category with wrap-around, from a preset that is not in it too.
+TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    const float before = gain();
+    pick (browser().getCategorySelector(), "Bass");
+    EXPECT_EQ (manager().getCurrentCategory(), "Bass");
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Acid", "Deep", "Sub" }));
+    EXPECT_EQ (browser().getPresetSelector().getBox().getText(), "");
+    EXPECT_EQ (browser().getPresetSelector().getBox().getTextWhenNothingSelected(), "No Preset Selected");
+    EXPECT_EQ (gain(), before);
+    saveForInspection (shown->editor->createComponentSnapshot (header().getBounds()), "header-no-preset");
+    pumpMessages (300);
+    EXPECT_EQ (shownPreset(), "") << "the browser keeps the category pick";
+
+    enum class Step
+    {
+        next,
+        previous
+    };
+    struct Row
+    {
+        Step step;
+        const char* expected;
+        float expectedGain;
+    };
+    // From "Init", which is not in "Bass": ">" starts at the first.
+    const Row rows[] = { { Step::next, "Acid", -21.0f },   { Step::next, "Deep", -20.0f },    { Step::next, "Sub", -22.0f },
+                         { Step::next, "Acid", -21.0f },   { Step::previous, "Sub", -22.0f }, { Step::previous, "Deep", -20.0f } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.expected);
+        input->click (row.step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+        EXPECT_EQ (shownPreset(), row.expected);
+        EXPECT_EQ (manager().getCurrentPreset(), row.expected);
+        EXPECT_FLOAT_EQ (gain(), row.expectedGain);
+    }
+
+    pick (browser().getPresetSelector(), "Sub");
+    EXPECT_FLOAT_EQ (gain(), -22.0f);
+    EXPECT_EQ (manager().getCurrentPreset(), "Sub");
+
+    // From a preset not in the category, "<" starts at the last.
+    loadFromBrowser ("User", "pad");
+    pick (browser().getCategorySelector(), "Bass");
+    input->click (browser().getPreviousButton());
+    EXPECT_EQ (shownPreset(), "Sub");
+    EXPECT_EQ (manager().getCurrentCategory(), "Bass");
+}
+
+// The save dialog's answer: a new name gets the extension and shows in the list, a dot in a
+// name stays, an existing preset is replaced only after "Replace", and a file outside the
+// preset folder is refused with the manager's message.
+TEST_F (HeaderPresets, SavesWithTheExtensionAndNeverOverwritesUnasked)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    const auto user = root.getChildFile ("User");
+
+    struct NewName
+    {
+        const char* typed;
+        const char* saved;
+    };
+    const NewName newNames[] = { { "Lead", "Lead" }, { "Bass v1.2", "Bass v1.2" }, { "Warm.QUORVANEPRESET", "Warm" },
+                                 { "Glass.quorvanePreset", "Glass" } };
+    for (const auto& n : newNames)
+    {
+        SCOPED_TRACE (n.typed);
+        browser().saveToChosenFile (user.getChildFile (n.typed));
+        EXPECT_EQ (browser().getOpenQuestion(), nullptr) << "a new name asks nothing";
+        EXPECT_TRUE (fileOf ("User", n.saved).existsAsFile());
+        EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains (n.saved));
+        EXPECT_EQ (shownPreset(), "Init") << "the loaded preset stays the shown one";
+    }
+    EXPECT_FALSE (user.getChildFile ("Lead").exists());
+    EXPECT_FALSE (user.getChildFile ("Bass v1.quorvanePreset").exists());
+
+    // Over "pad", typed with and without the extension.
+    const auto pad = fileOf ("User", "pad");
+    const auto original = pad.loadFileAsString();
+    for (const auto how : { Answer::cancel, Answer::escape, Answer::closeBox })
+    {
+        SCOPED_TRACE (nameOf (how));
+        browser().saveToChosenFile (user.getChildFile ("pad"));
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->getDescription().contains ("\"pad\"")) << question->getDescription();
+        answer (how, "Replace");
+        EXPECT_EQ (pad.loadFileAsString(), original);
+    }
+
+    browser().saveToChosenFile (user.getChildFile ("pad." + PresetManager::extension));
+    answer (Answer::confirm, "Replace");
+    EXPECT_NE (pad.loadFileAsString(), original);
+    EXPECT_TRUE (pad.loadFileAsString().contains ("presetName")) << "the current state was written";
+
+    // Outside the preset folder: the manager refuses and says why; the lists stay.
+    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Elsewhere");
+    outside.createDirectory();
+    warnings.clear();
+    browser().saveToChosenFile (outside.getChildFile ("Stolen"));
+    EXPECT_FALSE (outside.getChildFile ("Stolen." + PresetManager::extension).exists());
+    ASSERT_EQ (warnings.size(), 1);
+    EXPECT_TRUE (warnings[0].contains ("only be saved inside the preset folder")) << warnings[0];
+    outside.deleteRecursively();
+
+    // An empty name saves nothing.
+    browser().saveToChosenFile (user.getChildFile ("." + PresetManager::extension));
+    EXPECT_EQ (browser().getOpenQuestion(), nullptr);
+    EXPECT_FALSE (user.getChildFile ("." + PresetManager::extension).exists());
+}
+
+// Delete names the shown preset and its category and deletes it only for "Delete"; after a
+// mere category pick nothing is shown and nothing can be deleted.
+TEST_F (HeaderPresets, DeletesTheShownPresetOnlyWhenConfirmed)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+
+    // The preset "Init" is loaded from "User"; only "Keys" was picked since.
+    pick (browser().getCategorySelector(), "Keys");
+    input->click (browser().getDeleteButton());
+    pumpMessages (200);
+    EXPECT_EQ (browser().getOpenQuestion(), nullptr);
+    EXPECT_TRUE (fileOf ("Keys", "Init").existsAsFile());
+    EXPECT_TRUE (fileOf ("User", "Init").existsAsFile());
+
+    loadFromBrowser ("Bass", "Deep");
+    for (const auto how : { Answer::cancel, Answer::escape, Answer::closeBox, Answer::confirm })
+    {
+        SCOPED_TRACE (nameOf (how));
+        input->click (browser().getDeleteButton());
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->getDescription().contains ("\"Deep\"")) << question->getDescription();
+        EXPECT_TRUE (question->getDescription().contains ("\"Bass\"")) << question->getDescription();
+        if (how == Answer::cancel)
+            saveForInspection (question->createComponentSnapshot (question->getLocalBounds()), "delete-question");
+        answer (how, "Delete");
+
+        const bool deleted = how == Answer::confirm;
+        EXPECT_EQ (fileOf ("Bass", "Deep").existsAsFile(), ! deleted);
+        EXPECT_EQ (manager().getCurrentPreset(), deleted ? "" : "Deep");
+        EXPECT_EQ (shownPreset(), deleted ? "" : "Deep");
+        EXPECT_EQ (itemsOf (browser().getPresetSelector()).contains ("Deep"), ! deleted);
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+}
+
+// A question still open when the editor closes goes with it and deletes nothing later.
+TEST_F (HeaderPresets, AnOpenQuestionClosesWithTheEditor)
+{
+    loadFromBrowser ("Bass", "Sub");
+    input->click (browser().getDeleteButton());
+    ASSERT_NE (waitForQuestion(), nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> question (browser().getOpenQuestion());
+
+    input.reset();
+    shown->window.reset();
+    shown->editor.reset();
+    EXPECT_TRUE (waitUntil ([&] { return question == nullptr; }, 5000));
+    EXPECT_TRUE (fileOf ("Bass", "Sub").existsAsFile());
+}
+
+// The shown preset follows a host restore, which is also how many hosts undo a plug-in's
+// state; the host's own undo of a recorded edit leaves the preset as it was, and so shown.
+TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
+{
+    loadFromBrowser ("Bass", "Acid");
+    juce::MemoryBlock acid;
+    shown->processor.getStateInformation (acid);
+
+    loadFromBrowser ("User", "pad");
+    shown->processor.setStateInformation (acid.getData(), (int) acid.getSize());
+    EXPECT_TRUE (waitUntil ([this] { return shownPreset() == "Acid" && shownCategory() == "Bass"; }))
+        << shownCategory() << "/" << shownPreset();
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Acid", "Deep", "Sub" }));
+    EXPECT_FLOAT_EQ (gain(), -21.0f);
+
+    auto& params = shown->processor.params;
+    auto* revision = dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId));
+    ASSERT_NE (revision, nullptr);
+    const int before = revision->get();
+    params.setExternalSamplePath (0, juce::File ("/tmp/quorvane-header-undo.wav"));
+    ASSERT_TRUE (waitUntil ([&] { return revision->get() != before; }));
+
+    revision->setValueNotifyingHost (revision->convertTo0to1 ((float) before)); // the host's undo
+    ASSERT_TRUE (waitUntil ([&] { return params.getExternalSamplePath (0).isEmpty(); }));
+    pumpMessages (300);
+    EXPECT_EQ (shownPreset(), "Acid");
+    EXPECT_EQ (shownCategory(), "Bass");
+}
+
+namespace
+{
+template <typename Wanted>
+Wanted* findInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child))
+            return wanted;
+        if (auto* wanted = findInside<Wanted> (*child))
+            return wanted;
+    }
+    return nullptr;
+}
+
+juce::FileChooserDialogBox* openSaveDialog()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); dialog != nullptr && dialog->isShowing())
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+// "Save" opens the framework's own dialog where no desktop dialog program is installed, in
+// the current category's folder; a name typed there without extension is saved with it.
+TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
+{
+    loadFromBrowser ("Bass", "Acid");
+    input->click (browser().getSaveButton());
+    if (! waitUntil ([] { return openSaveDialog() != nullptr; }, 5000))
+        GTEST_SKIP() << "a desktop dialog program answered instead of the framework's own dialog";
+
+    auto* dialog = openSaveDialog();
+    auto* files = findInside<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (files, nullptr);
+    EXPECT_EQ (files->getRoot(), root.getChildFile ("Bass"));
+    EXPECT_TRUE (files->isSaveMode());
+
+    files->setFileName ("Fresh");
+    auto* saveButton = [dialog]() -> juce::Button*
+    {
+        for (auto* child : dialog->getChildren())
+            for (auto* inner : child->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (inner); button != nullptr && button->getButtonText() == "Save")
+                    return button;
+        return nullptr;
+    }();
+    ASSERT_NE (saveButton, nullptr);
+    PeerInput inDialog (*dialog);
+    pumpMessages (300); // a fresh dialog lets the first press through only once it has settled
+    inDialog.moveTo (*saveButton);
+    pumpMessages (60);
+    inDialog.click (*saveButton);
+    pumpMessages (300);
+    EXPECT_TRUE (waitUntil ([this] { return fileOf ("Bass", "Fresh").existsAsFile(); }, 5000));
+    EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains ("Fresh"));
+    EXPECT_EQ (shownPreset(), "Acid");
+}

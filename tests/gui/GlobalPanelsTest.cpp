@@ -136,7 +136,10 @@ TEST_F (Panels, ZavrinShowsTheRowsOfItsMode)
         SCOPED_TRACE (juce::String (c.mode) + (c.fromOtherThread ? " from another thread" : ""));
         if (c.fromOtherThread)
         {
+            // The other thread only posts: the rows change when the message arrives.
+            const bool beamBefore = visible (panel->getAngleSlider());
             setFromOtherThread (mode, (float) c.mode);
+            EXPECT_EQ (visible (panel->getAngleSlider()), beamBefore);
             deliverPostedMessages();
         }
         else

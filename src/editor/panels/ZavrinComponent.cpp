@@ -63,11 +63,11 @@ void ZavrinComponent::showControlsOf (int mode)
     const bool beam = mode == (int) Mode::beam;
     const bool cross = mode == (int) Mode::cross;
 
-    for (juce::Component* c : { (juce::Component*) &angleLabel, (juce::Component*) &angleSlider, (juce::Component*) &angleModButton,
-                                (juce::Component*) &continuousToggle })
+    const std::initializer_list<juce::Component*> beamControls { &angleLabel, &angleSlider, &angleModButton, &continuousToggle };
+    const std::initializer_list<juce::Component*> crossControls { &abLabel, &abSlider, &abModButton, &baLabel, &baSlider, &baModButton };
+    for (auto* c : beamControls)
         c->setVisible (beam);
-    for (juce::Component* c : { (juce::Component*) &abLabel, (juce::Component*) &abSlider, (juce::Component*) &abModButton,
-                                (juce::Component*) &baLabel, (juce::Component*) &baSlider, (juce::Component*) &baModButton })
+    for (auto* c : crossControls)
         c->setVisible (cross);
     repaint();
 }

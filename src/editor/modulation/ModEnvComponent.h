@@ -1,0 +1,36 @@
+#pragma once
+
+#include "widgets/Buttons.h"
+#include "widgets/LinearSlider.h"
+#include "widgets/NumberBoxes.h"
+
+class Params;
+
+// One modulation envelope: legato switch, attack, decay, sustain and release, repeats.
+class ModEnvComponent : public juce::Component
+{
+public:
+    ModEnvComponent (Params& params, juce::uint8 index);
+    ~ModEnvComponent() override;
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    ControlButton& getLegatoButton() noexcept { return legatoButton; }
+    ControlSlider<float>& getAttackSlider() noexcept { return attackSlider; }
+    ControlSlider<float>& getReleaseSlider() noexcept { return releaseSlider; }
+    ControlBox<int>& getRepsBox() noexcept { return repsBox; }
+
+private:
+    Params* params;
+    juce::uint8 envIndex;
+    ControlButton legatoButton;
+    ControlSlider<float> attackSlider;
+    ControlSlider<float> decaySlider;
+    ControlSlider<float> sustainSlider;
+    ControlSlider<float> releaseSlider;
+    ControlLabel repsLabel;
+    ControlBox<int> repsBox;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModEnvComponent)
+};

@@ -1,0 +1,39 @@
+#include "editor/panels/GlobalComponent.h"
+
+#include "editor/panels/PanelLayout.h"
+#include "params/Params.h"
+
+GlobalComponent::GlobalComponent (Params& p)
+    : params (&p)
+{
+    auto& apvts = params->apvts;
+    const auto accent = Constants::NEUTRAL_COLOR;
+
+    addAndMakeVisible (spreadKnob);
+    spreadKnob.linkAndAttach (apvts, "stereoSpread_");
+    spreadKnob.setup ("Spread", "(Stereo Spread) Cheap stereo spread of the signal", accent);
+
+    addAndMakeVisible (driveKnob);
+    driveKnob.linkAndAttach (apvts, "distortion_");
+    driveKnob.setup ("Drive", "(Drive) Simple distortion for the whole signal", accent);
+
+    addAndMakeVisible (portamentoBox);
+    portamentoBox.linkAndAttach (apvts, "portamento_");
+    portamentoBox.setup ("Portamento", true, "(Portamento) Time in ms for the portamento pitch glide", accent);
+}
+
+GlobalComponent::~GlobalComponent() = default;
+
+void GlobalComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int margin = juce::roundToInt (0.06f * (float) w);
+    const int top = juce::roundToInt (0.02f * (float) h);
+
+    driveKnob.setBounds (PanelLayout::knobSize (driveKnob).withPosition (margin, top));
+    // Measured from the dial, not the caption: a wide caption reaches past the margin.
+    spreadKnob.setBounds (PanelLayout::knobSize (spreadKnob).withPosition (w - margin - Constants::KNOB_HEIGHT, top));
+
+    const auto box = PanelLayout::boxSize (portamentoBox);
+    portamentoBox.setBounds (box.withPosition (w / 2 - box.getWidth() / 2, juce::roundToInt (0.61f * (float) h)));
+}

@@ -27,26 +27,24 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
     transposeKnob.linkAndAttach (apvts, "transpose_" + suffix);
     transposeKnob.getSlider().setNumDecimalPlacesToDisplay (0);
 
-    addAndMakeVisible (transposeMod);
-    transposeMod.setup (destPitch, offset, accent);
+    const auto setUpMod = [&] (ModButton& button, DestinationType destination)
+    {
+        addAndMakeVisible (button);
+        button.setup (destination, offset, accent);
+    };
+    const auto setUpBox = [&] (ControlBox<float>& box, const juce::String& label, const juce::String& help, const juce::String& stem)
+    {
+        addAndMakeVisible (box);
+        box.setup (label, true, help, accent.withAlpha (1.0f));
+        box.linkAndAttach (apvts, stem + suffix);
+    };
 
-    addAndMakeVisible (fineBox);
-    fineBox.setup ("Fine", true, "(Fine Tuning) Fine tuning of the pitch", accent.withAlpha (1.0f));
-    fineBox.linkAndAttach (apvts, "fineTuning_" + suffix);
-
-    addAndMakeVisible (gainBox);
-    gainBox.setup ("Gain", true, "(Gain) Gain of the source oscillator", accent.withAlpha (1.0f));
-    gainBox.linkAndAttach (apvts, "gain_" + suffix);
-
-    addAndMakeVisible (gainMod);
-    gainMod.setup (destGain, offset, accent);
-
-    addAndMakeVisible (panBox);
-    panBox.setup ("Pan", true, "(Pan) Pan of the source oscillator", accent.withAlpha (1.0f));
-    panBox.linkAndAttach (apvts, "pan_" + suffix);
-
-    addAndMakeVisible (panMod);
-    panMod.setup (destPan, offset, accent);
+    setUpMod (transposeMod, destPitch);
+    setUpBox (fineBox, "Fine", "(Fine Tuning) Fine tuning of the pitch", "fineTuning_");
+    setUpBox (gainBox, "Gain", "(Gain) Gain of the source oscillator", "gain_");
+    setUpMod (gainMod, destGain);
+    setUpBox (panBox, "Pan", "(Pan) Pan of the source oscillator", "pan_");
+    setUpMod (panMod, destPan);
 }
 
 SourceGeneralComponent::~SourceGeneralComponent() = default;

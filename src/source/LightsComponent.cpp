@@ -1,0 +1,189 @@
+#include "source/LightsComponent.h"
+
+#include "params/SourceParams.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+struct EmbeddedImage
+{
+    const char* data;
+    int size;
+};
+
+// Light j of source 0, then of source 1.
+const std::array<std::array<EmbeddedImage, LightsComponent::numLights>, 2> lightResources { {
+    { { { BinaryData::light0_0_png, BinaryData::light0_0_pngSize }, { BinaryData::light1_0_png, BinaryData::light1_0_pngSize },
+        { BinaryData::light2_0_png, BinaryData::light2_0_pngSize }, { BinaryData::light3_0_png, BinaryData::light3_0_pngSize },
+        { BinaryData::light4_0_png, BinaryData::light4_0_pngSize }, { BinaryData::light5_0_png, BinaryData::light5_0_pngSize },
+        { BinaryData::light6_0_png, BinaryData::light6_0_pngSize }, { BinaryData::light7_0_png, BinaryData::light7_0_pngSize } } },
+    { { { BinaryData::light0_1_png, BinaryData::light0_1_pngSize }, { BinaryData::light1_1_png, BinaryData::light1_1_pngSize },
+        { BinaryData::light2_1_png, BinaryData::light2_1_pngSize }, { BinaryData::light3_1_png, BinaryData::light3_1_pngSize },
+        { BinaryData::light4_1_png, BinaryData::light4_1_pngSize }, { BinaryData::light5_1_png, BinaryData::light5_1_pngSize },
+        { BinaryData::light6_1_png, BinaryData::light6_1_pngSize }, { BinaryData::light7_1_png, BinaryData::light7_1_pngSize } } },
+} };
+
+// Pixels kept round the lit area, so that stretching the crop samples its edges as the
+// whole image would.
+constexpr int cropMargin = 2;
+
+// The smallest rectangle that holds every pixel with any alpha.
+juce::Rectangle<int> litBounds (const juce::Image& image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return image.getBounds();
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = pixels.getLinePointer (y);
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (reinterpret_cast<const juce::PixelARGB*> (row + x * pixels.pixelStride)->getAlpha() == 0)
+                continue;
+            left = juce::jmin (left, x);
+            right = juce::jmax (right, x);
+            top = juce::jmin (top, y);
+            bottom = juce::jmax (bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+} // namespace
+
+LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, int size)
+{
+    const auto full = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    if (! full.isValid())
+        return {};
+    const juce::Point<int> fullSize { full.getWidth(), full.getHeight() };
+    const auto area = litBounds (full).expanded (cropMargin).getIntersection (full.getBounds());
+    if (area.isEmpty())
+        return { {}, {}, fullSize };
+    // A copy, so that the whole decoded image is let go.
+    return { full.getClippedImage (area).createCopy(), area, fullSize };
+}
+
+LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
+    : sourceParams (&source), direction (sourceIndex == 1 ? -1 : 1)
+{
+    setInterceptsMouseClicks (false, false);
+    const auto& resources = lightResources[sourceIndex == 0 ? 0 : 1];
+    for (int j = 0; j < numLights; ++j)
+    {
+        const auto& resource = resources[(size_t) j];
+        auto light = loadCropped (resource.data, resource.size);
+        lightImages[(size_t) j] = light.image;
+        lightAreas[(size_t) j] = light.area;
+        if (j == 0)
+            fullImageSize = light.fullSize;
+    }
+    startTimerHz (idlePollHz);
+}
+
+LightsComponent::~LightsComponent()
+{
+    stopTimer();
+}
+
+bool LightsComponent::sourceRenders() const noexcept
+{
+    return sourceParams->renderingActive.load();
+}
+
+float LightsComponent::sourceLevel() const noexcept
+{
+    return sourceParams->outputLevel.load (std::memory_order_relaxed);
+}
+
+void LightsComponent::setActiveState (bool on)
+{
+    if (on == active)
+        return;
+    active = on;
+    if (on)
+    {
+        currentLight = 0;
+        startTimerHz (chaseHz);
+    }
+    else
+    {
+        startTimerHz (idlePollHz);
+        currentLight = -1;
+        brightness.fill (0.0f);
+        repaintLights();
+    }
+}
+
+void LightsComponent::timerCallback()
+{
+    setActiveState (sourceRenders());
+    if (! active)
+        return;
+
+    repaintLights();
+    if (++tickCount > ticksPerStep)
+    {
+        tickCount = 0;
+        const int next = currentLight + direction;
+        currentLight = next > numLights - 1 ? 0 : (next < 0 ? numLights - 1 : next);
+    }
+}
+
+juce::Rectangle<float> LightsComponent::lightArea (int light) const
+{
+    if (fullImageSize.x <= 0 || fullImageSize.y <= 0)
+        return {};
+    const float sx = (float) getWidth() / (float) fullImageSize.x;
+    const float sy = (float) getHeight() / (float) fullImageSize.y;
+    const auto area = lightAreas[(size_t) light].toFloat();
+    return { area.getX() * sx, area.getY() * sy, area.getWidth() * sx, area.getHeight() * sy };
+}
+
+juce::Rectangle<int> LightsComponent::getLightBounds (int light) const
+{
+    return lightArea (light).getSmallestIntegerContainer();
+}
+
+void LightsComponent::repaintLights()
+{
+    for (int j = 0; j < numLights; ++j)
+        if (j == currentLight || brightness[(size_t) j] > 0.0f)
+            repaint (getLightBounds (j));
+}
+
+void LightsComponent::paint (juce::Graphics& g)
+{
+    if (! lightImages[0].isValid())
+        return;
+
+    const float x = 4.0f * sourceLevel();
+    const float target = x > 1.0f ? 0.5f : (x < 1.0e-4f ? 0.0f : 0.5f * x);
+    level = 0.5f * level + target;
+
+    const auto draw = [&] (int j, float opacity)
+    {
+        g.setOpacity (opacity);
+        g.drawImage (lightImages[(size_t) j], lightArea (j), juce::RectanglePlacement::stretchToFit);
+    };
+
+    for (int j = 0; j < numLights; ++j)
+    {
+        auto& b = brightness[(size_t) j];
+        if (level > 0.0f && j == currentLight)
+        {
+            b = level;
+            draw (j, level);
+        }
+        else if (b > 0.0f)
+        {
+            b = juce::jmax (0.0f, b - fadePerPaint);
+            if (b > 0.0f)
+                draw (j, b);
+        }
+    }
+}

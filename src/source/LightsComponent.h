@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class SourceParams;
+
+// The activity lights over a whole source panel: while the source's display renders, a
+// chase of eight lights runs round the panel (one way for source I, the other for source
+// II), the running light as bright as the source is loud, the lights it left fading out.
+// Takes no clicks.
+//
+// The lights follow the source's rendering switch by polling it on their own timer, so
+// that the switch may flip on any thread and nothing here is ever called from there.
+// Each light image is kept cropped to its lit area and only lit areas are repainted.
+class LightsComponent : public juce::Component,
+                        private juce::Timer
+{
+public:
+    static constexpr int numLights = 8;
+
+    LightsComponent (const SourceParams& source, int sourceIndex);
+    ~LightsComponent() override;
+
+    // Starts or stops the chase; the same state again changes nothing. Message thread.
+    void setActiveState (bool on);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override {}
+
+    bool isActive() const noexcept { return active; }
+    // The running light, -1 once stopped.
+    int getCurrentLight() const noexcept { return currentLight; }
+    float getBrightness (int light) const { return brightness[(size_t) light]; }
+    // Where light j lies in this component, as the whole image stretched over it would put it.
+    juce::Rectangle<int> getLightBounds (int light) const;
+    // The kept pixels of light j, cropped to its lit area.
+    const juce::Image& getLightImage (int light) const { return lightImages[(size_t) light]; }
+
+private:
+    // How the timer runs: quickly while the chase runs, slowly while it only waits for the
+    // source to render.
+    enum TimerRate
+    {
+        idlePollHz = 10,
+        chaseHz = 30
+    };
+
+    struct CroppedLight
+    {
+        juce::Image image;
+        juce::Rectangle<int> area; // in the full image's pixels
+        juce::Point<int> fullSize;
+    };
+
+    void timerCallback() override;
+    void repaintLights();
+    juce::Rectangle<float> lightArea (int light) const;
+    bool sourceRenders() const noexcept;
+    float sourceLevel() const noexcept;
+
+    static CroppedLight loadCropped (const void* data, int size);
+
+    const SourceParams* sourceParams;
+    std::array<juce::Image, numLights> lightImages;
+    std::array<juce::Rectangle<int>, numLights> lightAreas;
+    juce::Point<int> fullImageSize { 1536, 1024 };
+    std::array<float, numLights> brightness {};
+    bool active = false;
+    int currentLight = 0;
+    int tickCount = 0;
+    const int ticksPerStep = 3;
+    const float fadePerPaint = 0.015f;
+    float level = 0.0f;
+    int direction = 1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightsComponent)
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "source/LightsComponent.h"
+#include "source/pages/PageStandIn.h"
+#include "source/pages/SourceGeneralComponent.h"
+#include "source/pages/SourceMixComponent.h"
+#include "widgets/Radios.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Params;
+
+// The editor panel of one source: its settings pages round an empty display area (the main
+// panel lays the shared wave view over it), the radio that switches the three wave-shaping
+// pages, and the activity lights over everything. Draws nothing itself. Pages that are not
+// built yet are stand-ins of the same place and size.
+class SourceComponent : public juce::Component
+{
+public:
+    // The wave-shaping pages the settings radio switches between, in radio order.
+    enum SettingsView
+    {
+        ampView = 0,
+        warpView,
+        edgeView
+    };
+    static const juce::StringArray SettingsViewValues;
+
+    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer, once it is
+    // built, redraws it after potential edits while this source is displayed.
+    SourceComponent (Params& params, juce::uint8 source, juce::Component& waveView);
+    ~SourceComponent() override;
+
+    // Shows wave-shaping page index (a SettingsView); the page shown already changes nothing.
+    void setActiveSettings (int index);
+    int getActiveSettings() const noexcept { return activeSettings; }
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    juce::uint8 getSource() const noexcept { return source; }
+    SourceGeneralComponent& getGeneralPage() noexcept { return generalPage; }
+    SourceMixComponent& getMixPage() noexcept { return mixPage; }
+    ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
+    juce::Component& getSettingsPage (int index);
+    LightsComponent& getLights() noexcept { return lights; }
+
+private:
+    juce::uint8 source;
+
+public:
+    // Marks where the wave is shown; the main panel lays the wave view over it.
+    juce::Component waveDisplayArea;
+
+private:
+    SourceGeneralComponent generalPage;
+    PageStandIn simulationPanel;
+    PageStandIn valuesPage;
+    SourceMixComponent mixPage;
+    PageStandIn editingLayer;
+    PageStandIn cursorToolPanel;
+    PageStandIn savePanel;
+    PageStandIn reinitPanel;
+    ControlRadioSlim settingsRadio;
+    int activeSettings = ampView;
+    PageStandIn ampPage;
+    PageStandIn warpPage;
+    PageStandIn edgePage;
+    LightsComponent lights;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComponent)
+};

@@ -1,0 +1,107 @@
+#include "source/pages/SourceMixComponent.h"
+
+#include "params/Params.h"
+#include "source/SourceStyle.h"
+
+namespace
+{
+enum FilterRouting
+{
+    routingParallel = 0,
+    routingSerial = 1
+};
+} // namespace
+
+SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex)
+    : params (&p), source (sourceIndex)
+{
+    auto& apvts = params->apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source);
+
+    const auto setUpSend = [&] (ControlLabel& label, const juce::String& shortName, ControlBox<float>& box,
+                                const juce::String& name, const juce::String& stem, bool visible)
+    {
+        addChildComponent (label);
+        label.setVisible (visible);
+        label.setup (shortName, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+        addChildComponent (box);
+        box.setVisible (visible);
+        box.setup (name, false, "(To " + name + ") Gain of the source oscillator sent to " + name, accent.withAlpha (1.0f));
+        box.linkAndAttach (apvts, stem + suffix);
+    };
+    setUpSend (toFilterALabel, "Filt A", toFilterABox, "Filter A", "toFilterA_", true);
+    setUpSend (toFilterBLabel, "Filt B", toFilterBBox, "Filter B", "toFilterB_", false);
+
+    const auto setUpStage = [&] (ControlSlider<float>& slider, const juce::String& letter, const juce::String& what)
+    {
+        addAndMakeVisible (slider);
+        slider.setup (letter, true, true, "(Amp Env " + letter + ") " + what + " of the amplitude ADSR envelope", accent);
+        slider.linkAndAttach (apvts, "ampEnv" + letter + "_" + suffix);
+    };
+    setUpStage (attackSlider, "A", "Attack");
+    setUpStage (decaySlider, "D", "Decay");
+    setUpStage (sustainSlider, "S", "Sustain");
+    setUpStage (releaseSlider, "R", "Release");
+
+    // The routing may change on any thread (host automation runs on the audio thread in
+    // the plug-in): off the message thread the callback only leaves the value and
+    // triggers the update, which allocates nothing.
+    removeFilterRouteCallback = params->synthParams.filterRoute_->addCallback ([this] (int routing)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            showRouting (routing);
+            return;
+        }
+        pendingRouting.store (routing);
+        triggerAsyncUpdate();
+    });
+}
+
+SourceMixComponent::~SourceMixComponent()
+{
+    // Waits for a call under way on another thread, so none can trigger the update later.
+    removeFilterRouteCallback();
+    cancelPendingUpdate();
+}
+
+void SourceMixComponent::handleAsyncUpdate()
+{
+    showRouting (pendingRouting.load());
+}
+
+void SourceMixComponent::showRouting (int routing)
+{
+    const bool parallel = routing == routingParallel;
+    toFilterBLabel.setVisible (parallel);
+    toFilterBBox.setVisible (parallel);
+    repaint();
+}
+
+void SourceMixComponent::resized()
+{
+    using namespace Constants;
+    const int w = getWidth(), h = getHeight();
+    const auto p = [w] (float f) { return SourceStyle::fraction (f, w); };
+    const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
+
+    // Four adjacent columns, all as wide and high as the attack slider wants to be.
+    const int x0 = p (0.01f), y0 = q (0.02f);
+    auto& stageLabel = attackSlider.getLabel();
+    const int sliderWidth = juce::jmax (stageLabel.getTrueWidth(), SLIDER_THICKNESS);
+    const int sliderHeight = stageLabel.getTrueHeight() + LABEL_GAP + SLIDER_LENGTH;
+    int column = 0;
+    for (auto* slider : { &attackSlider, &decaySlider, &sustainSlider, &releaseSlider })
+        slider->setBounds (x0 + column++ * sliderWidth, y0, sliderWidth, sliderHeight);
+
+    // Each send: a value box with its short label vertically centred to its right.
+    const int xb = p (0.47f);
+    const int labelHeight = toFilterALabel.getTrueHeight();
+    const int labelOffset = SLIDER_BOX_HEIGHT / 2 - labelHeight / 2;
+    const int xl = xb + SLIDER_BOX_WIDTH + juce::roundToInt (1.5f * (float) LABEL_GAP);
+    toFilterABox.setBounds (xb, q (0.52f), SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
+    toFilterALabel.setBounds (xl, q (0.52f) + labelOffset, toFilterALabel.getTrueWidth(), labelHeight);
+    toFilterBBox.setBounds (xb, q (0.76f), SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
+    toFilterBLabel.setBounds (xl, q (0.76f) + labelOffset, toFilterBLabel.getTrueWidth(), labelHeight);
+}

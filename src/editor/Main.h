@@ -3,6 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/MainStandIns.h"
+#include "editor/modulation/ModMapComponent.h"
+#include "editor/modulation/ModulationComponent.h"
+#include "editor/panels/FilterComponent.h"
+#include "editor/panels/GlobalComponent.h"
+#include "editor/panels/ZavrinComponent.h"
+#include "source/SourceComponent.h"
 #include "params/ModulatorParams.h"
 #include "widgets/Buttons.h"
 #include "widgets/Radios.h"
@@ -26,12 +32,12 @@ public:
     // The parts that are stand-ins until they are built (editor/MainStandIns.h); a real
     // part replaces its line here.
     using WaveView = WaveViewStandIn;               // WaveGLComponent
-    using SourcePanel = SourcePanelStandIn;         // SourceComponent
-    using FilterPanel = FilterPanelStandIn;         // FilterComponent
-    using GlobalPanel = GlobalPanelStandIn;         // GlobalComponent
-    using ZavrinPanel = ZavrinPanelStandIn;         // ZavrinComponent
-    using ModulationPanel = ModulationPanelStandIn; // ModulationComponent
-    using ModMap = ModMapStandIn;                   // ModMapComponent
+    using SourcePanel = SourceComponent;
+    using FilterPanel = FilterComponent;
+    using GlobalPanel = GlobalComponent;
+    using ZavrinPanel = ZavrinComponent;
+    using ModulationPanel = ModulationComponent;
+    using ModMap = ModMapComponent;
 
     // The button texts of the two page selectors.
     static const juce::StringArray SourceSelectValues;

@@ -193,6 +193,14 @@ public:
     // Runs one block; MIDI events are placed at their frames.
     void run (int numFrames, const std::vector<MidiEvent>& events = {})
     {
+        writeInput (events);
+        lilv_instance_run (instance, (uint32_t) numFrames);
+    }
+
+    // Fills the input sequence of the next block (pending parameters, then the events) and
+    // clears the output sequence; lilv_instance_run then plays it.
+    void writeInput (const std::vector<MidiEvent>& events)
+    {
         lv2_atom_forge_set_buffer (&forge, (uint8_t*) inputAtom.data(), seqBytes);
         LV2_Atom_Forge_Frame frame;
         lv2_atom_forge_sequence_head (&forge, &frame, 0);
@@ -219,8 +227,6 @@ public:
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outputAtom.data());
         out->atom.type = chunkType;
         out->atom.size = seqBytes - sizeof (LV2_Atom);
-
-        lilv_instance_run (instance, (uint32_t) numFrames);
     }
 
     const LV2_State_Interface* stateInterface() const

@@ -74,6 +74,15 @@ struct Lv2World
 
     LilvNode* uri (const char* s) { return lilv_new_uri (world, s); }
 
+    // The single value of a property of a subject in the loaded description (to be freed).
+    LilvNode* value (const LilvNode* subject, const char* property)
+    {
+        LilvNode* predicate = uri (property);
+        LilvNode* found = lilv_world_get (world, subject, predicate, nullptr);
+        lilv_node_free (predicate);
+        return found;
+    }
+
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
 };

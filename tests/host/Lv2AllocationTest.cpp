@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -21,6 +22,17 @@ ThreadAllocations::Counts runCounted (Lv2Instance& inst, int numFrames)
     lilv_instance_run (inst.instance, (uint32_t) numFrames);
     return window.counts();
 }
+
+// What a held MPE note does next: its own release, bend, pressure or timbre, or a bend of
+// the whole zone on its master channel.
+enum class Gesture
+{
+    Release,
+    Bend,
+    Pressure,
+    Timbre,
+    MasterBend
+};
 
 using Bytes = std::array<uint8_t, 3>;
 Lv2Instance::MidiEvent event (int frame, Bytes bytes)
@@ -103,24 +115,24 @@ TEST (Lv2Allocations, RunAllocatesNothingForRandomBlockSizesNotesMpeAndParameter
         {
             const int frame = uniform (0, frames - 1);
             const int channel = uniform (1, 15);
-            const auto status = (uint8_t) channel;
+            const auto nibble = (uint8_t) channel;
             if (keyOnChannel[(size_t) channel] < 0)
             {
                 keyOnChannel[(size_t) channel] = uniform (36, 96);
-                events.push_back (event (frame, { (uint8_t) (0x90 | status), (uint8_t) keyOnChannel[(size_t) channel], (uint8_t) uniform (1, 127) }));
+                events.push_back (event (frame, { (uint8_t) (0x90 | nibble), (uint8_t) keyOnChannel[(size_t) channel], (uint8_t) uniform (1, 127) }));
             }
             else
             {
-                switch (uniform (0, 4))
+                switch ((Gesture) uniform (0, (int) Gesture::MasterBend))
                 {
-                    case 0:
-                        events.push_back (event (frame, { (uint8_t) (0x80 | status), (uint8_t) keyOnChannel[(size_t) channel], 64 }));
+                    case Gesture::Release:
+                        events.push_back (event (frame, { (uint8_t) (0x80 | nibble), (uint8_t) keyOnChannel[(size_t) channel], 64 }));
                         keyOnChannel[(size_t) channel] = -1;
                         break;
-                    case 1: events.push_back (event (frame, { (uint8_t) (0xE0 | status), (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
-                    case 2: events.push_back (event (frame, { (uint8_t) (0xD0 | status), (uint8_t) uniform (0, 127), 0 })); break;
-                    case 3: events.push_back (event (frame, { (uint8_t) (0xB0 | status), 74, (uint8_t) uniform (0, 127) })); break;
-                    default: events.push_back (event (frame, { 0xE0, (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
+                    case Gesture::Bend: events.push_back (event (frame, { (uint8_t) (0xE0 | nibble), (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
+                    case Gesture::Pressure: events.push_back (event (frame, { (uint8_t) (0xD0 | nibble), (uint8_t) uniform (0, 127), 0 })); break;
+                    case Gesture::Timbre: events.push_back (event (frame, { (uint8_t) (0xB0 | nibble), 74, (uint8_t) uniform (0, 127) })); break;
+                    case Gesture::MasterBend: events.push_back (event (frame, { 0xE0, (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
                 }
             }
         }

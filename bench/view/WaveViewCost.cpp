@@ -1,5 +1,5 @@
-// What an open wave view costs: CPU time of each thread as a share of one core, first with
-// the view idle, then while 16 voices play on a real-time audio thread. Run it in an X
+// What an open wave view costs: CPU time of each thread as a share of one core, idle and
+// while 16 voices play on a real-time audio thread, without and with the view. Run it in an X
 // server: scripts/in-xvfb.sh 1280x800 build/bench/quorvane_view_cost [seconds per phase]
 #include "params/SourceParams.h"
 #include "processor/PluginProcessor.h"
@@ -105,17 +105,17 @@ private:
     std::thread thread;
 };
 
-double measure (const char* phase, WaveGLComponent& view, int milliseconds)
+// view may be null: the same phase without the view, for comparison.
+void measure (const char* phase, const WaveGLComponent* view, int milliseconds)
 {
     auto* messageManager = juce::MessageManager::getInstance();
     messageManager->runDispatchLoopUntil (500); // settle
-    const int framesBefore = view.renderedFrameCount();
+    const int framesBefore = view != nullptr ? view->renderedFrameCount() : 0;
     const auto before = threadTimes();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     messageManager->runDispatchLoopUntil (milliseconds);
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    report (phase, before, threadTimes(), seconds, view.renderedFrameCount() - framesBefore);
-    return seconds;
+    report (phase, before, threadTimes(), seconds, view != nullptr ? view->renderedFrameCount() - framesBefore : 0);
 }
 } // namespace
 
@@ -141,6 +141,12 @@ int main (int argc, char** argv)
         auto& source = processor.params.synthParams.sources[0];
         processor.params.setEditorVisibility (true);
 
+        measure ("without the view, idle", nullptr, phaseMs);
+        {
+            AudioThread audio (processor);
+            measure ("without the view, 16 voices playing", nullptr, phaseMs);
+        }
+
         // The view at the size it has in the editor at scale 1, in a window of its own.
         juce::Component window;
         window.setSize (481, 288);
@@ -149,11 +155,14 @@ int main (int argc, char** argv)
         view.setBounds (20, 20, 441, 248);
         window.addToDesktop (0);
         window.setVisible (true);
+        // Context creation and shader compilation happen once, before the phases measured.
+        while (view.renderedFrameCount() == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-        measure ("idle view", view, phaseMs);
+        measure ("view open, idle", &view, phaseMs);
         {
             AudioThread audio (processor);
-            measure ("16 voices playing", view, phaseMs);
+            measure ("view open, 16 voices playing", &view, phaseMs);
         }
         processor.params.setEditorVisibility (false);
         view.shutdownOpenGL();

@@ -33,3 +33,17 @@ DisplayedSource::Potentials DisplayedSource::potentials() const
         result.amounts = { source->voiceStretch, source->voiceWarp };
     return result;
 }
+
+DisplayedSource::MarkerLayout DisplayedSource::markerLayout() const
+{
+    const auto current = potentials();
+    MarkerLayout layout;
+    if (current.list == nullptr)
+        return layout;
+    layout.count = current.count;
+    std::copy_n (current.list->positions.begin(), current.count, layout.positions.begin());
+    std::copy_n (current.list->types.begin(), current.count, layout.types.begin());
+    layout.stretch = current.amounts.stretch;
+    layout.warp = current.amounts.warp;
+    return layout;
+}

@@ -3,6 +3,7 @@
 #include "params/WaveTables.h"
 #include "source/DisplayPositionMapping.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,17 @@ public:
 
     // Any thread: the placed potentials and the stretch and warp the view shows them with.
     Potentials potentials() const;
+
+    // Where the markers go, by value: a change of it is the only reason to repaint them.
+    struct MarkerLayout
+    {
+        int count = 0;
+        std::array<std::int32_t, Utilities::maxPotentials> positions {}, types {};
+        float stretch = 0.0f, warp = 0.0f;
+
+        bool operator== (const MarkerLayout&) const = default;
+    };
+    MarkerLayout markerLayout() const;
 
 private:
     const SourceParams* source;

@@ -146,7 +146,16 @@ void WaveGLComponent::timerCallback()
 
     lastFrameCounter = counter;
     setData (frameValuesCopy.data(), frameFlagsCopy.data(), Utilities::gridSize);
-    requestFrame();
+    if (attached)
+        openGLContext->triggerRepaint();
+
+    // The overlay is painted again only when its markers moved: a repaint renders it anew,
+    // which costs as much as the line itself on a software renderer.
+    if (const auto layout = displayedSource.markerLayout(); ! (layout == paintedMarkers))
+    {
+        paintedMarkers = layout;
+        repaint();
+    }
 }
 
 void WaveGLComponent::requestFrame()

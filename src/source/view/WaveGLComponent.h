@@ -108,6 +108,7 @@ private:
 
     DisplayedSource displayedSource;
     int lastFrameCounter = 0;
+    DisplayedSource::MarkerLayout paintedMarkers;
     std::vector<float> frameValuesCopy;
     std::vector<std::uint8_t> frameFlagsCopy;
     juce::Image ringImage;

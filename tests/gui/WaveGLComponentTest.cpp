@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -376,5 +377,33 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
     }
 
     processor.params.setEditorVisibility (false);
+    view.shutdownOpenGL();
+}
+
+// The probe that the view asks before it attaches, on the display the test runs in: with
+// QUORVANE_EXPECT_NO_OPENGL set, the test runs in an X server without GLX (see CMakeLists).
+TEST (WaveView, OpensOnWhateverOpenGLTheDisplayOffers)
+{
+    const bool openGLExpected = std::getenv ("QUORVANE_EXPECT_NO_OPENGL") == nullptr;
+    Constants::initialiseFonts();
+    SourceParams source;
+    juce::Component holder;
+    holder.setSize (viewWidth, viewHeight);
+    WaveGLComponent view (source);
+    holder.addAndMakeVisible (view);
+    view.setBounds (holder.getLocalBounds());
+    publishFlatFrame (source, 0.25f);
+    TestWindow window (holder, windowTopLeft);
+    ASSERT_TRUE (window.waitUntilShowing());
+
+    EXPECT_EQ (view.isOpenGLUsable(), openGLExpected);
+    EXPECT_EQ (view.isAttached(), openGLExpected);
+    for (int i = 0; i < 5; ++i)
+    {
+        publishFlatFrame (source, 0.1f * (float) i);
+        pumpMessages (20);
+    }
+    if (openGLExpected)
+        EXPECT_TRUE (waitUntil ([&view] { return view.renderedFrameCount() > 0; }));
     view.shutdownOpenGL();
 }

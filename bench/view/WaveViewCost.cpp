@@ -6,15 +6,15 @@
 #include "shared/Constants.h"
 #include "source/view/WaveGLComponent.h"
 #include "support/XScreen.h"
+#include "RealTimeAudio.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <vector>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -69,42 +69,6 @@ void report (const char* phase, const std::map<std::string, double>& before, con
     std::cout << "  message + render + rasteriser threads: " << view << " % of one core\n";
 }
 
-class AudioThread
-{
-public:
-    explicit AudioThread (QuorvaneAudioProcessor& processor)
-        : thread ([this, &processor]
-                  {
-                      juce::Thread::setCurrentThreadName ("audio");
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      for (int v = 0; v < voiceCount; ++v)
-                          midi.addEvent (juce::MidiMessage::noteOn (1, firstNote + 3 * v, 0.7f), 0);
-                      const auto blockMs = 1000.0 * blockSize / sampleRate;
-                      auto due = juce::Time::getMillisecondCounterHiRes();
-                      while (! stopping)
-                      {
-                          processor.processBlock (buffer, midi);
-                          midi.clear();
-                          due += blockMs;
-                          if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 1.0)
-                              juce::Thread::sleep ((int) wait);
-                      }
-                  })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stopping = true;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
-
 // view may be null: the same phase without the view, for comparison.
 void measure (const char* phase, const WaveGLComponent* view, int milliseconds)
 {
@@ -139,11 +103,14 @@ int main (int argc, char** argv)
         voices->setValueNotifyingHost (voices->convertTo0to1 ((float) sixteenVoicesChoice));
         processor.prepareToPlay (sampleRate, blockSize);
         auto& source = processor.params.synthParams.sources[0];
+        std::vector<int> notes;
+        for (int v = 0; v < voiceCount; ++v)
+            notes.push_back (firstNote + 3 * v);
         processor.params.setEditorVisibility (true);
 
         measure ("without the view, idle", nullptr, phaseMs);
         {
-            AudioThread audio (processor);
+            RealTimeAudio audio (processor, notes);
             measure ("without the view, 16 voices playing", nullptr, phaseMs);
         }
 
@@ -161,7 +128,7 @@ int main (int argc, char** argv)
 
         measure ("view open, idle", &view, phaseMs);
         {
-            AudioThread audio (processor);
+            RealTimeAudio audio (processor, notes);
             measure ("view open, 16 voices playing", &view, phaseMs);
         }
         processor.params.setEditorVisibility (false);

@@ -5,13 +5,13 @@
 #include "source/view/WaveGLComponent.h"
 #include "support/GuiSupport.h"
 #include "support/XScreen.h"
+#include "RealTimeAudio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -283,45 +283,6 @@ TEST_F (ViewFixture, WithoutOpenGLTheViewSaysSoAndTheWindowStillOpens)
 
 namespace
 {
-// Plays the processor in real time on a thread of its own, as an audio device would.
-class AudioThread
-{
-public:
-    AudioThread (QuorvaneAudioProcessor& processor, std::vector<int> notes, int blockSize = 256, double sampleRate = 48000.0)
-        : thread ([this, &processor, notes, blockSize, sampleRate]
-                  {
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      for (const int note : notes)
-                          midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-                      const auto blockMs = 1000.0 * blockSize / sampleRate;
-                      auto due = juce::Time::getMillisecondCounterHiRes();
-                      while (! stopping)
-                      {
-                          processor.processBlock (buffer, midi);
-                          midi.clear();
-                          ++blocks;
-                          due += blockMs;
-                          if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 1.0)
-                              juce::Thread::sleep ((int) wait);
-                      }
-                  })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stopping = true;
-        thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
-
 int brightPixels (const juce::Image& image)
 {
     int count = 0;
@@ -356,7 +317,7 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
     ASSERT_TRUE (window.waitUntilShowing());
 
     {
-        AudioThread audio (processor, { 48 });
+        RealTimeAudio audio (processor, { 48 });
         ASSERT_TRUE (waitUntil ([&] { return source.frameCounter.load() > 20 && view.renderedFrameCount() > 20; }, 20000))
             << "frames built " << source.frameCounter.load() << ", drawn " << view.renderedFrameCount()
             << ", rendering " << source.renderingActive.load() << ", sounding " << source.voiceSounding.load()

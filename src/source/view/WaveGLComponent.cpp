@@ -257,10 +257,15 @@ void WaveGLComponent::newOpenGLContextCreated()
 {
     if (! buildLineProgram())
     {
-        // A context that cannot run the view's shaders: say so instead of a black view.
+        // A context that cannot run the view's shaders: say so instead of a black view. The
+        // overlay is repainted from the message thread, where repaints are asked for.
         lineProgram.reset();
         openGLUnusable = true;
-        openGLContext->triggerRepaint();
+        juce::MessageManager::callAsync ([view = juce::Component::SafePointer<WaveGLComponent> (this)]
+                                         {
+                                             if (view != nullptr)
+                                                 view->repaint();
+                                         });
         return;
     }
 
@@ -538,12 +543,7 @@ void WaveGLComponent::kawasePass (unsigned sourceTexture, unsigned targetFramebu
     glUniform1i (blurTex, 0);
     glUniform2f (uTexel, 1.0f / (float) width, 1.0f / (float) height);
     glUniform1f (uOffset, offset);
-    glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, sourceTexture);
-    glBindVertexArray (quadVertexArray);
-    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray (0);
-    glBindTexture (GL_TEXTURE_2D, 0);
+    drawQuad (sourceTexture);
 }
 
 void WaveGLComponent::drawFullscreen (unsigned texture, float alpha)
@@ -552,6 +552,11 @@ void WaveGLComponent::drawFullscreen (unsigned texture, float alpha)
     glUniform1i (compositeTex, 0);
     glUniform1f (uGlowAlpha, alpha);
     glUniform1f (uMaxGlow, maxGlow);
+    drawQuad (texture);
+}
+
+void WaveGLComponent::drawQuad (unsigned texture)
+{
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, texture);
     glBindVertexArray (quadVertexArray);

@@ -79,6 +79,7 @@ private:
     void ensureFBOs (int width, int height);
     void drawFullscreen (unsigned texture, float alpha);
     void kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height, float offset);
+    void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
     bool drawLine (int width, int height, float thickness, float aaWidth);
     void syncBuffersToCurrentData();
     void clearToBlack (int width, int height);

@@ -205,13 +205,20 @@ TEST_F (ViewFixture, AnotherSourceIsBlackUntilItsFirstFrame)
     open();
     ASSERT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.25f); }, "WaveViewBeforeSwitch"));
 
+    // The panel lays the view over the other source's display area.
     SourceParams other;
-    view->setSourceParams (other);
+    view->place (view->getBounds(), other);
     EXPECT_TRUE (waitForPicture ([] (const juce::Image& image) { return isDark (image.getPixelAt (viewWidth / 2, rowOf (0.25f))); },
                                  "WaveViewSwitchedToEmptySource"));
 
     publishFlatFrame (other, 0.5f);
     EXPECT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.5f); }, "WaveViewOtherSourceFrame"));
+
+    // Placed again over the same source (a new layout): its frame stays.
+    const int framesBefore = view->renderedFrameCount();
+    view->place (view->getBounds().translated (0, 0), other);
+    EXPECT_TRUE (waitUntil ([&] { return view->renderedFrameCount() > framesBefore; }));
+    EXPECT_TRUE (showsFlatLineAt (captureView(), 0.5f));
     view->setSourceParams (source); // back before the other source goes
 }
 

@@ -16,6 +16,8 @@ class DisplayedSource
 public:
     explicit DisplayedSource (const SourceParams& shown) : source (&shown) {}
 
+    bool isShowing (const SourceParams& other) const noexcept { return source == &other; }
+
     // Message thread (frames are built there): the number of frames built so far.
     int frameCount() const noexcept;
 

@@ -118,6 +118,16 @@ void WaveGLComponent::renderImage()
     requestFrame();
 }
 
+void WaveGLComponent::place (juce::Rectangle<int> boundsInParent, SourceParams& source)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! displayedSource.isShowing (source))
+        setSourceParams (source);
+    setBounds (boundsInParent);
+    toFront (false);
+    renderImage();
+}
+
 void WaveGLComponent::shutdownOpenGL()
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -33,6 +33,11 @@ public:
     // Asks for a new OpenGL frame and a repaint of the markers (after a potential edit).
     void renderImage();
 
+    // What the owning panel calls to lay the view over the shown source's display area:
+    // the bounds in the parent's coordinates and the source to show (switched only when it
+    // is another one); brings the view to the front and asks for a render.
+    void place (juce::Rectangle<int> boundsInParent, SourceParams& source);
+
     // Stops polling and deletes the context. The owner calls it before destroying its
     // children; the destructor does it too.
     void shutdownOpenGL();

@@ -3,7 +3,8 @@
 # Xvfb takes a free display number (tried until one starts, so that several runs can share the machine)
 # and keeps atoms between connections (-noreset). The command gets a temporary HOME, marked
 # by the file .quorvane-temporary-home, so that nothing it does reaches the user's own
-# configuration or presets. The command's exit code is returned.
+# configuration or presets. The command's exit code is returned. QUORVANE_XVFB_ARGS adds
+# options of Xvfb's own (for instance "-extension GLX" for a display without OpenGL).
 set -u
 screen="$1"
 shift
@@ -25,7 +26,8 @@ trap cleanup EXIT
 start_xvfb()
 {
     : >"$display_file"
-    Xvfb ":$1" -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$display_file" 2>"$home/xvfb.log" &
+    # shellcheck disable=SC2086 # the extra options are words of their own
+    Xvfb ":$1" -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp ${QUORVANE_XVFB_ARGS:-} 3>"$display_file" 2>"$home/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 1 200); do
         [ -s "$display_file" ] && return 0

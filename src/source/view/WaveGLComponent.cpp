@@ -1,0 +1,611 @@
+#include "source/view/WaveGLComponent.h"
+
+#include "params/SourceParams.h"
+#include "shared/Constants.h"
+#include "source/view/OpenGLSupport.h"
+#include "source/view/WaveShaders.h"
+
+#include "BinaryData.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace juce::gl;
+
+namespace
+{
+// The context's pixel format: 8 bits per colour and alpha, 16 depth bits, no stencil, and
+// 4 samples where the machine has them (OpenGLSupport asks for the same).
+constexpr int colourBits = 8, alphaBits = 8, depthBits = 16, stencilBits = 0, multisamplingLevel = 4;
+constexpr int pollHz = 60;
+// Offset of a marker's label from its bar, and the label's box.
+constexpr int labelGap = 3, labelTop = 2, labelWidth = 42, labelHeight = 12;
+constexpr int maxGlowPasses = 128;
+constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
+
+// Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.
+constexpr float quadVertices[] = { -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
+                                   -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+constexpr int quadStride = 4 * (int) sizeof (float);
+
+void toFloats (juce::Colour colour, float* rgb)
+{
+    rgb[0] = colour.getFloatRed();
+    rgb[1] = colour.getFloatGreen();
+    rgb[2] = colour.getFloatBlue();
+}
+
+// Replaces a buffer's contents in place while its size stays, else re-specifies it.
+void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBytes)
+{
+    glBindBuffer (GL_ARRAY_BUFFER, buffer);
+    if (bytes == uploadedBytes)
+    {
+        glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data);
+    }
+    else
+    {
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) bytes, data, GL_DYNAMIC_DRAW);
+        uploadedBytes = bytes;
+    }
+}
+
+int uniform (const juce::OpenGLShaderProgram& program, const char* name)
+{
+    return glGetUniformLocation (program.getProgramID(), name);
+}
+
+bool buildProgram (juce::OpenGLShaderProgram& program, const char* vertex, const char* fragment)
+{
+    if (! program.addVertexShader (vertex) || ! program.addFragmentShader (fragment))
+        return false;
+    // Both full-screen programs read the one quad vertex array.
+    glBindAttribLocation (program.getProgramID(), WaveShaders::positionAttribute, "inPos");
+    glBindAttribLocation (program.getProgramID(), WaveShaders::textureAttribute, "inUV");
+    return program.link();
+}
+} // namespace
+
+const juce::String WaveGLComponent::noOpenGLNotice ("No OpenGL 3.2 on this display: the wave view is off");
+
+WaveGLComponent::WaveGLComponent (SourceParams& source)
+    : offersOpenGL (OpenGLSupport::offersCoreProfile32), displayedSource (source)
+{
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    setOpaque (false);
+
+    // Taken once: later scale changes do not reach the view.
+    toFloats (Constants::WAVE_A_COLOR, colourAFloats);
+    toFloats (Constants::WAVE_B_COLOR, colourBFloats);
+    lineThickness = Constants::WAVE_THICKNESS;
+    markerThickness = Constants::POTENTIAL_THICKNESS;
+
+    openGLContext = std::make_unique<juce::OpenGLContext>();
+    openGLContext->setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    openGLContext->setComponentPaintingEnabled (true);
+    juce::OpenGLPixelFormat format (colourBits, alphaBits, depthBits, stencilBits);
+    format.multisamplingLevel = multisamplingLevel;
+    openGLContext->setPixelFormat (format);
+    openGLContext->setMultisamplingEnabled (true);
+    openGLContext->setRenderer (this);
+    openGLContext->setContinuousRepainting (false);
+
+    frameValuesCopy.resize (Utilities::gridSize);
+    frameFlagsCopy.resize (Utilities::gridSize);
+    ringImage = juce::ImageCache::getFromMemory (BinaryData::lcdRing_png, BinaryData::lcdRing_pngSize);
+    startTimerHz (pollHz);
+}
+
+WaveGLComponent::~WaveGLComponent()
+{
+    shutdownOpenGL();
+}
+
+//==============================================================================
+void WaveGLComponent::setSourceParams (SourceParams& source)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    displayedSource = DisplayedSource (source);
+    lastFrameCounter = -1;
+    handOff.clear();
+    requestFrame();
+}
+
+void WaveGLComponent::renderImage()
+{
+    requestFrame();
+}
+
+void WaveGLComponent::place (juce::Rectangle<int> boundsInParent, SourceParams& source)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! displayedSource.isShowing (source))
+        setSourceParams (source);
+    setBounds (boundsInParent);
+    toFront (false);
+    renderImage();
+}
+
+void WaveGLComponent::shutdownOpenGL()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    stopTimer();
+    if (openGLContext != nullptr)
+    {
+        openGLContext->detach();
+        attached = false;
+        openGLContext.reset();
+    }
+}
+
+void WaveGLComponent::setData (const float* values, const std::uint8_t* phaseFlags, int count)
+{
+    handOff.post (values, phaseFlags, count);
+}
+
+void WaveGLComponent::timerCallback()
+{
+    const int counter = displayedSource.frameCount();
+    if (counter == lastFrameCounter)
+        return;
+    // Not recorded before the first frame exists, so that it is taken as soon as it does.
+    if (! displayedSource.copyNewestFrame (frameValuesCopy.data(), frameFlagsCopy.data()))
+        return;
+
+    lastFrameCounter = counter;
+    setData (frameValuesCopy.data(), frameFlagsCopy.data(), Utilities::gridSize);
+    if (attached)
+        openGLContext->triggerRepaint();
+
+    // The overlay is painted again only when its markers moved: a repaint renders it anew,
+    // which costs as much as the line itself on a software renderer.
+    if (const auto layout = displayedSource.markerLayout(); ! (layout == paintedMarkers))
+    {
+        paintedMarkers = layout;
+        repaint();
+    }
+}
+
+void WaveGLComponent::requestFrame()
+{
+    if (attached)
+        openGLContext->triggerRepaint();
+    repaint();
+}
+
+//==============================================================================
+void WaveGLComponent::parentHierarchyChanged()
+{
+    if (getPeer() != nullptr)
+        attachIfPossible();
+    else if (attached)
+        detachContext();
+}
+
+void WaveGLComponent::visibilityChanged()
+{
+    if (isVisible())
+        attachIfPossible();
+    else if (attached)
+        detachContext();
+}
+
+void WaveGLComponent::attachIfPossible()
+{
+    if (openGLContext == nullptr || attached || getPeer() == nullptr)
+        return;
+
+    if (! openGLAsked)
+    {
+        openGLAsked = true;
+        if (offersOpenGL == nullptr || ! offersOpenGL())
+            openGLUnusable = true;
+    }
+    if (openGLUnusable)
+    {
+        repaint();
+        return;
+    }
+
+    openGLContext->attachTo (*this);
+    attached = true;
+    requestFrame();
+}
+
+void WaveGLComponent::detachContext()
+{
+    openGLContext->detach();
+    attached = false;
+}
+
+//==============================================================================
+// With the context attached the framework paints this on its render thread, holding the
+// message thread's lock, and lays it over the OpenGL picture.
+void WaveGLComponent::paint (juce::Graphics& g)
+{
+    if (openGLUnusable)
+    {
+        g.fillAll (Constants::BG_COLOR);
+        g.setColour (Constants::LABEL_COLOR);
+        g.setFont (Constants::POTENTIAL_FONT);
+        const auto inset = getLocalBounds().reduced (juce::roundToInt ((float) getWidth() * noticeInset),
+                                                     juce::roundToInt ((float) getHeight() * noticeInset));
+        g.drawFittedText (noOpenGLNotice, inset, juce::Justification::centred, 2);
+    }
+
+    paintPotentials (g);
+
+    if (ringImage.isValid())
+        g.drawImage (ringImage, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+}
+
+void WaveGLComponent::paintPotentials (juce::Graphics& g)
+{
+    const auto potentials = displayedSource.potentials();
+    if (potentials.list == nullptr || potentials.count <= 0 || getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    g.setColour (Constants::POTENTIAL_COLOR.withAlpha (1.0f));
+    g.setFont (Constants::POTENTIAL_FONT);
+    const auto width = (float) getWidth();
+    for (int j = 0; j < potentials.count; ++j)
+    {
+        const float u = (float) potentials.list->positions[(size_t) j] / (float) Utilities::gridSize;
+        const float x = width * DisplayPositionMapping::waveToScreen (u, potentials.amounts);
+        g.fillRect (juce::Rectangle<float> (x - markerThickness / 2.0f, 0.0f, markerThickness, (float) getHeight()));
+        const int labelX = (int) std::lround (x + markerThickness / 2.0f + (float) labelGap);
+        g.drawText (Constants::PotentialSymbols[potentials.list->types[(size_t) j]],
+                    juce::Rectangle<int> (labelX, labelTop, labelWidth, labelHeight),
+                    juce::Justification::topLeft, false);
+    }
+}
+
+//==============================================================================
+void WaveGLComponent::newOpenGLContextCreated()
+{
+    if (! buildLineProgram())
+    {
+        // A context that cannot run the view's shaders: say so instead of a black view. The
+        // overlay is repainted from the message thread, where repaints are asked for.
+        lineProgram.reset();
+        openGLUnusable = true;
+        juce::MessageManager::callAsync ([view = juce::Component::SafePointer<WaveGLComponent> (this)]
+                                         {
+                                             if (view != nullptr)
+                                                 view->repaint();
+                                         });
+        return;
+    }
+
+    createBuffers();
+    ensureQuad();
+
+    lineProgram->use();
+    glUniform3fv (uColA, 1, colourAFloats);
+    glUniform3fv (uColB, 1, colourBFloats);
+    glUniform1f (uThickness, lineThickness);
+    glUniform1f (uAAWidthPx, 0.0f);
+
+    // The frame shown before the context was lost is drawn again.
+    handOff.repost (currentValues, currentFlags);
+    openGLContext->triggerRepaint();
+}
+
+bool WaveGLComponent::buildLineProgram()
+{
+    lineProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
+    if (! lineProgram->addVertexShader (WaveShaders::lineVertex) || ! lineProgram->addFragmentShader (WaveShaders::lineFragment)
+        || ! lineProgram->link())
+        return false;
+
+    const auto& program = *lineProgram;
+    uCount = uniform (program, "uCount");
+    uColA = uniform (program, "uColA");
+    uColB = uniform (program, "uColB");
+    uThickness = uniform (program, "uThickness");
+    uAAWidthPx = uniform (program, "uAAWidthPx");
+    uViewportH = uniform (program, "uViewportH");
+    uViewportW = uniform (program, "uViewportW");
+    inY = glGetAttribLocation (program.getProgramID(), "inY");
+    inFlagN = glGetAttribLocation (program.getProgramID(), "inFlagN");
+    inSlope = glGetAttribLocation (program.getProgramID(), "inSlope");
+    return true;
+}
+
+void WaveGLComponent::createBuffers()
+{
+    for (auto* buffer : { &valueBuffer, &flagBuffer, &slopeBuffer })
+    {
+        glGenBuffers (1, buffer);
+        glBindBuffer (GL_ARRAY_BUFFER, *buffer);
+        glBufferData (GL_ARRAY_BUFFER, 0, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glGenVertexArrays (1, &lineVertexArray);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void WaveGLComponent::ensureQuad()
+{
+    if (quadVertexArray != 0)
+        return;
+
+    glGenVertexArrays (1, &quadVertexArray);
+    glBindVertexArray (quadVertexArray);
+    glGenBuffers (1, &quadBuffer);
+    glBindBuffer (GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData (GL_ARRAY_BUFFER, sizeof (quadVertices), quadVertices, GL_STATIC_DRAW);
+
+    compositeProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
+    blurProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
+    // Without them the line is drawn without its glow rather than with garbage.
+    glowProgramsReady = buildProgram (*compositeProgram, WaveShaders::fullscreenVertex, WaveShaders::compositeFragment)
+                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragment);
+    compositeTex = uniform (*compositeProgram, "uTex");
+    uGlowAlpha = uniform (*compositeProgram, "uGlowAlpha");
+    uMaxGlow = uniform (*compositeProgram, "uMaxGlow");
+    blurTex = uniform (*blurProgram, "uTex");
+    uTexel = uniform (*blurProgram, "uTexel");
+    uOffset = uniform (*blurProgram, "uOffset");
+
+    glEnableVertexAttribArray (WaveShaders::positionAttribute);
+    glVertexAttribPointer (WaveShaders::positionAttribute, 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
+    glEnableVertexAttribArray (WaveShaders::textureAttribute);
+    glVertexAttribPointer (WaveShaders::textureAttribute, 2, GL_FLOAT, GL_FALSE, quadStride,
+                           reinterpret_cast<const void*> (2 * sizeof (float)));
+    glBindVertexArray (0);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void WaveGLComponent::ensureFBOs (int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    if (fboA != 0 && fboB != 0 && texA != 0 && texB != 0 && width == fboWidth && height == fboHeight)
+        return;
+
+    releaseFBOs();
+    fboWidth = width;
+    fboHeight = height;
+    for (auto [framebuffer, texture] : { std::pair { &fboA, &texA }, std::pair { &fboB, &texB } })
+    {
+        glGenTextures (1, texture);
+        glBindTexture (GL_TEXTURE_2D, *texture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture (GL_TEXTURE_2D, 0);
+
+        glGenFramebuffers (1, framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
+    }
+}
+
+void WaveGLComponent::releaseFBOs()
+{
+    for (auto* framebuffer : { &fboA, &fboB })
+        if (*framebuffer != 0)
+            glDeleteFramebuffers (1, framebuffer);
+    for (auto* texture : { &texA, &texB })
+        if (*texture != 0)
+            glDeleteTextures (1, texture);
+    fboA = fboB = texA = texB = 0;
+    fboWidth = fboHeight = 0;
+}
+
+void WaveGLComponent::releaseGLObjects()
+{
+    for (auto* buffer : { &valueBuffer, &flagBuffer, &slopeBuffer, &quadBuffer })
+        if (*buffer != 0)
+            glDeleteBuffers (1, buffer);
+    for (auto* vertexArray : { &lineVertexArray, &quadVertexArray })
+        if (*vertexArray != 0)
+            glDeleteVertexArrays (1, vertexArray);
+    valueBuffer = flagBuffer = slopeBuffer = quadBuffer = 0;
+    lineVertexArray = quadVertexArray = 0;
+}
+
+//==============================================================================
+void WaveGLComponent::renderOpenGL()
+{
+    glEnable (GL_MULTISAMPLE);
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_STENCIL_TEST);
+
+    double scale = openGLContext->getRenderingScale();
+    if (! (scale > 0.0))
+        scale = 1.0;
+    const int width = juce::roundToInt (getWidth() * scale);
+    const int height = juce::roundToInt (getHeight() * scale);
+    if (width < 1 || height < 1)
+        return;
+
+    const auto target = openGLContext->getFrameBufferID();
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    glViewport (0, 0, width, height);
+
+    // A multisampled target smooths the line itself; a single-sampled one gets a soft edge
+    // from the shader, half a pixel further out.
+    GLint samples = 0;
+    glGetIntegerv (GL_SAMPLES, &samples);
+    const bool shaderAntiAliasing = samples <= 1;
+    const float aaWidth = shaderAntiAliasing ? 1.0f : 0.0f;
+    const float thickness = lineThickness + (shaderAntiAliasing ? 0.5f : 0.0f);
+
+    if (handOff.tryTake (currentValues, currentFlags))
+        syncBuffersToCurrentData();
+    renderedFrames.fetch_add (1);
+
+    if (lineProgram == nullptr || valueBuffer == 0 || flagBuffer == 0 || slopeBuffer == 0
+        || uploadedValueBytes == 0 || uploadedFlagBytes == 0 || vertexCount <= 3)
+    {
+        clearToBlack (width, height);
+        return;
+    }
+
+    ensureQuad();
+    const bool glow = glowProgramsReady && glowAlpha > 1e-4f && glowPasses > 0.5f;
+    if (glow)
+    {
+        ensureFBOs (width, height);
+        glBindFramebuffer (GL_FRAMEBUFFER, fboA);
+        glViewport (0, 0, width, height);
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        const bool drawn = drawLine (width, height, thickness, aaWidth);
+        glBindFramebuffer (GL_FRAMEBUFFER, target);
+        if (! drawn)
+            return;
+
+        const int passes = std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
+        for (int j = 0; j < passes; ++j)
+        {
+            kawasePass (texA, fboB, width, height, (float) (j + 1));
+            std::swap (fboA, fboB);
+            std::swap (texA, texB);
+        }
+
+        glViewport (0, 0, width, height);
+        glDisable (GL_DEPTH_TEST);
+        glDisable (GL_CULL_FACE);
+        glBindFramebuffer (GL_FRAMEBUFFER, target);
+        glDisable (GL_SCISSOR_TEST);
+        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_ONE, GL_ONE);
+        drawFullscreen (texA, glowAlpha);
+        glDisable (GL_BLEND);
+    }
+    else
+    {
+        clearToBlack (width, height);
+    }
+
+    // The crisp line on top.
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    glViewport (0, 0, width, height);
+    drawLine (width, height, thickness, aaWidth);
+}
+
+bool WaveGLComponent::drawLine (int width, int height, float thickness, float aaWidth)
+{
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_CULL_FACE);
+    const bool blend = aaWidth > 0.0f;
+    if (blend)
+    {
+        glEnable (GL_BLEND);
+        glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+    {
+        glDisable (GL_BLEND);
+    }
+
+    lineProgram->use();
+    glUniform3fv (uColA, 1, colourAFloats);
+    glUniform3fv (uColB, 1, colourBFloats);
+    glUniform1i (uCount, sampleCount);
+    glUniform1f (uAAWidthPx, aaWidth);
+    glUniform1f (uThickness, thickness);
+    glUniform1f (uViewportW, (float) width);
+    glUniform1f (uViewportH, (float) height);
+
+    glBindVertexArray (lineVertexArray);
+    if (inY < 0 || inFlagN < 0)
+    {
+        glBindVertexArray (0);
+        return false;
+    }
+    glBindBuffer (GL_ARRAY_BUFFER, valueBuffer);
+    glEnableVertexAttribArray ((GLuint) inY);
+    glVertexAttribPointer ((GLuint) inY, 1, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (float), nullptr);
+    glBindBuffer (GL_ARRAY_BUFFER, flagBuffer);
+    glEnableVertexAttribArray ((GLuint) inFlagN);
+    glVertexAttribPointer ((GLuint) inFlagN, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1, nullptr);
+    if (inSlope >= 0)
+    {
+        glBindBuffer (GL_ARRAY_BUFFER, slopeBuffer);
+        glEnableVertexAttribArray ((GLuint) inSlope);
+        glVertexAttribPointer ((GLuint) inSlope, 1, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (float), nullptr);
+    }
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, vertexCount);
+    glBindVertexArray (0);
+    if (blend)
+        glDisable (GL_BLEND);
+    return true;
+}
+
+void WaveGLComponent::kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height, float offset)
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
+    glViewport (0, 0, width, height);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    blurProgram->use();
+    glUniform1i (blurTex, 0);
+    glUniform2f (uTexel, 1.0f / (float) width, 1.0f / (float) height);
+    glUniform1f (uOffset, offset);
+    drawQuad (sourceTexture);
+}
+
+void WaveGLComponent::drawFullscreen (unsigned texture, float alpha)
+{
+    compositeProgram->use();
+    glUniform1i (compositeTex, 0);
+    glUniform1f (uGlowAlpha, alpha);
+    glUniform1f (uMaxGlow, maxGlow);
+    drawQuad (texture);
+}
+
+void WaveGLComponent::drawQuad (unsigned texture)
+{
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glBindVertexArray (quadVertexArray);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray (0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
+void WaveGLComponent::clearToBlack (int width, int height)
+{
+    glViewport (0, 0, width, height);
+    glDisable (GL_DEPTH_TEST);
+    glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+}
+
+void WaveGLComponent::syncBuffersToCurrentData()
+{
+    vertices.build (currentValues, currentFlags);
+    sampleCount = (int) std::min (currentValues.size(), currentFlags.size());
+    vertexCount = vertices.vertexCount();
+    if (valueBuffer == 0 || flagBuffer == 0 || slopeBuffer == 0)
+        return; // no usable context: the frame waits in currentValues for the next one
+
+    upload (valueBuffer, vertices.values.data(), vertices.values.size() * sizeof (float), uploadedValueBytes);
+    upload (flagBuffer, vertices.flags.data(), vertices.flags.size(), uploadedFlagBytes);
+    glBindBuffer (GL_ARRAY_BUFFER, slopeBuffer);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.slopes.size() * sizeof (float)), vertices.slopes.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void WaveGLComponent::openGLContextClosing()
+{
+    releaseGLObjects();
+    lineProgram.reset();
+    sampleCount = vertexCount = 0;
+    uploadedValueBytes = uploadedFlagBytes = 0;
+    releaseFBOs();
+    compositeProgram.reset();
+    blurProgram.reset();
+    glowProgramsReady = false;
+}

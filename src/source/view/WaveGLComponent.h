@@ -1,0 +1,138 @@
+#pragma once
+
+#include "source/view/DisplayedSource.h"
+#include "source/view/FrameHandOff.h"
+#include "source/view/LineVertices.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SourceParams;
+
+// The wave view: the displayed source's newest display frame as a glowing line on black,
+// drawn with OpenGL 3.2 on the context's render thread, and the source's potential markers
+// and the bezel painted over it. It polls the source's frame counter at 60 Hz and draws
+// only when a frame arrived, its size changed or it was asked to: an idle view costs
+// nothing on the render thread.
+//
+// Without an OpenGL 3.2 core context the view attaches no context and paints a notice
+// instead, so that the editor still opens.
+class WaveGLComponent : public juce::Component, public juce::OpenGLRenderer, private juce::Timer
+{
+public:
+    explicit WaveGLComponent (SourceParams& source);
+    ~WaveGLComponent() override;
+
+    // Shows another source from its next frame on; black until that frame arrives.
+    void setSourceParams (SourceParams& source);
+
+    // Asks for a new OpenGL frame and a repaint of the markers (after a potential edit).
+    void renderImage();
+
+    // What the owning panel calls to lay the view over the shown source's display area:
+    // the bounds in the parent's coordinates and the source to show (switched only when it
+    // is another one); brings the view to the front and asks for a render.
+    void place (juce::Rectangle<int> boundsInParent, SourceParams& source);
+
+    // Stops polling and deletes the context. The owner calls it before destroying its
+    // children; the destructor does it too.
+    void shutdownOpenGL();
+
+    // Hands a frame to the render thread; the view's own timer calls it. Message thread.
+    void setData (const float* values, const std::uint8_t* phaseFlags, int count);
+
+    // Whether the machine offers an OpenGL 3.2 core context; asked once, the first time the
+    // view could attach. Tests replace it to take the path of a machine without one.
+    bool (*offersOpenGL) () = nullptr;
+
+    // False once the view found no usable OpenGL (no 3.2 context, or its shaders failed).
+    bool isOpenGLUsable() const noexcept { return ! openGLUnusable; }
+    bool isAttached() const noexcept { return attached; }
+
+    // Counts rendered OpenGL frames, for tests and measurements.
+    int renderedFrameCount() const noexcept { return renderedFrames.load(); }
+
+    // The notice painted where the picture would be.
+    static const juce::String noOpenGLNotice;
+
+private:
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override {}
+    void timerCallback() override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    void attachIfPossible();
+    void detachContext();
+    void requestFrame();
+    void paintPotentials (juce::Graphics& g);
+
+    // Render thread.
+    bool buildLineProgram();
+    void createBuffers();
+    void releaseGLObjects();
+    void ensureQuad();
+    void releaseFBOs();
+    void ensureFBOs (int width, int height);
+    void drawFullscreen (unsigned texture, float alpha);
+    void kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height, float offset);
+    void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
+    bool drawLine (int width, int height, float thickness, float aaWidth);
+    void syncBuffersToCurrentData();
+    void clearToBlack (int width, int height);
+
+    bool attached = false;
+    std::unique_ptr<juce::OpenGLContext> openGLContext;
+
+    // Line program and its handles; a handle below 0 is missing.
+    std::unique_ptr<juce::OpenGLShaderProgram> lineProgram;
+    int uCount = -1, uColA = -1, uColB = -1, uThickness = -1, uViewportH = -1, uViewportW = -1, uAAWidthPx = -1;
+    int inY = -1, inFlagN = -1, inSlope = -1;
+    unsigned valueBuffer = 0, flagBuffer = 0, slopeBuffer = 0;
+
+    // The frame drawn and its vertices (render thread).
+    std::vector<float> currentValues;
+    std::vector<std::uint8_t> currentFlags;
+    LineVertices vertices;
+    int sampleCount = 0;
+    int vertexCount = 0;
+    FrameHandOff handOff;
+
+    // Line colours (red, green, blue 0..1) and widths, fixed when the view is built.
+    float colourAFloats[3] {}, colourBFloats[3] {};
+    float lineThickness = 0.0f; // half width of the line in framebuffer pixels
+    float markerThickness = 0.0f;
+    size_t uploadedValueBytes = 0, uploadedFlagBytes = 0;
+
+    DisplayedSource displayedSource;
+    int lastFrameCounter = 0;
+    DisplayedSource::MarkerLayout paintedMarkers;
+    std::vector<float> frameValuesCopy;
+    std::vector<std::uint8_t> frameFlagsCopy;
+    juce::Image ringImage;
+
+    // Glow: ping-pong framebuffers, the blur and composite programs and the full-screen quad.
+    unsigned fboA = 0, fboB = 0, texA = 0, texB = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> compositeProgram, blurProgram;
+    int compositeTex = -1, uGlowAlpha = -1, uMaxGlow = -1, blurTex = -1, uTexel = -1, uOffset = -1;
+    bool glowProgramsReady = false;
+    unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
+    int fboWidth = 0, fboHeight = 0;
+    float glowPasses = 15.0f;
+    float glowAlpha = 3.0f;
+    float maxGlow = 0.25f;
+
+    std::atomic<bool> openGLUnusable { false };
+    bool openGLAsked = false;
+    std::atomic<int> renderedFrames { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveGLComponent)
+};

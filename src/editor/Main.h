@@ -2,13 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/MainStandIns.h"
 #include "editor/modulation/ModMapComponent.h"
 #include "editor/modulation/ModulationComponent.h"
 #include "editor/panels/FilterComponent.h"
 #include "editor/panels/GlobalComponent.h"
 #include "editor/panels/ZavrinComponent.h"
 #include "source/SourceComponent.h"
+#include "source/view/WaveGLComponent.h"
 #include "params/ModulatorParams.h"
 #include "widgets/Buttons.h"
 #include "widgets/Radios.h"
@@ -29,9 +29,8 @@ class Main : public juce::Component,
              private juce::Timer
 {
 public:
-    // The parts that are stand-ins until they are built (editor/MainStandIns.h); a real
-    // part replaces its line here.
-    using WaveView = WaveViewStandIn;               // WaveGLComponent
+    // The parts the panel holds, by the role they play in it.
+    using WaveView = WaveGLComponent;
     using SourcePanel = SourceComponent;
     using FilterPanel = FilterComponent;
     using GlobalPanel = GlobalComponent;

@@ -132,6 +132,9 @@ struct Rig
 
     void render (juce::MidiBuffer& midi)
     {
+        // Under an instruction counter a block can take longer than the pause after which the
+        // processor takes the stream for interrupted and stops every note.
+        processor->gapGuard.released();
         processor->processBlock (buffer, midi);
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             peak = std::max (peak, buffer.getMagnitude (c, 0, blockSize));

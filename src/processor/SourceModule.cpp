@@ -625,8 +625,24 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
     };
     float squares[gridSize + 8] {};
     const int n = std::clamp (count, 0, gridSize);
-    for (int j = 0; j < n; ++j)
-        squares[j] = squaredEnvelope (j);
+    // Beyond the Gaussian's reach the squares are exactly 0 (see FastMath::gaussianReach): on
+    // the whole grid only the points within reach of the centre, both ways round, are computed.
+    const auto [from, to] = FastMath::gaussianReach ((float) gridSize / 2, sigma, gridSize);
+    const int reach = gridSize / 2 - from;
+    const float beyond = FastMath::exp (-FastMath::expLimit);
+    if (n == gridSize && reach < gridSize / 2 && beyond * beyond == 0.0f)
+    {
+        for (int k = -reach; k <= reach; ++k)
+        {
+            const int j = (centre + k) & (gridSize - 1);
+            squares[j] = squaredEnvelope (j);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            squares[j] = squaredEnvelope (j);
+    }
     const float sum = FastMath::sumInParts (squares, (n + 7) / 8 * 8);
     return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
 }

@@ -210,12 +210,30 @@ void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcep
 }
 } // namespace
 
+namespace
+{
+template <typename Combine>
+void combineEach (float* out, const float* re, const float* im, Combine combineOne) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+        out[j] = combineOne (re[j], im[j]);
+}
+} // namespace
+
 void processCombineMode (float* out, const float* re, const float* im, Constants::CombinedMode mode) noexcept
 {
     if (mode < 0 || mode >= Constants::NumCombinedModes)
         return;
-    for (int j = 0; j < planeSize; ++j)
-        out[j] = combine (re[j], im[j], mode);
+    // The arithmetic modes in loops of their own, which run in vector instructions (the
+    // default sound's "r² + i²" among them); the others through the mode switch.
+    if (mode == Constants::SumOfSquares)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::SumOfSquares); });
+    else if (mode == Constants::Difference)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Difference); });
+    else if (mode == Constants::Mean)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Mean); });
+    else
+        combineEach (out, re, im, [mode] (float r, float i) { return combine (r, i, mode); });
 }
 
 void clampFinite (float* plane, float limit) noexcept

@@ -785,9 +785,15 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         return;
     }
 
-    float* re = scratch->planes.data();
-    copyMinusDC (plane, re);
-    std::fill (re + gridSize, re + 2 * gridSize, 0.0f);
-    limitHarmonics (harmonics);
-    std::copy (re, re + gridSize, table);
+    // One plane alone through the transform of real values, which takes half the work.
+    float* values = scratch->planes.data();
+    auto* bins = reinterpret_cast<std::complex<float>*> (scratch->spectrum.data());
+    copyMinusDC (plane, values);
+    tableFft.performReal (values, bins);
+    // Keep harmonics 0..H (their mirror bins follow), with the inverse's 1/512; the Nyquist
+    // bin always goes.
+    for (int bin = 0; bin < Fft512::bins; ++bin)
+        bins[bin] = bin <= harmonics && bin != gridSize / 2 ? bins[bin] * inverseSize : std::complex<float> {};
+    tableFft.performRealInverse (bins, values);
+    std::copy (values, values + gridSize, table);
 }

@@ -792,8 +792,11 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
     tableFft.performReal (values, bins);
     // Keep harmonics 0..H (their mirror bins follow), with the inverse's 1/512; the Nyquist
     // bin always goes.
-    for (int bin = 0; bin < Fft512::bins; ++bin)
-        bins[bin] = bin <= harmonics && bin != gridSize / 2 ? bins[bin] * inverseSize : std::complex<float> {};
+    const int kept = std::min (harmonics, gridSize / 2 - 1) + 1;
+    auto* parts = reinterpret_cast<float*> (bins);
+    for (int k = 0; k < 2 * kept; ++k)
+        parts[k] *= inverseSize;
+    std::fill (parts + 2 * kept, parts + 2 * Fft512::bins, 0.0f);
     tableFft.performRealInverse (bins, values);
     std::copy (values, values + gridSize, table);
 }

@@ -4,7 +4,6 @@
 
 #include <fftw3.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -21,8 +20,6 @@ struct SharedPlans
     // A plan holds for planes as far apart as those it was made for, so the backward plans
     // are made with the swap already in place.
     fftwf_plan splitPlans[2][numLayouts] {};
-    // Real values to bins and back, input and output apart: aligned, and any alignment.
-    fftwf_plan realPlans[2][2] {};
 
     SharedPlans()
     {
@@ -62,17 +59,6 @@ struct SharedPlans
         }
         fftwf_free (in);
         fftwf_free (out);
-
-        float* values = fftwf_alloc_real (Fft512::size);
-        auto* bins = fftwf_alloc_complex (Fft512::bins);
-        for (int aligned = 0; aligned < 2; ++aligned)
-        {
-            const unsigned flags = FFTW_ESTIMATE | (aligned != 0 ? 0u : FFTW_UNALIGNED);
-            realPlans[0][aligned] = fftwf_plan_dft_r2c_1d (Fft512::size, values, bins, flags);
-            realPlans[1][aligned] = fftwf_plan_dft_c2r_1d (Fft512::size, bins, values, flags);
-        }
-        fftwf_free (values);
-        fftwf_free (bins);
     }
 
     ~SharedPlans()
@@ -85,15 +71,6 @@ struct SharedPlans
             for (auto* p : direction)
                 if (p != nullptr)
                     fftwf_destroy_plan (p);
-        for (auto& direction : realPlans)
-            for (auto* p : direction)
-                if (p != nullptr)
-                    fftwf_destroy_plan (p);
-    }
-
-    fftwf_plan chooseReal (bool inverse, const void* in, const void* out) const noexcept
-    {
-        return realPlans[inverse ? 1 : 0][alignedForPlans (in) && alignedForPlans (out) ? 1 : 0];
     }
 
     static bool alignedForPlans (const void* p) noexcept
@@ -223,43 +200,4 @@ void Fft512::performSplit (const float* inputRe, const float* inputIm, float* ou
         outputRe[j] = transformed[j].real();
         outputIm[j] = transformed[j].imag();
     }
-}
-
-void Fft512::performReal (const float* input, std::complex<float>* output) const noexcept
-{
-    if (engine == Engine::juce)
-    {
-        std::complex<float> values[size], transformed[size];
-        for (int j = 0; j < size; ++j)
-            values[j] = { input[j], 0.0f };
-        performUnscaled (values, transformed, false);
-        std::copy (transformed, transformed + bins, output);
-        return;
-    }
-
-    auto* in = const_cast<float*> (input);
-    auto* out = reinterpret_cast<fftwf_complex*> (output);
-    fftwf_execute_dft_r2c (sharedPlans().chooseReal (false, in, out), in, out);
-}
-
-void Fft512::performRealInverse (std::complex<float>* input, float* output) const noexcept
-{
-    if (engine == Engine::juce)
-    {
-        std::complex<float> values[size], transformed[size];
-        values[0] = input[0].real();
-        values[size / 2] = input[size / 2].real();
-        for (int k = 1; k < size / 2; ++k)
-        {
-            values[k] = input[k];
-            values[size - k] = std::conj (input[k]);
-        }
-        performUnscaled (values, transformed, true);
-        for (int j = 0; j < size; ++j)
-            output[j] = transformed[j].real();
-        return;
-    }
-
-    auto* in = reinterpret_cast<fftwf_complex*> (input);
-    fftwf_execute_dft_c2r (sharedPlans().chooseReal (true, in, output), in, output);
 }

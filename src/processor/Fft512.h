@@ -47,15 +47,6 @@ public:
     void performSplit (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
                        bool inverse) const noexcept;
 
-    // The unscaled transform of `size` real values into bins 0 to size / 2 (bins + 1 complex
-    // values; the rest mirror them), and back from such bins, whose imaginary parts at 0 and
-    // size / 2 count as 0, into real values (the inverse overwrites the bins). About half the
-    // work of the complex transform. Buffers aligned to 64 bytes take the fastest plans;
-    // input and output must not overlap.
-    static constexpr int bins = size / 2 + 1;
-    void performReal (const float* input, std::complex<float>* output) const noexcept;
-    void performRealInverse (std::complex<float>* input, float* output) const noexcept;
-
     // Makes the shared plans now if they do not exist yet. Constructing an Fft512 does the same.
     static void preparePlans();
 

@@ -766,12 +766,15 @@ void SourceModule::limitHarmonics (int harmonics) noexcept
     float* binsIm = binsRe + gridSize;
     tableFft.performSplit (planes, planes + gridSize, binsRe, binsIm, false);
     // Keep harmonics 0..H and their mirror bins, with the inverse's 1/512; the Nyquist bin
-    // always goes.
-    for (int bin = 0; bin < gridSize; ++bin)
+    // always goes. Plain loops over the three stretches, not a choice per bin.
+    const int kept = std::clamp (harmonics, 0, gridSize / 2 - 1) + 1;
+    for (float* bins : { binsRe, binsIm })
     {
-        const bool keep = (bin <= harmonics || bin >= gridSize - harmonics) && bin != gridSize / 2;
-        binsRe[bin] = FastMath::select (keep, binsRe[bin] * inverseSize, 0.0f);
-        binsIm[bin] = FastMath::select (keep, binsIm[bin] * inverseSize, 0.0f);
+        for (int bin = 0; bin < kept; ++bin)
+            bins[bin] *= inverseSize;
+        std::fill (bins + kept, bins + gridSize - kept + 1, 0.0f);
+        for (int bin = gridSize - kept + 1; bin < gridSize; ++bin)
+            bins[bin] *= inverseSize;
     }
     tableFft.performSplit (binsRe, binsIm, planes, planes + gridSize, true);
 }
@@ -785,18 +788,9 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         return;
     }
 
-    // One plane alone through the transform of real values, which takes half the work.
-    float* values = scratch->planes.data();
-    auto* bins = reinterpret_cast<std::complex<float>*> (scratch->spectrum.data());
-    copyMinusDC (plane, values);
-    tableFft.performReal (values, bins);
-    // Keep harmonics 0..H (their mirror bins follow), with the inverse's 1/512; the Nyquist
-    // bin always goes.
-    const int kept = std::min (harmonics, gridSize / 2 - 1) + 1;
-    auto* parts = reinterpret_cast<float*> (bins);
-    for (int k = 0; k < 2 * kept; ++k)
-        parts[k] *= inverseSize;
-    std::fill (parts + 2 * kept, parts + 2 * Fft512::bins, 0.0f);
-    tableFft.performRealInverse (bins, values);
-    std::copy (values, values + gridSize, table);
+    float* re = scratch->planes.data();
+    copyMinusDC (plane, re);
+    std::fill (re + gridSize, re + 2 * gridSize, 0.0f);
+    limitHarmonics (harmonics);
+    std::copy (re, re + gridSize, table);
 }

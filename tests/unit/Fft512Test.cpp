@@ -156,32 +156,3 @@ TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
     EXPECT_EQ (s.spectrumIm.data(), s.spectrumRe.data() + n);
     EXPECT_EQ (s.collapseIm.data(), s.collapseRe.data() + n);
 }
-
-TEST (Fft512, RealValuesGiveTheHalfSpectrumAndComeBack)
-{
-    // The real parts of the test signal against the defining sums, with both engines and on
-    // aligned and unaligned buffers; the inverse is unscaled and takes the bins as they come.
-    const Spectrum x = testSignal();
-    Spectrum real (x.size());
-    for (size_t n = 0; n < x.size(); ++n)
-        real[n] = x[n].real();
-    const Spectrum expected = directTransform (real, false);
-
-    for (const auto engine : { Fft512::Engine::fftw, Fft512::Engine::juce })
-        for (const int offset : { 0, 1 })
-        {
-            Fft512 fft (engine);
-            alignas (64) std::array<float, Fft512::size + 1> values {};
-            alignas (64) std::array<std::complex<float>, Fft512::bins + 1> bins {};
-            for (int n = 0; n < Fft512::size; ++n)
-                values[(size_t) (n + offset)] = real[(size_t) n].real();
-            fft.performReal (values.data() + offset, bins.data() + offset);
-            for (int k = 0; k < Fft512::bins; ++k)
-                EXPECT_LT (std::abs (bins[(size_t) (k + offset)] - expected[(size_t) k]), 2e-4f) << "bin " << k;
-
-            values.fill (0.0f);
-            fft.performRealInverse (bins.data() + offset, values.data() + offset);
-            for (int n = 0; n < Fft512::size; ++n)
-                EXPECT_NEAR (values[(size_t) (n + offset)], (float) Fft512::size * real[(size_t) n].real(), 2e-3f) << "point " << n;
-        }
-}

@@ -627,8 +627,7 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
     const int n = std::clamp (count, 0, gridSize);
     // Beyond the Gaussian's reach the squares are exactly 0 (see FastMath::gaussianReach): on
     // the whole grid only the points within reach of the centre, both ways round, are computed.
-    const auto [from, to] = FastMath::gaussianReach ((float) gridSize / 2, sigma, gridSize);
-    const int reach = gridSize / 2 - from;
+    const int reach = gridSize / 2 - FastMath::gaussianReach ((float) gridSize / 2, sigma, gridSize).first;
     const float beyond = FastMath::exp (-FastMath::expLimit);
     if (n == gridSize && reach < gridSize / 2 && beyond * beyond == 0.0f)
     {

@@ -1,16 +1,22 @@
 // CPU cost of the whole processor per second of rendered audio at 48 kHz: 16 voices with both
-// sources sounding, at the default state and at simulation rate "H" with the heaviest wave
-// settings, and one voice for comparison. Each iteration renders one second in 512-sample
-// blocks; the label gives the time as a share of one core.
+// sources sounding, at the default state, at simulation rate "H" with the heaviest wave
+// settings (a chord struck at once), and the same settings with the notes started one after
+// another at scattered pitches, so that their time steps, which an LFO moves, never agree and
+// no voice can reuse another's tables; one voice for comparison. Each iteration renders one
+// second in 512-sample blocks; the label gives the time as a share of one core. A case whose
+// notes fade out while it is measured fails: silent waves cost less than the ones a player
+// hears.
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -18,7 +24,7 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerSecond = (int) (rate / blockSize);
 
-enum Scenario { defaults = 0, heaviest = 1 };
+enum Scenario { defaults = 0, heaviest = 1, staggered = 2 };
 
 double threadCpuSeconds()
 {
@@ -34,9 +40,10 @@ void set (QuorvaneAudioProcessor& processor, const juce::String& id, float plain
 }
 
 // Everything a source can be asked to do per step: potentials, mirrored flipped noisy edges,
-// damping, momentum collapse, two planes, every shaping stage, compression, a low harmonic
-// limit (high notes), and a step size that the matrix moves all the time. Filters, coupling
-// and the master chain stay at the default state's settings.
+// damping (slight, so that the notes sound as long as they are held), momentum collapse, two
+// planes, every shaping stage, compression, a low harmonic limit (high notes), and a step
+// size that the matrix moves all the time. Filters, coupling and the master chain stay at the
+// default state's settings.
 void makeHeaviest (QuorvaneAudioProcessor& processor)
 {
     auto& hub = processor.params;
@@ -45,7 +52,7 @@ void makeHeaviest (QuorvaneAudioProcessor& processor)
         const std::pair<const char*, float> settings[] {
             { "simFramerate_", 0.0f }, { "simSpeed_", 0.6f }, { "potentialStrength_", 0.8f },
             { "kineticStrength_", 0.8f }, { "edgeMode_", 1.0f }, { "flipEdges_", 1.0f },
-            { "dirtyEdges_", 1.0f }, { "edgeFade_", 1.0f }, { "waveDamp_", 0.5f },
+            { "dirtyEdges_", 1.0f }, { "edgeFade_", 1.0f }, { "waveDamp_", 0.2f },
             { "collapseMode_", 2.0f }, { "collapseShape_", 9.0f }, { "valueMode_", 1.0f },
             { "stereoPlanes_", 1.0f }, { "useImaginary_", 1.0f }, { "fmDepth_", 0.8f },
             { "fmRatio_", 0.7f }, { "waveSmooth_", 0.4f }, { "preGain_", 0.9f }, { "ampMode_", 4.0f },
@@ -70,7 +77,8 @@ void makeHeaviest (QuorvaneAudioProcessor& processor)
         source.populatePotentialsVector();
     }
 
-    // LFO 1 moves both sources' time step, so the split-step phases are recomputed often.
+    // LFO 1 moves both sources' time step, so the split-step phases are recomputed often. It
+    // restarts with each note, so notes started at different times step differently.
     hub.modulatorParams.tables[0].add ((DestinationType) 3, 0.2f);
     hub.modulatorParams.tables[0].add ((DestinationType) 19, 0.2f);
     hub.modulatorParams.rebuildRoutes();
@@ -82,6 +90,8 @@ struct Rig
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<QuorvaneAudioProcessor> processor = std::make_unique<QuorvaneAudioProcessor>();
     juce::AudioBuffer<float> buffer { 2, blockSize };
+    // The largest output value since the last call of takePeak.
+    float peak = 0.0f;
 
     Rig (Scenario scenario, int voices)
     {
@@ -89,23 +99,48 @@ struct Rig
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         set (*processor, "activeVoices_", 6.0f); // 16
         set (*processor, "enabledSource_II", 1.0f);
-        if (scenario == heaviest)
+        if (scenario != defaults)
             makeHeaviest (*processor);
         processor->setRateAndBufferSizeDetails (rate, blockSize);
         processor->prepareToPlay (rate, blockSize);
 
-        juce::MidiBuffer notes;
-        for (int k = 0; k < voices; ++k)
-            notes.addEvent (juce::MidiMessage::noteOn (1, (scenario == heaviest ? 72 : 48) + 3 * k, (juce::uint8) 100), 0);
-        render (notes);
-        juce::MidiBuffer none;
-        for (int b = 0; b < blocksPerSecond / 2; ++b)
-            render (none);
+        // A chord struck at once, or one note every other block (some 21 ms apart) at pitches
+        // scattered over six octaves; then half a second more.
+        const int blocksApart = scenario == staggered ? 2 : 0;
+        for (int b = 0; b <= blocksApart * (voices - 1) + blocksPerSecond / 2; ++b)
+        {
+            juce::MidiBuffer notes;
+            for (int k = 0; k < voices; ++k)
+                if (k * blocksApart == b)
+                    notes.addEvent (juce::MidiMessage::noteOn (1, firstNote (scenario, k), (juce::uint8) 100), 0);
+            render (notes);
+        }
     }
 
     ~Rig() { processor.reset(); }
 
-    void render (juce::MidiBuffer& midi) { processor->processBlock (buffer, midi); }
+    static int firstNote (Scenario scenario, int k)
+    {
+        switch (scenario)
+        {
+            case defaults:  return 48 + 3 * k;
+            case heaviest:  return 72 + 3 * k;
+            case staggered: return 36 + (k * 29) % 72;
+        }
+        return 60;
+    }
+
+    void render (juce::MidiBuffer& midi)
+    {
+        // Under an instruction counter a block can take longer than the pause after which the
+        // processor takes the stream for interrupted and stops every note.
+        processor->gapGuard.released();
+        processor->processBlock (buffer, midi);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = std::max (peak, buffer.getMagnitude (c, 0, blockSize));
+    }
+
+    float takePeak() noexcept { return std::exchange (peak, 0.0f); }
 
     int sounding() const
     {
@@ -116,32 +151,46 @@ struct Rig
     }
 };
 
+// Kept apart so that an instruction count can be limited to the measured rendering.
+[[gnu::noinline]] void renderOneSecond (Rig& rig)
+{
+    juce::MidiBuffer none;
+    for (int b = 0; b < blocksPerSecond; ++b)
+        rig.render (none);
+}
+
 void processorSecond (benchmark::State& state)
 {
     const auto scenario = (Scenario) state.range (0);
     const int voices = (int) state.range (1);
     Rig rig (scenario, voices);
-    juce::MidiBuffer none;
+    const float peakBefore = rig.takePeak();
 
     const double start = threadCpuSeconds();
     for (auto _ : state)
-        for (int b = 0; b < blocksPerSecond; ++b)
-            rig.render (none);
+        renderOneSecond (rig);
     const double share = (threadCpuSeconds() - start) / ((double) state.iterations() * blocksPerSecond * blockSize / rate);
 
+    // The last block alone would be too short to tell: the last second.
+    rig.takePeak();
+    renderOneSecond (rig);
     if (rig.sounding() != voices)
         state.SkipWithError ("not every voice sounded to the end");
-    const double target = scenario == defaults ? 0.10 : 0.35;
+    else if (! (rig.takePeak() > 0.25f * peakBefore))
+        state.SkipWithError ("the notes faded while they were measured");
+    const double target = scenario == defaults ? 0.04 : 0.20;
     state.SetLabel (juce::String (100.0 * share, 1).toStdString() + "% of one core"
                     + (voices == 16 ? " (target < " + std::to_string ((int) (100 * target)) + "%)" : ""));
 }
 
 void scenariosAndVoices (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({ "heaviestH", "voices" });
-    for (int scenario : { defaults, heaviest })
+    // scenario 0: default state, 1: heaviest chord at rate "H", 2: the same settings, staggered notes.
+    b->ArgNames ({ "scenario", "voices" });
+    for (int scenario : { defaults, heaviest, staggered })
         for (int voices : { 1, 16 })
-            b->Args ({ scenario, voices });
+            if (scenario != staggered || voices > 1)
+                b->Args ({ scenario, voices });
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 // Elementary functions for the engine's per-point loops, written as straight-line code without
 // branches or library calls so that the compiler turns a loop over them into vector
@@ -55,15 +56,31 @@ inline float scaleByPowerOfTwo (float x, int n) noexcept
 
 // e^t: within two units in the last place for -87 <= t <= 88; below that the result runs
 // through the subnormals to 0, above it stays at e^88.6 (about 3e38). Not a number gives 0.
+// From -expLimit down every t gives the same value, e^-expLimit.
+constexpr float expLimit = 104.0f;
+
 inline float exp (float t) noexcept
 {
-    t = clamp (t, -104.0f, 88.6f);
+    t = clamp (t, -expLimit, 88.6f);
     const float n = roundSmall (t * 1.44269504f);
     // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
     const float r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
     const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
                       + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r + r + 1.0f;
     return scaleByPowerOfTwo (p, (int) n);
+}
+
+// The points j of 0..count-1, as [from, to), outside which exp (-d^2 / (2 sigma^2)) with
+// d = j - centre meets the lower limit of exp, and so gives e^-expLimit: the reach of a
+// Gaussian, with two points to spare for rounding. Everything when sigma or centre is not finite.
+inline std::pair<int, int> gaussianReach (float centre, float sigma, int count) noexcept
+{
+    const double reach = std::sqrt (2.0 * (double) expLimit) * std::abs ((double) sigma) + 2.0;
+    if (! (std::isfinite (reach) && std::isfinite (centre)))
+        return { 0, count };
+    const double from = std::clamp (std::floor ((double) centre - reach), 0.0, (double) count);
+    const double to = std::clamp (std::ceil ((double) centre + reach) + 1.0, 0.0, (double) count);
+    return { (int) from, (int) to };
 }
 
 // Natural logarithm of a positive x, subnormals included, within two units in the last

@@ -182,9 +182,13 @@ void FilterModule::processBiquad (float* left, float* right, int numSamples)
         return 0.0f;
     };
 
+    // Once the cutoff has reached its target (the target holds for the whole block) the slew
+    // leaves the coefficients as they are: only the first sample takes it then.
+    const bool moving = ! cutoffSlew.settledAt (targetNote);
     for (int i = 0; i < numSamples; ++i)
     {
-        slewAndUpdate();
+        if (moving || i == 0)
+            slewAndUpdate();
         left[i] = run (left[i], z1L, z2L);
         if (right != nullptr)
             right[i] = run (right[i], z1R, z2R);
@@ -193,10 +197,13 @@ void FilterModule::processBiquad (float* left, float* right, int numSamples)
 
 void FilterModule::processLadder (float* left, float* right, int numSamples)
 {
-    // Both channels advance through the slew together, sample by sample.
+    // Both channels advance through the slew together, sample by sample (only the first once
+    // the cutoff has reached its target, see processBiquad).
+    const bool moving = ! cutoffSlew.settledAt (targetNote);
     for (int i = 0; i < numSamples; ++i)
     {
-        slewAndUpdate();
+        if (moving || i == 0)
+            slewAndUpdate();
         left[i] = ladderSample (left[i], ladderLeft);
         if (right != nullptr)
             right[i] = ladderSample (right[i], ladderRight);

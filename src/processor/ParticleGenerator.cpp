@@ -45,13 +45,18 @@ namespace
 {
 // The envelope of every point first, in vector instructions, then the shape's values: with
 // the shape chosen once per packet rather than once per point, each loop is straight code.
+// Far from the centre the envelope takes one value (the engine's exponential gives 0 from
+// e^-104 down), so only the points within reach take an exponential. The shape is computed
+// everywhere: a zero keeps the sign of the shape's value, which the "Angle" mapping hears.
 template <typename Shape>
 void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec& spec, Shape shape) noexcept
 {
     const float sigma = spec.width;
     const float twoSigmaSquared = 2.0f * sigma * sigma;
+    const auto [from, to] = FastMath::gaussianReach (spec.centre, sigma, gridSize);
     float envelope[gridSize];
-    for (int j = 0; j < gridSize; ++j)
+    std::fill (envelope, envelope + gridSize, spec.amplitude * FastMath::exp (-FastMath::expLimit));
+    for (int j = from; j < to; ++j)
     {
         const float d = (float) j - spec.centre;
         envelope[j] = spec.amplitude * FastMath::exp (-d * d / twoSigmaSquared);

@@ -625,8 +625,23 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
     };
     float squares[gridSize + 8] {};
     const int n = std::clamp (count, 0, gridSize);
-    for (int j = 0; j < n; ++j)
-        squares[j] = squaredEnvelope (j);
+    // Beyond the Gaussian's reach the squares are exactly 0 (see FastMath::gaussianReach): on
+    // the whole grid only the points within reach of the centre, both ways round, are computed.
+    const int reach = gridSize / 2 - FastMath::gaussianReach ((float) gridSize / 2, sigma, gridSize).first;
+    const float beyond = FastMath::exp (-FastMath::expLimit);
+    if (n == gridSize && reach < gridSize / 2 && beyond * beyond == 0.0f)
+    {
+        for (int k = -reach; k <= reach; ++k)
+        {
+            const int j = (centre + k) & (gridSize - 1);
+            squares[j] = squaredEnvelope (j);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+            squares[j] = squaredEnvelope (j);
+    }
     const float sum = FastMath::sumInParts (squares, (n + 7) / 8 * 8);
     return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
 }
@@ -750,12 +765,15 @@ void SourceModule::limitHarmonics (int harmonics) noexcept
     float* binsIm = binsRe + gridSize;
     tableFft.performSplit (planes, planes + gridSize, binsRe, binsIm, false);
     // Keep harmonics 0..H and their mirror bins, with the inverse's 1/512; the Nyquist bin
-    // always goes.
-    for (int bin = 0; bin < gridSize; ++bin)
+    // always goes. Plain loops over the three stretches, not a choice per bin.
+    const int kept = std::clamp (harmonics, 0, gridSize / 2 - 1) + 1;
+    for (float* bins : { binsRe, binsIm })
     {
-        const bool keep = (bin <= harmonics || bin >= gridSize - harmonics) && bin != gridSize / 2;
-        binsRe[bin] = FastMath::select (keep, binsRe[bin] * inverseSize, 0.0f);
-        binsIm[bin] = FastMath::select (keep, binsIm[bin] * inverseSize, 0.0f);
+        for (int bin = 0; bin < kept; ++bin)
+            bins[bin] *= inverseSize;
+        std::fill (bins + kept, bins + gridSize - kept + 1, 0.0f);
+        for (int bin = gridSize - kept + 1; bin < gridSize; ++bin)
+            bins[bin] *= inverseSize;
     }
     tableFft.performSplit (binsRe, binsIm, planes, planes + gridSize, true);
 }

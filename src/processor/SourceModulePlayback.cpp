@@ -7,17 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
 {
 constexpr float tableSize = (float) SourceModule::gridSize;
 constexpr float modThreshold = 1e-4f;
-
-float finiteOrZero (float v) noexcept
-{
-    return std::isfinite (v) ? v : 0.0f;
-}
 
 // The read position modulo whole periods; a position that is not finite restarts the cycle.
 float wrapReadPosition (float pos) noexcept
@@ -344,6 +340,46 @@ void SourceModule::wrapAndSwap (float& pos) noexcept
     newTableReady = false;
 }
 
+namespace
+{
+// Samples rendered per pass of the per-sample loop (see renderSamples).
+constexpr int renderRun = 64;
+
+// The table reads of a run, each a Catmull-Rom read times its gain; a value that is not
+// finite becomes 0. The arrays never overlap; saying so lets the arithmetic run in vector
+// instructions between the four reads of each sample.
+void readTable (const float* __restrict table, const int* __restrict index, const float* __restrict fraction,
+                const float* __restrict gains, float* __restrict out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float v = SourceModule::cubic4 (table, index[j], fraction[j]) * gains[j];
+        out[j] = std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
+    }
+}
+
+// A slew's value for each sample of a run.
+void slewRun (Utilities::SlewSmoother& slew, bool settled, float target, float* values, int n) noexcept
+{
+    if (settled)
+        std::fill (values, values + n, slew.current);
+    else
+        for (int j = 0; j < n; ++j)
+            values[j] = slew.process (target);
+}
+
+// Pans a run and adds it, times each sample's send level, into two channels.
+void mixInto (float* __restrict first, float* __restrict second, const float* __restrict left,
+              const float* __restrict right, const float* __restrict pans, const float* __restrict sends, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        first[j] += left[j] * (1.0f - pans[j]) * sends[j];
+        second[j] += right[j] * pans[j] * sends[j];
+    }
+}
+} // namespace
+
 template <bool parallel, bool stereo, bool autoClock, bool latest>
 void SourceModule::renderSamples (float* const* channels, int start, int n, float& pos, float targetA,
                                   float targetB) noexcept
@@ -354,49 +390,66 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
     const bool panSettled = panSlew.settledAt (panValue);
     const bool sendASettled = sendASlew.settledAt (targetA);
     const bool sendBSettled = ! parallel || sendBSlew.settledAt (targetB);
-    auto slewed = [] (Utilities::SlewSmoother& slew, bool settled, float target) noexcept
+    // Runs of samples in passes: one sample after another what carries from each sample to
+    // the next (read position, envelope, moving slews, auto-reinit clock), then the table
+    // reads, then panning and sends, which run in vector instructions.
+    for (int runStart = start; runStart < start + n; runStart += renderRun)
     {
-        return settled ? slew.current : slew.process (target);
-    };
-
-    for (int j = start; j < start + n; ++j)
-    {
+        const int count = std::min (renderRun, start + n - runStart);
+        float positions[renderRun];
+        for (int j = 0; j < count; ++j)
+        {
+            positions[j] = pos;
+            pos += phaseInc;
+        }
+        int index[renderRun];
+        float fraction[renderRun];
+        for (int j = 0; j < count; ++j)
+        {
+            index[j] = (int) positions[j];
+            fraction[j] = positions[j] - (float) index[j];
+        }
         if constexpr (autoClock)
         {
-            autoReinitPhase += autoReinitInc;
-            if (autoReinitPhase >= 1.0)
+            for (int j = 0; j < count; ++j)
             {
-                autoReinitPhase -= 1.0;
-                autoReinitDue = true;
+                autoReinitPhase += autoReinitInc;
+                if (autoReinitPhase >= 1.0)
+                {
+                    autoReinitPhase -= 1.0;
+                    autoReinitDue = true;
+                }
             }
         }
 
-        const int i = (int) pos;
-        const float f = pos - (float) i;
-        const float g = slewed (gainSlew, gainSettled, gainValue) * ampEnv.getNextSample();
-        float left = finiteOrZero (cubic4 (frontLeft, i, f) * g);
-        float right = left;
-        if constexpr (stereo)
-            right = finiteOrZero (cubic4 (frontRight, i, f) * g);
-
-        const float p = slewed (panSlew, panSettled, panValue);
-        left *= 1.0f - p;
-        right *= p;
-
-        const float a = slewed (sendASlew, sendASettled, targetA);
-        channels[0][j] += left * a;
-        channels[1][j] += right * a;
+        float gains[renderRun];
+        for (int j = 0; j < count; ++j)
+            gains[j] = ampEnv.getNextSample();
+        if (gainSettled)
+            for (int j = 0; j < count; ++j)
+                gains[j] = gainSlew.current * gains[j];
+        else
+            for (int j = 0; j < count; ++j)
+                gains[j] = gainSlew.process (gainValue) * gains[j];
+        float pans[renderRun], sendsA[renderRun], sendsB[renderRun];
+        slewRun (panSlew, panSettled, panValue, pans, count);
+        slewRun (sendASlew, sendASettled, targetA, sendsA, count);
         if constexpr (parallel)
-        {
-            const float b = slewed (sendBSlew, sendBSettled, targetB);
-            channels[2][j] += left * b;
-            channels[3][j] += right * b;
-        }
+            slewRun (sendBSlew, sendBSettled, targetB, sendsB, count);
+
+        float left[renderRun], right[renderRun];
+        readTable (frontLeft, index, fraction, gains, left, count);
+        if constexpr (stereo)
+            readTable (frontRight, index, fraction, gains, right, count);
+        const float* rightValues = stereo ? right : left;
+
+        mixInto (channels[0] + runStart, channels[1] + runStart, left, rightValues, pans, sendsA, count);
+        if constexpr (parallel)
+            mixInto (channels[2] + runStart, channels[3] + runStart, left, rightValues, pans, sendsB, count);
 
         if constexpr (latest)
-            level = 0.9f * level + 0.1f * 0.707f * (std::abs (left) + std::abs (right));
-
-        pos += phaseInc;
+            for (int j = 0; j < count; ++j)
+                level = 0.9f * level + 0.1f * 0.707f * (std::abs (left[j] * (1.0f - pans[j])) + std::abs (rightValues[j] * pans[j]));
     }
 }
 
@@ -423,32 +476,37 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
     const float targetA = sendA;
     const float targetB = sendB;
 
+    // The samples run from one wrap of the read position to the next, where a finished table
+    // may be swapped in. The ticks that fall among them run after them, in order: a tick
+    // touches nothing those samples read (it builds the back tables, the front ones play), and
+    // each still runs before the next wrap that could swap in its table. Only the auto-reinit
+    // clock, whose flag the last tick of a step takes, keeps each tick at its own place.
+    const bool ticksBetweenSamples = autoReinit;
     float pos = readPos;
     int countdown = std::max (1, tickCountdown);
     int offset = 0;
     while (offset < numSamples)
     {
-        const int chunkEnd = offset + std::min (numSamples - offset, countdown);
-        const int chunk = chunkEnd - offset;
-        while (offset < chunkEnd)
-        {
-            if (pos >= tableSize || ! std::isfinite (pos))
-                wrapAndSwap (pos);
-            int n = chunkEnd - offset;
-            // Cut where the read position wraps, so that a swap always falls between samples.
-            if (phaseInc > 0.0f)
-                n = (int) juce::jlimit (1.0f, (float) n, std::ceil ((tableSize - pos) / phaseInc));
-            (this->*render) (channels, offset, n, pos, targetA, targetB);
-            offset += n;
-        }
+        if (pos >= tableSize || ! std::isfinite (pos))
+            wrapAndSwap (pos);
+        int n = numSamples - offset;
+        if (ticksBetweenSamples)
+            n = std::min (n, countdown);
+        // Cut where the read position wraps, so that a swap always falls between samples.
+        if (phaseInc > 0.0f)
+            n = (int) juce::jlimit (1.0f, (float) n, std::ceil ((tableSize - pos) / phaseInc));
+        (this->*render) (channels, offset, n, pos, targetA, targetB);
+        offset += n;
 
-        countdown -= chunk;
-        if (countdown <= 0)
+        int rendered = n;
+        while (rendered >= countdown)
         {
+            rendered -= countdown;
             runSimulationTick (tickIndex);
             tickIndex = (tickIndex + 1) % ticksPerStep;
             countdown = std::max (1, samplesPerTick);
         }
+        countdown -= rendered;
     }
 
     readPos = pos;

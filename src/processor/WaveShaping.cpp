@@ -157,14 +157,83 @@ float compressValue (float v, CompressorSettings c) noexcept
     const float lowered = std::copysign (select (compressed > -100.0f, FastMath::exp (compressed * nepersPerDb), 0.0f), v);
     return select (level > c.thresholdDb, lowered, v);
 }
+
+// Four floats in one vector register: a GCC and Clang extension that compiles to the target's
+// own vector instructions, for a loop the compiler would not vectorise on its own.
+using Float4 = float __attribute__ ((vector_size (16)));
+
+Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store4 (float* p, Float4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+// Square roots of four values by the processor's own instruction where there is one: in a
+// loop, std::sqrt keeps a library call beside each square root (for the error flag), which
+// stops the loop from running in vector instructions.
+Float4 squareRoots (Float4 x) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps (x);
+#else
+    for (int k = 0; k < 4; ++k)
+        x[k] = std::sqrt (x[k]);
+    return x;
+#endif
+}
+
+// Compression at the ratio of 4 the sources use. Above the threshold T the level
+// (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
+// logarithm and an exponential, the same curve within rounding, and cheap enough to run over
+// the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
+// infinity counts as the largest float.
+void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
+{
+    const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
+    const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
+    alignas (16) float roots[planeSize];
+    for (int j = 0; j < planeSize; ++j)
+        roots[j] = std::min (std::abs (plane[j]), std::numeric_limits<float>::max());
+    for (int j = 0; j < planeSize; j += 4)
+        store4 (roots + j, squareRoots (squareRoots (load4 (roots + j))));
+    for (int j = 0; j < planeSize; ++j)
+    {
+        const float v = plane[j];
+        plane[j] = select (std::abs (v) > threshold, std::copysign (scale * roots[j], v), v) * makeup;
+    }
+}
+} // namespace
+
+namespace
+{
+template <typename Combine>
+void combineEach (float* out, const float* re, const float* im, Combine combineOne) noexcept
+{
+    for (int j = 0; j < planeSize; ++j)
+        out[j] = combineOne (re[j], im[j]);
+}
 } // namespace
 
 void processCombineMode (float* out, const float* re, const float* im, Constants::CombinedMode mode) noexcept
 {
     if (mode < 0 || mode >= Constants::NumCombinedModes)
         return;
-    for (int j = 0; j < planeSize; ++j)
-        out[j] = combine (re[j], im[j], mode);
+    // The arithmetic modes in loops of their own, which run in vector instructions (the
+    // default sound's "r² + i²" among them); the others through the mode switch.
+    if (mode == Constants::SumOfSquares)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::SumOfSquares); });
+    else if (mode == Constants::Difference)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Difference); });
+    else if (mode == Constants::Mean)
+        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Mean); });
+    else
+        combineEach (out, re, im, [mode] (float r, float i) { return combine (r, i, mode); });
 }
 
 void clampFinite (float* plane, float limit) noexcept
@@ -202,22 +271,6 @@ void applyFrequencyModulation (float* plane, float* scratch, float depth, float 
 
 namespace
 {
-// Four floats in one vector register: a GCC and Clang extension that compiles to the target's
-// own vector instructions, for a loop the compiler would not vectorise on its own.
-using Float4 = float __attribute__ ((vector_size (16)));
-
-Float4 load4 (const float* p) noexcept
-{
-    Float4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-void store4 (float* p, Float4 v) noexcept
-{
-    std::memcpy (p, &v, sizeof (v));
-}
-
 // The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
 // side. One step at a time each plane's chain would wait on every multiply and add; instead
 // each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
@@ -343,6 +396,12 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             // would keep the loop from running in vector instructions.
             const CompressorSettings settings = compressor;
             const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
+            // (Levels below -70 dB count as -70 dB, which only a lower threshold would tell.)
+            if (settings.ratio == 4.0f && settings.thresholdDb >= -70.0f)
+            {
+                compressAtRatioFour (plane, settings.thresholdDb, makeup);
+                break;
+            }
             // Most of a wave lies below the threshold, where only the make-up applies: blocks
             // without a value near or above it skip the level computation.
             const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));

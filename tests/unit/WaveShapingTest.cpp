@@ -120,6 +120,45 @@ TEST (WaveShaping, AmpModesFollowTheirFormulas)
     EXPECT_EQ (silent, filled (0.0f));
 }
 
+TEST (WaveShaping, CompressionFollowsItsCurveAtEveryLevel)
+{
+    // Magnitudes from 1e-6 to 1e6 against the curve in double precision, at the ends and in
+    // the middle of the threshold's range; at 3:1 as well, which takes the general path.
+    for (const float ratio : { 4.0f, 3.0f })
+        for (const float threshold : { -70.0f, -20.0f, 0.0f })
+        {
+            const float makeup = std::pow (10.0f, -0.0375f * threshold);
+            double worst = 0.0;
+            for (int start = -6000; start < 6000; start += 512)
+            {
+                Plane p;
+                for (int j = 0; j < 512; ++j)
+                    p[(size_t) j] = (j % 2 == 0 ? 1.0f : -1.0f) * std::pow (10.0f, (float) (start + j) * 1e-3f);
+                const Plane in = p;
+                Utilities::applyAmpMode (p.data(), Utilities::compress, false, { threshold, ratio, makeup });
+                for (int j = 0; j < 512; ++j)
+                {
+                    const double v = in[(size_t) j];
+                    const double level = 20.0 * std::log10 (std::abs (v));
+                    const double magnitude = level > threshold ? std::pow (10.0, ((level - threshold) / ratio + threshold) / 20.0)
+                                                               : std::abs (v);
+                    const double exact = std::copysign (magnitude, v) * (threshold < 0.0f ? makeup : 1.0f);
+                    worst = std::max (worst, std::abs (p[(size_t) j] - exact) / std::abs (exact));
+                }
+            }
+            EXPECT_LT (worst, 3e-6) << "ratio " << ratio << " threshold " << threshold;
+        }
+
+    // Not a number passes; an infinity comes out finite, far above the threshold.
+    Plane p = filled (std::numeric_limits<float>::quiet_NaN());
+    p[1] = std::numeric_limits<float>::infinity();
+    p[2] = -std::numeric_limits<float>::infinity();
+    Utilities::applyAmpMode (p.data(), Utilities::compress, false, { -20.0f, 4.0f, 1.0f });
+    EXPECT_TRUE (std::isnan (p[0]));
+    EXPECT_TRUE (std::isfinite (p[1]) && p[1] > 1e8f);
+    EXPECT_TRUE (std::isfinite (p[2]) && p[2] < -1e8f);
+}
+
 TEST (WaveShaping, SoftClipStaysWithinTwoUnitsInTheLastPlaceOfTanh)
 {
     // Every value from -12 to 12 in steps of about 1e-4, and the signed zero.

@@ -95,7 +95,8 @@ public:
 
     static constexpr int cellWidth = 120, cellHeight = 100;
 
-    QuorvaneAudioProcessor processor;
+    // At the layout defaults: the help-line and value-text cases read the defaults.
+    QuorvaneAudioProcessor processor { QuorvaneAudioProcessor::InitialState::layoutDefaults };
     ControlBox<float> levelBox;
     ControlBox<int> stepsBox;
     ControlBox<float> shapeBox;

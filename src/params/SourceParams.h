@@ -31,12 +31,13 @@
 class SourceParams : private juce::Timer
 {
 public:
-    static const juce::StringArray ValueModeValues;
-    static const juce::StringArray CombinedModeValues;
-    static const juce::StringArray CollapseModeValues;
-    static const juce::StringArray FramerateModeValues;
-    static const juce::StringArray AmpModeValues;
-    static const juce::StringArray EdgeModeValues;
+    // The choice lists; each index is the value of the named enumeration beside it.
+    static const juce::StringArray ValueModeValues;     // Constants::ValueMode
+    static const juce::StringArray CombinedModeValues;  // Constants::CombinedMode
+    static const juce::StringArray CollapseModeValues;  // Constants::CollapseMode
+    static const juce::StringArray FramerateModeValues; // Constants::SimulationRate
+    static const juce::StringArray AmpModeValues;       // Constants::AmpMode
+    static const juce::StringArray EdgeModeValues;      // Constants::EdgeMode
 
     // Creates the 46 sound parameters in host order into this object's pointers.
     // sourceIndex 0 = "I", 1 = "II".
@@ -192,12 +193,12 @@ public:
 
     // Display copies of the wave-shaping parameters, in display units, written by this
     // object's parameter callbacks on whatever thread sets the parameter.
-    std::atomic<int> displayValueMode { 0 };
-    std::atomic<int> displayCombinedMode { 0 };
+    std::atomic<int> displayValueMode { Constants::valueCombine };
+    std::atomic<int> displayCombinedMode { Constants::SumOfSquares };
     std::atomic<bool> displayAbsValues { false };
     std::atomic<bool> displayPolarValues { true };
     std::atomic<bool> displayUseImaginary { false };
-    std::atomic<int> displayAmpMode { 1 };
+    std::atomic<int> displayAmpMode { Constants::softClip };
     std::atomic<float> displayCompThreshold { 0.0f }; // dB
     static constexpr float displayCompRatio = 4.0f;
     std::atomic<float> displayCompMakeup { 1.0f };

@@ -58,7 +58,7 @@ void SourceParams::calcIsPolarValues() noexcept
 {
     const int combined = displayCombinedMode;
     displayPolarValues = displayAbsValues
-                         || (displayValueMode != 1
+                         || (displayValueMode != Constants::valueSingle
                              && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
 }
 
@@ -151,10 +151,10 @@ bool SourceParams::buildFrame() noexcept
         std::copy_n (wave->table (1), size, frameIm.data());
 
         // A value mode outside the list leaves the previous frame's values.
-        if (displayValueMode == 0)
+        if (displayValueMode == Constants::valueCombine)
             Utilities::processCombineMode (frameWave.data(), frameRe.data(), frameIm.data(),
                                            (Constants::CombinedMode) displayCombinedMode.load());
-        else if (displayValueMode == 1)
+        else if (displayValueMode == Constants::valueSingle)
             std::copy_n (displayUseImaginary ? frameIm.data() : frameRe.data(), size, frameWave.data());
         if (displayAbsValues)
             Utilities::applyAbsolute (frameWave.data());

@@ -151,7 +151,7 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 5:  processPotentialStep (psiRe.data(), psiIm.data()); break;
         case 6:  applyDamping(); break;
         case 7:  runCollapse(); break;
-        case 8:  mapValues(); break;
+        case valueMappingTick: mapValues(); break;
         case 9:
             Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
             resamplePlanes (fmMap);
@@ -333,11 +333,11 @@ void SourceModule::applyEdges() noexcept
 
     switch (edgeMode)
     {
-        case 0:
+        case Constants::edgeWrap:
             if (dirtyEdges)
                 noisyEnds();
             break;
-        case 1:
+        case Constants::edgeMirror:
             if (dirtyEdges)
             {
                 noisyEnds();
@@ -363,7 +363,7 @@ void SourceModule::applyEdges() noexcept
                 x[n] = seamN;
             }
             break;
-        case 2:
+        case Constants::edgeScroll:
             if (dirtyEdges)
             {
                 psiRe[0] = psiRe[lastPoint] = psiIm[0] = psiIm[lastPoint] = 0.0f;
@@ -477,7 +477,7 @@ float SourceModule::principalAngle (float x) noexcept
 void SourceModule::runCollapse() noexcept
 {
     const int mode = collapseMode;
-    collapseActive = mode != 0;
+    collapseActive = mode != Constants::collapseOff;
     if (! collapseActive)
         return;
     // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
@@ -486,9 +486,9 @@ void SourceModule::runCollapse() noexcept
     collapseIm = psiIm;
     Utilities::clampFinite (collapseRe.data(), 1e9f);
     Utilities::clampFinite (collapseIm.data(), 1e9f);
-    if (mode == 1)
+    if (mode == Constants::collapsePosition)
         collapsePosition (collapseRe.data(), collapseIm.data(), scratch->prob.data());
-    else if (mode == 2)
+    else if (mode == Constants::collapseMomentum)
         collapseMomentum (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else
         return;
@@ -646,11 +646,11 @@ void SourceModule::mapValues() noexcept
     const float* r = collapseActive ? collapseRe.data() : psiRe.data();
     const float* i = collapseActive ? collapseIm.data() : psiIm.data();
 
-    if (valueMode == 0)
+    if (valueMode == Constants::valueCombine)
     {
         Utilities::processCombineMode (shapedLeft.data(), r, i, (Constants::CombinedMode) combinedMode.load());
     }
-    else if (valueMode == 1)
+    else if (valueMode == Constants::valueSingle)
     {
         if (stereoPlayback)
         {

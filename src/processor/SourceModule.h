@@ -46,6 +46,10 @@ class SourceModule
 public:
     static constexpr int gridSize = Utilities::gridSize;
     static constexpr int ticksPerStep = 20;
+    // The tick that maps the wave into the values of the next table. From the tick after it
+    // the step works on those values only, so rewriting the wave in place (the voice's
+    // coupling) after it changes the next step and never a table half built.
+    static constexpr int valueMappingTick = 8;
     using Plane = std::array<float, gridSize>;
     using TablesPointer = std::shared_ptr<const Utilities::WFTables>;
     using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
@@ -198,10 +202,10 @@ public:
     float noteBend = 0.0f;
 
     // Parameter copies read by the simulation
-    RelaxedValue<int> valueMode = 0;
-    RelaxedValue<int> combinedMode = 0;
-    RelaxedValue<int> collapseMode = 0;
-    RelaxedValue<int> collapseShape = 0;
+    RelaxedValue<int> valueMode = Constants::valueCombine;
+    RelaxedValue<int> combinedMode = Constants::SumOfSquares;
+    RelaxedValue<int> collapseMode = Constants::collapseOff;
+    RelaxedValue<int> collapseShape = Constants::sineParticle;
     RelaxedValue<bool> bandlimit = true;
     RelaxedValue<bool> absValues = false;
     RelaxedValue<bool> useImaginary = false;
@@ -213,7 +217,7 @@ public:
     RelaxedValue<float> dtScale = 1.0f;
     RelaxedValue<float> kineticStrength = 1.0f;
     RelaxedValue<float> potentialStrength = 1.0f;
-    RelaxedValue<int> ampMode = 1;
+    RelaxedValue<int> ampMode = Constants::softClip;
     RelaxedValue<float> compressThresholdDb = 0.0f;
     RelaxedValue<float> compressMakeup = 1.0f;
     RelaxedValue<float> preGain = 1.0f;
@@ -226,7 +230,7 @@ public:
     RelaxedValue<float> fmRatio = 1.0f;
     RelaxedValue<float> peakWidth = 1.0f;
     RelaxedValue<float> waveStepNorm = 1.0f;
-    RelaxedValue<int> edgeMode = 0;
+    RelaxedValue<int> edgeMode = Constants::edgeWrap;
     RelaxedValue<bool> dirtyEdges = false;
     RelaxedValue<bool> flipEdges = false;
     RelaxedValue<int> edgeFade = 0;

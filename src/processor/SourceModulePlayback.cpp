@@ -64,7 +64,9 @@ void SourceModule::applyPendingSettings() noexcept
     if ((bits & pendingPolar) != 0)
     {
         const int combined = combinedMode;
-        unipolarValues = absValues || (valueMode != 1 && (combined == 0 || combined == 10));
+        unipolarValues = absValues
+                         || (valueMode != Constants::valueSingle
+                             && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
     }
     if ((bits & pendingStereo) != 0)
         updateStereoPlayback();
@@ -108,12 +110,12 @@ void SourceModule::updateSimRate() noexcept
 
 float SourceModule::simRateForChoice (int choice) noexcept
 {
-    return choice == 0 ? 11250.0f : (choice == 2 ? 1500.0f : 4500.0f);
+    return choice == Constants::rateHigh ? 11250.0f : (choice == Constants::rateLow ? 1500.0f : 4500.0f);
 }
 
 float SourceModule::dtScaleForChoice (int choice) noexcept
 {
-    return choice == 0 ? 0.4f : (choice == 2 ? 3.0f : 1.0f);
+    return choice == Constants::rateHigh ? 0.4f : (choice == Constants::rateLow ? 3.0f : 1.0f);
 }
 
 float SourceModule::validBpm() noexcept
@@ -134,7 +136,7 @@ void SourceModule::updateDt() noexcept
 
 void SourceModule::updateStereoPlayback() noexcept
 {
-    const bool stereo = stereoPlanes && valueMode == 1;
+    const bool stereo = stereoPlanes && valueMode == Constants::valueSingle;
     if (stereo && ! stereoPlayback)
     {
         std::copy (frontLeft, frontLeft + gridSize, frontRight);

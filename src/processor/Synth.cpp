@@ -275,7 +275,7 @@ void Synth::handleMidiEvent (const juce::MidiMessage& m)
     {
         const int noteChannel = monoChannel[(size_t) monoCurrentNote];
         const bool isExpression = m.isPitchWheel() || m.isChannelPressure()
-                                  || (m.isController() && m.getControllerNumber() == 74);
+                                  || (m.isController() && m.getControllerNumber() == ccSlide);
         if (noteChannel != 0 && noteChannel != ch && isExpression)
         {
             auto redirected = m;
@@ -351,7 +351,7 @@ void Synth::handleController (int ch, int controller, int rawValue)
 
     switch (controller)
     {
-        case 1:
+        case ccModWheel:
             if (isExpressionChannel (ch))
             {
                 const float wheel = (float) value * inv127;
@@ -363,25 +363,25 @@ void Synth::handleController (int ch, int controller, int rawValue)
                 }
             }
             break;
-        case 6:
+        case ccDataEntry:
             dataEntryMsb[c] = value;
-            // A new coarse value starts without a fine part until CC 38 brings one.
+            // A new coarse value starts without a fine part until the fine controller brings one.
             dataEntryLsb[c] = 0;
             break;
-        case 38: dataEntryLsb[c] = value; break;
-        case 98:
-        case 99: nrpnSelected[c] = true; break;
-        case 100:
+        case ccDataEntryFine: dataEntryLsb[c] = value; break;
+        case ccNrpnLsb:
+        case ccNrpnMsb: nrpnSelected[c] = true; break;
+        case ccRpnLsb:
             rpnLsb[c] = value;
             nrpnSelected[c] = false;
             break;
-        case 101:
+        case ccRpnMsb:
             rpnMsb[c] = value;
             nrpnSelected[c] = false;
             break;
-        case 64:
+        case ccSustain:
         {
-            const bool down = value > 63;
+            const bool down = value >= 64;
             if (down != sustainDown)
             {
                 sustainDown = down;
@@ -395,8 +395,8 @@ void Synth::handleController (int ch, int controller, int rawValue)
             }
             break;
         }
-        case 121: // Reset All Controllers
-        case 123: // All Notes Off
+        case ccResetAllControllers:
+        case ccAllNotesOff:
             // In poly mode the instrument releases the notes of the zone; mono mode ignores
             // its releases and so stops voice 0 here.
             if (voiceCap == 1 && isExpressionChannel (ch))
@@ -405,8 +405,9 @@ void Synth::handleController (int ch, int controller, int rawValue)
         default: break;
     }
 
-    if ((controller == 6 || controller == 38) && ! nrpnSelected[c] && rpnMsb[c] == 0 && rpnLsb[c] == 0
-        && isExpressionChannel (ch))
+    // RPN 0/0 is the pitch bend range, in semitones and cents.
+    if ((controller == ccDataEntry || controller == ccDataEntryFine) && ! nrpnSelected[c] && rpnMsb[c] == 0
+        && rpnLsb[c] == 0 && isExpressionChannel (ch))
         bendRange = (float) dataEntryLsb[c] * 0.01f + (float) dataEntryMsb[c];
 }
 

@@ -366,9 +366,10 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
     sourceI.renderDSPBlock (sends, numSamples);
     sourceII.renderDSPBlock (sends, numSamples);
 
-    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == 2)
+    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == Constants::zavrinCross)
     {
-        if (sourceI.tickIndex > 8 && sourceII.tickIndex > 8)
+        // Once per step of both sources, after both have mapped their waves into values.
+        if (sourceI.tickIndex > SourceModule::valueMappingTick && sourceII.tickIndex > SourceModule::valueMappingTick)
         {
             if (! coupledThisCycle)
             {
@@ -384,7 +385,7 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
 
     auto blockA = sends.getSubsetChannelBlock (0, 2);
     auto blockB = sends.getSubsetChannelBlock (2, 2);
-    const bool series = filterRoute.load (std::memory_order_relaxed) == 1;
+    const bool series = filterRoute.load (std::memory_order_relaxed) == Constants::routeSeries;
     filterA.renderDSPBlock (blockA, numSamples);
     if (series)
         filterB.renderDSPBlock (blockA, numSamples);
@@ -423,9 +424,9 @@ void VoiceModule::zavrinSources() noexcept
         return;
 
     const int mode = zavrinMode.load (std::memory_order_relaxed);
-    if (mode == 1)
+    if (mode == Constants::zavrinBeam)
         beamCouple();
-    else if (mode == 2)
+    else if (mode == Constants::zavrinCross)
         crossCouple();
 }
 

@@ -94,14 +94,14 @@ public:
     ModulationModule modulation;
 
     // Parameter-backed settings, written by parameter callbacks on any thread.
-    std::atomic<int> zavrinMode { 0 };          // 0 Off, 1 Beam, 2 Cross
+    std::atomic<int> zavrinMode { Constants::zavrinOff };
     std::atomic<bool> zavrinContinuous { false };
     std::atomic<float> zavrinAngle { 0.7f };    // 0..1
     std::atomic<float> zavrinAB { 0.3f };       // 0..1
     std::atomic<float> zavrinBA { 0.3f };       // 0..1
     FilterModule filterA { 0 };
     FilterModule filterB { 1 };
-    std::atomic<int> filterRoute { 0 };         // 0 parallel, 1 series
+    std::atomic<int> filterRoute { Constants::routeParallel };
     std::atomic<float> glideTime { 0.0f };      // seconds
 
     // Set by the synthesiser right after construction.

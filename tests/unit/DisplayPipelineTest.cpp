@@ -50,7 +50,7 @@ struct DisplayFixture : ::testing::Test
     // Hard clip and no edge fade leave values within -1..1 as they are.
     void neutralShaping()
     {
-        setPlain (source.ampMode_, 0);
+        setPlain (source.ampMode_, Constants::hardClip);
         setPlain (source.edgeFade_, 0.0f);
     }
 
@@ -152,19 +152,20 @@ TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
         std::function<float (int)> re, im;
         std::function<float (int)> expected;
     };
+    using namespace Constants;
     const Case cases[] = {
-        { "r2 + i2 is mapped", 0, 0, false, false, 0, 0, 0.0f, re, im,
+        { "r2 + i2 is mapped", valueCombine, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * (re (j) * re (j) + im (j) * im (j)) - 1.0f; } },
-        { "r - i is not mapped", 0, 1, false, false, 0, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
-        { "Softmax is mapped", 0, 10, false, false, 0, 0, 0.0f, re, im,
+        { "r - i is not mapped", valueCombine, Difference, false, false, hardClip, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
+        { "Softmax is mapped", valueCombine, Softmax, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * std::log (std::exp (re (j)) + std::exp (im (j))) - 1.0f; } },
-        { "single real part", 1, 0, false, false, 0, 0, 0.0f, re, im, re },
-        { "single imaginary part", 1, 0, true, false, 0, 0, 0.0f, re, im, im },
-        { "absolute imaginary part is mapped", 1, 0, true, true, 0, 0, 0.0f, re, im,
+        { "single real part", valueSingle, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im, re },
+        { "single imaginary part", valueSingle, SumOfSquares, true, false, hardClip, 0, 0.0f, re, im, im },
+        { "absolute imaginary part is mapped", valueSingle, SumOfSquares, true, true, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * std::abs (im (j)) - 1.0f; } },
-        { "one step floors to 0 and -1", 1, 0, false, false, 0, 24, 0.0f, re, im,
+        { "one step floors to 0 and -1", valueSingle, SumOfSquares, false, false, hardClip, 24, 0.0f, re, im,
           [&] (int j) { return re (j) >= 0.0f ? 0.0f : -1.0f; } },
-        { "compressed at -20 dB, 4:1, with make-up", 1, 0, false, false, 4, 0, -20.0f, levels, zero,
+        { "compressed at -20 dB, 4:1, with make-up", valueSingle, SumOfSquares, false, false, compress, 0, -20.0f, levels, zero,
           [&] (int j) { return j % 2 == 0 ? std::copysign (db (-2.0f), levels (j)) : db (-15.0f); } },
     };
 
@@ -235,7 +236,7 @@ TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
         { s.waveStep_, 24.0f, [&] { return (float) s.displaySteps.load(); }, 1.0f },
         { s.edgeFade_, 1.0f, [&] { return (float) s.displayEdgeFade.load(); }, 256.0f },
         { s.edgeFade_, 0.2f, [&] { return (float) s.displayEdgeFade.load(); }, 10.0f }, // 10.24 truncated
-        { s.ampMode_, 3.0f, [&] { return (float) s.displayAmpMode.load(); }, 3.0f },
+        { s.ampMode_, (float) Constants::normalize, [&] { return (float) s.displayAmpMode.load(); }, (float) Constants::normalize },
     };
 
     for (const auto& c : cases)

@@ -71,7 +71,7 @@ struct SourceStateFixture : ::testing::Test
 
 TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
 {
-    placePotentials ({ { 100, 0 }, { 300, 7 } });
+    placePotentials ({ { 100, Constants::spikeBarrier }, { 300, Constants::linearSlope } });
     EXPECT_EQ ((*source.potentialField.load())[100], -15.625f);
 
     // Each of the twelve parameters drives its own type, and the field follows at once.
@@ -81,7 +81,7 @@ TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
         source.uiParams.potPlateHeight_,     source.uiParams.potSlopeStrength_, source.uiParams.potPrismStrength_,
         source.uiParams.potAxiconStrength_,  source.uiParams.potCubicStrength_, source.uiParams.potChirpRate_,
     };
-    for (int type = 0; type < 12; ++type)
+    for (int type = 0; type < Constants::numPotentialTypes; ++type)
     {
         setPlain (strengths[type], 1.0f);
         EXPECT_EQ (source.getPotentialStrength (type), PotentialField::strengthFor (type, 1.0f)) << type;
@@ -96,7 +96,7 @@ TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
 
 TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 {
-    placePotentials ({ { 40, 11 }, { 200, 2 }, { 420, 5 } });
+    placePotentials ({ { 40, Constants::chirpedGrating }, { 200, Constants::lattice }, { 420, Constants::diffractionGrating } });
     std::vector<std::shared_ptr<const FieldValues>> heldByVoices;
     heldByVoices.reserve (16);
 
@@ -114,7 +114,7 @@ TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
 {
     source.initialWave.store (makeWave (2, 0.5f));
-    placePotentials ({ { 10, 1 }, { 500, 7 }, { 250, 11 } });
+    placePotentials ({ { 10, Constants::harmonicTrap }, { 500, Constants::linearSlope }, { 250, Constants::chirpedGrating } });
 
     juce::ValueTree waves ("WAVES"), potentials ("POTENTIALS");
     source.writeInitialWaveToValueTree (waves, "SRC_I_INITIAL", nullptr);

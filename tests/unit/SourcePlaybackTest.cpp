@@ -324,7 +324,7 @@ TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
 TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
 {
     PlaybackRig rig;
-    rig.source.valueMode = 1;
+    rig.source.valueMode = Constants::valueSingle;
     rig.source.calcIsPolarValues();
     rig.applyBases();
     rig.source.noteOn (48);
@@ -406,7 +406,7 @@ TEST (SourcePlayback, UnusableHostTempoIsIgnored)
 TEST (SourcePlayback, AudioPathAllocatesNothing)
 {
     PlaybackRig rig;
-    rig.source.valueMode = 1;
+    rig.source.valueMode = Constants::valueSingle;
     rig.source.stereoPlanes = true;
     rig.source.autoReinit = true;
     rig.source.isLatest = true;

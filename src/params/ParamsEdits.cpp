@@ -42,6 +42,8 @@ juce::AudioParameterInt* Params::editRevisionParameter() const
 
 void Params::recordEdit (const juce::String& transactionName, const std::function<void()>& change)
 {
+    // Every edit below comes through here, from the editor.
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     bool recorded = false;
     {
         const std::lock_guard lock (stateReplacement);
@@ -80,6 +82,7 @@ void Params::initialEditTrigger (int source)
 
 void Params::revertInitialState (int source)
 {
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     if (! isSource (source))
         return;
 

@@ -76,17 +76,21 @@ public:
     float getPotentialStrength (int type) const noexcept;
 
     //==============================================================================
-    // Live edits for the sounding voices. The editor posts an edit (message thread); the
-    // audio thread takes it once, kind and payload together, at the start of a block.
+    // Live edits for the sounding voices. The editor posts an edit (message thread only);
+    // the audio thread takes it once, kind and payload together, at the start of every
+    // block, and so becomes the thread this object asserts audio-thread rules against.
     // An edit posted before the previous one was taken replaces it.
     void postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload);
     std::shared_ptr<const Utilities::LiveEdit> takeLiveEdit() noexcept;
+
+    // The thread that took the last block's live edit, or true before any block.
+    bool isAudioThread() const noexcept { return audioThread.isCurrentOrUnknown(); }
 
     //==============================================================================
     // The newest sounding voice: -1 when none sounds.
     void setLatestActiveVoice (int voice) noexcept;
 
-    // Audio thread: the newest voice's real and imaginary parts and shaped wave (null for
+    // Audio thread only: the newest voice's real and imaginary parts and shaped wave (null for
     // zeros) into the next of the two preallocated buffers, which becomes latestVoiceState.
     // The only way to publish: its sequence counts let copiers on other threads detect a
     // buffer rewritten under them.
@@ -280,6 +284,7 @@ private:
     // there): the message thread.
     bool isMessageThread() const noexcept { return messageThread.isCurrentThread(); }
     MessageThreadId messageThread;
+    AudioThreadId audioThread;
 
     // Working buffers of the frame build.
     std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};

@@ -163,7 +163,8 @@ public:
     void calcWaveDamp() noexcept { markPending (pendingDamp); }
     void restartAutoReinit() noexcept { autoReinitPhase = 0.0; }
 
-    // Derives whatever a setting operation marked as due. Audio thread.
+    // Derives whatever a setting operation marked as due. Audio thread only: every entry
+    // of the audio thread (note-on, control update, rendering) runs it first.
     void applyPendingSettings() noexcept;
 
     // Simulation rate of a rate choice (H, M, L) and its time-step scale.

@@ -50,6 +50,7 @@ void SourceModule::prepareToPlay (double newSampleRate) noexcept
 
 void SourceModule::applyPendingSettings() noexcept
 {
+    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     const unsigned bits = pendingSettings.exchange (0, std::memory_order_acquire);
     if (bits == 0)
         return;

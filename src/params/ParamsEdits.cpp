@@ -76,7 +76,7 @@ void Params::snapshotInitialStateToTree (int source)
 
 void Params::initialEditTrigger (int source)
 {
-    if (isSource (source) && synthParams.sources[(size_t) source].autoSaveEditsOn.load())
+    if (isSource (source) && synthParams.sources[(size_t) source].isAutoSaveOn())
         snapshotInitialStateToTree (source);
 }
 
@@ -105,7 +105,7 @@ void Params::saveVoiceToInitial (int source)
     if (! sourceParams.copyLatestVoiceState (wave->table (0), wave->table (1), nullptr))
         return;
 
-    sourceParams.initialWave.store (std::shared_ptr<const Utilities::WFTables> (std::move (wave)));
+    sourceParams.setInitialWave (std::shared_ptr<const Utilities::WFTables> (std::move (wave)));
     snapshotInitialStateToTree (source);
     sourceParams.updateWaveVisual();
 }
@@ -119,13 +119,13 @@ void Params::copyOverState (int source)
     auto& from = synthParams.sources[(size_t) source];
     auto& to = synthParams.sources[(size_t) target];
 
-    to.initialWave.store (from.initialWave.load());
+    to.setInitialWave (from.getInitialWave());
     snapshotInitialStateToTree (target);
 
     // The list first, then its count, as every writer does. The potentials snapshot
     // stores the count with the list, so one undo step brings both back.
-    to.publishPotentialList (from.potentialList.load());
-    to.numPotentials = std::clamp (from.numPotentials.load(), 0, Utilities::maxPotentials);
+    to.publishPotentialList (from.getPotentialList());
+    to.setNumPotentials (from.getNumPotentials());
     snapshotPotentialsToTree (target);
 
     to.populatePotentialsVector();
@@ -154,7 +154,7 @@ void Params::setNumPotentials (int source, int count)
                 {
                     auto& sourceParams = synthParams.sources[(size_t) source];
                     sourceParams.numPotentialsValue = std::clamp (count, 0, Utilities::maxPotentials);
-                    sourceParams.numPotentials = std::clamp (sourceParams.numPotentialsValue.get(), 0, Utilities::maxPotentials);
+                    sourceParams.setNumPotentials (sourceParams.numPotentialsValue.get());
                 });
 }
 

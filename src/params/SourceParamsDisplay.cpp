@@ -62,6 +62,24 @@ void SourceParams::calcIsPolarValues() noexcept
                              && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
 }
 
+SourceParams::EditMapping SourceParams::getEditMapping() const noexcept
+{
+    const bool initial = isShowingInitialWave();
+    return { displayValueMode.load(), displayCombinedMode.load(), displayAbsValues.load(),
+             initial ? displayStretch.load() : voiceShaping[shapeStretch].load (std::memory_order_relaxed),
+             initial ? displayWarp.load() : voiceShaping[shapeWarp].load (std::memory_order_relaxed) };
+}
+
+SourceParams::DisplaySettings SourceParams::getDisplaySettings() const noexcept
+{
+    return { displayValueMode.load(),   displayCombinedMode.load(), displayAbsValues.load(),
+             displayPolarValues.load(), displayUseImaginary.load(), displayAmpMode.load(),
+             displayCompThreshold.load(), displayCompMakeup.load(), displayPreGain.load(),
+             displayPostGain.load(),    displaySmooth.load(),       displayStretch.load(),
+             displayWarp.load(),        displayFmDepth.load(),      displayFmRatio.load(),
+             displayPeakWidth.load(),   displaySteps.load(),        displayEdgeFade.load() };
+}
+
 void SourceParams::checkIfInitialView() noexcept
 {
     showInitialWave = editInitOnlyOn || latestVoice.load() == -1;
@@ -169,8 +187,9 @@ bool SourceParams::buildFrame() noexcept
     }
     else
     {
-        shaping = { voicePreGain, voiceFmDepth, voiceFmRatio, voiceSmooth,
-                    voicePeakWidth, voiceSteps, voiceWarp, voiceStretch };
+        const auto voice = [this] (VoiceShaping which) { return voiceShaping[(size_t) which].load (std::memory_order_relaxed); };
+        shaping = { voice (shapePreGain), voice (shapeFmDepth), voice (shapeFmRatio), voice (shapeSmooth),
+                    voice (shapePeakWidth), (int) voice (shapeSteps), voice (shapeWarp), voice (shapeStretch) };
 
         // The voice's own shaped wave, unchanged.
         if (! copyLatestVoiceState (frameRe.data(), frameIm.data(), frameWave.data()))

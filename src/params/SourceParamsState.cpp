@@ -222,6 +222,11 @@ bool SourceParams::copyLatestVoiceState (float* re, float* im, float* shaped) co
     return false;
 }
 
+void SourceParams::setNumPotentials (int count) noexcept
+{
+    numPotentials.store (std::clamp (count, 0, Utilities::maxPotentials));
+}
+
 void SourceParams::publishPotentialList (std::shared_ptr<const Utilities::PTables> list)
 {
     auto replaced = potentialList.exchange (std::move (list));

@@ -100,19 +100,10 @@ void copyFinite (const float* src, float* dst) noexcept
     for (int j = 0; j < SourceModule::gridSize; ++j)
         dst[j] = std::isfinite (src[j]) ? src[j] : 0.0f;
 }
-
-template <typename T>
-T loadShared (const std::atomic<T>* ref) noexcept
-{
-    return ref->load (std::memory_order_acquire);
-}
 } // namespace
 
 SourceModule::SourceModule (SourceParams& params, int index)
     : sourceParams (&params),
-      initialWaveRef (&params.initialWave),
-      latestStateRef (&params.latestVoiceState),
-      potentialFieldRef (&params.potentialField),
       sourceIndex (index)
 {
     modIn.fill (-1.0f);
@@ -219,7 +210,7 @@ void SourceModule::initializeWF (bool force) noexcept
     const bool reinit = legatoReinit;
     if (force || reinit || startFromInitial)
     {
-        const auto initial = loadShared (initialWaveRef);
+        const auto initial = sourceParams->getInitialWave();
         if (initial == nullptr)
             return;
         copyFinite (initial->table (0), psiRe.data());
@@ -231,7 +222,7 @@ void SourceModule::initializeWF (bool force) noexcept
         return;
     }
 
-    const auto latest = loadShared (latestStateRef);
+    const auto latest = sourceParams->getLatestVoiceState();
     if (latest == nullptr)
         return;
     copyFinite (latest->table (0), psiRe.data());
@@ -266,9 +257,9 @@ void SourceModule::beginSimulationBlock (float newPotentialDt, float newKineticD
 
 void SourceModule::processPotentialStep (float* re, float* im) noexcept
 {
-    if (kineticZero || sourceParams->numPotentials.load (std::memory_order_relaxed) == 0 || potentialDt == 0.0f)
+    if (kineticZero || sourceParams->getNumPotentials() == 0 || potentialDt == 0.0f)
         return;
-    const auto field = loadShared (potentialFieldRef);
+    const auto field = sourceParams->getPotentialField();
     if (field == nullptr)
         return;
     const auto& v = *field;

@@ -265,9 +265,6 @@ public:
     // (A live edit is not read from the source's block: the synthesiser takes it there once
     // and hands it to the sounding sources, see queueLiveEdit.)
     SourceParams* sourceParams;
-    std::atomic<TablesPointer>* initialWaveRef;
-    std::atomic<TablesPointer>* latestStateRef;
-    std::atomic<FieldPointer>* potentialFieldRef;
 
     // Playback state the table build reads and writes
     int sourceIndex;

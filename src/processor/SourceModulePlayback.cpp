@@ -213,10 +213,10 @@ void SourceModule::applyDestination (int k, float v) noexcept
         return;
     modIn[(size_t) k] = v;
 
-    auto mirror = [this] (auto& target, auto value)
+    auto mirror = [this] (SourceParams::VoiceShaping which, auto value)
     {
         if (isLatest)
-            target.store (value, std::memory_order_relaxed);
+            sourceParams->setVoiceShaping (which, (float) value);
     };
 
     switch (k)
@@ -243,36 +243,36 @@ void SourceModule::applyDestination (int k, float v) noexcept
             break;
         case PreGainDest:
             preGainValue = ShapingUnits::preGain (v);
-            mirror (sourceParams->voicePreGain, preGainValue);
+            mirror (SourceParams::shapePreGain, preGainValue);
             break;
         case FmDepthDest:
             fmDepthValue = ShapingUnits::fmDepth (v);
-            mirror (sourceParams->voiceFmDepth, fmDepthValue);
+            mirror (SourceParams::shapeFmDepth, fmDepthValue);
             break;
         case FmRatioDest:
             fmRatioValue = ShapingUnits::fmRatio (v);
-            mirror (sourceParams->voiceFmRatio, fmRatioValue);
+            mirror (SourceParams::shapeFmRatio, fmRatioValue);
             break;
         case StretchDest:
             stretchValue = ShapingUnits::stretch (v);
-            mirror (sourceParams->voiceStretch, stretchValue);
+            mirror (SourceParams::shapeStretch, stretchValue);
             break;
         case WarpDest:
             warpValue = ShapingUnits::warp (v);
-            mirror (sourceParams->voiceWarp, warpValue);
+            mirror (SourceParams::shapeWarp, warpValue);
             break;
         case StepsDest:
             // nearbyint rounds halfway cases to the even neighbour.
             stepsValue = juce::jlimit (1, 25, (int) std::nearbyint (24.0f * v) + 1);
-            mirror (sourceParams->voiceSteps, stepsValue);
+            mirror (SourceParams::shapeSteps, stepsValue);
             break;
         case WidthDest:
             widthValue = ShapingUnits::peakWidth (v);
-            mirror (sourceParams->voicePeakWidth, widthValue);
+            mirror (SourceParams::shapePeakWidth, widthValue);
             break;
         case SmoothDest:
             smoothValue = v;
-            mirror (sourceParams->voiceSmooth, smoothValue);
+            mirror (SourceParams::shapeSmooth, smoothValue);
             break;
         case AutoRateDest:
             autoTimeValue = v;
@@ -324,7 +324,7 @@ void SourceModule::noteOff (bool allowTailOff) noexcept
     }
     ampEnv.reset();
     if (isLatest)
-        sourceParams->outputLevel.store (0.0f, std::memory_order_relaxed);
+        sourceParams->setOutputLevel (0.0f);
 }
 
 //==============================================================================
@@ -458,5 +458,5 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
     tickCountdown = countdown;
     playing = ampEnv.isActive();
     if (isLatest)
-        sourceParams->outputLevel.store (playing ? level : 0.0f, std::memory_order_relaxed);
+        sourceParams->setOutputLevel (playing ? level : 0.0f);
 }

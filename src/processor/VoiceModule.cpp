@@ -117,7 +117,7 @@ void VoiceModule::noteStarted()
     inactiveReported = false;
     releasing = false;
 
-    const bool fromInitial = synthParams->sources[0].latestVoice.load (std::memory_order_acquire) == -1;
+    const bool fromInitial = synthParams->sources[0].getNewestVoice() == -1;
     if (onVoiceActivity)
         onVoiceActivity (voiceIndex, true);
 

@@ -147,7 +147,7 @@ TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
     renderSends (rig.source, 3000);
 
     // A different initial wave for the retrigger to start from.
-    rig.shared.initialWave.store (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
+    rig.shared.setInitialWave (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
                                                          [] (int) { return 0.1f; }));
     rig.source.startFromInitial = true;
     rig.source.noteOn (40);

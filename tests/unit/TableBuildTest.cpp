@@ -227,13 +227,13 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         auto& s = *rig.source;
         useDefaultShaping (s);
         s.isLatest = latest;
-        const int versionBefore = rig.shared.publishVersion.load();
+        const int versionBefore = rig.shared.getPublishVersion();
         s.runSimulationAll();
 
-        EXPECT_EQ (rig.shared.publishVersion.load(), versionBefore + (latest ? 1 : 0));
+        EXPECT_EQ (rig.shared.getPublishVersion(), versionBefore + (latest ? 1 : 0));
         if (! latest)
             continue;
-        const auto published = rig.shared.latestVoiceState.load();
+        const auto published = rig.shared.getLatestVoiceState();
         ASSERT_EQ (published, rig.shared.publishHandles[0]);
         EXPECT_EQ (rig.shared.publishIndex, 1);
         for (int j : { 0, 120, 400 })

@@ -33,7 +33,7 @@ struct VoiceRig
     explicit VoiceRig (int blockSize = 512, double sampleRate = 44100.0, bool sourceTwo = true)
     {
         for (auto& shared : processor.params.synthParams.sources)
-            shared.initialWave.store (gaussianWave (40.0f));
+            shared.setInitialWave (gaussianWave (40.0f));
         voice = makeVoice();
         useParameterDefaults (voice->sourceI);
         useParameterDefaults (voice->sourceII);
@@ -69,7 +69,7 @@ struct VoiceRig
     void setLatestVoice (int index)
     {
         for (auto& shared : processor.params.synthParams.sources)
-            shared.latestVoice = index;
+            shared.setLatestActiveVoice (index);
     }
 };
 
@@ -387,7 +387,7 @@ TEST (VoiceModule, StolenVoiceEndsItsOldNoteBeforeTheNewOneStarts)
     {
         rig.activity.emplace_back (index, active);
         rig.setLatestVoice (active ? index : -1);
-        latestSeen.push_back (rig.processor.params.synthParams.sources[0].latestVoice);
+        latestSeen.push_back (rig.processor.params.synthParams.sources[0].getNewestVoice());
     };
     rig.start (67);
     EXPECT_EQ (rig.activity, (std::vector<std::pair<int, bool>> { { 3, true }, { 3, false }, { 3, true } }));

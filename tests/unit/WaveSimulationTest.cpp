@@ -225,10 +225,10 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
         s.initializeWF (c.force);
 
         EXPECT_FLOAT_EQ (s.psiRe[10], c.expectInitial ? 0.01f : 0.75f);
-        EXPECT_EQ (rig.shared.publishVersion.load(), c.expectPublish ? 1 : 0);
+        EXPECT_EQ (rig.shared.getPublishVersion(), c.expectPublish ? 1 : 0);
         if (c.expectPublish)
         {
-            const auto published = rig.shared.latestVoiceState.load();
+            const auto published = rig.shared.getLatestVoiceState();
             EXPECT_EQ (published, rig.shared.publishHandles[0]);
             EXPECT_EQ (rig.shared.publishIndex, 1);
             EXPECT_FLOAT_EQ (published->table (0)[10], 0.01f);
@@ -402,5 +402,5 @@ TEST (WaveSimulation, WholeStepsAllocateNothing)
         s.runSimulationAll();
     }
     EXPECT_EQ (scope.count(), 0);
-    EXPECT_EQ (rig.shared.publishVersion.load(), 21);
+    EXPECT_EQ (rig.shared.getPublishVersion(), 21);
 }

@@ -163,6 +163,53 @@ public:
     void calcWaveDamp() noexcept { markPending (pendingDamp); }
     void restartAutoReinit() noexcept { autoReinitPhase = 0.0; }
 
+    //==============================================================================
+    // The voice's and the synthesiser's side (audio thread).
+
+    // The next note-on starts from the initial wave (no voice was the newest), not from
+    // the newest voice's wave.
+    void setStartFromInitial (bool fromInitial) noexcept { startFromInitial = fromInitial; }
+    // The source belongs to the newest sounding voice and publishes its state.
+    void setLatest (bool latest) noexcept { isLatest = latest; }
+    // Pitch inputs in semitones: the note (moved by a glide), the note's own bend and the
+    // master bend; the pitch follows at the next derivation.
+    void setNoteNumber (float note) noexcept { noteNumber = note; calcFreq(); }
+    void setNoteBend (float semitones) noexcept { noteBend = semitones; calcFreq(); }
+    float getNoteBend() const noexcept { return noteBend; }
+    void setMasterBend (float semitones) noexcept { masterBend = semitones; calcFreq(); }
+    // Host tempo for Link Speed and the synced re-initialisation.
+    void setBpm (float newBpm) noexcept
+    {
+        bpm = newBpm;
+        calcAutoReinitRate();
+        calcDt();
+    }
+
+    bool isEnabled() const noexcept { return enabled; }
+    bool isPlaying() const noexcept { return playing; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    // The simulation's signed time step, as last derived.
+    float getTimeStep() const noexcept { return dt; }
+    // The tick the next simulation tick runs (0..19).
+    int getTickIndex() const noexcept { return tickIndex; }
+    juce::ADSR::Parameters getAmpEnvelope() const noexcept { return ampParams.gather(); }
+
+    // The voice's coupling of its two sources ("Beam" and "Cross"), which rewrites both
+    // waves in place between two ticks.
+    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+    // Rotates the pair (a, b) by the angle whose cosine and sine are c and s.
+    static void beamCouple (SourceModule& a, SourceModule& b, BeamKind kind, float c, float s) noexcept;
+    // Densities and phase factors of one half of the grid for the Cross step.
+    static constexpr int crossHalf = gridSize / 2;
+    struct CrossScratch
+    {
+        std::array<float, crossHalf> rhoA {}, rhoB {}, cosines {}, sines {};
+    };
+    // Turns each wave's phase by its phase times the other's density (both densities taken
+    // before either turns); a phase whose flag is clear is left out.
+    static void crossCouple (SourceModule& a, SourceModule& b, float phaseA, float phaseB, bool activeA, bool activeB,
+                             CrossScratch& scratch) noexcept;
+
     // Derives whatever a setting operation marked as due. Audio thread only: every entry
     // of the audio thread (note-on, control update, rendering) runs it first.
     void applyPendingSettings() noexcept;

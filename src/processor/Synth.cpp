@@ -195,7 +195,7 @@ void Synth::checkVoiceWFDeltas() noexcept
             if (auto* voice = getVoiceModule (index))
             {
                 auto& source = s == 0 ? voice->sourceI : voice->sourceII;
-                if (source.playing)
+                if (source.isPlaying())
                     source.queueLiveEdit (edit);
             }
         }
@@ -213,9 +213,7 @@ void Synth::updateBpm (float newBpm) noexcept
         for (int s = 0; s < 2; ++s)
         {
             auto& source = s == 0 ? voice->sourceI : voice->sourceII;
-            source.bpm = newBpm;
-            source.calcAutoReinitRate();
-            source.calcDt();
+            source.setBpm (newBpm);
             voice->modulation.lfos[s].setBpm (newBpm);
         }
     }
@@ -254,10 +252,8 @@ void Synth::setMasterBend (float semitones)
     lastBend = semitones;
     for (auto* voice : voiceModules)
     {
-        voice->sourceI.masterBend = semitones;
-        voice->sourceI.calcFreq();
-        voice->sourceII.masterBend = semitones;
-        voice->sourceII.calcFreq();
+        voice->sourceI.setMasterBend (semitones);
+        voice->sourceII.setMasterBend (semitones);
     }
 }
 

@@ -86,7 +86,8 @@ public:
     static constexpr int abDestination = 37;
     static constexpr int baDestination = 38;
 
-    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+    using BeamKind = SourceModule::BeamKind;
+    using enum SourceModule::BeamKind;
 
     SynthParams* synthParams;
     SourceModule sourceI;
@@ -133,8 +134,6 @@ private:
     // Ends the note without tail and reports the end, keeping the framework's note.
     void stopAtOnce();
     void reportEnd();
-    void beamCouple() noexcept;
-    void crossCouple() noexcept;
     static std::uint8_t classifyBeam (float c, float s) noexcept;
 
     ModulatorParams* modulatorParams;
@@ -159,9 +158,7 @@ private:
     float glideProgress = 1.0f;
     float glideInc = 0.0f;
 
-    // Densities and phase factors of one half of the grid for the Cross step.
-    static constexpr int crossHalf = SourceModule::gridSize / 2;
-    std::array<float, crossHalf> crossRhoI {}, crossRhoII {}, crossCos {}, crossSin {};
+    SourceModule::CrossScratch crossScratch;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceModule)
 };

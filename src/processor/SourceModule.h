@@ -10,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "processor/RelaxedValue.h"
+#include "processor/SourceSettings.h"
 #include "processor/SlewSmoother.h"
 
 #include <array>
@@ -35,13 +36,16 @@ class SourceParams;
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
-// The parameter copies are relaxed values written by parameter callbacks on whatever thread
-// sets a parameter. The setting operations those callbacks call afterwards (calcFreq,
+// Its state falls in three groups by writer: the settings of its base, relaxed values that
+// parameter callbacks write on whatever thread sets a parameter; the state of the audio
+// thread below; and the hand-off to the editor, which goes through the source's SourceParams
+// (publications, the newest voice's shaping values and level). The setting operations the
+// callbacks call after writing a setting (calcFreq,
 // calcDt, setSimRateHz, ...) only mark the derived values as due; the audio thread derives
 // them at its next note-on, control update or rendered chunk. So pitch, tick spacing,
 // damping, envelope rates and the stereo table copy are only ever computed on the audio
 // thread.
-class SourceModule
+class SourceModule : public SourceSettings
 {
 public:
     static constexpr int gridSize = Utilities::gridSize;
@@ -234,9 +238,12 @@ public:
     }
 
     //==============================================================================
+    // State of the audio thread. Only this source's own calls change it (the voice and the
+    // synthesiser go through the operations above); it stays open to the numeric tests,
+    // which set and read the simulation's stages directly.
+
     // State flags
     bool isLatest = false;
-    RelaxedValue<bool> enabled = false;
     bool playing = false;
     bool startFromInitial = false;
 
@@ -244,66 +251,11 @@ public:
     float sampleRate = 0.0f;
     float bpm = 120.0f;
     float noteNumber = 60.0f;
-    RelaxedValue<float> transposeNorm = 0.5f;
-    RelaxedValue<float> fineTune = 0.0f;
     float masterBend = 0.0f;
     float noteBend = 0.0f;
 
-    // Parameter copies read by the simulation
-    RelaxedValue<int> valueMode = Constants::valueCombine;
-    RelaxedValue<int> combinedMode = Constants::SumOfSquares;
-    RelaxedValue<int> collapseMode = Constants::collapseOff;
-    RelaxedValue<int> collapseShape = Constants::sineParticle;
-    RelaxedValue<bool> bandlimit = true;
-    RelaxedValue<bool> absValues = false;
-    RelaxedValue<bool> useImaginary = false;
-    RelaxedValue<bool> stereoPlanes = false;
-    RelaxedValue<float> speed = 0.1f;
-    RelaxedValue<bool> linkSpeed = false;
-    RelaxedValue<bool> reverse = false;
-    float dt = 0.05f;
-    RelaxedValue<float> dtScale = 1.0f;
-    RelaxedValue<float> kineticStrength = 1.0f;
-    RelaxedValue<float> potentialStrength = 1.0f;
-    RelaxedValue<int> ampMode = Constants::softClip;
-    RelaxedValue<float> compressThresholdDb = 0.0f;
-    RelaxedValue<float> compressMakeup = 1.0f;
-    RelaxedValue<float> preGain = 1.0f;
-    RelaxedValue<float> postGain = 1.0f;
-    RelaxedValue<float> waveSmooth = 0.0f;
-    RelaxedValue<float> waveDamp = 0.0f;
-    RelaxedValue<float> waveStretch = 0.5f;
-    RelaxedValue<float> waveWarp = 0.0f;
-    RelaxedValue<float> fmDepth = 0.0f;
-    RelaxedValue<float> fmRatio = 1.0f;
-    RelaxedValue<float> peakWidth = 1.0f;
-    RelaxedValue<float> waveStepNorm = 1.0f;
-    RelaxedValue<int> edgeMode = Constants::edgeWrap;
-    RelaxedValue<bool> dirtyEdges = false;
-    RelaxedValue<bool> flipEdges = false;
-    RelaxedValue<int> edgeFade = 0;
-    RelaxedValue<bool> legatoReinit = true;
-    RelaxedValue<bool> autoReinit = false;
-    RelaxedValue<bool> autoReinitSync = true;
-    RelaxedValue<float> autoReinitTime = 0.2f;
-    RelaxedValue<float> autoReinitSyncNorm = 0.2f;
-    RelaxedValue<float> gain = 1.0f;
-    RelaxedValue<float> pan = 0.5f;
-    RelaxedValue<float> sendA = 1.0f;
-    RelaxedValue<float> sendB = 0.0f;
-    RelaxedValue<bool> parallelRouting = true;
-
-    // The amplitude envelope's settings, stored one at a time by the callbacks; the audio
-    // thread gathers all four when it takes them into effect.
-    struct AmpEnvSettings
-    {
-        RelaxedValue<float> attack = 0.005f, decay = 0.2f, sustain = 1.0f, release = 0.05f;
-
-        juce::ADSR::Parameters gather() const noexcept { return { attack, decay, sustain, release }; }
-    };
-    AmpEnvSettings ampParams;
-
     // Simulation scheduling
+    float dt = 0.05f;
     int tickIndex = 0;
     int samplesPerTick = 10;
     int tickCountdown = 10;

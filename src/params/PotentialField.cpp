@@ -1,3 +1,15 @@
+// How to add a potential type:
+//  1. Name it last in Constants::PotentialType (shared/ValueLists.h), before
+//     numPotentialTypes, and give it its name and symbol at the same index of
+//     PotentialModeValues and PotentialSymbols (shared/ValueLists.cpp). Stored potential
+//     lists hold the type number, so existing types keep theirs.
+//  2. Give it a strength parameter in SourceUIParams and list that parameter in the
+//     strengths of SourceParams::registerParameterCallbacks. A new parameter changes the
+//     host's parameter list: the layout tests and tests/support/ExpectedParameters.h follow.
+//  3. Add its strength curve to strengthFor() and its shape and window to
+//     subtractPotentials() below.
+//  4. Add its rows to the tables of PotentialFieldTest.
+
 #include "params/PotentialField.h"
 
 #include <cmath>

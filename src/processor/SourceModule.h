@@ -129,8 +129,9 @@ public:
     };
 
     // Stores the rate and derives everything that depends on it: pitch, tick spacing,
-    // envelope rates, auto-reinit increment and slew steps.
+    // envelope rates, auto-reinit increment and slew steps. Audio stopped, any thread.
     void prepareToPlay (double newSampleRate) noexcept;
+    // Audio thread only, as renderDSPBlock.
     void noteOn (int note) noexcept;
     void noteOff (bool allowTailOff) noexcept;
 
@@ -152,7 +153,7 @@ public:
     void applyDestination (int k, float v) noexcept;
 
     // Adds numSamples samples into the four channels of the send block (0/1 feed filter A,
-    // 2/3 filter B), starting at sample 0 of the block.
+    // 2/3 filter B), starting at sample 0 of the block. Audio thread only.
     void renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept;
 
     // Setting operations, safe from any thread: each marks its derived values as due.
@@ -214,8 +215,8 @@ public:
     static void crossCouple (SourceModule& a, SourceModule& b, float phaseA, float phaseB, bool activeA, bool activeB,
                              CrossScratch& scratch) noexcept;
 
-    // Derives whatever a setting operation marked as due. Audio thread only: every entry
-    // of the audio thread (note-on, control update, rendering) runs it first.
+    // Derives whatever a setting operation marked as due: on the audio thread, which runs it
+    // first at every note-on, control update and rendered chunk, or while audio is stopped.
     void applyPendingSettings() noexcept;
 
     // Simulation rate of a rate choice (H, M, L) and its time-step scale.

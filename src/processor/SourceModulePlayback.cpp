@@ -50,7 +50,6 @@ void SourceModule::prepareToPlay (double newSampleRate) noexcept
 
 void SourceModule::applyPendingSettings() noexcept
 {
-    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     const unsigned bits = pendingSettings.exchange (0, std::memory_order_acquire);
     if (bits == 0)
         return;
@@ -286,6 +285,7 @@ void SourceModule::applyDestination (int k, float v) noexcept
 //==============================================================================
 void SourceModule::noteOn (int note) noexcept
 {
+    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     applyPendingSettings();
     noteNumber = (float) note;
     if (! enabled)
@@ -411,6 +411,7 @@ constexpr std::array<SourceModule::RenderFunction, sizeof...(I)> SourceModule::m
 
 void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept
 {
+    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     applyPendingSettings();
     if (! enabled || ! playing || numSamples <= 0 || sendBlock.getNumChannels() < 4)
         return;

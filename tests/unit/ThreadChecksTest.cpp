@@ -1,7 +1,9 @@
 #include "params/SourceParams.h"
+#include "processor/SourceModule.h"
 #include "shared/ThreadChecks.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <string>
 #include <thread>
@@ -77,4 +79,26 @@ TEST (ThreadChecks, AnAudioCallOffTheAudioThreadIsReported)
     source.publishVoiceState (zeros, zeros, nullptr);
     ASSERT_EQ (RuleRecorder::broken().size(), 1u);
     EXPECT_EQ (RuleRecorder::broken()[0], "publishVoiceState");
+}
+
+TEST (ThreadChecks, ASourceRendersOnTheAudioThreadAndIsPreparedAnywhere)
+{
+    SourceParams shared;
+    SourceModule source (shared, 0);
+    const RuleRecorder recorder;
+    juce::AudioBuffer<float> buffer (4, 64);
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    onOtherThread ([&]
+    {
+        shared.takeLiveEdit(); // a block starts on this thread
+        source.prepareToPlay (48000.0);
+        source.renderDSPBlock (block, 64);
+    });
+    source.prepareToPlay (44100.0); // audio stopped: any thread
+    EXPECT_TRUE (RuleRecorder::broken().empty());
+
+    source.renderDSPBlock (block, 64);
+    source.noteOn (60);
+    EXPECT_EQ (RuleRecorder::broken(), (std::vector<std::string> { "renderDSPBlock", "noteOn" }));
 }

@@ -72,8 +72,8 @@ void makeHeaviest (QuorvaneAudioProcessor& processor)
             list->positions[(size_t) k] = (k * 37 + 11) % 512;
             list->types[(size_t) k] = k % 12;
         }
-        source.potentialList.store (list);
-        source.numPotentials = Utilities::maxPotentials;
+        source.publishPotentialList (list);
+        source.setNumPotentials (Utilities::maxPotentials);
         source.populatePotentialsVector();
     }
 

@@ -35,7 +35,7 @@ struct BenchSource
             wave->table (0)[j] = envelope * std::cos (0.3f * d);
             wave->table (1)[j] = envelope * std::sin (0.3f * d);
         }
-        shared.initialWave.store (wave);
+        shared.setInitialWave (wave);
 
         // Parameter defaults: speed 0.25 at resolution M, kinetic 1, potential 0.064, no
         // potential placed, "r² + i²", Soft Clip, edge fade of 10 points, band limit on.
@@ -56,7 +56,7 @@ struct BenchSource
             for (int j = 0; j < 512; ++j)
                 (*field)[(size_t) j] = -20.0f * std::sin (0.05f * (float) j) - 5.0f;
             shared.potentialField.store (field);
-            shared.numPotentials = 24;
+            shared.setNumPotentials (24);
             s.potentialValue = 1.0f;
             s.edgeMode = 1;
             s.flipEdges = true;

@@ -6,7 +6,7 @@
 // Pointers to the four parameters of one filter ("A" or "B").
 struct FilterParams
 {
-    static const juce::StringArray ShapeModeValues;
+    static const juce::StringArray ShapeModeValues; // index = Constants::FilterType
 
     // Creates the four parameters in host order; filterIndex 0 = "A", 1 = "B".
     void addParameters (ParameterBuilder& builder, int filterIndex);

@@ -6,7 +6,7 @@
 // Pointers to the six parameters of one LFO.
 struct ModLFOParams
 {
-    static const juce::StringArray LFOModeValues;
+    static const juce::StringArray LFOModeValues; // index = Constants::LfoShape
 
     // Creates the six LFO parameters in host order.
     void addParameters (ParameterBuilder& builder);

@@ -89,7 +89,7 @@ private:
 
         auto& sourceParams = hub.synthParams.sources[source];
         const auto count = StateValues::integer (tree.getProperty (property)).value_or (0);
-        sourceParams.numPotentials = std::clamp (count, 0, Utilities::maxPotentials);
+        sourceParams.setNumPotentials (count);
         sourceParams.populatePotentialsVector();
         sourceParams.updateWaveVisual();
     }
@@ -327,9 +327,9 @@ void Params::initializeParameters()
         if (! node.hasProperty (ids::potentialPositions) || ! node.hasProperty (ids::potentialTypes))
             source.writePotentialsToValueTree (potentials, ids::potentialNodes[i].toString(), &undoManager);
         if (! node.hasProperty (ids::numPotentials))
-            node.setProperty (ids::numPotentials, source.numPotentials.load(), &undoManager);
+            node.setProperty (ids::numPotentials, source.getNumPotentials(), &undoManager);
 
-        source.numPotentials = std::clamp (source.numPotentialsValue.get(), 0, Utilities::maxPotentials);
+        source.setNumPotentials (source.numPotentialsValue.get());
     }
 
     for (size_t i = 0; i < 2; ++i)
@@ -398,7 +398,7 @@ void Params::applyActiveRenderings()
     {
         auto& source = synthParams.sources[i];
         const bool active = sourceEnabled[i] && activeDisplay == (int) i && editorVisible;
-        source.renderingActive = active;
+        source.setRenderingActive (active);
         if (active)
             source.updateWaveVisual();
         source.setLightActiveState (active);

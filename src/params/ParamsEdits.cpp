@@ -42,6 +42,8 @@ juce::AudioParameterInt* Params::editRevisionParameter() const
 
 void Params::recordEdit (const juce::String& transactionName, const std::function<void()>& change)
 {
+    // Every edit below comes through here, from the editor.
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     bool recorded = false;
     {
         const std::lock_guard lock (stateReplacement);
@@ -74,12 +76,13 @@ void Params::snapshotInitialStateToTree (int source)
 
 void Params::initialEditTrigger (int source)
 {
-    if (isSource (source) && synthParams.sources[(size_t) source].autoSaveEditsOn.load())
+    if (isSource (source) && synthParams.sources[(size_t) source].isAutoSaveOn())
         snapshotInitialStateToTree (source);
 }
 
 void Params::revertInitialState (int source)
 {
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     if (! isSource (source))
         return;
 
@@ -102,7 +105,7 @@ void Params::saveVoiceToInitial (int source)
     if (! sourceParams.copyLatestVoiceState (wave->table (0), wave->table (1), nullptr))
         return;
 
-    sourceParams.initialWave.store (std::shared_ptr<const Utilities::WFTables> (std::move (wave)));
+    sourceParams.setInitialWave (std::shared_ptr<const Utilities::WFTables> (std::move (wave)));
     snapshotInitialStateToTree (source);
     sourceParams.updateWaveVisual();
 }
@@ -116,13 +119,13 @@ void Params::copyOverState (int source)
     auto& from = synthParams.sources[(size_t) source];
     auto& to = synthParams.sources[(size_t) target];
 
-    to.initialWave.store (from.initialWave.load());
+    to.setInitialWave (from.getInitialWave());
     snapshotInitialStateToTree (target);
 
     // The list first, then its count, as every writer does. The potentials snapshot
     // stores the count with the list, so one undo step brings both back.
-    to.publishPotentialList (from.potentialList.load());
-    to.numPotentials = std::clamp (from.numPotentials.load(), 0, Utilities::maxPotentials);
+    to.publishPotentialList (from.getPotentialList());
+    to.setNumPotentials (from.getNumPotentials());
     snapshotPotentialsToTree (target);
 
     to.populatePotentialsVector();
@@ -151,7 +154,7 @@ void Params::setNumPotentials (int source, int count)
                 {
                     auto& sourceParams = synthParams.sources[(size_t) source];
                     sourceParams.numPotentialsValue = std::clamp (count, 0, Utilities::maxPotentials);
-                    sourceParams.numPotentials = std::clamp (sourceParams.numPotentialsValue.get(), 0, Utilities::maxPotentials);
+                    sourceParams.setNumPotentials (sourceParams.numPotentialsValue.get());
                 });
 }
 

@@ -1,3 +1,15 @@
+// How to add a potential type:
+//  1. Name it last in Constants::PotentialType (shared/ValueLists.h), before
+//     numPotentialTypes, and give it its name and symbol at the same index of
+//     PotentialModeValues and PotentialSymbols (shared/ValueLists.cpp). Stored potential
+//     lists hold the type number, so existing types keep theirs.
+//  2. Give it a strength parameter in SourceUIParams and list that parameter in the
+//     strengths of SourceParams::registerParameterCallbacks. A new parameter changes the
+//     host's parameter list: the layout tests and tests/support/ExpectedParameters.h follow.
+//  3. Add its strength curve to strengthFor() and its shape and window to
+//     subtractPotentials() below.
+//  4. Add its rows to the tables of PotentialFieldTest.
+
 #include "params/PotentialField.h"
 
 #include <cmath>
@@ -37,18 +49,18 @@ float strengthFor (int type, float v) noexcept
 
     switch (type)
     {
-        case 0:  return 1000.0f * powf (v, 6.0f);
-        case 1:  return 49.0f * (v * v) + 1.0f;
-        case 2:  return 10.0f * (v * v) * pi;
-        case 3:  return 40.0f * powf (v, 3.5f);
-        case 4:  return 50.0f * powf (v, 3.0f);
-        case 5:  return 40.0f * powf (v, 5.0f);
-        case 6:  return 30.0f * powf (v, 4.0f);
-        case 7:  return 60.0f * powf (v, 4.0f);
-        case 8:  return 60.0f * powf (v, 4.0f);
-        case 9:  return 40.0f * powf (v, 5.0f);
-        case 10: return 80.0f * powf (v, 4.0f);
-        case 11: return 16.0f * powf (v, 4.0f);
+        case Constants::spikeBarrier:       return 1000.0f * powf (v, 6.0f);
+        case Constants::harmonicTrap:       return 49.0f * (v * v) + 1.0f;
+        case Constants::lattice:            return 10.0f * (v * v) * pi;
+        case Constants::doubleWell:         return 40.0f * powf (v, 3.5f);
+        case Constants::thinLens:           return 50.0f * powf (v, 3.0f);
+        case Constants::diffractionGrating: return 40.0f * powf (v, 5.0f);
+        case Constants::phasePlate:         return 30.0f * powf (v, 4.0f);
+        case Constants::linearSlope:        return 60.0f * powf (v, 4.0f);
+        case Constants::prism:              return 60.0f * powf (v, 4.0f);
+        case Constants::axicon:             return 40.0f * powf (v, 5.0f);
+        case Constants::cubicPlate:         return 80.0f * powf (v, 4.0f);
+        case Constants::chirpedGrating:     return 16.0f * powf (v, 4.0f);
         default: return 0.0f;
     }
 }
@@ -69,50 +81,50 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
 
         switch (type)
         {
-            case 0: // spike barrier
+            case Constants::spikeBarrier:
                 field[wrapToGrid (k)] -= s;
                 break;
-            case 1: // harmonic trap
+            case Constants::harmonicTrap:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return x * x * s; });
                 break;
-            case 2: // lattice: the strength is a spatial frequency
+            case Constants::lattice: // the strength is a spatial frequency
                 subtractWindow (field, k, -128, 128, wideStep,
                                 [s] (float x, int) { return 15.0f * squared (sinf (s * x)); });
                 break;
-            case 3: // double well
+            case Constants::doubleWell:
                 subtractWindow (field, k, -64, 64, narrowStep, [s] (float x, int)
                 {
                     const float x2 = x * x;
                     return (x2 * x2 - x2) * s;
                 });
                 break;
-            case 4: // thin lens
+            case Constants::thinLens:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return s * x * x; });
                 break;
-            case 5: // diffraction grating, period 4 points
+            case Constants::diffractionGrating: // period 4 points
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float, int d)
                 {
                     const float t = (float) d * 0.125f;
                     return s * squared (sinf (twoPi * t));
                 });
                 break;
-            case 6: // phase plate
+            case Constants::phasePlate:
                 subtractWindow (field, k, -64, 64, narrowStep,
                                 [s] (float x, int) { return s * (0.5f + 0.5f * cosf (pi * x)); });
                 break;
-            case 7: // linear slope, one side only
+            case Constants::linearSlope: // one side only
                 subtractWindow (field, k, 0, 128, wideStep, [s] (float x, int) { return s * x; });
                 break;
-            case 8: // prism
+            case Constants::prism:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return s * x; });
                 break;
-            case 9: // axicon
+            case Constants::axicon:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return s * std::abs (x); });
                 break;
-            case 10: // cubic plate
+            case Constants::cubicPlate:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return s * x * x * x; });
                 break;
-            case 11: // chirped grating
+            case Constants::chirpedGrating:
             {
                 const float halfS = 0.5f * s;
                 subtractWindow (field, k, -128, 128, wideStep, [halfS] (float x, int)

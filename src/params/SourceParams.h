@@ -31,12 +31,13 @@
 class SourceParams : private juce::Timer
 {
 public:
-    static const juce::StringArray ValueModeValues;
-    static const juce::StringArray CombinedModeValues;
-    static const juce::StringArray CollapseModeValues;
-    static const juce::StringArray FramerateModeValues;
-    static const juce::StringArray AmpModeValues;
-    static const juce::StringArray EdgeModeValues;
+    // The choice lists; each index is the value of the named enumeration beside it.
+    static const juce::StringArray ValueModeValues;     // Constants::ValueMode
+    static const juce::StringArray CombinedModeValues;  // Constants::CombinedMode
+    static const juce::StringArray CollapseModeValues;  // Constants::CollapseMode
+    static const juce::StringArray FramerateModeValues; // Constants::SimulationRate
+    static const juce::StringArray AmpModeValues;       // Constants::AmpMode
+    static const juce::StringArray EdgeModeValues;      // Constants::EdgeMode
 
     // Creates the 46 sound parameters in host order into this object's pointers.
     // sourceIndex 0 = "I", 1 = "II".
@@ -75,17 +76,21 @@ public:
     float getPotentialStrength (int type) const noexcept;
 
     //==============================================================================
-    // Live edits for the sounding voices. The editor posts an edit (message thread); the
-    // audio thread takes it once, kind and payload together, at the start of a block.
+    // Live edits for the sounding voices. The editor posts an edit (message thread only);
+    // the audio thread takes it once, kind and payload together, at the start of every
+    // block, and so becomes the thread this object asserts audio-thread rules against.
     // An edit posted before the previous one was taken replaces it.
     void postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload);
     std::shared_ptr<const Utilities::LiveEdit> takeLiveEdit() noexcept;
+
+    // The thread that took the last block's live edit, or true before any block.
+    bool isAudioThread() const noexcept { return audioThread.isCurrentOrUnknown(); }
 
     //==============================================================================
     // The newest sounding voice: -1 when none sounds.
     void setLatestActiveVoice (int voice) noexcept;
 
-    // Audio thread: the newest voice's real and imaginary parts and shaped wave (null for
+    // Audio thread only: the newest voice's real and imaginary parts and shaped wave (null for
     // zeros) into the next of the two preallocated buffers, which becomes latestVoiceState.
     // The only way to publish: its sequence counts let copiers on other threads detect a
     // buffer rewritten under them.
@@ -130,91 +135,116 @@ public:
     void checkIfInitialView() noexcept;
 
     //==============================================================================
+    // The read-only interface of the editor and the engine (any thread unless stated),
+    // with the few writes they make.
+
+    // The initial wave a note starts from (2 tables), never null. Replaced only as a whole,
+    // on the message thread or the thread that restores a state.
+    std::shared_ptr<const Utilities::WFTables> getInitialWave() const noexcept { return initialWave.load(); }
+    void setInitialWave (std::shared_ptr<const Utilities::WFTables> wave) noexcept { initialWave.store (std::move (wave)); }
+
+    // The newest voice's published state (3 tables), never null. A publication buffer is
+    // rewritten two publications later: off the audio thread, copy with copyLatestVoiceState.
+    std::shared_ptr<const Utilities::WFTables> getLatestVoiceState() const noexcept { return latestVoiceState.load(); }
+    // Counts the publications.
+    int getPublishVersion() const noexcept { return publishVersion.load(); }
+
+    // The placed potentials; only the first getNumPotentials() entries count. Writers (the
+    // message thread or the thread that restores a state) store the list first
+    // (publishPotentialList), then the count, which is clamped to 0..24.
+    std::shared_ptr<const Utilities::PTables> getPotentialList() const noexcept { return potentialList.load(); }
+    void publishPotentialList (std::shared_ptr<const Utilities::PTables> list);
+    int getNumPotentials() const noexcept { return numPotentials.load(); }
+    void setNumPotentials (int count) noexcept;
+    std::shared_ptr<const Utilities::FieldValues> getPotentialField() const noexcept { return potentialField.load(); }
+
+    // The newest sounding voice, -1 when none sounds.
+    int getNewestVoice() const noexcept { return latestVoice.load (std::memory_order_relaxed); }
+    bool isVoiceSounding() const noexcept { return voiceSounding.load (std::memory_order_relaxed); }
+    // The display shows, and the editor edits, the initial wave rather than the newest voice.
+    bool isShowingInitialWave() const noexcept { return showInitialWave.load (std::memory_order_relaxed); }
+    // "autoSaveEdits_": the hub records the initial wave after an edit.
+    bool isAutoSaveOn() const noexcept { return autoSaveEditsOn.load(); }
+
+    // Set by the hub: the source is enabled, shown, and the editor is visible.
+    void setRenderingActive (bool active) noexcept { renderingActive.store (active); }
+    bool isRenderingActive() const noexcept { return renderingActive.load(); }
+
+    // Display frames, message thread. When the counter moved, the last slot (-1 before the
+    // first frame) holds the newest complete frame: 512 values, nominally -1..1, and 512
+    // flags, 1 where the phase does not turn counter-clockwise to the next point.
+    using FrameValues = std::array<float, Utilities::gridSize>;
+    using FrameFlags = std::array<std::uint8_t, Utilities::gridSize>;
+    int getFrameCounter() const noexcept { return frameCounter.load (std::memory_order_acquire); }
+    int getLastFrameSlot() const noexcept { return frameLastSlot; }
+    int getNextFrameSlot() const noexcept { return frameWriteSlot; }
+    const FrameValues& getFrameValues (int slot) const noexcept { return frameValues[(size_t) (slot & 1)]; }
+    const FrameFlags& getFrameFlags (int slot) const noexcept { return frameFlags[(size_t) (slot & 1)]; }
+
+    // What the editor maps drawn values and mouse positions with: the value mapping of the
+    // display copies, and the stretch and warp of the wave it shows (the display copies
+    // while the initial wave is shown, the newest voice's modulated ones otherwise).
+    struct EditMapping
+    {
+        int valueMode, combinedMode;
+        bool absValues;
+        float stretch, warp;
+    };
+    EditMapping getEditMapping() const noexcept;
+
+    // The display copies of the wave-shaping parameters, in display units.
+    struct DisplaySettings
+    {
+        int valueMode, combinedMode;
+        bool absValues, polarValues, useImaginary;
+        int ampMode;
+        float compThreshold, compMakeup, preGain, postGain, smooth, stretch, warp, fmDepth, fmRatio, peakWidth;
+        int steps, edgeFade;
+    };
+    DisplaySettings getDisplaySettings() const noexcept;
+
+    // The newest voice's modulated wave-shaping values and level, written by its source on
+    // the audio thread, in display units.
+    enum VoiceShaping : int
+    {
+        shapePreGain = 0, shapeFmDepth, shapeFmRatio, shapeSmooth, shapePeakWidth, shapeSteps, shapeWarp,
+        shapeStretch, numVoiceShapings
+    };
+    void setVoiceShaping (VoiceShaping which, float value) noexcept
+    {
+        voiceShaping[(size_t) which].store (value, std::memory_order_relaxed);
+    }
+    void setOutputLevel (float level) noexcept { outputLevel.store (level, std::memory_order_relaxed); }
+    float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Hooks and bindings.
+
     // The activity lights' handler; called with true while the source renders. Never empty.
     std::function<void (bool)> setLightActiveState = [] (bool) {};
-    std::array<std::function<void()>, 17> callbackRemovers;
 
     SourceUIParams uiParams;
 
-    // Written and read on the message thread only; frameCounter is incremented after a
-    // frame and its slot index are complete.
-    std::array<std::array<float, Utilities::gridSize>, 2> frameValues {};
-    std::array<std::array<std::uint8_t, Utilities::gridSize>, 2> frameFlags {}; // 1: the phase does not turn counter-clockwise to the next point
-    alignas (64) int frameWriteSlot = 0;
-    alignas (64) int frameLastSlot = -1;
-    alignas (64) std::atomic<int> frameCounter { 0 };
+    // The hub binds it to the "numPotentials" property of the source's potentials node.
+    juce::CachedValue<int> numPotentialsValue;
 
-    std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave;      // 2 tables
-    std::atomic<std::shared_ptr<const Utilities::WFTables>> latestVoiceState; // 3 tables
-    // The pending live edit, null when there is none.
-    std::atomic<std::shared_ptr<const Utilities::LiveEdit>> editPayload;
+    // The throttle's time source; tests replace it.
+    juce::uint32 (*millisecondClock)() noexcept = juce::Time::getMillisecondCounter;
+
+    //==============================================================================
+    // The throttle and the publication buffers. Only this object (message thread) and the
+    // publishing source (audio thread, through publishVoiceState) write them; they are
+    // open so that the tests can drive the throttle and see which buffer was published.
+    std::atomic<bool> refreshPending { false };
+    juce::uint32 lastRefreshMs = 0; // message thread
     std::array<std::unique_ptr<Utilities::WFTables>, 2> publishBuffers;
     // Refer to publishBuffers without owning them.
     std::array<std::shared_ptr<const Utilities::WFTables>, 2> publishHandles;
     // Counts the rewrites of each publish buffer, so that a copier can tell a torn copy.
     std::array<Utilities::WriteSequence, 2> publishSequences;
-    std::atomic<std::shared_ptr<const Utilities::PTables>> potentialList;
-    // Replaces potentialList (message thread). A field build on another thread may still
-    // hold the old list; it stays owned here until no build does, so that the audio
-    // thread never frees it.
-    void publishPotentialList (std::shared_ptr<const Utilities::PTables> list);
-    std::array<std::shared_ptr<const Utilities::PTables>, 8> retiredPotentialLists;
-    std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
-
-    std::atomic<bool> editInitOnlyOn { false };
-    // The display shows, and the editor edits, the initial wave rather than the newest voice.
-    std::atomic<bool> showInitialWave { true };
-    std::atomic<bool> autoSaveEditsOn { true };
-    std::atomic<bool> renderingActive { false };
     alignas (64) int publishIndex = 0; // audio thread only
-    alignas (64) std::atomic<int> latestVoice { -1 };
-    alignas (64) std::atomic<int> publishVersion { 0 };
-    int lastSeenVersion = 0;
-
-    // The newest voice's modulated shaping values, written by its source on the audio thread.
-    std::atomic<float> voicePreGain { 1.0f };
-    std::atomic<float> voiceFmDepth { 0.0f };
-    std::atomic<float> voiceFmRatio { 1.0f };
-    std::atomic<float> voiceSmooth { 0.0f };
-    std::atomic<float> voicePeakWidth { 1.0f };
-    std::atomic<int> voiceSteps { 25 };
-    std::atomic<float> voiceWarp { 0.0f };
-    std::atomic<float> voiceStretch { 0.0f };
-    std::atomic<bool> voiceSounding { false };
-    std::atomic<bool> refreshPending { false };
-    std::atomic<float> outputLevel { 0.0f };
-
-    int timerHz = 30;
-    int throttleMs = 30;
-    juce::uint32 lastRefreshMs = 0; // message thread
-    // The throttle's time source; tests replace it.
-    juce::uint32 (*millisecondClock)() noexcept = juce::Time::getMillisecondCounter;
-
-    // Display copies of the wave-shaping parameters, in display units, written by this
-    // object's parameter callbacks on whatever thread sets the parameter.
-    std::atomic<int> displayValueMode { 0 };
-    std::atomic<int> displayCombinedMode { 0 };
-    std::atomic<bool> displayAbsValues { false };
-    std::atomic<bool> displayPolarValues { true };
-    std::atomic<bool> displayUseImaginary { false };
-    std::atomic<int> displayAmpMode { 1 };
-    std::atomic<float> displayCompThreshold { 0.0f }; // dB
-    static constexpr float displayCompRatio = 4.0f;
-    std::atomic<float> displayCompMakeup { 1.0f };
-    std::atomic<float> displayPreGain { 1.0f };
-    std::atomic<float> displayPostGain { 1.0f };
-    std::atomic<float> displaySmooth { 0.0f };
-    std::atomic<float> displayStretch { 0.0f };
-    std::atomic<float> displayWarp { 0.0f };
-    std::atomic<float> displayFmDepth { 0.0f };
-    std::atomic<float> displayFmRatio { 1.0f };
-    std::atomic<float> displayPeakWidth { 1.0f };
-    std::atomic<int> displaySteps { 25 };
-    std::atomic<int> displayEdgeFade { 0 };
-
-    // Valid entries of potentialList, 0..24; writers store the list first, then the count.
-    std::atomic<int> numPotentials { 0 };
-    juce::CachedValue<int> numPotentialsValue;
+    // Tests install fields of their own; the engine reads it through getPotentialField.
+    std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
 
     CallbackParameterBool<true>* enabledSource_ = nullptr;
     CallbackParameterInt<false, false>* transpose_ = nullptr;
@@ -264,6 +294,67 @@ public:
     CallbackParameterFloat<false, true>* ampEnvR_ = nullptr;
 
 private:
+    //==============================================================================
+    // Blocks shared with the audio thread: immutable once stored, exchanged only through
+    // atomic shared pointers (a writer copies, changes the copy and stores it).
+    std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave;      // 2 tables
+    std::atomic<std::shared_ptr<const Utilities::WFTables>> latestVoiceState; // 3 tables
+    // The pending live edit, null when there is none.
+    std::atomic<std::shared_ptr<const Utilities::LiveEdit>> editPayload;
+    std::atomic<std::shared_ptr<const Utilities::PTables>> potentialList;
+    // Lists replaced while a field build on another thread may still hold them, kept until
+    // no build does, so that the audio thread never frees one.
+    std::array<std::shared_ptr<const Utilities::PTables>, 8> retiredPotentialLists;
+    // Valid entries of potentialList, 0..24; writers store the list first, then the count.
+    std::atomic<int> numPotentials { 0 };
+
+    //==============================================================================
+    // State of the audio thread: the newest voice and its publications.
+    alignas (64) std::atomic<int> latestVoice { -1 };
+    alignas (64) std::atomic<int> publishVersion { 0 };
+    std::atomic<bool> voiceSounding { false };
+    std::array<std::atomic<float>, numVoiceShapings> voiceShaping { 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 25.0f, 0.0f, 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+
+    //==============================================================================
+    // Settings written by this object's parameter callbacks, on whatever thread sets the
+    // parameter: the view switches and the display copies of the wave-shaping parameters.
+    std::atomic<bool> editInitOnlyOn { false };
+    std::atomic<bool> showInitialWave { true };
+    std::atomic<bool> autoSaveEditsOn { true };
+    std::atomic<bool> renderingActive { false };
+    std::atomic<int> displayValueMode { Constants::valueCombine };
+    std::atomic<int> displayCombinedMode { Constants::SumOfSquares };
+    std::atomic<bool> displayAbsValues { false };
+    std::atomic<bool> displayPolarValues { true };
+    std::atomic<bool> displayUseImaginary { false };
+    std::atomic<int> displayAmpMode { Constants::softClip };
+    std::atomic<float> displayCompThreshold { 0.0f }; // dB
+    static constexpr float displayCompRatio = 4.0f;
+    std::atomic<float> displayCompMakeup { 1.0f };
+    std::atomic<float> displayPreGain { 1.0f };
+    std::atomic<float> displayPostGain { 1.0f };
+    std::atomic<float> displaySmooth { 0.0f };
+    std::atomic<float> displayStretch { 0.0f };
+    std::atomic<float> displayWarp { 0.0f };
+    std::atomic<float> displayFmDepth { 0.0f };
+    std::atomic<float> displayFmRatio { 1.0f };
+    std::atomic<float> displayPeakWidth { 1.0f };
+    std::atomic<int> displaySteps { 25 };
+    std::atomic<int> displayEdgeFade { 0 };
+
+    //==============================================================================
+    // The hand-off to the editor: display frames, built and read on the message thread;
+    // frameCounter is incremented after a frame and its slot index are complete.
+    std::array<FrameValues, 2> frameValues {};
+    std::array<FrameFlags, 2> frameFlags {};
+    alignas (64) int frameWriteSlot = 0;
+    alignas (64) int frameLastSlot = -1;
+    alignas (64) std::atomic<int> frameCounter { 0 };
+    int lastSeenVersion = 0;
+    int timerHz = 30;
+    int throttleMs = 30;
+
     void addRemover (std::function<void()> remover);
     void registerDisplayCallbacks();
 
@@ -279,11 +370,13 @@ private:
     // there): the message thread.
     bool isMessageThread() const noexcept { return messageThread.isCurrentThread(); }
     MessageThreadId messageThread;
+    AudioThreadId audioThread;
 
     // Working buffers of the frame build.
     std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};
     std::array<float, Utilities::gridSize> shapingScratch {};
 
+    std::array<std::function<void()>, 17> callbackRemovers;
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
     // The last posted live edit, kept on the message thread so that the audio thread,
     // which drops an edit once applied, does not free it.

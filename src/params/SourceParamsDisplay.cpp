@@ -58,8 +58,26 @@ void SourceParams::calcIsPolarValues() noexcept
 {
     const int combined = displayCombinedMode;
     displayPolarValues = displayAbsValues
-                         || (displayValueMode != 1
+                         || (displayValueMode != Constants::valueSingle
                              && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
+}
+
+SourceParams::EditMapping SourceParams::getEditMapping() const noexcept
+{
+    const bool initial = isShowingInitialWave();
+    return { displayValueMode.load(), displayCombinedMode.load(), displayAbsValues.load(),
+             initial ? displayStretch.load() : voiceShaping[shapeStretch].load (std::memory_order_relaxed),
+             initial ? displayWarp.load() : voiceShaping[shapeWarp].load (std::memory_order_relaxed) };
+}
+
+SourceParams::DisplaySettings SourceParams::getDisplaySettings() const noexcept
+{
+    return { displayValueMode.load(),   displayCombinedMode.load(), displayAbsValues.load(),
+             displayPolarValues.load(), displayUseImaginary.load(), displayAmpMode.load(),
+             displayCompThreshold.load(), displayCompMakeup.load(), displayPreGain.load(),
+             displayPostGain.load(),    displaySmooth.load(),       displayStretch.load(),
+             displayWarp.load(),        displayFmDepth.load(),      displayFmRatio.load(),
+             displayPeakWidth.load(),   displaySteps.load(),        displayEdgeFade.load() };
 }
 
 void SourceParams::checkIfInitialView() noexcept
@@ -151,10 +169,10 @@ bool SourceParams::buildFrame() noexcept
         std::copy_n (wave->table (1), size, frameIm.data());
 
         // A value mode outside the list leaves the previous frame's values.
-        if (displayValueMode == 0)
+        if (displayValueMode == Constants::valueCombine)
             Utilities::processCombineMode (frameWave.data(), frameRe.data(), frameIm.data(),
                                            (Constants::CombinedMode) displayCombinedMode.load());
-        else if (displayValueMode == 1)
+        else if (displayValueMode == Constants::valueSingle)
             std::copy_n (displayUseImaginary ? frameIm.data() : frameRe.data(), size, frameWave.data());
         if (displayAbsValues)
             Utilities::applyAbsolute (frameWave.data());
@@ -169,8 +187,9 @@ bool SourceParams::buildFrame() noexcept
     }
     else
     {
-        shaping = { voicePreGain, voiceFmDepth, voiceFmRatio, voiceSmooth,
-                    voicePeakWidth, voiceSteps, voiceWarp, voiceStretch };
+        const auto voice = [this] (VoiceShaping which) { return voiceShaping[(size_t) which].load (std::memory_order_relaxed); };
+        shaping = { voice (shapePreGain), voice (shapeFmDepth), voice (shapeFmRatio), voice (shapeSmooth),
+                    voice (shapePeakWidth), (int) voice (shapeSteps), voice (shapeWarp), voice (shapeStretch) };
 
         // The voice's own shaped wave, unchanged.
         if (! copyLatestVoiceState (frameRe.data(), frameIm.data(), frameWave.data()))

@@ -128,6 +128,7 @@ float SourceParams::getPotentialStrength (int type) const noexcept
 
 void SourceParams::postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload)
 {
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     auto edit = std::make_shared<const Utilities::LiveEdit> (kind, std::move (payload));
     // Kept here until the next edit, so that the audio thread, which takes the edit and
     // drops it once applied, does not free it.
@@ -137,6 +138,7 @@ void SourceParams::postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTa
 
 std::shared_ptr<const Utilities::LiveEdit> SourceParams::takeLiveEdit() noexcept
 {
+    audioThread.noteCurrentThread();
     return editPayload.exchange (nullptr);
 }
 
@@ -159,6 +161,7 @@ void SourceParams::setLatestActiveVoice (int voice) noexcept
 
 void SourceParams::publishVoiceState (const float* re, const float* im, const float* shaped) noexcept
 {
+    QUORVANE_ASSERT_THREAD (audioThread.isCurrentOrUnknown(), "audio thread only");
     const auto index = (size_t) publishIndex;
     auto& buffer = *publishBuffers[index];
     auto& sequence = publishSequences[index];
@@ -217,6 +220,11 @@ bool SourceParams::copyLatestVoiceState (float* re, float* im, float* shaped) co
             return true;
     }
     return false;
+}
+
+void SourceParams::setNumPotentials (int count) noexcept
+{
+    numPotentials.store (std::clamp (count, 0, Utilities::maxPotentials));
 }
 
 void SourceParams::publishPotentialList (std::shared_ptr<const Utilities::PTables> list)

@@ -9,7 +9,7 @@
 struct SourceUIParams
 {
     static const juce::StringArray WaveFileValues;
-    static const juce::StringArray CursorModeValues;
+    static const juce::StringArray CursorModeValues; // index = Constants::CursorMode
 
     // Creates the 27 parameters in host order into this block.
     void addParameters (ParameterBuilder& builder);

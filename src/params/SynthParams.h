@@ -13,8 +13,8 @@ struct SynthParams
 {
     static const juce::StringArray ActiveVoicesValues;
     static constexpr std::array<int, 7> ActiveVoicesValuesInt { 1, 2, 4, 6, 8, 12, 16 };
-    static const juce::StringArray FilterRouteModeValues;
-    static const juce::StringArray ZavrinModeValues;
+    static const juce::StringArray FilterRouteModeValues; // index = Constants::FilterRoute
+    static const juce::StringArray ZavrinModeValues;      // index = Constants::ZavrinMode
 
     // Appends, in host order, the twelve global parameters, source I (editing, then sound),
     // source II, filter A and filter B, storing every pointer on the way.

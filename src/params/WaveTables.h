@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ValueLists.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace Utilities
 {
 constexpr int gridSize = 512;
 constexpr int maxPotentials = 24;
-constexpr int numPotentialTypes = 12;
+constexpr int numPotentialTypes = Constants::numPotentialTypes;
 
 // Storage for float vectors that starts on a cache line, for the vector units.
 template <typename T, std::size_t Alignment = 64>

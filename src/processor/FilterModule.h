@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/SlewSmoother.h"
+#include "shared/ValueLists.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -16,7 +17,10 @@
 class FilterModule
 {
 public:
-    enum Type : int { LP = 0, HP, BP, KN, Res, LP24, HP12, BP12, LP12, KN2, Bell, NumTypes };
+    // The types, by their shared names (FilterModule::LP is Constants::LP).
+    using Type = Constants::FilterType;
+    using enum Constants::FilterType;
+    static constexpr int NumTypes = Constants::NumFilterTypes;
 
     // Matrix destinations of filter A's cutoff and Q; filter B's follow two further on.
     static constexpr int firstCutoffDestination = 32;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/LFOModeSources.h"
+#include "shared/ValueLists.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +15,10 @@
 class ModLFO
 {
 public:
-    enum Mode : int { Sine = 0, Ramp, Tri, Rect, Noise, Vyr1, Vyr2, Vyr3, Perlin, NumModes };
+    // The shapes, by their shared names (ModLFO::Sine is Constants::Sine).
+    using Mode = Constants::LfoShape;
+    using enum Constants::LfoShape;
+    static constexpr int NumModes = Constants::NumLfoShapes;
 
     // Destination index of LFO 1's rate in the modulation matrix; LFO 2 uses the next one.
     static constexpr int firstRateDestination = 39;

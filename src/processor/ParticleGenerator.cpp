@@ -1,3 +1,13 @@
+// How to add a particle shape (also a shape of the collapse window):
+//  1. Name it last in Constants::ParticleShape (shared/ValueLists.h), before
+//     numParticleShapes, and give it its text at the same index of ParticleModeValues
+//     (shared/ValueLists.cpp), the choice list of "particleMode_" and "collapseShape_".
+//  2. Draw its icon in "#00E5FF" (tools/make_icons.py writes src/resources/icons) and add it
+//     at the same index of Constants::particleModeSvgs.
+//  3. Add its case to generateParticle() below: the real and imaginary parts as functions of
+//     the phase, under the packet's envelope.
+//  4. CollapseTest runs every shape; add a case of its own where its form matters.
+
 #include "processor/ParticleGenerator.h"
 
 #include "processor/FastMath.h"

@@ -9,12 +9,8 @@ namespace juce { class Random; }
 // particle tool adds one where the user clicks.
 namespace Utilities
 {
-enum ParticleShape : int
-{
-    sineParticle = 0, rampParticle, triParticle, squareParticle, noiseParticle, chirpParticle,
-    phaseJumpParticle, altLobesParticle, phaseFlipParticle, logisticParticle, skewSawParticle,
-    numParticleShapes
-};
+using Constants::ParticleShape;
+using enum Constants::ParticleShape;
 
 struct ParticleSpec
 {

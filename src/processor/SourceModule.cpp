@@ -100,19 +100,10 @@ void copyFinite (const float* src, float* dst) noexcept
     for (int j = 0; j < SourceModule::gridSize; ++j)
         dst[j] = std::isfinite (src[j]) ? src[j] : 0.0f;
 }
-
-template <typename T>
-T loadShared (const std::atomic<T>* ref) noexcept
-{
-    return ref->load (std::memory_order_acquire);
-}
 } // namespace
 
 SourceModule::SourceModule (SourceParams& params, int index)
     : sourceParams (&params),
-      initialWaveRef (&params.initialWave),
-      latestStateRef (&params.latestVoiceState),
-      potentialFieldRef (&params.potentialField),
       sourceIndex (index)
 {
     modIn.fill (-1.0f);
@@ -151,7 +142,7 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 5:  processPotentialStep (psiRe.data(), psiIm.data()); break;
         case 6:  applyDamping(); break;
         case 7:  runCollapse(); break;
-        case 8:  mapValues(); break;
+        case valueMappingTick: mapValues(); break;
         case 9:
             Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
             resamplePlanes (fmMap);
@@ -219,7 +210,7 @@ void SourceModule::initializeWF (bool force) noexcept
     const bool reinit = legatoReinit;
     if (force || reinit || startFromInitial)
     {
-        const auto initial = loadShared (initialWaveRef);
+        const auto initial = sourceParams->getInitialWave();
         if (initial == nullptr)
             return;
         copyFinite (initial->table (0), psiRe.data());
@@ -231,7 +222,7 @@ void SourceModule::initializeWF (bool force) noexcept
         return;
     }
 
-    const auto latest = loadShared (latestStateRef);
+    const auto latest = sourceParams->getLatestVoiceState();
     if (latest == nullptr)
         return;
     copyFinite (latest->table (0), psiRe.data());
@@ -266,9 +257,9 @@ void SourceModule::beginSimulationBlock (float newPotentialDt, float newKineticD
 
 void SourceModule::processPotentialStep (float* re, float* im) noexcept
 {
-    if (kineticZero || sourceParams->numPotentials.load (std::memory_order_relaxed) == 0 || potentialDt == 0.0f)
+    if (kineticZero || sourceParams->getNumPotentials() == 0 || potentialDt == 0.0f)
         return;
-    const auto field = loadShared (potentialFieldRef);
+    const auto field = sourceParams->getPotentialField();
     if (field == nullptr)
         return;
     const auto& v = *field;
@@ -333,11 +324,11 @@ void SourceModule::applyEdges() noexcept
 
     switch (edgeMode)
     {
-        case 0:
+        case Constants::edgeWrap:
             if (dirtyEdges)
                 noisyEnds();
             break;
-        case 1:
+        case Constants::edgeMirror:
             if (dirtyEdges)
             {
                 noisyEnds();
@@ -363,7 +354,7 @@ void SourceModule::applyEdges() noexcept
                 x[n] = seamN;
             }
             break;
-        case 2:
+        case Constants::edgeScroll:
             if (dirtyEdges)
             {
                 psiRe[0] = psiRe[lastPoint] = psiIm[0] = psiIm[lastPoint] = 0.0f;
@@ -477,7 +468,7 @@ float SourceModule::principalAngle (float x) noexcept
 void SourceModule::runCollapse() noexcept
 {
     const int mode = collapseMode;
-    collapseActive = mode != 0;
+    collapseActive = mode != Constants::collapseOff;
     if (! collapseActive)
         return;
     // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
@@ -486,9 +477,9 @@ void SourceModule::runCollapse() noexcept
     collapseIm = psiIm;
     Utilities::clampFinite (collapseRe.data(), 1e9f);
     Utilities::clampFinite (collapseIm.data(), 1e9f);
-    if (mode == 1)
+    if (mode == Constants::collapsePosition)
         collapsePosition (collapseRe.data(), collapseIm.data(), scratch->prob.data());
-    else if (mode == 2)
+    else if (mode == Constants::collapseMomentum)
         collapseMomentum (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else
         return;
@@ -661,11 +652,11 @@ void SourceModule::mapValues() noexcept
     const float* r = collapseActive ? collapseRe.data() : psiRe.data();
     const float* i = collapseActive ? collapseIm.data() : psiIm.data();
 
-    if (valueMode == 0)
+    if (valueMode == Constants::valueCombine)
     {
         Utilities::processCombineMode (shapedLeft.data(), r, i, (Constants::CombinedMode) combinedMode.load());
     }
-    else if (valueMode == 1)
+    else if (valueMode == Constants::valueSingle)
     {
         if (stereoPlayback)
         {

@@ -10,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "processor/RelaxedValue.h"
+#include "processor/SourceSettings.h"
 #include "processor/SlewSmoother.h"
 
 #include <array>
@@ -35,17 +36,24 @@ class SourceParams;
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
-// The parameter copies are relaxed values written by parameter callbacks on whatever thread
-// sets a parameter. The setting operations those callbacks call afterwards (calcFreq,
+// Its state falls in three groups by writer: the settings of its base, relaxed values that
+// parameter callbacks write on whatever thread sets a parameter; the state of the audio
+// thread below; and the hand-off to the editor, which goes through the source's SourceParams
+// (publications, the newest voice's shaping values and level). The setting operations the
+// callbacks call after writing a setting (calcFreq,
 // calcDt, setSimRateHz, ...) only mark the derived values as due; the audio thread derives
 // them at its next note-on, control update or rendered chunk. So pitch, tick spacing,
 // damping, envelope rates and the stereo table copy are only ever computed on the audio
 // thread.
-class SourceModule
+class SourceModule : public SourceSettings
 {
 public:
     static constexpr int gridSize = Utilities::gridSize;
     static constexpr int ticksPerStep = 20;
+    // The tick that maps the wave into the values of the next table. From the tick after it
+    // the step works on those values only, so rewriting the wave in place (the voice's
+    // coupling) after it changes the next step and never a table half built.
+    static constexpr int valueMappingTick = 8;
     using Plane = std::array<float, gridSize>;
     using TablesPointer = std::shared_ptr<const Utilities::WFTables>;
     using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
@@ -121,8 +129,9 @@ public:
     };
 
     // Stores the rate and derives everything that depends on it: pitch, tick spacing,
-    // envelope rates, auto-reinit increment and slew steps.
+    // envelope rates, auto-reinit increment and slew steps. Audio stopped, any thread.
     void prepareToPlay (double newSampleRate) noexcept;
+    // Audio thread only, as renderDSPBlock.
     void noteOn (int note) noexcept;
     void noteOff (bool allowTailOff) noexcept;
 
@@ -144,7 +153,7 @@ public:
     void applyDestination (int k, float v) noexcept;
 
     // Adds numSamples samples into the four channels of the send block (0/1 feed filter A,
-    // 2/3 filter B), starting at sample 0 of the block.
+    // 2/3 filter B), starting at sample 0 of the block. Audio thread only.
     void renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept;
 
     // Setting operations, safe from any thread: each marks its derived values as due.
@@ -159,7 +168,55 @@ public:
     void calcWaveDamp() noexcept { markPending (pendingDamp); }
     void restartAutoReinit() noexcept { autoReinitPhase = 0.0; }
 
-    // Derives whatever a setting operation marked as due. Audio thread.
+    //==============================================================================
+    // The voice's and the synthesiser's side (audio thread).
+
+    // The next note-on starts from the initial wave (no voice was the newest), not from
+    // the newest voice's wave.
+    void setStartFromInitial (bool fromInitial) noexcept { startFromInitial = fromInitial; }
+    // The source belongs to the newest sounding voice and publishes its state.
+    void setLatest (bool latest) noexcept { isLatest = latest; }
+    // Pitch inputs in semitones: the note (moved by a glide), the note's own bend and the
+    // master bend; the pitch follows at the next derivation.
+    void setNoteNumber (float note) noexcept { noteNumber = note; calcFreq(); }
+    void setNoteBend (float semitones) noexcept { noteBend = semitones; calcFreq(); }
+    float getNoteBend() const noexcept { return noteBend; }
+    void setMasterBend (float semitones) noexcept { masterBend = semitones; calcFreq(); }
+    // Host tempo for Link Speed and the synced re-initialisation.
+    void setBpm (float newBpm) noexcept
+    {
+        bpm = newBpm;
+        calcAutoReinitRate();
+        calcDt();
+    }
+
+    bool isEnabled() const noexcept { return enabled; }
+    bool isPlaying() const noexcept { return playing; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    // The simulation's signed time step, as last derived.
+    float getTimeStep() const noexcept { return dt; }
+    // The tick the next simulation tick runs (0..19).
+    int getTickIndex() const noexcept { return tickIndex; }
+    juce::ADSR::Parameters getAmpEnvelope() const noexcept { return ampParams.gather(); }
+
+    // The voice's coupling of its two sources ("Beam" and "Cross"), which rewrites both
+    // waves in place between two ticks.
+    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+    // Rotates the pair (a, b) by the angle whose cosine and sine are c and s.
+    static void beamCouple (SourceModule& a, SourceModule& b, BeamKind kind, float c, float s) noexcept;
+    // Densities and phase factors of one half of the grid for the Cross step.
+    static constexpr int crossHalf = gridSize / 2;
+    struct CrossScratch
+    {
+        std::array<float, crossHalf> rhoA {}, rhoB {}, cosines {}, sines {};
+    };
+    // Turns each wave's phase by its phase times the other's density (both densities taken
+    // before either turns); a phase whose flag is clear is left out.
+    static void crossCouple (SourceModule& a, SourceModule& b, float phaseA, float phaseB, bool activeA, bool activeB,
+                             CrossScratch& scratch) noexcept;
+
+    // Derives whatever a setting operation marked as due: on the audio thread, which runs it
+    // first at every note-on, control update and rendered chunk, or while audio is stopped.
     void applyPendingSettings() noexcept;
 
     // Simulation rate of a rate choice (H, M, L) and its time-step scale.
@@ -182,9 +239,12 @@ public:
     }
 
     //==============================================================================
+    // State of the audio thread. Only this source's own calls change it (the voice and the
+    // synthesiser go through the operations above); it stays open to the numeric tests,
+    // which set and read the simulation's stages directly.
+
     // State flags
     bool isLatest = false;
-    RelaxedValue<bool> enabled = false;
     bool playing = false;
     bool startFromInitial = false;
 
@@ -192,66 +252,11 @@ public:
     float sampleRate = 0.0f;
     float bpm = 120.0f;
     float noteNumber = 60.0f;
-    RelaxedValue<float> transposeNorm = 0.5f;
-    RelaxedValue<float> fineTune = 0.0f;
     float masterBend = 0.0f;
     float noteBend = 0.0f;
 
-    // Parameter copies read by the simulation
-    RelaxedValue<int> valueMode = 0;
-    RelaxedValue<int> combinedMode = 0;
-    RelaxedValue<int> collapseMode = 0;
-    RelaxedValue<int> collapseShape = 0;
-    RelaxedValue<bool> bandlimit = true;
-    RelaxedValue<bool> absValues = false;
-    RelaxedValue<bool> useImaginary = false;
-    RelaxedValue<bool> stereoPlanes = false;
-    RelaxedValue<float> speed = 0.1f;
-    RelaxedValue<bool> linkSpeed = false;
-    RelaxedValue<bool> reverse = false;
-    float dt = 0.05f;
-    RelaxedValue<float> dtScale = 1.0f;
-    RelaxedValue<float> kineticStrength = 1.0f;
-    RelaxedValue<float> potentialStrength = 1.0f;
-    RelaxedValue<int> ampMode = 1;
-    RelaxedValue<float> compressThresholdDb = 0.0f;
-    RelaxedValue<float> compressMakeup = 1.0f;
-    RelaxedValue<float> preGain = 1.0f;
-    RelaxedValue<float> postGain = 1.0f;
-    RelaxedValue<float> waveSmooth = 0.0f;
-    RelaxedValue<float> waveDamp = 0.0f;
-    RelaxedValue<float> waveStretch = 0.5f;
-    RelaxedValue<float> waveWarp = 0.0f;
-    RelaxedValue<float> fmDepth = 0.0f;
-    RelaxedValue<float> fmRatio = 1.0f;
-    RelaxedValue<float> peakWidth = 1.0f;
-    RelaxedValue<float> waveStepNorm = 1.0f;
-    RelaxedValue<int> edgeMode = 0;
-    RelaxedValue<bool> dirtyEdges = false;
-    RelaxedValue<bool> flipEdges = false;
-    RelaxedValue<int> edgeFade = 0;
-    RelaxedValue<bool> legatoReinit = true;
-    RelaxedValue<bool> autoReinit = false;
-    RelaxedValue<bool> autoReinitSync = true;
-    RelaxedValue<float> autoReinitTime = 0.2f;
-    RelaxedValue<float> autoReinitSyncNorm = 0.2f;
-    RelaxedValue<float> gain = 1.0f;
-    RelaxedValue<float> pan = 0.5f;
-    RelaxedValue<float> sendA = 1.0f;
-    RelaxedValue<float> sendB = 0.0f;
-    RelaxedValue<bool> parallelRouting = true;
-
-    // The amplitude envelope's settings, stored one at a time by the callbacks; the audio
-    // thread gathers all four when it takes them into effect.
-    struct AmpEnvSettings
-    {
-        RelaxedValue<float> attack = 0.005f, decay = 0.2f, sustain = 1.0f, release = 0.05f;
-
-        juce::ADSR::Parameters gather() const noexcept { return { attack, decay, sustain, release }; }
-    };
-    AmpEnvSettings ampParams;
-
     // Simulation scheduling
+    float dt = 0.05f;
     int tickIndex = 0;
     int samplesPerTick = 10;
     int tickCountdown = 10;
@@ -260,9 +265,6 @@ public:
     // (A live edit is not read from the source's block: the synthesiser takes it there once
     // and hands it to the sounding sources, see queueLiveEdit.)
     SourceParams* sourceParams;
-    std::atomic<TablesPointer>* initialWaveRef;
-    std::atomic<TablesPointer>* latestStateRef;
-    std::atomic<FieldPointer>* potentialFieldRef;
 
     // Playback state the table build reads and writes
     int sourceIndex;

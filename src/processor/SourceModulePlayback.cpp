@@ -60,7 +60,9 @@ void SourceModule::applyPendingSettings() noexcept
     if ((bits & pendingPolar) != 0)
     {
         const int combined = combinedMode;
-        unipolarValues = absValues || (valueMode != 1 && (combined == 0 || combined == 10));
+        unipolarValues = absValues
+                         || (valueMode != Constants::valueSingle
+                             && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
     }
     if ((bits & pendingStereo) != 0)
         updateStereoPlayback();
@@ -104,12 +106,12 @@ void SourceModule::updateSimRate() noexcept
 
 float SourceModule::simRateForChoice (int choice) noexcept
 {
-    return choice == 0 ? 11250.0f : (choice == 2 ? 1500.0f : 4500.0f);
+    return choice == Constants::rateHigh ? 11250.0f : (choice == Constants::rateLow ? 1500.0f : 4500.0f);
 }
 
 float SourceModule::dtScaleForChoice (int choice) noexcept
 {
-    return choice == 0 ? 0.4f : (choice == 2 ? 3.0f : 1.0f);
+    return choice == Constants::rateHigh ? 0.4f : (choice == Constants::rateLow ? 3.0f : 1.0f);
 }
 
 float SourceModule::validBpm() noexcept
@@ -130,7 +132,7 @@ void SourceModule::updateDt() noexcept
 
 void SourceModule::updateStereoPlayback() noexcept
 {
-    const bool stereo = stereoPlanes && valueMode == 1;
+    const bool stereo = stereoPlanes && valueMode == Constants::valueSingle;
     if (stereo && ! stereoPlayback)
     {
         std::copy (frontLeft, frontLeft + gridSize, frontRight);
@@ -206,10 +208,10 @@ void SourceModule::applyDestination (int k, float v) noexcept
         return;
     modIn[(size_t) k] = v;
 
-    auto mirror = [this] (auto& target, auto value)
+    auto mirror = [this] (SourceParams::VoiceShaping which, auto value)
     {
         if (isLatest)
-            target.store (value, std::memory_order_relaxed);
+            sourceParams->setVoiceShaping (which, (float) value);
     };
 
     switch (k)
@@ -236,36 +238,36 @@ void SourceModule::applyDestination (int k, float v) noexcept
             break;
         case PreGainDest:
             preGainValue = ShapingUnits::preGain (v);
-            mirror (sourceParams->voicePreGain, preGainValue);
+            mirror (SourceParams::shapePreGain, preGainValue);
             break;
         case FmDepthDest:
             fmDepthValue = ShapingUnits::fmDepth (v);
-            mirror (sourceParams->voiceFmDepth, fmDepthValue);
+            mirror (SourceParams::shapeFmDepth, fmDepthValue);
             break;
         case FmRatioDest:
             fmRatioValue = ShapingUnits::fmRatio (v);
-            mirror (sourceParams->voiceFmRatio, fmRatioValue);
+            mirror (SourceParams::shapeFmRatio, fmRatioValue);
             break;
         case StretchDest:
             stretchValue = ShapingUnits::stretch (v);
-            mirror (sourceParams->voiceStretch, stretchValue);
+            mirror (SourceParams::shapeStretch, stretchValue);
             break;
         case WarpDest:
             warpValue = ShapingUnits::warp (v);
-            mirror (sourceParams->voiceWarp, warpValue);
+            mirror (SourceParams::shapeWarp, warpValue);
             break;
         case StepsDest:
             // nearbyint rounds halfway cases to the even neighbour.
             stepsValue = juce::jlimit (1, 25, (int) std::nearbyint (24.0f * v) + 1);
-            mirror (sourceParams->voiceSteps, stepsValue);
+            mirror (SourceParams::shapeSteps, stepsValue);
             break;
         case WidthDest:
             widthValue = ShapingUnits::peakWidth (v);
-            mirror (sourceParams->voicePeakWidth, widthValue);
+            mirror (SourceParams::shapePeakWidth, widthValue);
             break;
         case SmoothDest:
             smoothValue = v;
-            mirror (sourceParams->voiceSmooth, smoothValue);
+            mirror (SourceParams::shapeSmooth, smoothValue);
             break;
         case AutoRateDest:
             autoTimeValue = v;
@@ -279,6 +281,7 @@ void SourceModule::applyDestination (int k, float v) noexcept
 //==============================================================================
 void SourceModule::noteOn (int note) noexcept
 {
+    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     applyPendingSettings();
     noteNumber = (float) note;
     if (! enabled)
@@ -317,7 +320,7 @@ void SourceModule::noteOff (bool allowTailOff) noexcept
     }
     ampEnv.reset();
     if (isLatest)
-        sourceParams->outputLevel.store (0.0f, std::memory_order_relaxed);
+        sourceParams->setOutputLevel (0.0f);
 }
 
 //==============================================================================
@@ -461,6 +464,7 @@ constexpr std::array<SourceModule::RenderFunction, sizeof...(I)> SourceModule::m
 
 void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int numSamples) noexcept
 {
+    QUORVANE_ASSERT_THREAD (sourceParams->isAudioThread(), "audio thread only");
     applyPendingSettings();
     if (! enabled || ! playing || numSamples <= 0 || sendBlock.getNumChannels() < 4)
         return;
@@ -513,5 +517,5 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
     tickCountdown = countdown;
     playing = ampEnv.isActive();
     if (isLatest)
-        sourceParams->outputLevel.store (playing ? level : 0.0f, std::memory_order_relaxed);
+        sourceParams->setOutputLevel (playing ? level : 0.0f);
 }

@@ -205,7 +205,7 @@ void Synth::checkVoiceWFDeltas() noexcept
             if (auto* voice = getVoiceModule (index))
             {
                 auto& source = s == 0 ? voice->sourceI : voice->sourceII;
-                if (source.playing)
+                if (source.isPlaying())
                     source.queueLiveEdit (edit);
             }
         }
@@ -223,9 +223,7 @@ void Synth::updateBpm (float newBpm) noexcept
         for (int s = 0; s < 2; ++s)
         {
             auto& source = s == 0 ? voice->sourceI : voice->sourceII;
-            source.bpm = newBpm;
-            source.calcAutoReinitRate();
-            source.calcDt();
+            source.setBpm (newBpm);
             voice->modulation.lfos[s].setBpm (newBpm);
         }
     }
@@ -264,10 +262,8 @@ void Synth::setMasterBend (float semitones)
     lastBend = semitones;
     for (auto* voice : voiceModules)
     {
-        voice->sourceI.masterBend = semitones;
-        voice->sourceI.calcFreq();
-        voice->sourceII.masterBend = semitones;
-        voice->sourceII.calcFreq();
+        voice->sourceI.setMasterBend (semitones);
+        voice->sourceII.setMasterBend (semitones);
     }
 }
 
@@ -285,7 +281,7 @@ void Synth::handleMidiEvent (const juce::MidiMessage& m)
     {
         const int noteChannel = monoChannel[(size_t) monoCurrentNote];
         const bool isExpression = m.isPitchWheel() || m.isChannelPressure()
-                                  || (m.isController() && m.getControllerNumber() == 74);
+                                  || (m.isController() && m.getControllerNumber() == ccSlide);
         if (noteChannel != 0 && noteChannel != ch && isExpression)
         {
             auto redirected = m;
@@ -361,7 +357,7 @@ void Synth::handleController (int ch, int controller, int rawValue)
 
     switch (controller)
     {
-        case 1:
+        case ccModWheel:
             if (isExpressionChannel (ch))
             {
                 const float wheel = (float) value * inv127;
@@ -373,25 +369,25 @@ void Synth::handleController (int ch, int controller, int rawValue)
                 }
             }
             break;
-        case 6:
+        case ccDataEntry:
             dataEntryMsb[c] = value;
-            // A new coarse value starts without a fine part until CC 38 brings one.
+            // A new coarse value starts without a fine part until the fine controller brings one.
             dataEntryLsb[c] = 0;
             break;
-        case 38: dataEntryLsb[c] = value; break;
-        case 98:
-        case 99: nrpnSelected[c] = true; break;
-        case 100:
+        case ccDataEntryFine: dataEntryLsb[c] = value; break;
+        case ccNrpnLsb:
+        case ccNrpnMsb: nrpnSelected[c] = true; break;
+        case ccRpnLsb:
             rpnLsb[c] = value;
             nrpnSelected[c] = false;
             break;
-        case 101:
+        case ccRpnMsb:
             rpnMsb[c] = value;
             nrpnSelected[c] = false;
             break;
-        case 64:
+        case ccSustain:
         {
-            const bool down = value > 63;
+            const bool down = value >= 64;
             if (down != sustainDown)
             {
                 sustainDown = down;
@@ -405,8 +401,8 @@ void Synth::handleController (int ch, int controller, int rawValue)
             }
             break;
         }
-        case 121: // Reset All Controllers
-        case 123: // All Notes Off
+        case ccResetAllControllers:
+        case ccAllNotesOff:
             // In poly mode the instrument releases the notes of the zone; mono mode ignores
             // its releases and so stops voice 0 here.
             if (voiceCap == 1 && isExpressionChannel (ch))
@@ -415,8 +411,9 @@ void Synth::handleController (int ch, int controller, int rawValue)
         default: break;
     }
 
-    if ((controller == 6 || controller == 38) && ! nrpnSelected[c] && rpnMsb[c] == 0 && rpnLsb[c] == 0
-        && isExpressionChannel (ch))
+    // RPN 0/0 is the pitch bend range, in semitones and cents.
+    if ((controller == ccDataEntry || controller == ccDataEntryFine) && ! nrpnSelected[c] && rpnMsb[c] == 0
+        && rpnLsb[c] == 0 && isExpressionChannel (ch))
         bendRange = (float) dataEntryLsb[c] * 0.01f + (float) dataEntryMsb[c];
 }
 

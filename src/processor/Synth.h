@@ -50,6 +50,22 @@ public:
     static constexpr int numNotes = 128;
     static constexpr int numChannels = 16;
 
+    // The MIDI controllers the synthesiser handles; every other controller is ignored.
+    enum MidiController : int
+    {
+        ccModWheel = 1,
+        ccDataEntry = 6,         // coarse value of the selected (N)RPN
+        ccDataEntryFine = 38,
+        ccSustain = 64,          // down from value 64 on
+        ccSlide = 74,            // MPE slide (timbre)
+        ccNrpnLsb = 98,
+        ccNrpnMsb = 99,
+        ccRpnLsb = 100,
+        ccRpnMsb = 101,
+        ccResetAllControllers = 121,
+        ccAllNotesOff = 123
+    };
+
     explicit Synth (Params& params);
     ~Synth() override;
 

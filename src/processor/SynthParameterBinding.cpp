@@ -94,8 +94,8 @@ void Synth::registerGlobalCallbacks()
                 for (auto* voice : voiceModules)
                 {
                     voice->filterRoute = route;
-                    voice->sourceI.parallelRouting = route == 0;
-                    voice->sourceII.parallelRouting = route == 0;
+                    voice->sourceI.parallelRouting = route == Constants::routeParallel;
+                    voice->sourceII.parallelRouting = route == Constants::routeParallel;
                 }
             });
     bind (global.zavrinMode_, &VoiceModule::zavrinMode);

@@ -20,17 +20,6 @@ float signedStrength (float v) noexcept
     return std::abs (u) < 1e-6f ? 0.0f : u * u * u;
 }
 
-// Multiplies (re, im) by e^(i phase) for each point of a half grid.
-void rotateByPhases (float* re, float* im, const float* cosines, const float* sines, int n) noexcept
-{
-    for (int j = 0; j < n; ++j)
-    {
-        const float r = re[j];
-        const float i = im[j];
-        re[j] = r * cosines[j] - i * sines[j];
-        im[j] = r * sines[j] + i * cosines[j];
-    }
-}
 } // namespace
 
 VoiceModule::VoiceModule (Params& params, int& sharedLastTriggeredNote)
@@ -80,10 +69,10 @@ void VoiceModule::applyVoiceEnvelopeSettings() noexcept
 {
     if (! voiceEnvPending.exchange (false, std::memory_order_acquire))
         return;
-    const auto a = sourceI.ampParams.gather();
-    const auto b = sourceII.ampParams.gather();
-    const bool enabledI = sourceI.enabled;
-    const bool enabledII = sourceII.enabled;
+    const auto a = sourceI.getAmpEnvelope();
+    const auto b = sourceII.getAmpEnvelope();
+    const bool enabledI = sourceI.isEnabled();
+    const bool enabledII = sourceII.isEnabled();
     juce::ADSR::Parameters p { 0.0f, 0.0f, 1.0f, 0.0f };
     if (enabledI && enabledII)
     {
@@ -128,7 +117,7 @@ void VoiceModule::startNote()
     inactiveReported = false;
     releasing = false;
 
-    const bool fromInitial = synthParams->sources[0].latestVoice.load (std::memory_order_acquire) == -1;
+    const bool fromInitial = synthParams->sources[0].getNewestVoice() == -1;
     if (onVoiceActivity)
         onVoiceActivity (voiceIndex, true);
 
@@ -141,7 +130,7 @@ void VoiceModule::triggerNote (int note, int velocity, bool fromInitial)
     releasing = false;
 
     const float glide = glideTime.load (std::memory_order_relaxed);
-    const float rate = sourceI.sampleRate;
+    const float rate = sourceI.getSampleRate();
     if (! fromInitial && std::abs (glide) >= 1e-9f && rate > 0.0f)
     {
         glideStartNote = (float) lastTriggeredNote;
@@ -160,10 +149,10 @@ void VoiceModule::triggerNote (int note, int velocity, bool fromInitial)
     modCountdown = controlInterval;
 
     filterA.reset (sounding);
-    sourceI.startFromInitial = fromInitial;
+    sourceI.setStartFromInitial (fromInitial);
     sourceI.noteOn (note);
     filterB.reset (sounding);
-    sourceII.startFromInitial = fromInitial;
+    sourceII.setStartFromInitial (fromInitial);
     sourceII.noteOn (note);
 
     applyVoiceEnvelopeSettings();
@@ -263,8 +252,8 @@ void VoiceModule::setCurrentMpeNote (const juce::MPENote& note)
 void VoiceModule::setLatest (bool latest) noexcept
 {
     isLatest = latest;
-    sourceI.isLatest = latest;
-    sourceII.isLatest = latest;
+    sourceI.setLatest (latest);
+    sourceII.setLatest (latest);
 }
 
 //==============================================================================
@@ -275,12 +264,10 @@ void VoiceModule::applyMods (bool force)
     const float bend = synth != nullptr ? synth->perNoteBendSemitones (currentlyPlayingNote)
                                         : (float) currentlyPlayingNote.totalPitchbendInSemitones;
     if (std::isfinite (bend)
-        && (! Utilities::nearlyEqual (bend, sourceI.noteBend) || ! Utilities::nearlyEqual (bend, sourceII.noteBend)))
+        && (! Utilities::nearlyEqual (bend, sourceI.getNoteBend()) || ! Utilities::nearlyEqual (bend, sourceII.getNoteBend())))
     {
-        sourceI.noteBend = bend;
-        sourceII.noteBend = bend;
-        sourceI.calcFreq();
-        sourceII.calcFreq();
+        sourceI.setNoteBend (bend);
+        sourceII.setNoteBend (bend);
     }
 
     const float pressure = currentlyPlayingNote.pressure.asUnsignedFloat();
@@ -330,15 +317,15 @@ void VoiceModule::applyCouplingInputs (float angle, float ab, float ba) noexcept
         strengthBA = signedStrength (ba);
     }
 
-    const float inputs[4] { strengthAB, strengthBA, sourceI.dt, sourceII.dt };
+    const float inputs[4] { strengthAB, strengthBA, sourceI.getTimeStep(), sourceII.getTimeStep() };
     bool changed = false;
     for (size_t k = 0; k < 4; ++k)
         changed = changed || ! std::isfinite (crossInputs[k]) || std::abs (inputs[k] - crossInputs[k]) > 1e-7f;
     if (! changed)
         return;
     std::copy (std::begin (inputs), std::end (inputs), crossInputs.begin());
-    crossPhaseI = sourceI.dt * strengthAB;
-    crossPhaseII = sourceII.dt * strengthBA;
+    crossPhaseI = sourceI.getTimeStep() * strengthAB;
+    crossPhaseII = sourceII.getTimeStep() * strengthBA;
     if (! std::isfinite (crossPhaseI))
         crossPhaseI = 0.0f;
     if (! std::isfinite (crossPhaseII))
@@ -411,18 +398,18 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
         if (! (glideProgress < 1.0f))
             glideProgress = 1.0f;
         const float note = glideStartNote + glideProgress * glideDistance;
-        sourceI.noteNumber = note;
-        sourceII.noteNumber = note;
-        sourceI.calcFreq();
-        sourceII.calcFreq();
+        sourceI.setNoteNumber (note);
+        sourceII.setNoteNumber (note);
     }
 
     sourceI.renderDSPBlock (sends, numSamples);
     sourceII.renderDSPBlock (sends, numSamples);
 
-    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == 2)
+    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == Constants::zavrinCross)
     {
-        if (sourceI.tickIndex > 8 && sourceII.tickIndex > 8)
+        // Once per step of both sources, after both have mapped their waves into values.
+        if (sourceI.getTickIndex() > SourceModule::valueMappingTick
+            && sourceII.getTickIndex() > SourceModule::valueMappingTick)
         {
             if (! coupledThisCycle)
             {
@@ -438,7 +425,7 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
 
     auto blockA = sends.getSubsetChannelBlock (0, 2);
     auto blockB = sends.getSubsetChannelBlock (2, 2);
-    const bool series = filterRoute.load (std::memory_order_relaxed) == 1;
+    const bool series = filterRoute.load (std::memory_order_relaxed) == Constants::routeSeries;
     filterA.renderDSPBlock (blockA, numSamples);
     if (series)
         filterB.renderDSPBlock (blockA, numSamples);
@@ -494,93 +481,12 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
 //==============================================================================
 void VoiceModule::zavrinSources() noexcept
 {
-    if (! sourceI.playing || ! sourceII.playing)
+    if (! sourceI.isPlaying() || ! sourceII.isPlaying())
         return;
 
     const int mode = zavrinMode.load (std::memory_order_relaxed);
-    if (mode == 1)
-        beamCouple();
-    else if (mode == 2)
-        crossCouple();
-}
-
-void VoiceModule::beamCouple() noexcept
-{
-    auto& reI = sourceI.psiRe;
-    auto& imI = sourceI.psiIm;
-    auto& reII = sourceII.psiRe;
-    auto& imII = sourceII.psiIm;
-    switch (beamKind)
-    {
-        case BeamQuarterPositive: // I <- II, II <- -I
-            for (int j = 0; j < SourceModule::gridSize; ++j)
-            {
-                const float r = reI[(size_t) j], i = imI[(size_t) j];
-                reI[(size_t) j] = reII[(size_t) j];
-                imI[(size_t) j] = imII[(size_t) j];
-                reII[(size_t) j] = -r;
-                imII[(size_t) j] = -i;
-            }
-            break;
-        case BeamQuarterNegative: // I <- -II, II <- I
-            for (int j = 0; j < SourceModule::gridSize; ++j)
-            {
-                const float r = reI[(size_t) j], i = imI[(size_t) j];
-                reI[(size_t) j] = -reII[(size_t) j];
-                imI[(size_t) j] = -imII[(size_t) j];
-                reII[(size_t) j] = r;
-                imII[(size_t) j] = i;
-            }
-            break;
-        case BeamGeneral:
-        {
-            const float c = beamCos, s = beamSin;
-            for (int j = 0; j < SourceModule::gridSize; ++j)
-            {
-                const float r1 = reI[(size_t) j], i1 = imI[(size_t) j];
-                const float r2 = reII[(size_t) j], i2 = imII[(size_t) j];
-                reI[(size_t) j] = c * r1 + s * r2;
-                imI[(size_t) j] = c * i1 + s * i2;
-                reII[(size_t) j] = c * r2 - s * r1;
-                imII[(size_t) j] = c * i2 - s * i1;
-            }
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-void VoiceModule::crossCouple() noexcept
-{
-    if (! crossActiveI && ! crossActiveII)
-        return;
-
-    for (int start = 0; start < SourceModule::gridSize; start += crossHalf)
-    {
-        float* reI = sourceI.psiRe.data() + start;
-        float* imI = sourceI.psiIm.data() + start;
-        float* reII = sourceII.psiRe.data() + start;
-        float* imII = sourceII.psiIm.data() + start;
-        // Both densities before either wave turns (a phase turn keeps a density anyway).
-        for (int j = 0; j < crossHalf; ++j)
-        {
-            crossRhoI[(size_t) j] = reI[j] * reI[j] + imI[j] * imI[j];
-            crossRhoII[(size_t) j] = reII[j] * reII[j] + imII[j] * imII[j];
-        }
-        auto turn = [this] (float* re, float* im, float phase, const std::array<float, crossHalf>& density)
-        {
-            for (int j = 0; j < crossHalf; ++j)
-            {
-                const float phi = phase * density[(size_t) j];
-                crossCos[(size_t) j] = std::cos (phi);
-                crossSin[(size_t) j] = std::sin (phi);
-            }
-            rotateByPhases (re, im, crossCos.data(), crossSin.data(), crossHalf);
-        };
-        if (crossActiveI)
-            turn (reI, imI, crossPhaseI, crossRhoII);
-        if (crossActiveII)
-            turn (reII, imII, crossPhaseII, crossRhoI);
-    }
+    if (mode == Constants::zavrinBeam)
+        SourceModule::beamCouple (sourceI, sourceII, (SourceModule::BeamKind) beamKind, beamCos, beamSin);
+    else if (mode == Constants::zavrinCross)
+        SourceModule::crossCouple (sourceI, sourceII, crossPhaseI, crossPhaseII, crossActiveI, crossActiveII, crossScratch);
 }

@@ -93,7 +93,8 @@ public:
     static constexpr int abDestination = 37;
     static constexpr int baDestination = 38;
 
-    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+    using BeamKind = SourceModule::BeamKind;
+    using enum SourceModule::BeamKind;
 
     SynthParams* synthParams;
     SourceModule sourceI;
@@ -101,14 +102,14 @@ public:
     ModulationModule modulation;
 
     // Parameter-backed settings, written by parameter callbacks on any thread.
-    std::atomic<int> zavrinMode { 0 };          // 0 Off, 1 Beam, 2 Cross
+    std::atomic<int> zavrinMode { Constants::zavrinOff };
     std::atomic<bool> zavrinContinuous { false };
     std::atomic<float> zavrinAngle { 0.7f };    // 0..1
     std::atomic<float> zavrinAB { 0.3f };       // 0..1
     std::atomic<float> zavrinBA { 0.3f };       // 0..1
     FilterModule filterA { 0 };
     FilterModule filterB { 1 };
-    std::atomic<int> filterRoute { 0 };         // 0 parallel, 1 series
+    std::atomic<int> filterRoute { Constants::routeParallel };
     std::atomic<float> glideTime { 0.0f };      // seconds
 
     // Set by the synthesiser right after construction.
@@ -144,8 +145,6 @@ private:
     // Ends the note without tail and reports the end, keeping the framework's note.
     void stopAtOnce();
     void reportEnd();
-    void beamCouple() noexcept;
-    void crossCouple() noexcept;
     static std::uint8_t classifyBeam (float c, float s) noexcept;
 
     ModulatorParams* modulatorParams;
@@ -177,9 +176,7 @@ private:
     float glideProgress = 1.0f;
     float glideInc = 0.0f;
 
-    // Densities and phase factors of one half of the grid for the Cross step.
-    static constexpr int crossHalf = SourceModule::gridSize / 2;
-    std::array<float, crossHalf> crossRhoI {}, crossRhoII {}, crossCos {}, crossSin {};
+    SourceModule::CrossScratch crossScratch;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceModule)
 };

@@ -1,3 +1,14 @@
+// How to add a combined mode (a way of folding a complex sample into one value):
+//  1. Name it last in Constants::CombinedMode (shared/ValueLists.h), before NumCombinedModes:
+//     presets store the index, so existing modes keep theirs.
+//  2. Give it its text at the same index of SourceParams::CombinedModeValues; the choice
+//     parameter "combinedMode_" takes its range from that list.
+//  3. Add its formula to combine() below.
+//  4. If all its values are of one sign, add it to the one-signed rule of
+//     SourceParams::calcIsPolarValues and of SourceModule's unipolar values, which spread
+//     such values over -1..1.
+//  5. Add a case to WaveShapingTest.
+
 #include "processor/WaveShaping.h"
 
 #include "processor/FastMath.h"

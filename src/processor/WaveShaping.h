@@ -32,7 +32,8 @@ void applySmoothing (float* plane, float amount) noexcept;
 // The same on two planes at once, which runs nearly as fast as one.
 void applySmoothing (float* left, float* right, float amount) noexcept;
 
-enum AmpMode : int { hardClip = 0, softClip, fold, normalize, compress };
+using Constants::AmpMode;
+using enum Constants::AmpMode;
 
 struct CompressorSettings
 {

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "shared/Fonts.h"
+#include "shared/ThreadChecks.h"
 
 #include <cfenv>
 #include <cmath>
@@ -184,6 +185,7 @@ const juce::StringArray& lfoModeSvgs()
 
 void setUiScale (float newScale)
 {
+    QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), "message thread only");
     const float s = juce::jlimit (0.1f, 1.0f, newScale);
     if (std::abs (s - UI_SCALE) < 0.001f)
         return;

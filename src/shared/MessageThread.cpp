@@ -6,16 +6,6 @@ void MessageThreadId::noteIfMessageThread()
         noteCurrentThread();
 }
 
-void MessageThreadId::noteCurrentThread() noexcept
-{
-    id.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-}
-
-bool MessageThreadId::isCurrentThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == id.load (std::memory_order_relaxed);
-}
-
 void stopTimerWaitingForTick (juce::Timer& timer)
 {
     // Ticks run inside messages: holding the message manager's lock means none is running.

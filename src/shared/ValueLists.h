@@ -38,8 +38,13 @@ inline float syncFrequencyHz (double bpm, int index)
     return (float) (bpm / (60.0 * (double) syncBeatsForIndex (index)));
 }
 
+// Choice indices, named. Each enumeration counts in the order of its value list: a choice
+// parameter's index, a stored potential type or a particle shape converts to it unchanged,
+// so presets and saved states keep their meaning only while the orders stay as they are.
+// Code compares these names, never bare numbers.
+
 // Ways of folding a complex sample into one real value, in the order of the
-// "combinedMode_" choice list.
+// "combinedMode_" choice list (SourceParams::CombinedModeValues).
 enum CombinedMode : int
 {
     SumOfSquares = 0, // r² + i²
@@ -55,4 +60,51 @@ enum CombinedMode : int
     Softmax,
     NumCombinedModes
 };
+
+// SourceParams::ValueModeValues: a frame folds both parts into one value (CombinedMode),
+// or plays one part alone (the imaginary part with "useImaginary_", both as a stereo pair
+// with "stereoPlanes_").
+enum ValueMode : int { valueCombine = 0, valueSingle };
+
+// SourceParams::CollapseModeValues: the copy of the wave that the value mapping reads.
+enum CollapseMode : int { collapseOff = 0, collapsePosition, collapseMomentum };
+
+// SourceParams::FramerateModeValues ("H", "M", "L"): simulation rate and time-step scale.
+enum SimulationRate : int { rateHigh = 0, rateMid, rateLow };
+
+// SourceParams::AmpModeValues: how a shaped plane is brought into range.
+enum AmpMode : int { hardClip = 0, softClip, fold, normalize, compress };
+
+// SourceParams::EdgeModeValues: what happens where the periodic grid closes.
+enum EdgeMode : int { edgeWrap = 0, edgeMirror, edgeScroll };
+
+// SynthParams::FilterRouteModeValues ("P", "S").
+enum FilterRoute : int { routeParallel = 0, routeSeries };
+
+// SynthParams::ZavrinModeValues: how the two sources of a voice are coupled.
+enum ZavrinMode : int { zavrinOff = 0, zavrinBeam, zavrinCross };
+
+// ParticleModeValues: the shapes of a particle and of the collapse window.
+enum ParticleShape : int
+{
+    sineParticle = 0, rampParticle, triParticle, squareParticle, noiseParticle, chirpParticle,
+    phaseJumpParticle, altLobesParticle, phaseFlipParticle, logisticParticle, skewSawParticle,
+    numParticleShapes
+};
+
+// PotentialModeValues and PotentialSymbols: the potential type numbers.
+enum PotentialType : int
+{
+    spikeBarrier = 0, harmonicTrap, lattice, doubleWell, thinLens, diffractionGrating, phasePlate,
+    linearSlope, prism, axicon, cubicPlate, chirpedGrating, numPotentialTypes
+};
+
+// ModLFOParams::LFOModeValues: the LFO shapes.
+enum LfoShape : int { Sine = 0, Ramp, Tri, Rect, Noise, Vyr1, Vyr2, Vyr3, Perlin, NumLfoShapes };
+
+// FilterParams::ShapeModeValues: the filter types.
+enum FilterType : int { LP = 0, HP, BP, KN, Res, LP24, HP12, BP12, LP12, KN2, Bell, NumFilterTypes };
+
+// SourceUIParams::CursorModeValues: the tools of a source's cursor panel.
+enum CursorMode : int { cursorParticle = 0, cursorPotential, cursorDraw, cursorWave };
 } // namespace Constants

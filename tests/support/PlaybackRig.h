@@ -88,7 +88,7 @@ struct PlaybackRig
     explicit PlaybackRig (int sourceIndex = 0, double sampleRate = 44100.0, int rateChoice = 1, float packetSpread = 40.0f)
         : source (shared, sourceIndex)
     {
-        shared.initialWave.store (gaussianWave (packetSpread));
+        shared.setInitialWave (gaussianWave (packetSpread));
         useParameterDefaults (source);
         source.dtScale = SourceModule::dtScaleForChoice (rateChoice);
         source.setSimRateHz (SourceModule::simRateForChoice (rateChoice));

@@ -15,7 +15,7 @@ struct SourceRig
 
     void setInitialWave (const std::function<float (int)>& re, const std::function<float (int)>& im)
     {
-        shared.initialWave.store (makeTables (re, im));
+        shared.setInitialWave (makeTables (re, im));
     }
 
     // Loads the initial wave as a note start does.
@@ -31,7 +31,7 @@ struct SourceRig
         for (int j = 0; j < 512; ++j)
             (*field)[(size_t) j] = value (j);
         shared.potentialField.store (field);
-        shared.numPotentials = placedPotentials;
+        shared.setNumPotentials (placedPotentials);
     }
 
     static std::shared_ptr<const Utilities::LiveEdit> makeEdit (int kind, const std::function<float (int)>& re,

@@ -60,7 +60,7 @@ TEST (Collapse, PositionCollapseReproducesAGaussianPacket)
             s.scratch->prob[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j] + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
         return s.scratch->prob.data(); }()), 20.0f, 1e-3f);
 
-    s.collapseMode = 1;
+    s.collapseMode = Constants::collapsePosition;
     s.collapseShape = Utilities::sineParticle;
     s.runSimulationTick (7);
     ASSERT_TRUE (s.collapseActive);
@@ -78,7 +78,7 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
     // A broad weak bump and a stronger one; the packet goes to the stronger one's peak.
     setWave (s, [] (int j) { return packetAt (j, 100.0f, 0.5f, 0.0f) + 0.9f * std::exp (-std::pow (((float) j - 350.0f) / 6.0f, 2.0f)) * std::polar (1.0f, -0.2f * (float) j); });
     const auto waveRe = s.psiRe;
-    s.collapseMode = 1;
+    s.collapseMode = Constants::collapsePosition;
     s.runSimulationTick (7);
     s.runSimulationTick (8);
 
@@ -90,7 +90,7 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
         EXPECT_FLOAT_EQ (s.shapedLeft[(size_t) j], s.collapseRe[(size_t) j] * s.collapseRe[(size_t) j] + s.collapseIm[(size_t) j] * s.collapseIm[(size_t) j]);
 
     // Off again: the next step reads the wave and leaves the copy alone.
-    s.collapseMode = 0;
+    s.collapseMode = Constants::collapseOff;
     s.collapseRe.fill (42.0f);
     s.runSimulationTick (7);
     s.runSimulationTick (8);
@@ -126,7 +126,7 @@ TEST (Collapse, EdgesGainCapAndSilence)
         SourceRig rig;
         auto& s = *rig.source;
         setWave (s, [] (int j) { return packetAt (j < 256 ? j : j - 512, 0.0f, 1.0f, 0.0f); });
-        s.collapseMode = 1;
+        s.collapseMode = Constants::collapsePosition;
         s.runSimulationTick (7);
         EXPECT_EQ (peakOf (s.collapseRe, s.collapseIm), 0);
         EXPECT_GT (s.psiRe[505], 0.9f);
@@ -138,7 +138,7 @@ TEST (Collapse, EdgesGainCapAndSilence)
         SourceRig rig;
         auto& s = *rig.source;
         setWave (s, [] (int j) { return std::complex<float> (j == 300 ? 10.0f : 0.0f, 0.0f); });
-        s.collapseMode = 1;
+        s.collapseMode = Constants::collapsePosition;
         s.runSimulationTick (7);
         const float unitGain = SourceModule::computeGaussianL2UnitGain (300, 2.0f, 512);
         EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 8.0f * unitGain, 1e-5f);
@@ -149,13 +149,13 @@ TEST (Collapse, EdgesGainCapAndSilence)
         // of spreading through the momentum transforms.
         SourceRig rig;
         auto& s = *rig.source;
-        s.collapseMode = 1;
+        s.collapseMode = Constants::collapsePosition;
         s.runSimulationTick (7);
         EXPECT_EQ (s.collapseRe, s.psiRe);
         setWave (s, [] (int j) { return packetAt (j, 256.0f, 1.0f, 0.2f); });
         s.psiRe[10] = std::numeric_limits<float>::infinity();
         s.psiIm[10] = std::numeric_limits<float>::quiet_NaN();
-        for (int mode : { 1, 2 })
+        for (int mode : { Constants::collapsePosition, Constants::collapseMomentum })
         {
             s.collapseMode = mode;
             s.runSimulationTick (7);
@@ -170,7 +170,7 @@ TEST (Collapse, NoiseShapeDrawsAFreshPacketEachTime)
     SourceRig rig;
     auto& s = *rig.source;
     setWave (s, [] (int j) { return packetAt (j, 256.0f, 1.0f, 0.1f); });
-    s.collapseMode = 1;
+    s.collapseMode = Constants::collapsePosition;
     s.collapseShape = Utilities::noiseParticle;
     s.runSimulationTick (7);
     const auto first = s.collapseRe;
@@ -183,7 +183,7 @@ TEST (Collapse, MomentumCollapseOfAPlaneWaveGivesANarrowSpectralPacket)
     SourceRig rig;
     auto& s = *rig.source;
     setWave (s, [] (int j) { return std::polar (1.0f, (float) (2.0 * pi * 5.0 * j / 512.0)); });
-    s.collapseMode = 2;
+    s.collapseMode = Constants::collapseMomentum;
     s.runSimulationTick (7);
 
     std::vector<std::complex<float>> in (512), spectrum (512);

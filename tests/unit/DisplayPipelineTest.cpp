@@ -44,28 +44,28 @@ struct DisplayFixture : ::testing::Test
             wave->table (0)[j] = re (j);
             wave->table (1)[j] = im (j);
         }
-        source.initialWave.store (wave);
+        source.setInitialWave (wave);
     }
 
     // Hard clip and no edge fade leave values within -1..1 as they are.
     void neutralShaping()
     {
-        setPlain (source.ampMode_, 0);
+        setPlain (source.ampMode_, Constants::hardClip);
         setPlain (source.edgeFade_, 0.0f);
     }
 
-    const std::array<float, 512>& lastValues() const { return source.frameValues[(size_t) source.frameLastSlot]; }
-    const std::array<std::uint8_t, 512>& lastFlags() const { return source.frameFlags[(size_t) source.frameLastSlot]; }
+    const std::array<float, 512>& lastValues() const { return source.getFrameValues (source.getLastFrameSlot()); }
+    const std::array<std::uint8_t, 512>& lastFlags() const { return source.getFrameFlags (source.getLastFrameSlot()); }
 
     // Lets the message loop, and with it the display timer, run until the source has
     // built a new frame or the time is up.
     bool runUntilNewFrame (int timeoutMs)
     {
-        const int before = source.frameCounter.load();
+        const int before = source.getFrameCounter();
         const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (source.frameCounter.load() == before && juce::Time::getMillisecondCounter() < until)
+        while (source.getFrameCounter() == before && juce::Time::getMillisecondCounter() < until)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return source.frameCounter.load() != before;
+        return source.getFrameCounter() != before;
     }
 
     // A host's change: setValue alone, on the host's thread, without notifying anyone.
@@ -87,11 +87,11 @@ struct DisplayFixture : ::testing::Test
 
 TEST_F (DisplayFixture, DefaultsShowAZeroWaveAtTheBottomWithFlagsOfOne)
 {
-    EXPECT_EQ (source.displayEdgeFade.load(), 10);
-    EXPECT_TRUE (source.displayPolarValues.load());
+    EXPECT_EQ (source.getDisplaySettings().edgeFade, 10);
+    EXPECT_TRUE (source.getDisplaySettings().polarValues);
 
     source.forceWaveVisualUpdateNow();
-    ASSERT_GE (source.frameLastSlot, 0);
+    ASSERT_GE (source.getLastFrameSlot(), 0);
     for (int j = 0; j < 512; ++j)
     {
         ASSERT_EQ (lastValues()[(size_t) j], -1.0f) << j;
@@ -99,40 +99,46 @@ TEST_F (DisplayFixture, DefaultsShowAZeroWaveAtTheBottomWithFlagsOfOne)
     }
 }
 
-TEST (DisplayFrames, SlotsAlternateAndTheLastFrameSurvivesTheNext)
+TEST (DisplayFrames, ThereIsNoFrameBeforeTheFirst)
 {
     SourceParams fresh;
-    EXPECT_EQ (fresh.frameLastSlot, -1);
+    EXPECT_EQ (fresh.getLastFrameSlot(), -1);
+    EXPECT_EQ (fresh.getNextFrameSlot(), 0);
+    EXPECT_EQ (fresh.getFrameCounter(), 0);
+}
 
+TEST_F (DisplayFixture, SlotsAlternateAndTheLastFrameSurvivesTheNext)
+{
     // Single values of the real part: each frame is recognisable by its value.
-    fresh.displayValueMode = 1;
-    fresh.displayPolarValues = false;
-    fresh.displayAmpMode = 0;
-    const auto frameOf = [&fresh] (float value)
+    neutralShaping();
+    setPlain (source.valueMode_, Constants::valueSingle);
+    setPlain (source.useImaginary_, 0.0f);
+    setPlain (source.absValues_, 0.0f);
+    const auto frameOf = [this] (float value)
     {
-        auto wave = std::make_shared<Utilities::WFTables> (2);
-        std::fill_n (wave->table (0), 512, value);
-        fresh.initialWave.store (wave);
-        fresh.forceWaveVisualUpdateNow();
+        setWave ([value] (int) { return value; }, [] (int) { return 0.0f; });
+        source.forceWaveVisualUpdateNow();
     };
 
+    const int frames = source.getFrameCounter();
     frameOf (0.25f);
-    EXPECT_EQ (fresh.frameLastSlot, 0);
-    EXPECT_EQ (fresh.frameWriteSlot, 1);
-    EXPECT_EQ (fresh.frameCounter.load(), 1);
+    const int first = source.getLastFrameSlot();
+    ASSERT_GE (first, 0);
+    EXPECT_EQ (source.getNextFrameSlot(), 1 - first);
+    EXPECT_EQ (source.getFrameCounter(), frames + 1);
 
     frameOf (0.5f);
-    EXPECT_EQ (fresh.frameLastSlot, 1);
-    EXPECT_EQ (fresh.frameWriteSlot, 0);
-    EXPECT_EQ (fresh.frameCounter.load(), 2);
-    EXPECT_EQ (fresh.frameValues[1][100], 0.5f);
-    EXPECT_EQ (fresh.frameValues[0][100], 0.25f) << "the frame before the last is only overwritten by the next";
+    EXPECT_EQ (source.getLastFrameSlot(), 1 - first);
+    EXPECT_EQ (source.getNextFrameSlot(), first);
+    EXPECT_EQ (source.getFrameCounter(), frames + 2);
+    EXPECT_EQ (source.getFrameValues (1 - first)[100], 0.5f);
+    EXPECT_EQ (source.getFrameValues (first)[100], 0.25f) << "the frame before the last is only overwritten by the next";
 
     // Without a wave there is no frame, and nothing moves.
-    fresh.initialWave.store (nullptr);
-    fresh.forceWaveVisualUpdateNow();
-    EXPECT_EQ (fresh.frameCounter.load(), 2);
-    EXPECT_EQ (fresh.frameLastSlot, 1);
+    source.setInitialWave (nullptr);
+    source.forceWaveVisualUpdateNow();
+    EXPECT_EQ (source.getFrameCounter(), frames + 2);
+    EXPECT_EQ (source.getLastFrameSlot(), 1 - first);
 }
 
 TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
@@ -152,19 +158,20 @@ TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
         std::function<float (int)> re, im;
         std::function<float (int)> expected;
     };
+    using namespace Constants;
     const Case cases[] = {
-        { "r2 + i2 is mapped", 0, 0, false, false, 0, 0, 0.0f, re, im,
+        { "r2 + i2 is mapped", valueCombine, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * (re (j) * re (j) + im (j) * im (j)) - 1.0f; } },
-        { "r - i is not mapped", 0, 1, false, false, 0, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
-        { "Softmax is mapped", 0, 10, false, false, 0, 0, 0.0f, re, im,
+        { "r - i is not mapped", valueCombine, Difference, false, false, hardClip, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
+        { "Softmax is mapped", valueCombine, Softmax, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * std::log (std::exp (re (j)) + std::exp (im (j))) - 1.0f; } },
-        { "single real part", 1, 0, false, false, 0, 0, 0.0f, re, im, re },
-        { "single imaginary part", 1, 0, true, false, 0, 0, 0.0f, re, im, im },
-        { "absolute imaginary part is mapped", 1, 0, true, true, 0, 0, 0.0f, re, im,
+        { "single real part", valueSingle, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im, re },
+        { "single imaginary part", valueSingle, SumOfSquares, true, false, hardClip, 0, 0.0f, re, im, im },
+        { "absolute imaginary part is mapped", valueSingle, SumOfSquares, true, true, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * std::abs (im (j)) - 1.0f; } },
-        { "one step floors to 0 and -1", 1, 0, false, false, 0, 24, 0.0f, re, im,
+        { "one step floors to 0 and -1", valueSingle, SumOfSquares, false, false, hardClip, 24, 0.0f, re, im,
           [&] (int j) { return re (j) >= 0.0f ? 0.0f : -1.0f; } },
-        { "compressed at -20 dB, 4:1, with make-up", 1, 0, false, false, 4, 0, -20.0f, levels, zero,
+        { "compressed at -20 dB, 4:1, with make-up", valueSingle, SumOfSquares, false, false, compress, 0, -20.0f, levels, zero,
           [&] (int j) { return j % 2 == 0 ? std::copysign (db (-2.0f), levels (j)) : db (-15.0f); } },
     };
 
@@ -219,80 +226,80 @@ TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
     };
     auto& s = source;
     const Case cases[] = {
-        { s.preGain_, 0.9f, [&] { return s.displayPreGain.load(); }, 10.0f },         // +20 dB
-        { s.preGain_, 0.0f, [&] { return s.displayPreGain.load(); }, db (-70.0f) },
-        { s.compressThreshold_, -20.0f, [&] { return s.displayCompMakeup.load(); }, db (15.0f) },
-        { s.compressThreshold_, -20.0f, [&] { return s.displayCompThreshold.load(); }, -20.0f },
-        { s.postGain_, -20.0f, [&] { return s.displayPostGain.load(); }, 0.1f },
-        { s.waveSmooth_, 0.4f, [&] { return s.displaySmooth.load(); }, 0.4f },
-        { s.waveStretch_, 1.0f, [&] { return s.displayStretch.load(); }, 0.98f },
-        { s.waveStretch_, 0.0f, [&] { return s.displayStretch.load(); }, -0.98f },
-        { s.waveWarp_, 0.0f, [&] { return s.displayWarp.load(); }, std::exp2 (3.5f) - 1.0f },
-        { s.fmDepth_, 0.5f, [&] { return s.displayFmDepth.load(); }, 25.0f },
-        { s.fmRatio_, 1.0f, [&] { return s.displayFmRatio.load(); }, 8.0f },
-        { s.peakWidth_, 0.0f, [&] { return s.displayPeakWidth.load(); }, 64.0f },
-        { s.peakWidth_, 1.0f, [&] { return s.displayPeakWidth.load(); }, 1.0f / 64.0f },
-        { s.waveStep_, 24.0f, [&] { return (float) s.displaySteps.load(); }, 1.0f },
-        { s.edgeFade_, 1.0f, [&] { return (float) s.displayEdgeFade.load(); }, 256.0f },
-        { s.edgeFade_, 0.2f, [&] { return (float) s.displayEdgeFade.load(); }, 10.0f }, // 10.24 truncated
-        { s.ampMode_, 3.0f, [&] { return (float) s.displayAmpMode.load(); }, 3.0f },
+        { s.preGain_, 0.9f, [&] { return s.getDisplaySettings().preGain; }, 10.0f },         // +20 dB
+        { s.preGain_, 0.0f, [&] { return s.getDisplaySettings().preGain; }, db (-70.0f) },
+        { s.compressThreshold_, -20.0f, [&] { return s.getDisplaySettings().compMakeup; }, db (15.0f) },
+        { s.compressThreshold_, -20.0f, [&] { return s.getDisplaySettings().compThreshold; }, -20.0f },
+        { s.postGain_, -20.0f, [&] { return s.getDisplaySettings().postGain; }, 0.1f },
+        { s.waveSmooth_, 0.4f, [&] { return s.getDisplaySettings().smooth; }, 0.4f },
+        { s.waveStretch_, 1.0f, [&] { return s.getDisplaySettings().stretch; }, 0.98f },
+        { s.waveStretch_, 0.0f, [&] { return s.getDisplaySettings().stretch; }, -0.98f },
+        { s.waveWarp_, 0.0f, [&] { return s.getDisplaySettings().warp; }, std::exp2 (3.5f) - 1.0f },
+        { s.fmDepth_, 0.5f, [&] { return s.getDisplaySettings().fmDepth; }, 25.0f },
+        { s.fmRatio_, 1.0f, [&] { return s.getDisplaySettings().fmRatio; }, 8.0f },
+        { s.peakWidth_, 0.0f, [&] { return s.getDisplaySettings().peakWidth; }, 64.0f },
+        { s.peakWidth_, 1.0f, [&] { return s.getDisplaySettings().peakWidth; }, 1.0f / 64.0f },
+        { s.waveStep_, 24.0f, [&] { return (float) s.getDisplaySettings().steps; }, 1.0f },
+        { s.edgeFade_, 1.0f, [&] { return (float) s.getDisplaySettings().edgeFade; }, 256.0f },
+        { s.edgeFade_, 0.2f, [&] { return (float) s.getDisplaySettings().edgeFade; }, 10.0f }, // 10.24 truncated
+        { s.ampMode_, (float) Constants::normalize, [&] { return (float) s.getDisplaySettings().ampMode; }, (float) Constants::normalize },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parameter->getParameterID() + " = " + juce::String (c.plain));
         source.refreshPending = false;
-        const int frames = source.frameCounter.load();
+        const int frames = source.getFrameCounter();
         setPlain (c.parameter, c.plain);
         EXPECT_NEAR (c.copy(), c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected)));
-        EXPECT_TRUE (source.refreshPending.load() || source.frameCounter.load() != frames) << "no refresh asked for";
+        EXPECT_TRUE (source.refreshPending.load() || source.getFrameCounter() != frames) << "no refresh asked for";
     }
 
     // Autosave is a copy only.
     source.refreshPending = false;
-    const int frames = source.frameCounter.load();
+    const int frames = source.getFrameCounter();
     setPlain (source.uiParams.autoSaveEdits_, 0.0f);
-    EXPECT_FALSE (source.autoSaveEditsOn.load());
-    EXPECT_FALSE (source.refreshPending.load() || source.frameCounter.load() != frames);
+    EXPECT_FALSE (source.isAutoSaveOn());
+    EXPECT_FALSE (source.refreshPending.load() || source.getFrameCounter() != frames);
 }
 
 TEST_F (DisplayFixture, RequestsCloserThanTheThrottleWaitForTheTimer)
 {
     source.refreshPending = false;
-    const int frames = source.frameCounter.load();
+    const int frames = source.getFrameCounter();
 
     setPlain (source.waveSmooth_, 0.1f);
-    EXPECT_EQ (source.frameCounter.load(), frames + 1) << "the first change builds at once";
+    EXPECT_EQ (source.getFrameCounter(), frames + 1) << "the first change builds at once";
     EXPECT_FALSE (source.refreshPending.load());
 
     fakeNow += 10;
     setPlain (source.waveSmooth_, 0.2f);
-    EXPECT_EQ (source.frameCounter.load(), frames + 1);
+    EXPECT_EQ (source.getFrameCounter(), frames + 1);
     EXPECT_TRUE (source.refreshPending.load());
 
     fakeNow += 19; // 29 ms after the first frame
     source.maybeRunThrottledVisual();
-    EXPECT_EQ (source.frameCounter.load(), frames + 1);
+    EXPECT_EQ (source.getFrameCounter(), frames + 1);
     EXPECT_TRUE (source.refreshPending.load());
 
     fakeNow += 1;
     source.maybeRunThrottledVisual();
-    EXPECT_EQ (source.frameCounter.load(), frames + 2);
+    EXPECT_EQ (source.getFrameCounter(), frames + 2);
     EXPECT_FALSE (source.refreshPending.load());
 
     // After a forced frame the next request is not held back.
     fakeNow += 1;
     source.forceWaveVisualUpdateNow();
-    EXPECT_EQ (source.frameCounter.load(), frames + 3);
+    EXPECT_EQ (source.getFrameCounter(), frames + 3);
     source.updateWaveVisual();
-    EXPECT_EQ (source.frameCounter.load(), frames + 4);
+    EXPECT_EQ (source.getFrameCounter(), frames + 4);
 }
 
 TEST_F (DisplayFixture, VoiceFramesShowThePublishedWaveAsTheVoiceShapedIt)
 {
-    source.renderingActive = true;
+    source.setRenderingActive (true);
     source.setLatestActiveVoice (2);
-    ASSERT_FALSE (source.showInitialWave.load());
+    ASSERT_FALSE (source.isShowingInitialWave());
 
     std::vector<float> re (512), im (512), shaped (512);
     for (int j = 0; j < 512; ++j)
@@ -314,26 +321,26 @@ TEST_F (DisplayFixture, VoiceFramesShowThePublishedWaveAsTheVoiceShapedIt)
 
 TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRenders)
 {
-    source.renderingActive = true;
+    source.setRenderingActive (true);
     source.setLatestActiveVoice (1);
     source.refreshPending = false;
 
     for (int k = 1; k <= 50; ++k)
         publish (0.0f, 0.0f, (float) k);
-    const int frames = source.frameCounter.load();
+    const int frames = source.getFrameCounter();
     ASSERT_TRUE (runUntilNewFrame (10000));
     EXPECT_EQ (lastValues()[7], 50.0f);
     runMessages (100);
-    EXPECT_EQ (source.frameCounter.load(), frames + 1) << "no publication, no frame";
+    EXPECT_EQ (source.getFrameCounter(), frames + 1) << "no publication, no frame";
 
     // Not rendered: publications build nothing.
-    source.renderingActive = false;
+    source.setRenderingActive (false);
     publish (0.0f, 0.0f, 51.0f);
     EXPECT_FALSE (runUntilNewFrame (100));
 
     // The "Init" view keeps following publications while rendered, with the initial wave.
     setPlain (source.uiParams.editInitOnly_, 1.0f);
-    source.renderingActive = true;
+    source.setRenderingActive (true);
     source.refreshPending = false;
     publish (0.0f, 0.0f, 52.0f);
     ASSERT_TRUE (runUntilNewFrame (10000));
@@ -343,9 +350,9 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
 TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
 {
     setWave ([] (int j) { return (float) j / 1024.0f; }, [] (int) { return 0.0f; });
-    source.renderingActive = true;
+    source.setRenderingActive (true);
     source.refreshPending = false;
-    const int frames = source.frameCounter.load();
+    const int frames = source.getFrameCounter();
 
     long allocations = -1;
     std::thread other ([&]
@@ -366,7 +373,7 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
     other.join();
 
     EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (source.frameCounter.load(), frames) << "a frame was built off the message thread";
+    EXPECT_EQ (source.getFrameCounter(), frames) << "a frame was built off the message thread";
     EXPECT_TRUE (source.refreshPending.load());
 
     ASSERT_TRUE (runUntilNewFrame (10000));
@@ -402,14 +409,14 @@ TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThro
     // Time stands still just after a frame, so throttled requests never come due.
     source.millisecondClock = fakeClock;
     source.lastRefreshMs = fakeNow;
-    const int frames = source.frameCounter.load();
+    const int frames = source.getFrameCounter();
 
     processor.params.setEditorVisibility (true);
-    ASSERT_TRUE (source.renderingActive.load());
-    EXPECT_EQ (source.frameCounter.load(), frames);
+    ASSERT_TRUE (source.isRenderingActive());
+    EXPECT_EQ (source.getFrameCounter(), frames);
     EXPECT_TRUE (source.refreshPending.load());
 
     runMessageLoop (60);
-    EXPECT_GT (source.frameCounter.load(), frames);
+    EXPECT_GT (source.getFrameCounter(), frames);
     EXPECT_FALSE (source.refreshPending.load());
 }

@@ -45,14 +45,14 @@ void hostGoesTo (Params& params, int value)
 
 float waveMarker (Params& params, int source)
 {
-    return params.synthParams.sources[(size_t) source].initialWave.load()->table (0)[0];
+    return params.synthParams.sources[(size_t) source].getInitialWave()->table (0)[0];
 }
 
 void setInitialWave (Params& params, int source, float marker)
 {
     auto wave = std::make_shared<Utilities::WFTables> (2);
     std::fill_n (wave->table (0), Utilities::gridSize, marker);
-    params.synthParams.sources[(size_t) source].initialWave.store (std::shared_ptr<const Utilities::WFTables> (wave));
+    params.synthParams.sources[(size_t) source].setInitialWave (std::shared_ptr<const Utilities::WFTables> (wave));
 }
 
 // The draw tool's finished stroke on the initial wave, with the posted revision advance run.
@@ -72,8 +72,8 @@ void placePotentials (Params& params, int source, int count)
         list->positions[(size_t) i] = 40 * (i + 1);
         list->types[(size_t) i] = i % Utilities::numPotentialTypes;
     }
-    sourceParams.potentialList.store (std::shared_ptr<const Utilities::PTables> (list));
-    sourceParams.numPotentials = count;
+    sourceParams.publishPotentialList (std::shared_ptr<const Utilities::PTables> (list));
+    sourceParams.setNumPotentials (count);
 }
 
 juce::ValueTree stateNode (Params& params, const char* subTree, const char* child)
@@ -134,7 +134,7 @@ TEST (EditRecording, EachEditIsOneNamedTransactionThatTheRevisionFollows)
     EXPECT_EQ ((double) mods.getChild (3)["d_1"], 0.5);
     EXPECT_TRUE (mods.getChild (7).hasProperty ("d_0")) << "the default state's velocity route";
     EXPECT_EQ ((int) stateNode (params, "POTENTIALS", "SRC_II_POTENTIALS")["numPotentials"], 3);
-    EXPECT_EQ (params.synthParams.sources[0].numPotentials.load(), 2);
+    EXPECT_EQ (params.synthParams.sources[0].getNumPotentials(), 2);
 
     const auto sampleNode = stateNode (params, "SAMPLES", "SRC_II_SAMPLE");
     EXPECT_EQ (params.getExternalSamplePath (1), "") << "cleared";
@@ -147,7 +147,7 @@ TEST (EditRecording, EachEditIsOneNamedTransactionThatTheRevisionFollows)
     params.snapshotModsToTree();
     params.snapshotInitialStateToTree (0);
     params.clearExternalSamplePath (1);
-    params.synthParams.sources[0].autoSaveEditsOn = false;
+    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)->setValue (0.0f); // as a host sets it
     drawWave (params, 0, 0.75f);
     pump();
     EXPECT_EQ (params.undoManager.getUndoDescriptions().size(), undoSteps);
@@ -185,16 +185,16 @@ TEST (EditOperations, CopyOverGivesTheOtherSourceTheSameBlocksAsTwoEdits)
     params.copyOverState (0);
     pump();
 
-    EXPECT_EQ (sourceII.initialWave.load(), sourceI.initialWave.load());
-    EXPECT_EQ (sourceII.potentialList.load(), sourceI.potentialList.load());
-    EXPECT_EQ (sourceII.numPotentials.load(), 4);
+    EXPECT_EQ (sourceII.getInitialWave(), sourceI.getInitialWave());
+    EXPECT_EQ (sourceII.getPotentialList(), sourceI.getPotentialList());
+    EXPECT_EQ (sourceII.getNumPotentials(), 4);
     EXPECT_EQ (sourceII.numPotentialsValue.get(), 4);
     EXPECT_EQ (revision (params), 75);
     EXPECT_EQ (params.undoManager.getUndoDescriptions(), (juce::StringArray { "Edit Potentials II", "Edit Initial Wave II" }));
 
     // One host undo takes the potentials back, count included.
     hostGoesTo (params, 74);
-    EXPECT_EQ (sourceII.numPotentials.load(), 0);
+    EXPECT_EQ (sourceII.getNumPotentials(), 0);
     EXPECT_EQ (waveMarker (params, 1), 0.3f);
 }
 
@@ -211,7 +211,7 @@ TEST (EditOperations, SaveVoiceToInitialTakesOnlyAWholePublishedWave)
 
     params.saveVoiceToInitial (1);
     pump();
-    const auto saved = source.initialWave.load();
+    const auto saved = source.getInitialWave();
     EXPECT_EQ (saved->numTables, 2u);
     EXPECT_EQ (saved->table (0)[511], 0.125f);
     EXPECT_EQ (saved->table (1)[0], -0.5f);
@@ -221,12 +221,12 @@ TEST (EditOperations, SaveVoiceToInitialTakesOnlyAWholePublishedWave)
     // The audio thread is rewriting the published buffer: nothing is taken.
     re.fill (0.9f);
     source.publishVoiceState (re.data(), im.data(), nullptr);
-    auto& sequence = source.publishSequences[(size_t) (source.latestVoiceState.load() == source.publishHandles[0] ? 0 : 1)];
+    auto& sequence = source.publishSequences[(size_t) (source.getLatestVoiceState() == source.publishHandles[0] ? 0 : 1)];
     sequence.beginWrite();
     params.saveVoiceToInitial (1);
     sequence.endWrite();
     pump();
-    EXPECT_EQ (source.initialWave.load(), saved);
+    EXPECT_EQ (source.getInitialWave(), saved);
     EXPECT_EQ (revision (params), 74);
 }
 
@@ -235,7 +235,7 @@ TEST (EditOperations, RevertReadsBackTheRecordedWave)
     auto processor = withDefaultState();
     auto& params = processor->params;
     drawWave (params, 0, 0.4f);
-    params.synthParams.sources[0].autoSaveEditsOn = false;
+    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)->setValue (0.0f); // as a host sets it
     drawWave (params, 0, 0.8f);
 
     params.revertInitialState (0);
@@ -266,7 +266,7 @@ TEST (HostUndo, UndoAndRedoWalkTheEditsAsFarAsTheHostMoves)
     ASSERT_EQ (revision (params), 76);
 
     hostGoesTo (params, 75);
-    EXPECT_EQ (params.synthParams.sources[1].numPotentials.load(), 0);
+    EXPECT_EQ (params.synthParams.sources[1].getNumPotentials(), 0);
     EXPECT_FALSE (matrix.tables[2].snapshot()->empty()) << "one step only";
 
     hostGoesTo (params, 73);
@@ -278,7 +278,7 @@ TEST (HostUndo, UndoAndRedoWalkTheEditsAsFarAsTheHostMoves)
     hostGoesTo (params, 76);
     EXPECT_EQ (waveMarker (params, 0), 1.0f);
     EXPECT_TRUE (matrix.hasAnyModFor (destPitch));
-    EXPECT_EQ (params.synthParams.sources[1].numPotentials.load(), 5);
+    EXPECT_EQ (params.synthParams.sources[1].getNumPotentials(), 5);
 
     // Further than the history reaches: what it holds is undone, the rest refused, and
     // the host's way back meets the edits in their places.
@@ -294,7 +294,7 @@ TEST (HostUndo, UndoAndRedoWalkTheEditsAsFarAsTheHostMoves)
     hostGoesTo (params, 75);
     EXPECT_EQ (params.knownRevision.load(), 75);
     EXPECT_TRUE (matrix.hasAnyModFor (destPitch));
-    EXPECT_EQ (params.synthParams.sources[1].numPotentials.load(), 0);
+    EXPECT_EQ (params.synthParams.sources[1].getNumPotentials(), 0);
 
     // The revision it already stands at changes nothing.
     hostGoesTo (params, 75);

@@ -31,7 +31,7 @@ struct Lights
 
 std::array<bool, 2> rendering (Params& params)
 {
-    return { params.synthParams.sources[0].renderingActive.load(), params.synthParams.sources[1].renderingActive.load() };
+    return { params.synthParams.sources[0].isRenderingActive(), params.synthParams.sources[1].isRenderingActive() };
 }
 } // namespace
 
@@ -73,11 +73,11 @@ TEST (HubRendering, ASwitchAskedForOnAnotherThreadIsMadeOnTheMessageThread)
 
     std::thread host ([&] { set (params.synthParams.sources[0].enabledSource_, 0.0f); });
     host.join();
-    EXPECT_TRUE (params.synthParams.sources[0].renderingActive) << "not switched on the host's thread";
+    EXPECT_TRUE (params.synthParams.sources[0].isRenderingActive()) << "not switched on the host's thread";
     EXPECT_FALSE (lights.last[0].has_value());
 
     runMessageLoop();
-    EXPECT_FALSE (params.synthParams.sources[0].renderingActive);
+    EXPECT_FALSE (params.synthParams.sources[0].isRenderingActive());
     EXPECT_EQ (lights.last[0], false);
     EXPECT_FALSE (lights.offMessageThread);
 }
@@ -93,23 +93,23 @@ TEST (HubResync, TheCountMirrorFollowsThePotentialsNodeOfTheCurrentState)
 
     params.undoManager.beginNewTransaction();
     node.setProperty ("numPotentials", 5, &params.undoManager);
-    EXPECT_EQ (sourceII.numPotentials.load(), 5);
+    EXPECT_EQ (sourceII.getNumPotentials(), 5);
     params.undoManager.beginNewTransaction();
     node.setProperty ("numPotentials", 30, &params.undoManager);
-    EXPECT_EQ (sourceII.numPotentials.load(), 24);
+    EXPECT_EQ (sourceII.getNumPotentials(), 24);
     node.setProperty ("numPotentials", "-3", nullptr);
-    EXPECT_EQ (sourceII.numPotentials.load(), 0);
+    EXPECT_EQ (sourceII.getNumPotentials(), 0);
     params.undoManager.undo();
-    EXPECT_EQ (sourceII.numPotentials.load(), 5) << "undo reaches the source";
+    EXPECT_EQ (sourceII.getNumPotentials(), 5) << "undo reaches the source";
 
     // After a state replacement the mirror listens to the new node only.
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     node.setProperty ("numPotentials", 7, nullptr);
-    EXPECT_EQ (sourceII.numPotentials.load(), 5);
+    EXPECT_EQ (sourceII.getNumPotentials(), 5);
     params.apvts.state.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").setProperty ("numPotentials", 2, nullptr);
-    EXPECT_EQ (sourceII.numPotentials.load(), 2);
+    EXPECT_EQ (sourceII.getNumPotentials(), 2);
 }
 
 TEST (HubRendering, TheEditorReportsItselfHiddenWhenItGoes)
@@ -122,8 +122,8 @@ TEST (HubRendering, TheEditorReportsItselfHiddenWhenItGoes)
     EXPECT_FALSE (processor.params.editorVisible) << "not on screen";
 
     processor.params.setEditorVisibility (true);
-    ASSERT_TRUE (processor.params.synthParams.sources[0].renderingActive);
+    ASSERT_TRUE (processor.params.synthParams.sources[0].isRenderingActive());
     editor.reset();
     EXPECT_FALSE (processor.params.editorVisible);
-    EXPECT_FALSE (processor.params.synthParams.sources[0].renderingActive);
+    EXPECT_FALSE (processor.params.synthParams.sources[0].isRenderingActive());
 }

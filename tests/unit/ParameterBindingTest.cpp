@@ -311,7 +311,7 @@ TEST (ParameterBinding, RoutingAndRateChoicesReachBothSourcesAndTheirDerivedSett
     for (int j = 0; j < Synth::numVoices; ++j)
     {
         auto& voice = *synth.getVoiceModule (j);
-        EXPECT_EQ (voice.filterRoute.load(), 1);
+        EXPECT_EQ (voice.filterRoute.load(), Constants::routeSeries);
         EXPECT_FALSE (voice.sourceI.parallelRouting);
         EXPECT_FALSE (voice.sourceII.parallelRouting);
 

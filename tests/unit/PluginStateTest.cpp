@@ -270,8 +270,8 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
                                  { tree.removeChild (tree.getChildWithName (missing), nullptr); });
         auto processor = withDefaultState();
         auto& sourceI = processor->params.synthParams.sources[0];
-        sourceI.potentialList.store (placed);
-        sourceI.numPotentials = 3;
+        sourceI.publishPotentialList (placed);
+        sourceI.setNumPotentials (3);
         processor->params.modulatorParams.tables[2].add (destPan, 0.5f);
         restore (*processor, blob);
 
@@ -289,16 +289,16 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
         if (name == "WAVES")
             for (auto& source : processor->params.synthParams.sources)
             {
-                const auto wave = source.initialWave.load();
+                const auto wave = source.getInitialWave();
                 EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (wave->data.data(), (int) wave->data.size()),
                            juce::Range<float>()) << "no stored wave: all zero";
             }
 
         if (name == "POTENTIALS")
         {
-            EXPECT_EQ (sourceI.potentialList.load()->positions, placed->positions) << "the potentials stay as they were";
-            EXPECT_EQ (sourceI.potentialList.load()->types, placed->types);
-            EXPECT_EQ (sourceI.numPotentials.load(), 3);
+            EXPECT_EQ (sourceI.getPotentialList()->positions, placed->positions) << "the potentials stay as they were";
+            EXPECT_EQ (sourceI.getPotentialList()->types, placed->types);
+            EXPECT_EQ (sourceI.getNumPotentials(), 3);
             const auto stored = WaveTreeCodec::readPotentials (node, "SRC_I_POTENTIALS");
             ASSERT_TRUE (stored.has_value());
             EXPECT_EQ (stored->count, 3);
@@ -306,7 +306,7 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
         }
         else
         {
-            EXPECT_EQ (sourceI.numPotentials.load(), 0) << "read from the state";
+            EXPECT_EQ (sourceI.getNumPotentials(), 0) << "read from the state";
         }
 
         const auto& matrix = processor->params.modulatorParams;

@@ -50,19 +50,29 @@ TEST (PotentialField, StrengthCurves)
 {
     // type, expected strength at v = 1, at the parameter's default
     struct Case { int type; float atOne; float atDefault; };
+    using namespace Constants;
     const Case cases[] = {
-        { 0, 1000.0f, 15.625f }, { 1, 50.0f, 4.0625f },   { 2, 31.415927f, 1.9634954f }, { 3, 40.0f, 3.5355339f },
-        { 4, 50.0f, 6.25f },     { 5, 40.0f, 1.25f },     { 6, 30.0f, 1.875f },          { 7, 60.0f, 3.75f },
-        { 8, 60.0f, 3.75f },     { 9, 40.0f, 1.25f },     { 10, 80.0f, 5.0f },           { 11, 16.0f, 0.0256f },
+        { spikeBarrier, 1000.0f, 15.625f },
+        { harmonicTrap, 50.0f, 4.0625f },
+        { lattice, 31.415927f, 1.9634954f },
+        { doubleWell, 40.0f, 3.5355339f },
+        { thinLens, 50.0f, 6.25f },
+        { diffractionGrating, 40.0f, 1.25f },
+        { phasePlate, 30.0f, 1.875f },
+        { linearSlope, 60.0f, 3.75f },
+        { prism, 60.0f, 3.75f },
+        { axicon, 40.0f, 1.25f },
+        { cubicPlate, 80.0f, 5.0f },
+        { chirpedGrating, 16.0f, 0.0256f },
     };
     for (const auto& c : cases)
     {
         EXPECT_FLOAT_EQ (PotentialField::strengthFor (c.type, 1.0f), c.atOne) << c.type;
         EXPECT_FLOAT_EQ (PotentialField::strengthFor (c.type, defaultStrengthValues[c.type]), c.atDefault) << c.type;
     }
-    EXPECT_EQ (PotentialField::strengthFor (1, 0.0f), 1.0f); // the trap never vanishes
-    EXPECT_EQ (PotentialField::strengthFor (12, 1.0f), 0.0f);
-    EXPECT_EQ (PotentialField::strengthFor (3, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ (PotentialField::strengthFor (harmonicTrap, 0.0f), 1.0f); // the trap never vanishes
+    EXPECT_EQ (PotentialField::strengthFor (numPotentialTypes, 1.0f), 0.0f);
+    EXPECT_EQ (PotentialField::strengthFor (doubleWell, std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST (PotentialField, EachTypeHasItsShapeAndWindow)
@@ -71,18 +81,18 @@ TEST (PotentialField, EachTypeHasItsShapeAndWindow)
     const int offsets[] = { -129, -128, -65, -64, -45, -1, 0, 1, 3, 37, 64, 65, 128, 129 };
     struct Case { int type; float values[14]; };
     const Case cases[] = {
-        { 0, { 0, 0, 0, 0, 0, 0, -15.625f, 0, 0, 0, 0, 0, 0, 0 } },
-        { 1, { 0, -4.0625f, -1.0476112f, -1.015625f, -0.5021095f, -0.000248f, 0, -0.000248f, -0.0022316f, -0.3394508f, -1.015625f, -1.0476112f, -4.0625f, 0 } },
-        { 2, { 0, -12.8033009f, -10.5813238f, -10.3701257f, -6.081985f, -0.0035294f, 0, -0.0035294f, -0.0317444f, -4.334998f, -10.3701257f, -10.5813238f, -12.8033009f, 0 } },
-        { 3, { 0, 0, 0, 0, 0.883772f, 0.000863f, 0, 0.000863f, 0.0077514f, 0.7867264f, 0, 0, 0, 0 } },
-        { 4, { 0, -6.25f, -1.6117096f, -1.5625f, -0.7724762f, -0.0003815f, 0, -0.0003815f, -0.0034332f, -0.5222321f, -1.5625f, -1.6117096f, -6.25f, 0 } },
-        { 5, { 0, 0, -0.625f, 0, -0.625f, -0.625f, 0, -0.625f, -0.625f, -0.625f, 0, -0.625f, 0, 0 } },
-        { 6, { 0, 0, 0, 0, -0.3790319f, -1.8738707f, -1.875f, -1.8738707f, -1.864853f, -0.7097061f, 0, 0, 0, 0 } },
-        { 7, { 0, 0, 0, 0, 0, 0, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
-        { 8, { 0, 3.75f, 1.9042969f, 1.875f, 1.3183594f, 0.0292969f, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
-        { 9, { 0, -1.25f, -0.6347656f, -0.625f, -0.4394531f, -0.0097656f, 0, -0.0097656f, -0.0292969f, -0.3613281f, -0.625f, -0.6347656f, -1.25f, 0 } },
-        { 10, { 0, 5.0f, 0.654757f, 0.625f, 0.2172589f, 0.0000024f, 0, -0.0000024f, -0.0000644f, -0.1207662f, -0.625f, -0.654757f, -5.0f, 0 } },
-        { 11, { 0, -0.1161758f, -1.3158698f, -0.0072757f, -7.0690601f, -1.5167244f, 0, -1.5168226f, -10.7565928f, -17.8498679f, -0.0072757f, -1.7305502f, -0.1161758f, 0 } },
+        { Constants::spikeBarrier, { 0, 0, 0, 0, 0, 0, -15.625f, 0, 0, 0, 0, 0, 0, 0 } },
+        { Constants::harmonicTrap, { 0, -4.0625f, -1.0476112f, -1.015625f, -0.5021095f, -0.000248f, 0, -0.000248f, -0.0022316f, -0.3394508f, -1.015625f, -1.0476112f, -4.0625f, 0 } },
+        { Constants::lattice, { 0, -12.8033009f, -10.5813238f, -10.3701257f, -6.081985f, -0.0035294f, 0, -0.0035294f, -0.0317444f, -4.334998f, -10.3701257f, -10.5813238f, -12.8033009f, 0 } },
+        { Constants::doubleWell, { 0, 0, 0, 0, 0.883772f, 0.000863f, 0, 0.000863f, 0.0077514f, 0.7867264f, 0, 0, 0, 0 } },
+        { Constants::thinLens, { 0, -6.25f, -1.6117096f, -1.5625f, -0.7724762f, -0.0003815f, 0, -0.0003815f, -0.0034332f, -0.5222321f, -1.5625f, -1.6117096f, -6.25f, 0 } },
+        { Constants::diffractionGrating, { 0, 0, -0.625f, 0, -0.625f, -0.625f, 0, -0.625f, -0.625f, -0.625f, 0, -0.625f, 0, 0 } },
+        { Constants::phasePlate, { 0, 0, 0, 0, -0.3790319f, -1.8738707f, -1.875f, -1.8738707f, -1.864853f, -0.7097061f, 0, 0, 0, 0 } },
+        { Constants::linearSlope, { 0, 0, 0, 0, 0, 0, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
+        { Constants::prism, { 0, 3.75f, 1.9042969f, 1.875f, 1.3183594f, 0.0292969f, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
+        { Constants::axicon, { 0, -1.25f, -0.6347656f, -0.625f, -0.4394531f, -0.0097656f, 0, -0.0097656f, -0.0292969f, -0.3613281f, -0.625f, -0.6347656f, -1.25f, 0 } },
+        { Constants::cubicPlate, { 0, 5.0f, 0.654757f, 0.625f, 0.2172589f, 0.0000024f, 0, -0.0000024f, -0.0000644f, -0.1207662f, -0.625f, -0.654757f, -5.0f, 0 } },
+        { Constants::chirpedGrating, { 0, -0.1161758f, -1.3158698f, -0.0072757f, -7.0690601f, -1.5167244f, 0, -1.5168226f, -10.7565928f, -17.8498679f, -0.0072757f, -1.7305502f, -0.1161758f, 0 } },
     };
 
     for (const auto& c : cases)
@@ -104,23 +114,23 @@ TEST (PotentialField, EachTypeHasItsShapeAndWindow)
 
 TEST (PotentialField, WindowsWrapRoundTheGrid)
 {
-    const float trap = PotentialField::strengthFor (1, 0.25f);
-    const auto trapAt0 = fieldOf ({ { 0, 1 } });
+    const float trap = PotentialField::strengthFor (Constants::harmonicTrap, 0.25f);
+    const auto trapAt0 = fieldOf ({ { 0, Constants::harmonicTrap } });
     EXPECT_EQ (trapAt0[0], 0.0f);
     EXPECT_EQ (trapAt0[128], -trap);
     EXPECT_EQ (trapAt0[384], -trap);
     for (int p = 129; p <= 383; ++p)
         EXPECT_EQ (trapAt0[(size_t) p], 0.0f) << p;
 
-    const float slope = PotentialField::strengthFor (7, 0.5f);
-    const auto slopeAt500 = fieldOf ({ { 500, 7 } });
+    const float slope = PotentialField::strengthFor (Constants::linearSlope, 0.5f);
+    const auto slopeAt500 = fieldOf ({ { 500, Constants::linearSlope } });
     EXPECT_EQ (slopeAt500[116], -slope);
     EXPECT_EQ (slopeAt500[117], 0.0f);
     EXPECT_EQ (slopeAt500[499], 0.0f);
     EXPECT_LT (slopeAt500[511], 0.0f);
 
     // Positions off the grid act like their wrapped position, for every type.
-    for (int type = 0; type < 12; ++type)
+    for (int type = 0; type < Constants::numPotentialTypes; ++type)
     {
         EXPECT_EQ (fieldOf ({ { 512, type } }), fieldOf ({ { 0, type } })) << type;
         EXPECT_EQ (fieldOf ({ { -1, type } }), fieldOf ({ { 511, type } })) << type;
@@ -130,12 +140,12 @@ TEST (PotentialField, WindowsWrapRoundTheGrid)
 
 TEST (PotentialField, EntriesAddUpAndUnknownTypesAreSkipped)
 {
-    const auto one = fieldOf ({ { 300, 4 } });
-    const auto two = fieldOf ({ { 300, 4 }, { 300, 4 } });
+    const auto one = fieldOf ({ { 300, Constants::thinLens } });
+    const auto two = fieldOf ({ { 300, Constants::thinLens }, { 300, Constants::thinLens } });
     for (size_t p = 0; p < 512; ++p)
         EXPECT_EQ (two[p], 2.0f * one[p]) << p;
 
-    EXPECT_EQ (fieldOf ({ { 10, 12 }, { 300, 4 }, { 20, -1 } }), one);
+    EXPECT_EQ (fieldOf ({ { 10, Constants::numPotentialTypes }, { 300, Constants::thinLens }, { 20, -1 } }), one);
 
     // Only the counted entries contribute; a count past the slots counts as all of them.
     PTables list;
@@ -191,7 +201,7 @@ TEST_F (BuilderFixture, EveryRebuildPublishesACompleteNewField)
     ASSERT_NE (empty, nullptr);
     EXPECT_EQ (*empty, FieldValues {});
 
-    place ({ { 100, 0 } });
+    place ({ { 100, Constants::spikeBarrier } });
     builder.rebuild();
     const auto barrier = field.load();
     EXPECT_EQ ((*barrier)[100], -15.625f);
@@ -213,7 +223,7 @@ TEST_F (BuilderFixture, EveryRebuildPublishesACompleteNewField)
 
 TEST_F (BuilderFixture, RebuildAllocatesNothingWhileVoicesHoldOldFields)
 {
-    place ({ { 50, 11 }, { 400, 2 } });
+    place ({ { 50, Constants::chirpedGrating }, { 400, Constants::lattice } });
     builder.rebuild();
 
     // Sixteen voices, each holding the field it built its tables for and one just loaded.

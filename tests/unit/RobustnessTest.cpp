@@ -512,7 +512,7 @@ PlayedNote playA4 (Processor& processor, double rate)
 TEST (RobustnessPreparation, ANewSampleRateWithoutReleaseKeepsPitchEnvelopeTimesAndSimulationSpeed)
 {
     auto processor = soundingProcessor (44100.0, 256);
-    processor->params.synthParams.sources[0].initialWave.store (
+    processor->params.synthParams.sources[0].setInitialWave (
         SourceRig::makeTables (gaussianPart (256.0f, 40.0f, 0.0f, false), gaussianPart (256.0f, 40.0f, 0.0f, true)));
     for (auto* voice : processor->synth.voiceModules)
     {

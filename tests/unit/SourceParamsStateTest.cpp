@@ -40,8 +40,8 @@ struct SourceStateFixture : ::testing::Test
             list->types[(size_t) n] = type;
             ++n;
         }
-        source.potentialList.store (list);
-        source.numPotentials.store (n);
+        source.publishPotentialList (list);
+        source.setNumPotentials (n);
         source.populatePotentialsVector();
     }
 
@@ -55,12 +55,12 @@ struct SourceStateFixture : ::testing::Test
     static int clearRefresh (SourceParams& s)
     {
         s.refreshPending.store (false);
-        return s.frameCounter.load();
+        return s.getFrameCounter();
     }
 
     static bool refreshAsked (const SourceParams& s, int framesBefore)
     {
-        return s.refreshPending.load() || s.frameCounter.load() != framesBefore;
+        return s.refreshPending.load() || s.getFrameCounter() != framesBefore;
     }
 
     ParameterList parameters; // outlives the objects that subscribe to them
@@ -71,8 +71,8 @@ struct SourceStateFixture : ::testing::Test
 
 TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
 {
-    placePotentials ({ { 100, 0 }, { 300, 7 } });
-    EXPECT_EQ ((*source.potentialField.load())[100], -15.625f);
+    placePotentials ({ { 100, Constants::spikeBarrier }, { 300, Constants::linearSlope } });
+    EXPECT_EQ ((*source.getPotentialField())[100], -15.625f);
 
     // Each of the twelve parameters drives its own type, and the field follows at once.
     CallbackParameterFloat<false, false>* const strengths[] = {
@@ -81,14 +81,14 @@ TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
         source.uiParams.potPlateHeight_,     source.uiParams.potSlopeStrength_, source.uiParams.potPrismStrength_,
         source.uiParams.potAxiconStrength_,  source.uiParams.potCubicStrength_, source.uiParams.potChirpRate_,
     };
-    for (int type = 0; type < 12; ++type)
+    for (int type = 0; type < Constants::numPotentialTypes; ++type)
     {
         setPlain (strengths[type], 1.0f);
         EXPECT_EQ (source.getPotentialStrength (type), PotentialField::strengthFor (type, 1.0f)) << type;
     }
-    EXPECT_EQ ((*source.potentialField.load())[100], -1000.0f);
-    EXPECT_EQ ((*source.potentialField.load())[300 + 128], -60.0f);
-    EXPECT_EQ (source.numPotentials.load(), 2) << "a strength never changes the list";
+    EXPECT_EQ ((*source.getPotentialField())[100], -1000.0f);
+    EXPECT_EQ ((*source.getPotentialField())[300 + 128], -60.0f);
+    EXPECT_EQ (source.getNumPotentials(), 2) << "a strength never changes the list";
 
     // The other source is untouched.
     EXPECT_EQ (synth.sources[1].getPotentialStrength (0), 15.625f);
@@ -96,7 +96,7 @@ TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
 
 TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 {
-    placePotentials ({ { 40, 11 }, { 200, 2 }, { 420, 5 } });
+    placePotentials ({ { 40, Constants::chirpedGrating }, { 200, Constants::lattice }, { 420, Constants::diffractionGrating } });
     std::vector<std::shared_ptr<const FieldValues>> heldByVoices;
     heldByVoices.reserve (16);
 
@@ -105,7 +105,7 @@ TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
     for (int step = 0; step < 16; ++step)
     {
         chirp->setValue ((float) step / 16.0f); // as a host sets it, on its audio thread
-        heldByVoices.push_back (source.potentialField.load());
+        heldByVoices.push_back (source.getPotentialField());
     }
     EXPECT_EQ (counting.count(), 0);
     EXPECT_NE (*heldByVoices.front(), *heldByVoices.back());
@@ -113,8 +113,8 @@ TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 
 TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
 {
-    source.initialWave.store (makeWave (2, 0.5f));
-    placePotentials ({ { 10, 1 }, { 500, 7 }, { 250, 11 } });
+    source.setInitialWave (makeWave (2, 0.5f));
+    placePotentials ({ { 10, Constants::harmonicTrap }, { 500, Constants::linearSlope }, { 250, Constants::chirpedGrating } });
 
     juce::ValueTree waves ("WAVES"), potentials ("POTENTIALS");
     source.writeInitialWaveToValueTree (waves, "SRC_I_INITIAL", nullptr);
@@ -125,17 +125,17 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     const int otherFrames = clearRefresh (other);
     ASSERT_TRUE (other.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
     ASSERT_TRUE (other.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
-    EXPECT_EQ (other.initialWave.load()->data, source.initialWave.load()->data);
-    EXPECT_EQ (other.potentialList.load()->positions, source.potentialList.load()->positions);
-    EXPECT_EQ (other.potentialList.load()->types, source.potentialList.load()->types);
-    EXPECT_EQ (other.numPotentials.load(), 3);
-    EXPECT_EQ (*other.potentialField.load(), *source.potentialField.load());
+    EXPECT_EQ (other.getInitialWave()->data, source.getInitialWave()->data);
+    EXPECT_EQ (other.getPotentialList()->positions, source.getPotentialList()->positions);
+    EXPECT_EQ (other.getPotentialList()->types, source.getPotentialList()->types);
+    EXPECT_EQ (other.getNumPotentials(), 3);
+    EXPECT_EQ (*other.getPotentialField(), *source.getPotentialField());
     EXPECT_TRUE (refreshAsked (other, otherFrames));
 
     // Damaged nodes change nothing at all.
-    const auto wave = source.initialWave.load();
-    const auto list = source.potentialList.load();
-    const auto field = source.potentialField.load();
+    const auto wave = source.getInitialWave();
+    const auto list = source.getPotentialList();
+    const auto field = source.getPotentialField();
     auto waveNode = waves.getChildWithName ("SRC_I_INITIAL");
     auto potentialsNode = potentials.getChildWithName ("SRC_I_POTENTIALS");
     waveNode.setProperty ("imag_b64", "2000000000." + waveNode["imag_b64"].toString().fromFirstOccurrenceOf (".", false, false), nullptr);
@@ -146,19 +146,19 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_I_INITIAL"));
     EXPECT_FALSE (source.readInitialWaveFromValueTree (waves, "SRC_II_INITIAL"));
     EXPECT_FALSE (source.readPotentialsFromValueTree (potentials, "SRC_I_POTENTIALS"));
-    EXPECT_EQ (source.initialWave.load(), wave);
-    EXPECT_EQ (source.potentialList.load(), list);
-    EXPECT_EQ (source.potentialField.load(), field);
-    EXPECT_EQ (source.numPotentials.load(), 3);
+    EXPECT_EQ (source.getInitialWave(), wave);
+    EXPECT_EQ (source.getPotentialList(), list);
+    EXPECT_EQ (source.getPotentialField(), field);
+    EXPECT_EQ (source.getNumPotentials(), 3);
     EXPECT_FALSE (refreshAsked (source, frames));
 }
 
 TEST_F (SourceStateFixture, ResetReplacesTheInitialWaveWithoutTouchingTheOldBlock)
 {
     const auto old = makeWave (2, 3.0f);
-    source.initialWave.store (old);
+    source.setInitialWave (old);
     source.resetInitialWaveToDefault();
-    const auto reset = source.initialWave.load();
+    const auto reset = source.getInitialWave();
     EXPECT_EQ (reset->numTables, 2u);
     EXPECT_TRUE (std::all_of (reset->data.begin(), reset->data.end(), [] (float v) { return v == 0.0f; }));
     EXPECT_FLOAT_EQ (old->data[5], 3.005f) << "a voice that still holds the old wave keeps it";
@@ -177,21 +177,21 @@ TEST_F (SourceStateFixture, NewestVoiceDecidesWhichWaveIsShown)
     for (const auto& c : cases)
     {
         setPlain (source.uiParams.editInitOnly_, c.initOnly ? 1.0f : 0.0f);
-        source.renderingActive.store (c.rendering);
+        source.setRenderingActive (c.rendering);
         const int frames = clearRefresh (source);
         source.setLatestActiveVoice (c.voice);
-        EXPECT_EQ (source.latestVoice.load(), c.voice);
-        EXPECT_EQ (source.showInitialWave.load(), c.showsInitial) << c.initOnly << c.voice;
-        EXPECT_EQ (source.voiceSounding.load(), c.sounding);
+        EXPECT_EQ (source.getNewestVoice(), c.voice);
+        EXPECT_EQ (source.isShowingInitialWave(), c.showsInitial) << c.initOnly << c.voice;
+        EXPECT_EQ (source.isVoiceSounding(), c.sounding);
         EXPECT_EQ (refreshAsked (source, frames), c.refresh) << c.initOnly << c.rendering << c.voice;
     }
 
     // Switching the view mode while a voice sounds follows the same rule.
     source.setLatestActiveVoice (7);
     setPlain (source.uiParams.editInitOnly_, 1.0f);
-    EXPECT_TRUE (source.showInitialWave.load());
+    EXPECT_TRUE (source.isShowingInitialWave());
     setPlain (source.uiParams.editInitOnly_, 0.0f);
-    EXPECT_FALSE (source.showInitialWave.load());
+    EXPECT_FALSE (source.isShowingInitialWave());
 }
 
 TEST_F (SourceStateFixture, ALiveEditIsTakenOnceWithItsOwnKind)
@@ -266,16 +266,16 @@ TEST_F (SourceStateFixture, PublishingAlternatesBuffersWithoutAllocating)
         shaped[(size_t) i] = 0.5f;
     }
 
-    const int version = source.publishVersion.load();
+    const int version = source.getPublishVersion();
     {
         AllocationCounter::Scope counting;
         source.publishVoiceState (re.data(), im.data(), shaped.data());
         source.publishVoiceState (re.data(), im.data(), nullptr);
         EXPECT_EQ (counting.count(), 0);
     }
-    EXPECT_EQ (source.publishVersion.load(), version + 2);
+    EXPECT_EQ (source.getPublishVersion(), version + 2);
     EXPECT_EQ (source.publishIndex, 0);
-    EXPECT_EQ (source.latestVoiceState.load(), source.publishHandles[1]);
+    EXPECT_EQ (source.getLatestVoiceState(), source.publishHandles[1]);
 
     ASSERT_TRUE (source.copyLatestVoiceState (outRe.data(), outIm.data(), outShaped.data()));
     EXPECT_EQ (outRe, re);

@@ -147,7 +147,7 @@ TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
     renderSends (rig.source, 3000);
 
     // A different initial wave for the retrigger to start from.
-    rig.shared.initialWave.store (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
+    rig.shared.setInitialWave (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
                                                          [] (int) { return 0.1f; }));
     rig.source.startFromInitial = true;
     rig.source.noteOn (40);
@@ -324,7 +324,7 @@ TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
 TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
 {
     PlaybackRig rig;
-    rig.source.valueMode = 1;
+    rig.source.valueMode = Constants::valueSingle;
     rig.source.calcIsPolarValues();
     rig.applyBases();
     rig.source.noteOn (48);
@@ -406,7 +406,7 @@ TEST (SourcePlayback, UnusableHostTempoIsIgnored)
 TEST (SourcePlayback, AudioPathAllocatesNothing)
 {
     PlaybackRig rig;
-    rig.source.valueMode = 1;
+    rig.source.valueMode = Constants::valueSingle;
     rig.source.stereoPlanes = true;
     rig.source.autoReinit = true;
     rig.source.isLatest = true;

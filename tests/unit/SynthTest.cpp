@@ -45,7 +45,7 @@ struct SynthRig
     // set here as the parameter push would set it.
     SynthRig()
     {
-        processor.params.synthParams.sources[0].initialWave.store (
+        processor.params.synthParams.sources[0].setInitialWave (
             SourceRig::makeTables (gaussianPart (256.0f, 40.0f, 0.0f, false), gaussianPart (256.0f, 40.0f, 0.0f, true)));
         for (auto* v : synth.voiceModules)
         {
@@ -211,13 +211,13 @@ TEST (SynthVoices, TheNewestSoundingVoiceIsTrackedAndReportedToBothSources)
 
     rig.blocks ({ on (1, 60), on (1, 64) });
     EXPECT_EQ (rig.synth.latestVoice, 1);
-    EXPECT_EQ (sources[0].latestVoice.load(), 1);
-    EXPECT_EQ (sources[1].latestVoice.load(), 1);
+    EXPECT_EQ (sources[0].getNewestVoice(), 1);
+    EXPECT_EQ (sources[1].getNewestVoice(), 1);
 
     // Voice 1 ends at once (no tail): the newest is voice 0 again.
     rig.synth.onVoiceActivity (1, false);
     EXPECT_EQ (rig.synth.latestVoice, 0);
-    EXPECT_EQ (sources[1].latestVoice.load(), 0);
+    EXPECT_EQ (sources[1].getNewestVoice(), 0);
 
     rig.synth.killAllVoicesAndReset();
     EXPECT_EQ (rig.activeVoices(), 0);
@@ -228,8 +228,8 @@ TEST (SynthVoices, TheNewestSoundingVoiceIsTrackedAndReportedToBothSources)
     sources[0].setLatestActiveVoice (5);
     sources[1].setLatestActiveVoice (5);
     rig.synth.killAllVoicesAndReset();
-    EXPECT_EQ (sources[0].latestVoice.load(), -1);
-    EXPECT_EQ (sources[1].latestVoice.load(), -1);
+    EXPECT_EQ (sources[0].getNewestVoice(), -1);
+    EXPECT_EQ (sources[1].getNewestVoice(), -1);
 }
 
 TEST (SynthVoices, AVoiceCountChangeIsAppliedByTheAudioThreadAndFadesTheVoicesItTakesAway)

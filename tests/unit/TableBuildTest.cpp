@@ -19,10 +19,10 @@ namespace
 void useDefaultShaping (SourceModule& s)
 {
     s.kineticValue = 0.0f;
-    s.valueMode = 0;
-    s.combinedMode = 0;
+    s.valueMode = Constants::valueCombine;
+    s.combinedMode = Constants::SumOfSquares;
     s.unipolarValues = true;
-    s.ampMode = 1;
+    s.ampMode = Constants::softClip;
     s.preGainValue = 1.0f; // "Pre-Gain" 0.7 is 0 dB
     s.widthValue = 1.0f;
     s.stretchValue = 0.0f;
@@ -171,7 +171,7 @@ TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
     rig.loadInitialWave();
     auto& s = *rig.source;
     useDefaultShaping (s);
-    s.valueMode = 1;
+    s.valueMode = Constants::valueSingle;
     s.stereoPlayback = true;
     s.unipolarValues = false;
     s.ampMode = Utilities::normalize;
@@ -197,7 +197,7 @@ TEST (TableBuild, StereoPlanesAreBandLimitedApart)
         setSharpWave (*rig);
         auto& s = *rig->source;
         useDefaultShaping (s);
-        s.valueMode = 1;
+        s.valueMode = Constants::valueSingle;
         s.unipolarValues = false;
         s.stereoPlayback = stereo;
         s.useImaginary = imaginary;
@@ -227,13 +227,13 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         auto& s = *rig.source;
         useDefaultShaping (s);
         s.isLatest = latest;
-        const int versionBefore = rig.shared.publishVersion.load();
+        const int versionBefore = rig.shared.getPublishVersion();
         s.runSimulationAll();
 
-        EXPECT_EQ (rig.shared.publishVersion.load(), versionBefore + (latest ? 1 : 0));
+        EXPECT_EQ (rig.shared.getPublishVersion(), versionBefore + (latest ? 1 : 0));
         if (! latest)
             continue;
-        const auto published = rig.shared.latestVoiceState.load();
+        const auto published = rig.shared.getLatestVoiceState();
         ASSERT_EQ (published, rig.shared.publishHandles[0]);
         EXPECT_EQ (rig.shared.publishIndex, 1);
         for (int j : { 0, 120, 400 })

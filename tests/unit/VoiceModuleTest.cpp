@@ -33,7 +33,7 @@ struct VoiceRig
     explicit VoiceRig (int blockSize = 512, double sampleRate = 44100.0, bool sourceTwo = true)
     {
         for (auto& shared : processor.params.synthParams.sources)
-            shared.initialWave.store (gaussianWave (40.0f));
+            shared.setInitialWave (gaussianWave (40.0f));
         voice = makeVoice();
         useParameterDefaults (voice->sourceI);
         useParameterDefaults (voice->sourceII);
@@ -69,7 +69,7 @@ struct VoiceRig
     void setLatestVoice (int index)
     {
         for (auto& shared : processor.params.synthParams.sources)
-            shared.latestVoice = index;
+            shared.setLatestActiveVoice (index);
     }
 };
 
@@ -184,7 +184,7 @@ TEST (VoiceModule, BeamRotatesThePairOfWaves)
                           Case { 0.8f, std::cos (thetaOf (0.8f)), std::sin (thetaOf (0.8f)) } })
     {
         VoiceRig rig;
-        rig.voice->zavrinMode = 1;
+        rig.voice->zavrinMode = Constants::zavrinBeam;
         rig.start (60);
         auto& one = rig.voice->sourceI;
         auto& two = rig.voice->sourceII;
@@ -216,7 +216,7 @@ TEST (VoiceModule, CrossTurnsEachWaveByTheOthersDensity)
     for (const auto c : { Case { 0.9f, 0.8f, 1.0f }, Case { 0.5f, 0.8f, 1.0f }, Case { 0.9f, 0.2f, -1.0f } })
     {
         VoiceRig rig;
-        rig.voice->zavrinMode = 2;
+        rig.voice->zavrinMode = Constants::zavrinCross;
         rig.start (60);
         auto& one = rig.voice->sourceI;
         auto& two = rig.voice->sourceII;
@@ -257,7 +257,7 @@ TEST (VoiceModule, CrossTurnsEachWaveByTheOthersDensity)
 TEST (VoiceModule, CouplingNeedsBothSourcesPlaying)
 {
     VoiceRig rig (512, 44100.0, false);
-    rig.voice->zavrinMode = 1;
+    rig.voice->zavrinMode = Constants::zavrinBeam;
     rig.start (60);
     const auto before = rig.voice->sourceI.psiRe;
     rig.voice->applyCouplingInputs (0.5f, 0.5f, 0.5f);
@@ -387,7 +387,7 @@ TEST (VoiceModule, StolenVoiceFadesItsOldNoteOutBeforeTheNewOneStarts)
     {
         rig.activity.emplace_back (index, active);
         rig.setLatestVoice (active ? index : -1);
-        latestSeen.push_back (rig.processor.params.synthParams.sources[0].latestVoice);
+        latestSeen.push_back (rig.processor.params.synthParams.sources[0].getNewestVoice());
     };
     rig.start (67);
     EXPECT_TRUE (rig.voice->isFadingOut());
@@ -426,7 +426,7 @@ TEST (VoiceModule, AudioPathAllocatesNothing)
     rig.processor.params.modulatorParams.tables[0].add (destPan, 0.3f);
     rig.processor.params.modulatorParams.tables[2].add (destFilterCutA, 0.2f);
     rig.processor.params.modulatorParams.rebuildRoutes();
-    rig.voice->zavrinMode = 2;
+    rig.voice->zavrinMode = Constants::zavrinCross;
     rig.voice->glideTime = 0.05f;
     setFilter (rig.voice->filterA, FilterModule::LP24, 0.5f, 0.4f);
     setFilter (rig.voice->filterB, FilterModule::BP, 0.5f, 0.4f);
@@ -441,7 +441,7 @@ TEST (VoiceModule, AudioPathAllocatesNothing)
     rig.start (64); // stolen
     rig.voice->renderNextBlock (out, 0, 700);
     rig.voice->triggerNote (67, 90, false);
-    rig.voice->zavrinMode = 1;
+    rig.voice->zavrinMode = Constants::zavrinBeam;
     rig.voice->renderNextBlock (out, 0, 1000);
     rig.voice->noteStopped (true);
     rig.voice->renderNextBlock (out, 0, 1000);

@@ -225,10 +225,10 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
         s.initializeWF (c.force);
 
         EXPECT_FLOAT_EQ (s.psiRe[10], c.expectInitial ? 0.01f : 0.75f);
-        EXPECT_EQ (rig.shared.publishVersion.load(), c.expectPublish ? 1 : 0);
+        EXPECT_EQ (rig.shared.getPublishVersion(), c.expectPublish ? 1 : 0);
         if (c.expectPublish)
         {
-            const auto published = rig.shared.latestVoiceState.load();
+            const auto published = rig.shared.getLatestVoiceState();
             EXPECT_EQ (published, rig.shared.publishHandles[0]);
             EXPECT_EQ (rig.shared.publishIndex, 1);
             EXPECT_FLOAT_EQ (published->table (0)[10], 0.01f);
@@ -291,8 +291,9 @@ TEST (WaveSimulation, EdgeModes)
     auto ramp = [] (int j) { return 1.0f + 0.01f * (float) j; };
     auto rampIm = [] (int j) { return -2.0f + 0.003f * (float) j; };
     struct Case { int mode; bool noisy, flip; };
-    const Case cases[] = { { 0, false, true }, { 0, true, false }, { 1, false, false }, { 1, true, false },
-                           { 2, false, false }, { 2, true, false } };
+    const Case cases[] = { { Constants::edgeWrap, false, true },    { Constants::edgeWrap, true, false },
+                           { Constants::edgeMirror, false, false }, { Constants::edgeMirror, true, false },
+                           { Constants::edgeScroll, false, false }, { Constants::edgeScroll, true, false } };
     for (const auto& c : cases)
     {
         SourceRig rig;
@@ -317,7 +318,7 @@ TEST (WaveSimulation, EdgeModes)
         for (int j = 50; j < 460; ++j)
             ASSERT_EQ (re[(size_t) j], ramp (j));
 
-        if (c.noisy && c.mode != 2)
+        if (c.noisy && c.mode != Constants::edgeScroll)
         {
             // Wrap and Mirror with noise only scale the four end values by 0.9..1.
             for (int j : { 0, 511 })
@@ -328,14 +329,14 @@ TEST (WaveSimulation, EdgeModes)
             EXPECT_EQ (re[1], ramp (1));
             EXPECT_EQ (re[510], ramp (510));
         }
-        else if (c.mode == 0)
+        else if (c.mode == Constants::edgeWrap)
         {
             EXPECT_EQ (re[0], ramp (0));
             EXPECT_EQ (im[0], re[0]) << "flip copies the real end values";
             EXPECT_EQ (im[511], re[511]);
             EXPECT_EQ (im[1], rampIm (1));
         }
-        else if (c.mode == 1)
+        else if (c.mode == Constants::edgeMirror)
         {
             EXPECT_EQ (re[19], ramp (20));
             EXPECT_EQ (re[0], ramp (39));
@@ -401,5 +402,5 @@ TEST (WaveSimulation, WholeStepsAllocateNothing)
         s.runSimulationAll();
     }
     EXPECT_EQ (scope.count(), 0);
-    EXPECT_EQ (rig.shared.publishVersion.load(), 21);
+    EXPECT_EQ (rig.shared.getPublishVersion(), 21);
 }

@@ -176,10 +176,22 @@ public:
     using FrameValues = std::array<float, Utilities::gridSize>;
     using FrameFlags = std::array<std::uint8_t, Utilities::gridSize>;
     int getFrameCounter() const noexcept { return frameCounter.load (std::memory_order_acquire); }
-    int getLastFrameSlot() const noexcept { return frameLastSlot; }
+    int getLastFrameSlot() const noexcept
+    {
+        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        return frameLastSlot;
+    }
     int getNextFrameSlot() const noexcept { return frameWriteSlot; }
-    const FrameValues& getFrameValues (int slot) const noexcept { return frameValues[(size_t) (slot & 1)]; }
-    const FrameFlags& getFrameFlags (int slot) const noexcept { return frameFlags[(size_t) (slot & 1)]; }
+    const FrameValues& getFrameValues (int slot) const noexcept
+    {
+        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        return frameValues[(size_t) (slot & 1)];
+    }
+    const FrameFlags& getFrameFlags (int slot) const noexcept
+    {
+        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        return frameFlags[(size_t) (slot & 1)];
+    }
 
     // What the editor maps drawn values and mouse positions with: the value mapping of the
     // display copies, and the stretch and warp of the wave it shows (the display copies

@@ -197,7 +197,7 @@ void Synth::checkVoiceWFDeltas() noexcept
     for (int s = 0; s < 2; ++s)
     {
         auto edit = params.synthParams.sources[(size_t) s].takeLiveEdit();
-        if (edit == nullptr || edit->kind <= 0)
+        if (edit == nullptr || edit->kind <= Utilities::editNone)
             continue;
 
         for (const int index : activeVoiceOrder)

@@ -182,6 +182,9 @@ public:
         return frameLastSlot;
     }
     int getNextFrameSlot() const noexcept { return frameWriteSlot; }
+    // Hands a ready-made frame to the view as a built one would be (message thread): the
+    // view's tests show known pictures through it.
+    void publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept;
     const FrameValues& getFrameValues (int slot) const noexcept
     {
         QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");

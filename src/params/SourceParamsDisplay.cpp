@@ -209,6 +209,17 @@ bool SourceParams::buildFrame() noexcept
     return true;
 }
 
+void SourceParams::publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept
+{
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    const int slot = frameWriteSlot;
+    frameValues[(size_t) slot] = values;
+    frameFlags[(size_t) slot] = flags;
+    frameLastSlot = slot;
+    frameWriteSlot = 1 - slot;
+    frameCounter.fetch_add (1, std::memory_order_release);
+}
+
 void SourceParams::buildPhaseFlags (std::uint8_t* flags) const noexcept
 {
     // The signed area between each point and its successor, wrapping from the last point

@@ -92,12 +92,12 @@ LightsComponent::~LightsComponent()
 
 bool LightsComponent::sourceRenders() const noexcept
 {
-    return sourceParams->renderingActive.load();
+    return sourceParams->isRenderingActive();
 }
 
 float LightsComponent::sourceLevel() const noexcept
 {
-    return sourceParams->outputLevel.load (std::memory_order_relaxed);
+    return sourceParams->getOutputLevel();
 }
 
 void LightsComponent::setActiveState (bool on)

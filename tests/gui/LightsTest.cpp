@@ -89,7 +89,7 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
     EXPECT_LT (keptPixels * 4, 4 * 1024 * 1024) << keptPixels;
 
     // A loud source lights the running light almost fully.
-    source.outputLevel.store (1.0f);
+    source.setOutputLevel (1.0f);
     lights.setActiveState (true);
     juce::Image drawn;
     for (int i = 0; i < 6; ++i)

@@ -185,8 +185,8 @@ TEST (MainPanel, SelectorsShowOnePageAndSwitchesReachTheirParameters)
         EXPECT_EQ (main.getFilterPanel (0).isVisible(), expected.filter == 0) << after;
         EXPECT_EQ (main.getFilterPanel (1).isVisible(), expected.filter == 1) << after;
         // Only the shown source renders its display, and the view lies on top of its page.
-        EXPECT_EQ (hub.synthParams.sources[0].renderingActive.load(), expected.source == 0 && hub.sourceEnabled[0]) << after;
-        EXPECT_EQ (hub.synthParams.sources[1].renderingActive.load(), expected.source == 1 && hub.sourceEnabled[1]) << after;
+        EXPECT_EQ (hub.synthParams.sources[0].isRenderingActive(), expected.source == 0 && hub.sourceEnabled[0]) << after;
+        EXPECT_EQ (hub.synthParams.sources[1].isRenderingActive(), expected.source == 1 && hub.sourceEnabled[1]) << after;
         auto& area = main.getSourcePanel (expected.source).waveDisplayArea;
         EXPECT_EQ (main.getWaveView().getBounds(), main.getLocalArea (&area, area.getLocalBounds())) << after;
         EXPECT_EQ (main.getChildren().getLast(), &main.getWaveView()) << after;
@@ -222,9 +222,9 @@ TEST (MainPanel, SelectorsShowOnePageAndSwitchesReachTheirParameters)
         EXPECT_EQ (parameterValue (shown.processor, s.id), 1.0f - before) << s.id;
         EXPECT_EQ (s.toggle.getToggleState(), before < 0.5f) << s.id;
     }
-    EXPECT_EQ (hub.synthParams.sources[1].renderingActive.load(), hub.sourceEnabled[1].load());
+    EXPECT_EQ (hub.synthParams.sources[1].isRenderingActive(), hub.sourceEnabled[1].load());
     input.click (main.getSourceEnable (1));
-    EXPECT_EQ (hub.synthParams.sources[1].renderingActive.load(), hub.sourceEnabled[1].load());
+    EXPECT_EQ (hub.synthParams.sources[1].isRenderingActive(), hub.sourceEnabled[1].load());
 
     auto& route = main.getFilterRoute();
     input.click (*route.getButton (1));

@@ -72,7 +72,7 @@ TEST_F (SourceComponentTest, PictureOfBothPanelsWithTheirLights)
         params.apvts.getParameter (s == 0 ? "enabledSource_I" : "enabledSource_II")->setValueNotifyingHost (1.0f);
         params.apvts.getParameter ("filterRoute_")->setValueNotifyingHost (0.0f);
         params.activeDisplay = s;
-        params.synthParams.sources[(size_t) s].outputLevel.store (1.0f);
+        params.synthParams.sources[(size_t) s].setOutputLevel (1.0f);
         params.setEditorVisibility (true);
         EXPECT_TRUE (waitUntil ([&] { return panel.getLights().isActive() && panel.getLights().getCurrentLight() == 1 + 6 * s; }));
         EXPECT_TRUE (panel.getMixPage().getToFilterBBox().isVisible());

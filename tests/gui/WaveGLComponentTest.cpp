@@ -22,15 +22,14 @@ const juce::Point<int> windowTopLeft { 60, 40 };
 // Writes a frame into the source's next display slot as its frame build does.
 void publishFrame (SourceParams& source, const std::function<float (int)>& value, const std::function<int (int)>& flag)
 {
-    const int slot = source.frameWriteSlot;
+    SourceParams::FrameValues values;
+    SourceParams::FrameFlags flags;
     for (int i = 0; i < Utilities::gridSize; ++i)
     {
-        source.frameValues[(size_t) slot][(size_t) i] = value (i);
-        source.frameFlags[(size_t) slot][(size_t) i] = (std::uint8_t) flag (i);
+        values[(size_t) i] = value (i);
+        flags[(size_t) i] = (std::uint8_t) flag (i);
     }
-    source.frameLastSlot = slot;
-    source.frameWriteSlot = 1 - slot;
-    source.frameCounter.fetch_add (1);
+    source.publishFrame (values, flags);
 }
 
 void publishFlatFrame (SourceParams& source, float value)
@@ -49,7 +48,7 @@ void placePotentials (SourceParams& source, std::initializer_list<std::pair<int,
         ++n;
     }
     source.publishPotentialList (list);
-    source.numPotentials = n;
+    source.setNumPotentials (n);
 }
 
 // The row a value is drawn at: clip space -1..1 from the bottom to the top.
@@ -325,10 +324,10 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
 
     {
         RealTimeAudio audio (processor, { 48 });
-        ASSERT_TRUE (waitUntil ([&] { return source.frameCounter.load() > 20 && view.renderedFrameCount() > 20; }, 20000))
-            << "frames built " << source.frameCounter.load() << ", drawn " << view.renderedFrameCount()
-            << ", rendering " << source.renderingActive.load() << ", sounding " << source.voiceSounding.load()
-            << ", publications " << source.publishVersion.load() << ", blocks " << audio.blocks.load();
+        ASSERT_TRUE (waitUntil ([&] { return source.getFrameCounter() > 20 && view.renderedFrameCount() > 20; }, 20000))
+            << "frames built " << source.getFrameCounter() << ", drawn " << view.renderedFrameCount()
+            << ", rendering " << source.isRenderingActive() << ", sounding " << source.isVoiceSounding()
+            << ", publications " << source.getPublishVersion() << ", blocks " << audio.blocks.load();
 
         const auto first = XScreen::capture (view.getScreenBounds());
         pumpMessages (400);

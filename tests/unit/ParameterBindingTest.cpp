@@ -64,7 +64,7 @@ Stereo render (const Settings& settings, const Script& script = oneNote, int blo
     if (movingWave)
     {
         const float k = 6.2831855f * 8.0f / 512.0f;
-        processor->params.synthParams.sources[0].initialWave.store (
+        processor->params.synthParams.sources[0].setInitialWave (
             SourceRig::makeTables (gaussianPart (256.0f, 28.0f, k, false), gaussianPart (256.0f, 28.0f, k, true)));
     }
     Stereo out;

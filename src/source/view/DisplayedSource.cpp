@@ -6,31 +6,31 @@
 
 int DisplayedSource::frameCount() const noexcept
 {
-    return source->frameCounter.load (std::memory_order_acquire);
+    return source->getFrameCounter();
 }
 
 bool DisplayedSource::copyNewestFrame (float* values, std::uint8_t* flags) const noexcept
 {
-    const int slot = source->frameLastSlot;
+    const int slot = source->getLastFrameSlot();
     if (slot < 0 || slot > 1)
         return false;
 
-    std::copy (source->frameValues[(size_t) slot].begin(), source->frameValues[(size_t) slot].end(), values);
-    std::copy (source->frameFlags[(size_t) slot].begin(), source->frameFlags[(size_t) slot].end(), flags);
+    const auto& frameValues = source->getFrameValues (slot);
+    const auto& frameFlags = source->getFrameFlags (slot);
+    std::copy (frameValues.begin(), frameValues.end(), values);
+    std::copy (frameFlags.begin(), frameFlags.end(), flags);
     return true;
 }
 
 DisplayedSource::Potentials DisplayedSource::potentials() const
 {
     Potentials result;
-    result.list = source->potentialList.load();
-    result.count = std::clamp (source->numPotentials.load(), 0, Utilities::maxPotentials);
+    result.list = source->getPotentialList();
+    result.count = std::clamp (source->getNumPotentials(), 0, Utilities::maxPotentials);
     // The initial wave is shown with the parameters' stretch and warp, a voice's wave with
     // the voice's modulated ones.
-    if (source->showInitialWave)
-        result.amounts = { source->displayStretch, source->displayWarp };
-    else
-        result.amounts = { source->voiceStretch, source->voiceWarp };
+    const auto mapping = source->getEditMapping();
+    result.amounts = { mapping.stretch, mapping.warp };
     return result;
 }
 

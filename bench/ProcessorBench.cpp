@@ -24,7 +24,12 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerSecond = (int) (rate / blockSize);
 
-enum Scenario { defaults = 0, heaviest = 1, staggered = 2 };
+enum Scenario
+{
+    defaults = 0,
+    heaviest = 1,
+    staggered = 2
+};
 
 double threadCpuSeconds()
 {
@@ -50,14 +55,18 @@ void makeHeaviest (QuorvaneAudioProcessor& processor)
     for (const juce::String s : { "I", "II" })
     {
         const std::pair<const char*, float> settings[] {
-            { "simFramerate_", 0.0f }, { "simSpeed_", 0.6f }, { "potentialStrength_", 0.8f },
-            { "kineticStrength_", 0.8f }, { "edgeMode_", 1.0f }, { "flipEdges_", 1.0f },
-            { "dirtyEdges_", 1.0f }, { "edgeFade_", 1.0f }, { "waveDamp_", 0.2f },
-            { "collapseMode_", 2.0f }, { "collapseShape_", 9.0f }, { "valueMode_", 1.0f },
-            { "stereoPlanes_", 1.0f }, { "useImaginary_", 1.0f }, { "fmDepth_", 0.8f },
-            { "fmRatio_", 0.7f }, { "waveSmooth_", 0.4f }, { "preGain_", 0.9f }, { "ampMode_", 4.0f },
-            { "compressThreshold_", -20.0f }, { "peakWidth_", 0.2f }, { "waveStep_", 12.0f },
-            { "waveWarp_", 0.8f }, { "waveStretch_", 0.3f },
+            { "simFramerate_", 0.0f },      { "simSpeed_", 0.6f },
+            { "potentialStrength_", 0.8f }, { "kineticStrength_", 0.8f },
+            { "edgeMode_", 1.0f },          { "flipEdges_", 1.0f },
+            { "dirtyEdges_", 1.0f },        { "edgeFade_", 1.0f },
+            { "waveDamp_", 0.2f },          { "collapseMode_", 2.0f },
+            { "collapseShape_", 9.0f },     { "valueMode_", 1.0f },
+            { "stereoPlanes_", 1.0f },      { "useImaginary_", 1.0f },
+            { "fmDepth_", 0.8f },           { "fmRatio_", 0.7f },
+            { "waveSmooth_", 0.4f },        { "preGain_", 0.9f },
+            { "ampMode_", 4.0f },           { "compressThreshold_", -20.0f },
+            { "peakWidth_", 0.2f },         { "waveStep_", 12.0f },
+            { "waveWarp_", 0.8f },          { "waveStretch_", 0.3f },
         };
         for (const auto& [stem, value] : settings)
             set (processor, stem + s, value);
@@ -123,8 +132,8 @@ struct Rig
     {
         switch (scenario)
         {
-            case defaults:  return 48 + 3 * k;
-            case heaviest:  return 72 + 3 * k;
+            case defaults: return 48 + 3 * k;
+            case heaviest: return 72 + 3 * k;
             case staggered: return 36 + (k * 29) % 72;
         }
         return 60;
@@ -169,7 +178,8 @@ void processorSecond (benchmark::State& state)
     const double start = threadCpuSeconds();
     for (auto _ : state)
         renderOneSecond (rig);
-    const double share = (threadCpuSeconds() - start) / ((double) state.iterations() * blocksPerSecond * blockSize / rate);
+    const double share = (threadCpuSeconds() - start)
+                         / ((double) state.iterations() * blocksPerSecond * blockSize / rate);
 
     // The last block alone would be too short to tell: the last second.
     rig.takePeak();
@@ -194,4 +204,7 @@ void scenariosAndVoices (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK (processorSecond)->Name ("ProcessorSecondOfAudio")->Apply (scenariosAndVoices)->Unit (benchmark::kMillisecond);
+BENCHMARK (processorSecond)
+    ->Name ("ProcessorSecondOfAudio")
+    ->Apply (scenariosAndVoices)
+    ->Unit (benchmark::kMillisecond);

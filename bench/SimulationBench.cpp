@@ -14,7 +14,11 @@
 
 namespace
 {
-enum Settings { defaults = 0, heaviest = 1 };
+enum Settings
+{
+    defaults = 0,
+    heaviest = 1
+};
 
 struct BenchSource
 {
@@ -118,7 +122,8 @@ void simulationStep (benchmark::State& state)
         }
         benchmark::DoNotOptimize (s.psiRe.data());
     }
-    state.SetLabel (std::string (settings == defaults ? "defaults" : "heaviest") + (engine == Fft512::Engine::fftw ? " fftw" : " juce"));
+    state.SetLabel (std::string (settings == defaults ? "defaults" : "heaviest")
+                    + (engine == Fft512::Engine::fftw ? " fftw" : " juce"));
 }
 
 void settingsAndEngines (benchmark::internal::Benchmark* b)

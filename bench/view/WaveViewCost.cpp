@@ -31,7 +31,8 @@ std::map<std::string, double> threadTimes()
 {
     std::map<std::string, double> times;
     const auto ticks = (double) sysconf (_SC_CLK_TCK);
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
     {
         const auto dir = entry.getFile();
         auto name = dir.getChildFile ("comm").loadFileAsString().trim().toStdString();
@@ -56,13 +57,15 @@ void report (const char* phase, const std::map<std::string, double>& before, con
         auto key = name.rfind ("llvmpipe", 0) == 0 ? std::string ("llvmpipe (all)") : name;
         shares[key] += 100.0 * (time - (it != before.end() ? it->second : 0.0)) / seconds;
     }
-    std::cout << phase << " (" << std::fixed << std::setprecision (1) << seconds << " s, " << framesDrawn << " OpenGL frames)\n";
+    std::cout << phase << " (" << std::fixed << std::setprecision (1) << seconds << " s, " << framesDrawn
+              << " OpenGL frames)\n";
     double view = 0.0;
     for (const auto& [name, share] : shares)
     {
         if (share < 0.05)
             continue;
-        std::cout << "  " << std::setw (18) << std::left << name << std::right << std::setw (6) << share << " % of one core\n";
+        std::cout << "  " << std::setw (18) << std::left << name << std::right << std::setw (6) << share
+                  << " % of one core\n";
         if (name == "message" || name == "OpenGL Renderer" || name == "llvmpipe (all)")
             view += share;
     }

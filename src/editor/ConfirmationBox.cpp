@@ -15,11 +15,10 @@ juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::St
     box->setEscapeKeyCancels (true);
 
     box->enterModalState (true,
-                          juce::ModalCallbackFunction::create ([onConfirmed = std::move (onConfirmed)] (int result)
-                                                               {
-                                                                   if (result == (int) ConfirmationAnswer::confirm && onConfirmed)
-                                                                       onConfirmed();
-                                                               }),
+                          juce::ModalCallbackFunction::create ([onConfirmed = std::move (onConfirmed)] (int result) {
+                              if (result == (int) ConfirmationAnswer::confirm && onConfirmed)
+                                  onConfirmed();
+                          }),
                           true);
     return box;
 }

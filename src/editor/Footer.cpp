@@ -7,7 +7,7 @@ namespace
 {
 constexpr float baseMargin = 8.0f;
 constexpr float baseVersionWidth = 100.0f;
-}
+} // namespace
 
 Footer::Footer (Params& params)
 {

@@ -26,8 +26,7 @@ int scaled (int size)
 Header::Header (Params& hub) : params (hub), presets (*hub.presetManager)
 {
     const auto neutral = Constants::NEUTRAL_COLOR.withAlpha (1.0f);
-    auto setUpCaption = [this] (ControlLabel& caption, const juce::String& text)
-    {
+    auto setUpCaption = [this] (ControlLabel& caption, const juce::String& text) {
         addAndMakeVisible (caption);
         caption.setup (text, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
     };
@@ -39,9 +38,8 @@ Header::Header (Params& hub) : params (hub), presets (*hub.presetManager)
     voicesSelector.setup (SynthParams::ActiveVoicesValues, "(# Voices) Number of active voices", neutral, false);
     voicesSelector.linkAndAttach (params.apvts, "activeVoices_");
 
-    auto setUpMainBox = [&] (ControlLabel& caption, const juce::String& text, LCDBox<float>& box, const juce::String& paramID,
-                             const juce::String& help)
-    {
+    auto setUpMainBox = [&] (ControlLabel& caption, const juce::String& text, LCDBox<float>& box,
+                             const juce::String& paramID, const juce::String& help) {
         setUpCaption (caption, text);
         addAndMakeVisible (box);
         box.linkAndAttach (params.apvts, paramID);

@@ -66,10 +66,12 @@ Main::Main (Params& p)
 
     addAndMakeVisible (enableSourceI);
     enableSourceI.linkAndAttach (params.apvts, "enabledSource_I");
-    enableSourceI.setup ({}, "(Enable Source I) Enables Source I for sound and runs the simulation", Constants::SOURCE_I_COLOR);
+    enableSourceI.setup ({}, "(Enable Source I) Enables Source I for sound and runs the simulation",
+                         Constants::SOURCE_I_COLOR);
     addAndMakeVisible (enableSourceII);
     enableSourceII.linkAndAttach (params.apvts, "enabledSource_II");
-    enableSourceII.setup ({}, "(Enable Source II) Enables Source II for sound and runs the simulation", Constants::SOURCE_II_COLOR);
+    enableSourceII.setup ({}, "(Enable Source II) Enables Source II for sound and runs the simulation",
+                          Constants::SOURCE_II_COLOR);
 
     addAndMakeVisible (filters[0]);
     addChildComponent (filters[1]);
@@ -77,8 +79,8 @@ Main::Main (Params& p)
     addAndMakeVisible (filterLabel);
     filterLabel.setup ("Filter", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
     addAndMakeVisible (filterSelect);
-    filterSelect.setup (FilterSelectValues, false, 1, "Selects which filter parameters to display", Constants::NEUTRAL_COLOR,
-                        [this] (int index) { setActiveFilter (index); });
+    filterSelect.setup (FilterSelectValues, false, 1, "Selects which filter parameters to display",
+                        Constants::NEUTRAL_COLOR, [this] (int index) { setActiveFilter (index); });
 
     addAndMakeVisible (enableFilterA);
     enableFilterA.linkAndAttach (params.apvts, "filterEnabled_A");
@@ -89,7 +91,8 @@ Main::Main (Params& p)
 
     addAndMakeVisible (filterRoute);
     filterRoute.setLayoutFlags (false, true);
-    filterRoute.setupCommon (SynthParams::FilterRouteModeValues, 1, "(Filter Routing) Sets the filter routing in parallel or serial", {});
+    filterRoute.setupCommon (SynthParams::FilterRouteModeValues, 1,
+                             "(Filter Routing) Sets the filter routing in parallel or serial", {});
     filterRoute.setLNF (Constants::NEUTRAL_COLOR);
     filterRoute.linkAndAttach (params.apvts, "filterRoute_");
     filterRoute.useSVG ({ embeddedText (BinaryData::parallel_svg, BinaryData::parallel_svgSize),
@@ -170,11 +173,10 @@ void Main::syncWaveGL (bool renderNow)
     if (! glSyncPosted)
     {
         glSyncPosted = true;
-        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
-                                         {
-                                             if (self != nullptr)
-                                                 self->waveGL.renderImage();
-                                         });
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)] {
+            if (self != nullptr)
+                self->waveGL.renderImage();
+        });
     }
 
     if (renderNow)
@@ -185,14 +187,13 @@ void Main::parentHierarchyChanged()
 {
     // Placed into a (new) window: lay the view over the display again and render it once
     // now and once more when the window has settled.
-    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
-                                     {
-                                         if (self != nullptr && self->isShowing())
-                                         {
-                                             self->glSyncPosted = false;
-                                             self->syncWaveGL (true);
-                                         }
-                                     });
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)] {
+        if (self != nullptr && self->isShowing())
+        {
+            self->glSyncPosted = false;
+            self->syncWaveGL (true);
+        }
+    });
 }
 
 void Main::modDisplayRequested (DestinationType destination, bool show)
@@ -203,11 +204,10 @@ void Main::modDisplayRequested (DestinationType destination, bool show)
         return;
     }
 
-    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this), destination, show]
-                                     {
-                                         if (self != nullptr)
-                                             self->handleModMapDisplay (destination, show);
-                                     });
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this), destination, show] {
+        if (self != nullptr)
+            self->handleModMapDisplay (destination, show);
+    });
 }
 
 void Main::handleModMapDisplay (DestinationType destination, bool show)
@@ -237,11 +237,10 @@ void Main::closeModMap()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)]
-                                         {
-                                             if (self != nullptr)
-                                                 self->closeModMap();
-                                         });
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<Main> (this)] {
+            if (self != nullptr)
+                self->closeModMap();
+        });
         return;
     }
 
@@ -306,7 +305,8 @@ void Main::paint (juce::Graphics& g)
         g.drawImage (bgImage, getLocalBounds().toFloat(), cover);
 
         const int logoWidth = part (0.2f, w);
-        const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth, part (logoAspect, (float) logoWidth));
+        const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth,
+                                             part (logoAspect, (float) logoWidth));
         g.drawImage (logoImage, logoArea.toFloat(), cover);
     }
 }
@@ -367,7 +367,8 @@ void Main::resized()
         source.setBounds (getLocalBounds());
     for (auto& filter : filters)
         filter.setBounds (fX, a, fW, gH);
-    filterRoute.setBounds (fX + part (0.005f, w), a + part (0.004f, h), Constants::RADIO_HEIGHT, part (65.0f, Constants::UI_SCALE));
+    filterRoute.setBounds (fX + part (0.005f, w), a + part (0.004f, h), Constants::RADIO_HEIGHT,
+                           part (65.0f, Constants::UI_SCALE));
 
     globalPanel.setBounds (gX, a, gW, gH);
     zavrinPanel.setBounds (r - zW, a + gH + zH + part (0.076f, h), zW, zH);

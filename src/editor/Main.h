@@ -24,9 +24,7 @@ class Params;
 // switches, the filter routing switch, the two filter pages (one shown), the global, Zavrin
 // and modulation panels, and the modulation map that slides up from the bottom edge when a
 // modulation button asks for a destination. It paints the panel face under all of them.
-class Main : public juce::Component,
-             public ModulatorParams::ModSelectListener,
-             private juce::Timer
+class Main : public juce::Component, public ModulatorParams::ModSelectListener, private juce::Timer
 {
 public:
     // The parts the panel holds, by the role they play in it.

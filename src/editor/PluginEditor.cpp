@@ -50,11 +50,10 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     showKeptWarnings();
     startTimerHz (timerHz);
 
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
-                                     {
-                                         if (editor != nullptr)
-                                             editor->updateUiScale();
-                                     });
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)] {
+        if (editor != nullptr)
+            editor->updateUiScale();
+    });
 }
 
 QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
@@ -93,7 +92,8 @@ void QuorvaneAudioProcessorEditor::layOutPanels()
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
     header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
-    warningNotice.setBounds (bounds.withSizeKeepingCentre (juce::jmin (480, bounds.getWidth()), juce::jmin (190, bounds.getHeight())));
+    warningNotice.setBounds (
+        bounds.withSizeKeepingCentre (juce::jmin (480, bounds.getWidth()), juce::jmin (190, bounds.getHeight())));
     footer.setBounds (bounds.getX(), bounds.getBottom() - footerHeight, bounds.getWidth(), footerHeight);
     mainPanel.setBounds (bounds.getX(), bounds.getY() + headerHeight, bounds.getWidth(),
                          bounds.getHeight() - headerHeight - footerHeight);
@@ -117,7 +117,8 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
     if (display == nullptr)
         return;
 
-    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth, baseHeight);
+    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
+                                         baseHeight);
     if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
         setSize (fit->width, fit->height);
 }
@@ -131,11 +132,10 @@ void QuorvaneAudioProcessorEditor::showKeptWarnings()
 void QuorvaneAudioProcessorEditor::visibilityChanged()
 {
     // Showing also depends on the parents, which settle after this call.
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)]
-                                     {
-                                         if (editor != nullptr)
-                                             editor->applyShowingState();
-                                     });
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)] {
+        if (editor != nullptr)
+            editor->applyShowingState();
+    });
 }
 
 void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)

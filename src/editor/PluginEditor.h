@@ -14,9 +14,7 @@ class Params;
 // The root of the interface: header, main panel and footer, scaled uniformly from the
 // base size and fitted into the display. It tells the hub when it shows and broadcasts the
 // Shift key to the cursor components that follow it.
-class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                     public ShiftBroadcaster,
-                                     private juce::Timer
+class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, public ShiftBroadcaster, private juce::Timer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;

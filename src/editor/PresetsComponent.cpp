@@ -58,10 +58,12 @@ PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (pre
         const char* help;
         std::function<void()> onClick;
     };
-    for (auto& b : { ButtonSetup { saveButton, "Save", "Saves the current preset", [this] { save(); } },
-                     ButtonSetup { prevButton, "<", "Load the previous preset", [this] { showPresetAt (manager.loadPreviousPreset()); } },
-                     ButtonSetup { nextButton, ">", "Load the next preset", [this] { showPresetAt (manager.loadNextPreset()); } },
-                     ButtonSetup { deleteButton, "Delete", "Delete the currently selected preset", [this] { askToDelete(); } } })
+    for (auto& b :
+         { ButtonSetup { saveButton, "Save", "Saves the current preset", [this] { save(); } },
+           ButtonSetup { prevButton, "<", "Load the previous preset",
+                         [this] { showPresetAt (manager.loadPreviousPreset()); } },
+           ButtonSetup { nextButton, ">", "Load the next preset", [this] { showPresetAt (manager.loadNextPreset()); } },
+           ButtonSetup { deleteButton, "Delete", "Delete the currently selected preset", [this] { askToDelete(); } } })
     {
         addAndMakeVisible (b.button);
         b.button.setup (b.text, b.help, neutral);
@@ -240,7 +242,7 @@ void PresetsComponent::save()
         return;
 
     auto folder = manager.getCategoryDirectory (manager.getCurrentCategory().isEmpty() ? PresetManager::userCategory
-                                                                                      : manager.getCurrentCategory());
+                                                                                       : manager.getCurrentCategory());
     if (folder == juce::File() || ! folder.isDirectory())
         folder = manager.getUserCategoryDirectory();
 
@@ -268,15 +270,14 @@ void PresetsComponent::saveToChosenFile (const juce::File& chosen)
         return;
     }
 
-    openQuestion = askForConfirmation ("Replace Preset",
-                                       "A preset named " + name.quoted() + " already exists in "
-                                           + file.getParentDirectory().getFileName().quoted() + ".\n\nDo you want to replace it?",
-                                       "Replace", *this,
-                                       [browser = juce::Component::SafePointer<PresetsComponent> (this), file]
-                                       {
-                                           if (browser != nullptr)
-                                               browser->writePreset (file);
-                                       });
+    openQuestion = askForConfirmation (
+        "Replace Preset",
+        "A preset named " + name.quoted() + " already exists in " + file.getParentDirectory().getFileName().quoted()
+            + ".\n\nDo you want to replace it?",
+        "Replace", *this, [browser = juce::Component::SafePointer<PresetsComponent> (this), file] {
+            if (browser != nullptr)
+                browser->writePreset (file);
+        });
 }
 
 void PresetsComponent::writePreset (const juce::File& file)
@@ -298,18 +299,16 @@ void PresetsComponent::askToDelete()
 
     const auto category = manager.getCurrentCategory();
     const auto where = category.isEmpty() ? juce::String() : " in the category " + category.quoted();
-    openQuestion = askForConfirmation ("Delete Preset",
-                                       "Are you sure you want to delete this preset?\n\n" + name.quoted() + where,
-                                       "Delete", *this,
-                                       [browser = juce::Component::SafePointer<PresetsComponent> (this), name, category]
-                                       {
-                                           if (browser == nullptr)
-                                               return;
+    openQuestion = askForConfirmation (
+        "Delete Preset", "Are you sure you want to delete this preset?\n\n" + name.quoted() + where, "Delete", *this,
+        [browser = juce::Component::SafePointer<PresetsComponent> (this), name, category] {
+            if (browser == nullptr)
+                return;
 
-                                           // Something else changed the category while the
-                                           // question was open: the name would meet another file.
-                                           if (browser->manager.getCurrentCategory() == category)
-                                               browser->manager.deletePreset (name);
-                                           browser->reloadCategoryAndPresetLists();
-                                       });
+            // Something else changed the category while the
+            // question was open: the name would meet another file.
+            if (browser->manager.getCurrentCategory() == category)
+                browser->manager.deletePreset (name);
+            browser->reloadCategoryAndPresetLists();
+        });
 }

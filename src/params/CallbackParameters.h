@@ -19,9 +19,9 @@ public:
     static constexpr bool isMultiSubscriber = Multi;
 
     CallbackHooks (std::function<T (T)> transformFn, std::function<void (T)> callbackFn)
-        : transform (std::move (transformFn)), callback (std::move (callbackFn))
-    {
-    }
+        : transform (std::move (transformFn)),
+          callback (std::move (callbackFn))
+    {}
 
     std::function<void()> addCallback (std::function<void (T)>&& fn)
     {
@@ -55,8 +55,7 @@ T identityTransform (T v)
 
 template <typename T>
 void ignoreValue (T)
-{
-}
+{}
 
 template <bool Multi, bool Transform>
 class CallbackParameterFloat : public juce::AudioParameterFloat, public CallbackHooks<float, Multi, Transform>
@@ -69,8 +68,7 @@ public:
                             std::function<void (float)> callbackFn = ignoreValue<float>)
         : juce::AudioParameterFloat (parameterID, parameterName, valueRange, defaultFloat, attributes),
           CallbackHooks<float, Multi, Transform> (std::move (transformFn), std::move (callbackFn))
-    {
-    }
+    {}
 
     // Runs the callbacks with the current value, exactly as a change to it would.
     void pushCurrentValue() { valueChanged (get()); }
@@ -83,15 +81,13 @@ template <bool Multi, bool Transform>
 class CallbackParameterInt : public juce::AudioParameterInt, public CallbackHooks<int, Multi, Transform>
 {
 public:
-    CallbackParameterInt (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                          int minValue, int maxValue, int defaultInt,
-                          const juce::AudioParameterIntAttributes& attributes = {},
+    CallbackParameterInt (const juce::ParameterID& parameterID, const juce::String& parameterName, int minValue,
+                          int maxValue, int defaultInt, const juce::AudioParameterIntAttributes& attributes = {},
                           std::function<int (int)> transformFn = identityTransform<int>,
                           std::function<void (int)> callbackFn = ignoreValue<int>)
         : juce::AudioParameterInt (parameterID, parameterName, minValue, maxValue, defaultInt, attributes),
           CallbackHooks<int, Multi, Transform> (std::move (transformFn), std::move (callbackFn))
-    {
-    }
+    {}
 
     // Runs the callbacks with the current value, exactly as a change to it would.
     void pushCurrentValue() { valueChanged (get()); }
@@ -104,13 +100,12 @@ template <bool Multi>
 class CallbackParameterBool : public juce::AudioParameterBool, public CallbackHooks<bool, Multi, false>
 {
 public:
-    CallbackParameterBool (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                           bool defaultBool, const juce::AudioParameterBoolAttributes& attributes = {},
+    CallbackParameterBool (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultBool,
+                           const juce::AudioParameterBoolAttributes& attributes = {},
                            std::function<void (bool)> callbackFn = ignoreValue<bool>)
         : juce::AudioParameterBool (parameterID, parameterName, defaultBool, attributes),
           CallbackHooks<bool, Multi, false> (identityTransform<bool>, std::move (callbackFn))
-    {
-    }
+    {}
 
     // Runs the callbacks with the current value, exactly as a change to it would.
     void pushCurrentValue() { valueChanged (get()); }
@@ -129,8 +124,7 @@ public:
                              const juce::AudioParameterChoiceAttributes& attributes = {})
         : juce::AudioParameterChoice (parameterID, parameterName, choiceNames, defaultItemIndex, attributes),
           CallbackHooks<int, Multi, false, true> (identityTransform<int>, {})
-    {
-    }
+    {}
 
     // Runs the callbacks with the current value, exactly as a change to it would.
     void pushCurrentValue() { valueChanged (getIndex()); }

@@ -1,6 +1,6 @@
 #include "params/FilterParams.h"
 
-const juce::StringArray FilterParams::ShapeModeValues { "LP", "HP", "BP", "KN", "Res", "LP24",
+const juce::StringArray FilterParams::ShapeModeValues { "LP",   "HP",   "BP",   "KN",  "Res", "LP24",
                                                         "HP12", "BP12", "LP12", "KN2", "Bell" };
 
 void FilterParams::addParameters (ParameterBuilder& b, int filterIndex)

@@ -7,20 +7,20 @@ namespace MemoryBase64
 {
 namespace
 {
-    int valueOf (unsigned char c) noexcept
-    {
-        if (c == '.')
-            return 0;
-        if (c >= 'A' && c <= 'Z')
-            return 1 + (c - 'A');
-        if (c >= 'a' && c <= 'z')
-            return 27 + (c - 'a');
-        if (c >= '0' && c <= '9')
-            return 53 + (c - '0');
-        if (c == '+')
-            return 63;
-        return -1;
-    }
+int valueOf (unsigned char c) noexcept
+{
+    if (c == '.')
+        return 0;
+    if (c >= 'A' && c <= 'Z')
+        return 1 + (c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return 27 + (c - 'a');
+    if (c >= '0' && c <= '9')
+        return 53 + (c - '0');
+    if (c == '+')
+        return 63;
+    return -1;
+}
 } // namespace
 
 juce::String encode (const void* data, std::size_t numBytes)

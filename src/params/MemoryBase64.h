@@ -13,7 +13,10 @@ namespace MemoryBase64
 juce::String encode (const void* data, std::size_t numBytes);
 
 // Number of characters after the "." for a payload of numBytes bytes.
-constexpr std::size_t encodedLength (std::size_t numBytes) { return (8 * numBytes + 5) / 6; }
+constexpr std::size_t encodedLength (std::size_t numBytes)
+{
+    return (8 * numBytes + 5) / 6;
+}
 
 // Decodes a payload of exactly numBytes bytes into dest. The text is checked in full
 // before anything is written: the declared count must equal numBytes, exactly

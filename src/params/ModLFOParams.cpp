@@ -2,7 +2,7 @@
 
 #include "shared/ValueLists.h"
 
-const juce::StringArray ModLFOParams::LFOModeValues { "Sine", "Ramp", "Tri", "Rect", "Noise",
+const juce::StringArray ModLFOParams::LFOModeValues { "Sine", "Ramp", "Tri",  "Rect",  "Noise",
                                                       "Vyr1", "Vyr2", "Vyr3", "Perlin" };
 
 void ModLFOParams::addParameters (ParameterBuilder& b)

@@ -9,9 +9,9 @@ namespace ModsTree
 {
 namespace
 {
-    const juce::Identifier modId ("MOD");
-    const juce::Identifier indexId ("index");
-    constexpr float negligibleAmount = 1.0e-6f;
+const juce::Identifier modId ("MOD");
+const juce::Identifier indexId ("index");
+constexpr float negligibleAmount = 1.0e-6f;
 } // namespace
 
 std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)

@@ -25,38 +25,35 @@ void ModulationTable::add (DestinationType destination, float amount)
 {
     if (! std::isfinite (amount))
         return;
-    update ([&] (const Entries& from, Entries& to)
-            {
-                to = from;
-                to.push_back ({ destination, amount });
-                return true;
-            });
+    update ([&] (const Entries& from, Entries& to) {
+        to = from;
+        to.push_back ({ destination, amount });
+        return true;
+    });
 }
 
 void ModulationTable::setValue (std::size_t index, float amount)
 {
     if (! std::isfinite (amount))
         return;
-    update ([&] (const Entries& from, Entries& to)
-            {
-                if (index >= from.size())
-                    return false;
-                to = from;
-                to[index].amount = amount;
-                return true;
-            });
+    update ([&] (const Entries& from, Entries& to) {
+        if (index >= from.size())
+            return false;
+        to = from;
+        to[index].amount = amount;
+        return true;
+    });
 }
 
 void ModulationTable::removeIndex (std::size_t index)
 {
-    update ([&] (const Entries& from, Entries& to)
-            {
-                if (index >= from.size())
-                    return false;
-                to.assign (from.begin(), from.begin() + (std::ptrdiff_t) index);
-                to.insert (to.end(), from.begin() + (std::ptrdiff_t) index + 1, from.end());
-                return true;
-            });
+    update ([&] (const Entries& from, Entries& to) {
+        if (index >= from.size())
+            return false;
+        to.assign (from.begin(), from.begin() + (std::ptrdiff_t) index);
+        to.insert (to.end(), from.begin() + (std::ptrdiff_t) index + 1, from.end());
+        return true;
+    });
 }
 
 void ModulationTable::clear()

@@ -37,7 +37,7 @@ enum DestinationType : std::uint8_t
 
 constexpr int destinationsPerSource = 16;
 constexpr int numDestinations = destLfoRate2 + 1; // 41
-constexpr int numModSources = 12;                 // LFO1, LFO2, Env1, Env2, Spray1, Spray2, Key, Vel, After, ModW, M_Slide, M_Press
+constexpr int numModSources = 12; // LFO1, LFO2, Env1, Env2, Spray1, Spray2, Key, Vel, After, ModW, M_Slide, M_Press
 
 // The destination d (one of source I's) for source 0 or 1.
 constexpr DestinationType sourceDestination (int source, DestinationType d)

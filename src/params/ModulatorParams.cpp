@@ -48,11 +48,10 @@ void ModulatorParams::onMessageThread (Fn&& fn)
         fn (*this);
         return;
     }
-    juce::MessageManager::callAsync ([weak = selfReference, fn = std::forward<Fn> (fn)]() mutable
-                                     {
-                                         if (auto* self = weak.get())
-                                             fn (*self);
-                                     });
+    juce::MessageManager::callAsync ([weak = selfReference, fn = std::forward<Fn> (fn)]() mutable {
+        if (auto* self = weak.get())
+            fn (*self);
+    });
 }
 
 void ModulatorParams::rebuildRoutes()
@@ -72,7 +71,8 @@ void ModulatorParams::rebuildRoutes()
 
         routes.publish (std::move (compiled));
     }
-    onMessageThread ([] (ModulatorParams& self) { self.routesListeners.call ([] (RoutesListener& l) { l.routesRebuilt(); }); });
+    onMessageThread (
+        [] (ModulatorParams& self) { self.routesListeners.call ([] (RoutesListener& l) { l.routesRebuilt(); }); });
 }
 
 ModulatorParams::RoutesView ModulatorParams::getRoutesView() const noexcept
@@ -110,6 +110,7 @@ bool ModulatorParams::hasAnyModFor (DestinationType destination) const noexcept
 void ModulatorParams::displayModSettings (DestinationType destination, bool show)
 {
     selectedDestination.store (destination);
-    onMessageThread ([destination, show] (ModulatorParams& self)
-                     { self.modSelectListeners.call ([=] (ModSelectListener& l) { l.modDisplayRequested (destination, show); }); });
+    onMessageThread ([destination, show] (ModulatorParams& self) {
+        self.modSelectListeners.call ([=] (ModSelectListener& l) { l.modDisplayRequested (destination, show); });
+    });
 }

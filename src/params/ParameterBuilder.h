@@ -19,33 +19,39 @@ class ParameterBuilder
 {
 public:
     ParameterBuilder (ParameterList& listToFill, juce::String instanceSuffix = {})
-        : list (listToFill), suffix (std::move (instanceSuffix))
-    {
-    }
+        : list (listToFill),
+          suffix (std::move (instanceSuffix))
+    {}
 
     template <bool Multi, bool Transform>
-    void add (CallbackParameterFloat<Multi, Transform>*& field, const char* stem, const char* prefix,
-              float minimum, float maximum, float defaultValue, const FloatText& text,
-              std::function<float (float)> transform = [] (float v) { return v; })
+    void add (
+        CallbackParameterFloat<Multi, Transform>*& field, const char* stem, const char* prefix, float minimum,
+        float maximum, float defaultValue, const FloatText& text,
+        std::function<float (float)> transform = [] (float v) { return v; })
     {
         auto attributes = juce::AudioParameterFloatAttributes()
-                              .withStringFromValueFunction ([toText = text.toText] (float v, int) { return toText (v); })
-                              .withValueFromStringFunction ([fromText = text.fromText, minimum, maximum] (const juce::String& s)
-                                                            { return clampFinite (fromText (s), minimum, maximum); });
+                              .withStringFromValueFunction (
+                                  [toText = text.toText] (float v, int) { return toText (v); })
+                              .withValueFromStringFunction (
+                                  [fromText = text.fromText, minimum, maximum] (const juce::String& s) {
+                                      return clampFinite (fromText (s), minimum, maximum);
+                                  });
         store (field, std::make_unique<CallbackParameterFloat<Multi, Transform>> (
                           id (stem), name (prefix), juce::NormalisableRange<float> (minimum, maximum), defaultValue,
                           attributes, std::move (transform)));
     }
 
     template <bool Multi, bool Transform>
-    void add (CallbackParameterInt<Multi, Transform>*& field, const char* stem, const char* prefix,
-              int minimum, int maximum, int defaultValue, const IntText& text,
-              std::function<int (int)> transform = [] (int v) { return v; })
+    void add (
+        CallbackParameterInt<Multi, Transform>*& field, const char* stem, const char* prefix, int minimum, int maximum,
+        int defaultValue, const IntText& text, std::function<int (int)> transform = [] (int v) { return v; })
     {
         auto attributes = juce::AudioParameterIntAttributes()
                               .withStringFromValueFunction ([toText = text.toText] (int v, int) { return toText (v); })
-                              .withValueFromStringFunction ([fromText = text.fromText, minimum, maximum] (const juce::String& s)
-                                                            { return juce::jlimit (minimum, maximum, fromText (s)); });
+                              .withValueFromStringFunction (
+                                  [fromText = text.fromText, minimum, maximum] (const juce::String& s) {
+                                      return juce::jlimit (minimum, maximum, fromText (s));
+                                  });
         store (field, std::make_unique<CallbackParameterInt<Multi, Transform>> (
                           id (stem), name (prefix), minimum, maximum, defaultValue, attributes, std::move (transform)));
     }
@@ -57,7 +63,8 @@ public:
         auto attributes = juce::AudioParameterBoolAttributes()
                               .withStringFromValueFunction ([toText = text.toText] (bool v, int) { return toText (v); })
                               .withValueFromStringFunction (text.fromText);
-        store (field, std::make_unique<CallbackParameterBool<Multi>> (id (stem), name (prefix), defaultValue, attributes));
+        store (field,
+               std::make_unique<CallbackParameterBool<Multi>> (id (stem), name (prefix), defaultValue, attributes));
     }
 
     // Choices show their choice text, which the framework already reads back.
@@ -65,7 +72,8 @@ public:
     void add (CallbackParameterChoice<Multi>*& field, const char* stem, const char* prefix,
               const juce::StringArray& choices, int defaultIndex)
     {
-        store (field, std::make_unique<CallbackParameterChoice<Multi>> (id (stem), name (prefix), choices, defaultIndex));
+        store (field,
+               std::make_unique<CallbackParameterChoice<Multi>> (id (stem), name (prefix), choices, defaultIndex));
     }
 
 private:

@@ -112,13 +112,12 @@ private:
     // thread waits for the work under way and is never entered afterwards.
     void timerCallback() override
     {
-        gate->run ([] (Params& hub)
-                   {
-                       if (hub.renderingsPending.exchange (false))
-                           hub.applyActiveRenderings();
-                       if (hub.hostUndoStepWaiting.exchange (false))
-                           hub.runHostUndoStep();
-                   });
+        gate->run ([] (Params& hub) {
+            if (hub.renderingsPending.exchange (false))
+                hub.applyActiveRenderings();
+            if (hub.hostUndoStepWaiting.exchange (false))
+                hub.runHostUndoStep();
+        });
     }
 
     std::shared_ptr<PostedCallGate> gate;
@@ -137,8 +136,7 @@ Params::Params (juce::AudioProcessor& processor)
     presetManager->setStateLock (stateReplacement);
     presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
     presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
-    presetManager->onPresetLoaded = [this]
-    {
+    presetManager->onPresetLoaded = [this] {
         const std::lock_guard lock (stateReplacement);
         finishStateReplacement();
     };
@@ -149,11 +147,10 @@ Params::Params (juce::AudioProcessor& processor)
         knownRevision = revision->get();
 
     for (size_t i = 0; i < 2; ++i)
-        sourceEnabledRemovers[i] = synthParams.sources[i].enabledSource_->addCallback ([this, i] (bool enabled)
-                                                                                      {
-                                                                                          sourceEnabled[i] = enabled;
-                                                                                          setActiveRenderings();
-                                                                                      });
+        sourceEnabledRemovers[i] = synthParams.sources[i].enabledSource_->addCallback ([this, i] (bool enabled) {
+            sourceEnabled[i] = enabled;
+            setActiveRenderings();
+        });
 
     messageThread.noteIfMessageThread();
     pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
@@ -176,8 +173,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Params::makeLayout()
     ParameterList parameters;
     synthParams.makeLayout (parameters);
     modulatorParams.makeLayout (parameters);
-    parameters.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { kEditRevId, 1 },
-                                                                     kEditRevName, 0, 255, 0));
+    parameters.push_back (
+        std::make_unique<juce::AudioParameterInt> (juce::ParameterID { kEditRevId, 1 }, kEditRevName, 0, 255, 0));
     return { parameters.begin(), parameters.end() };
 }
 
@@ -262,7 +259,8 @@ void Params::prepareIncomingState (juce::ValueTree& tree)
             {
                 juce::ValueTree child (ids::param);
                 child.setProperty (ids::paramIdProperty, ranged->getParameterID(), nullptr);
-                child.setProperty (ids::paramValue, apvts.getRawParameterValue (ranged->getParameterID())->load(), nullptr);
+                child.setProperty (ids::paramValue, apvts.getRawParameterValue (ranged->getParameterID())->load(),
+                                   nullptr);
                 tree.appendChild (child, nullptr);
             }
 

@@ -66,12 +66,11 @@ void Params::snapshotInitialStateToTree (int source)
     if (! isSource (source))
         return;
 
-    recordEdit ("Edit Initial Wave " + sourceName (source), [this, source]
-                {
-                    auto waves = ensureNode (apvts.state, ids::waves, true);
-                    synthParams.sources[(size_t) source].writeInitialWaveToValueTree (waves, ids::initialNodes[(size_t) source],
-                                                                                    &undoManager);
-                });
+    recordEdit ("Edit Initial Wave " + sourceName (source), [this, source] {
+        auto waves = ensureNode (apvts.state, ids::waves, true);
+        synthParams.sources[(size_t) source].writeInitialWaveToValueTree (waves, ids::initialNodes[(size_t) source],
+                                                                          &undoManager);
+    });
 }
 
 void Params::initialEditTrigger (int source)
@@ -137,12 +136,11 @@ void Params::snapshotPotentialsToTree (int source)
     if (! isSource (source))
         return;
 
-    recordEdit ("Edit Potentials " + sourceName (source), [this, source]
-                {
-                    auto potentials = ensureNode (apvts.state, ids::potentials, true);
-                    synthParams.sources[(size_t) source].writePotentialsToValueTree (
-                        potentials, ids::potentialNodes[(size_t) source].toString(), &undoManager);
-                });
+    recordEdit ("Edit Potentials " + sourceName (source), [this, source] {
+        auto potentials = ensureNode (apvts.state, ids::potentials, true);
+        synthParams.sources[(size_t) source].writePotentialsToValueTree (
+            potentials, ids::potentialNodes[(size_t) source].toString(), &undoManager);
+    });
 }
 
 void Params::setNumPotentials (int source, int count)
@@ -150,27 +148,25 @@ void Params::setNumPotentials (int source, int count)
     if (! isSource (source))
         return;
 
-    recordEdit ("Change # Potentials " + sourceName (source), [this, source, count]
-                {
-                    auto& sourceParams = synthParams.sources[(size_t) source];
-                    sourceParams.numPotentialsValue = std::clamp (count, 0, Utilities::maxPotentials);
-                    sourceParams.setNumPotentials (sourceParams.numPotentialsValue.get());
-                });
+    recordEdit ("Change # Potentials " + sourceName (source), [this, source, count] {
+        auto& sourceParams = synthParams.sources[(size_t) source];
+        sourceParams.numPotentialsValue = std::clamp (count, 0, Utilities::maxPotentials);
+        sourceParams.setNumPotentials (sourceParams.numPotentialsValue.get());
+    });
 }
 
 void Params::snapshotModsToTree()
 {
-    recordEdit ("Edit Modulation Matrix", [this]
-                {
-                    auto mods = ensureNode (apvts.state, ids::mods, true);
-                    const auto nodes = ModsTree::makeModNodes (modulatorParams.tables);
-                    if (holdsSameChildren (mods, nodes))
-                        return;
+    recordEdit ("Edit Modulation Matrix", [this] {
+        auto mods = ensureNode (apvts.state, ids::mods, true);
+        const auto nodes = ModsTree::makeModNodes (modulatorParams.tables);
+        if (holdsSameChildren (mods, nodes))
+            return;
 
-                    mods.removeAllChildren (&undoManager);
-                    for (const auto& node : nodes)
-                        mods.appendChild (node, &undoManager);
-                });
+        mods.removeAllChildren (&undoManager);
+        for (const auto& node : nodes)
+            mods.appendChild (node, &undoManager);
+    });
 }
 
 void Params::setExternalSamplePath (int source, const juce::File& file)
@@ -178,14 +174,13 @@ void Params::setExternalSamplePath (int source, const juce::File& file)
     if (! isSource (source))
         return;
 
-    recordEdit ("Set external sample (" + sourceName (source) + ")", [this, source, &file]
-                {
-                    auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
-                    node.setProperty (ids::samplePath, file.getFullPathName(), &undoManager);
-                    node.setProperty (ids::sampleName, file.getFileName(), &undoManager);
-                    node.setProperty (ids::sampleSize, (juce::int64) file.getSize(), &undoManager);
-                    node.setProperty (ids::sampleModified, file.getLastModificationTime().toMilliseconds(), &undoManager);
-                });
+    recordEdit ("Set external sample (" + sourceName (source) + ")", [this, source, &file] {
+        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
+        node.setProperty (ids::samplePath, file.getFullPathName(), &undoManager);
+        node.setProperty (ids::sampleName, file.getFileName(), &undoManager);
+        node.setProperty (ids::sampleSize, (juce::int64) file.getSize(), &undoManager);
+        node.setProperty (ids::sampleModified, file.getLastModificationTime().toMilliseconds(), &undoManager);
+    });
 }
 
 juce::String Params::getExternalSamplePath (int source) const
@@ -204,11 +199,10 @@ void Params::clearExternalSamplePath (int source)
     if (! isSource (source))
         return;
 
-    recordEdit ("Clear external sample (" + sourceName (source) + ")", [this, source]
-                {
-                    auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
-                    node.setProperty (ids::samplePath, juce::String(), &undoManager);
-                });
+    recordEdit ("Clear external sample (" + sourceName (source) + ")", [this, source] {
+        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
+        node.setProperty (ids::samplePath, juce::String(), &undoManager);
+    });
 }
 
 //==============================================================================

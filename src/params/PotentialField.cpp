@@ -19,27 +19,30 @@ namespace PotentialField
 {
 namespace
 {
-    constexpr float pi = 3.1415927f;
-    constexpr float twoPi = 6.2831855f;
-    constexpr float wideStep = 0.0078125f;  // 1 / 128
-    constexpr float narrowStep = 0.015625f; // 1 / 64
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+constexpr float wideStep = 0.0078125f;  // 1 / 128
+constexpr float narrowStep = 0.015625f; // 1 / 64
 
-    int wrapToGrid (std::int64_t i) noexcept
-    {
-        const auto r = i % Utilities::gridSize;
-        return (int) (r < 0 ? r + Utilities::gridSize : r);
-    }
+int wrapToGrid (std::int64_t i) noexcept
+{
+    const auto r = i % Utilities::gridSize;
+    return (int) (r < 0 ? r + Utilities::gridSize : r);
+}
 
-    // Subtracts shape (x, d) at k + d for d = first..last, with x = d scaled to the window.
-    // d times the step is exact in single precision, as is the running sum it stands for.
-    template <typename Shape>
-    void subtractWindow (float* field, std::int64_t k, int first, int last, float step, Shape shape) noexcept
-    {
-        for (int d = first; d <= last; ++d)
-            field[wrapToGrid (k + d)] -= shape ((float) d * step, d);
-    }
+// Subtracts shape (x, d) at k + d for d = first..last, with x = d scaled to the window.
+// d times the step is exact in single precision, as is the running sum it stands for.
+template <typename Shape>
+void subtractWindow (float* field, std::int64_t k, int first, int last, float step, Shape shape) noexcept
+{
+    for (int d = first; d <= last; ++d)
+        field[wrapToGrid (k + d)] -= shape ((float) d * step, d);
+}
 
-    float squared (float v) noexcept { return v * v; }
+float squared (float v) noexcept
+{
+    return v * v;
+}
 } // namespace
 
 float strengthFor (int type, float v) noexcept
@@ -49,18 +52,18 @@ float strengthFor (int type, float v) noexcept
 
     switch (type)
     {
-        case Constants::spikeBarrier:       return 1000.0f * powf (v, 6.0f);
-        case Constants::harmonicTrap:       return 49.0f * (v * v) + 1.0f;
-        case Constants::lattice:            return 10.0f * (v * v) * pi;
-        case Constants::doubleWell:         return 40.0f * powf (v, 3.5f);
-        case Constants::thinLens:           return 50.0f * powf (v, 3.0f);
+        case Constants::spikeBarrier: return 1000.0f * powf (v, 6.0f);
+        case Constants::harmonicTrap: return 49.0f * (v * v) + 1.0f;
+        case Constants::lattice: return 10.0f * (v * v) * pi;
+        case Constants::doubleWell: return 40.0f * powf (v, 3.5f);
+        case Constants::thinLens: return 50.0f * powf (v, 3.0f);
         case Constants::diffractionGrating: return 40.0f * powf (v, 5.0f);
-        case Constants::phasePlate:         return 30.0f * powf (v, 4.0f);
-        case Constants::linearSlope:        return 60.0f * powf (v, 4.0f);
-        case Constants::prism:              return 60.0f * powf (v, 4.0f);
-        case Constants::axicon:             return 40.0f * powf (v, 5.0f);
-        case Constants::cubicPlate:         return 80.0f * powf (v, 4.0f);
-        case Constants::chirpedGrating:     return 16.0f * powf (v, 4.0f);
+        case Constants::phasePlate: return 30.0f * powf (v, 4.0f);
+        case Constants::linearSlope: return 60.0f * powf (v, 4.0f);
+        case Constants::prism: return 60.0f * powf (v, 4.0f);
+        case Constants::axicon: return 40.0f * powf (v, 5.0f);
+        case Constants::cubicPlate: return 80.0f * powf (v, 4.0f);
+        case Constants::chirpedGrating: return 16.0f * powf (v, 4.0f);
         default: return 0.0f;
     }
 }
@@ -81,9 +84,7 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
 
         switch (type)
         {
-            case Constants::spikeBarrier:
-                field[wrapToGrid (k)] -= s;
-                break;
+            case Constants::spikeBarrier: field[wrapToGrid (k)] -= s; break;
             case Constants::harmonicTrap:
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return x * x * s; });
                 break;
@@ -92,8 +93,7 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
                                 [s] (float x, int) { return 15.0f * squared (sinf (s * x)); });
                 break;
             case Constants::doubleWell:
-                subtractWindow (field, k, -64, 64, narrowStep, [s] (float x, int)
-                {
+                subtractWindow (field, k, -64, 64, narrowStep, [s] (float x, int) {
                     const float x2 = x * x;
                     return (x2 * x2 - x2) * s;
                 });
@@ -102,8 +102,7 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
                 subtractWindow (field, k, -128, 128, wideStep, [s] (float x, int) { return s * x * x; });
                 break;
             case Constants::diffractionGrating: // period 4 points
-                subtractWindow (field, k, -128, 128, wideStep, [s] (float, int d)
-                {
+                subtractWindow (field, k, -128, 128, wideStep, [s] (float, int d) {
                     const float t = (float) d * 0.125f;
                     return s * squared (sinf (twoPi * t));
                 });
@@ -127,14 +126,12 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
             case Constants::chirpedGrating:
             {
                 const float halfS = 0.5f * s;
-                subtractWindow (field, k, -128, 128, wideStep, [halfS] (float x, int)
-                {
+                subtractWindow (field, k, -128, 128, wideStep, [halfS] (float x, int) {
                     return 18.0f * squared (sinf ((halfS * (x * x) + 6.0f * x) * twoPi));
                 });
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -142,7 +139,9 @@ void subtractPotentials (float* field, const Utilities::PTables& list, int count
 
 PotentialFieldBuilder::PotentialFieldBuilder (const std::atomic<ListPointer>& list, const std::atomic<int>& count,
                                               std::atomic<FieldPointer>& field)
-    : potentialList (list), numPotentials (count), potentialField (field)
+    : potentialList (list),
+      numPotentials (count),
+      potentialField (field)
 {
     for (auto& block : pool)
         block = std::make_shared<FieldBlock>();
@@ -151,7 +150,8 @@ PotentialFieldBuilder::PotentialFieldBuilder (const std::atomic<ListPointer>& li
 void PotentialFieldBuilder::setStrengthFromParameter (int type, float plainValue) noexcept
 {
     if (type >= 0 && type < Utilities::numPotentialTypes)
-        potentialStrengths[(size_t) type].store (PotentialField::strengthFor (type, plainValue), std::memory_order_relaxed);
+        potentialStrengths[(size_t) type].store (PotentialField::strengthFor (type, plainValue),
+                                                 std::memory_order_relaxed);
 }
 
 float PotentialFieldBuilder::getStrength (int type) const noexcept

@@ -67,8 +67,7 @@ private:
     void freeUnused()
     {
         retired.erase (std::remove_if (retired.begin(), retired.end(),
-                                       [] (const std::shared_ptr<const T>& s)
-                                       {
+                                       [] (const std::shared_ptr<const T>& s) {
                                            if (s.use_count() != 1)
                                                return false;
                                            // Pair with the last reader's release of its reference.

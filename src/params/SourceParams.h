@@ -65,9 +65,11 @@ public:
     // and change nothing when the node is missing or damaged.
     void resetInitialWaveToDefault();
     bool readInitialWaveFromValueTree (const juce::ValueTree& parent, const juce::String& nodeName);
-    void writeInitialWaveToValueTree (juce::ValueTree& parent, const juce::String& nodeName, juce::UndoManager* undo) const;
+    void writeInitialWaveToValueTree (juce::ValueTree& parent, const juce::String& nodeName,
+                                      juce::UndoManager* undo) const;
     bool readPotentialsFromValueTree (const juce::ValueTree& parent, const juce::String& nodeName);
-    void writePotentialsToValueTree (juce::ValueTree& parent, const juce::String& nodeName, juce::UndoManager* undo) const;
+    void writePotentialsToValueTree (juce::ValueTree& parent, const juce::String& nodeName,
+                                     juce::UndoManager* undo) const;
 
     // Rebuilds potentialField from potentialList, numPotentials and the strengths. Any
     // thread, the audio thread included: allocates nothing and never waits.
@@ -141,7 +143,10 @@ public:
     // The initial wave a note starts from (2 tables), never null. Replaced only as a whole,
     // on the message thread or the thread that restores a state.
     std::shared_ptr<const Utilities::WFTables> getInitialWave() const noexcept { return initialWave.load(); }
-    void setInitialWave (std::shared_ptr<const Utilities::WFTables> wave) noexcept { initialWave.store (std::move (wave)); }
+    void setInitialWave (std::shared_ptr<const Utilities::WFTables> wave) noexcept
+    {
+        initialWave.store (std::move (wave));
+    }
 
     // The newest voice's published state (3 tables), never null. A publication buffer is
     // rewritten two publications later: off the audio thread, copy with copyLatestVoiceState.
@@ -222,8 +227,15 @@ public:
     // the audio thread, in display units.
     enum VoiceShaping : int
     {
-        shapePreGain = 0, shapeFmDepth, shapeFmRatio, shapeSmooth, shapePeakWidth, shapeSteps, shapeWarp,
-        shapeStretch, numVoiceShapings
+        shapePreGain = 0,
+        shapeFmDepth,
+        shapeFmRatio,
+        shapeSmooth,
+        shapePeakWidth,
+        shapeSteps,
+        shapeWarp,
+        shapeStretch,
+        numVoiceShapings
     };
     void setVoiceShaping (VoiceShaping which, float value) noexcept
     {

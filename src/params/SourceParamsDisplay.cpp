@@ -22,26 +22,32 @@ struct FrameShaping
 void SourceParams::registerDisplayCallbacks()
 {
     // Each change stores its display copy and asks for a refresh.
-    const auto subscribe = [this] (auto* parameter, auto store)
-    {
+    const auto subscribe = [this] (auto* parameter, auto store) {
         jassert (parameter != nullptr);
-        addRemover (parameter->addCallback ([this, store] (auto value)
-                                            {
-                                                store (value);
-                                                updateWaveVisual();
-                                            }));
+        addRemover (parameter->addCallback ([this, store] (auto value) {
+            store (value);
+            updateWaveVisual();
+        }));
     };
 
-    subscribe (valueMode_, [this] (int v) { displayValueMode = v; calcIsPolarValues(); });
-    subscribe (combinedMode_, [this] (int v) { displayCombinedMode = v; calcIsPolarValues(); });
-    subscribe (absValues_, [this] (bool v) { displayAbsValues = v; calcIsPolarValues(); });
+    subscribe (valueMode_, [this] (int v) {
+        displayValueMode = v;
+        calcIsPolarValues();
+    });
+    subscribe (combinedMode_, [this] (int v) {
+        displayCombinedMode = v;
+        calcIsPolarValues();
+    });
+    subscribe (absValues_, [this] (bool v) {
+        displayAbsValues = v;
+        calcIsPolarValues();
+    });
     subscribe (useImaginary_, [this] (bool v) { displayUseImaginary = v; });
     subscribe (ampMode_, [this] (int v) { displayAmpMode = v; });
-    subscribe (compressThreshold_, [this] (float v)
-               {
-                   displayCompThreshold = v;
-                   displayCompMakeup = ShapingUnits::compressorMakeup (v);
-               });
+    subscribe (compressThreshold_, [this] (float v) {
+        displayCompThreshold = v;
+        displayCompMakeup = ShapingUnits::compressorMakeup (v);
+    });
     subscribe (preGain_, [this] (float v) { displayPreGain = ShapingUnits::preGain (v); });
     subscribe (postGain_, [this] (float v) { displayPostGain = v; }); // already a gain
     subscribe (waveSmooth_, [this] (float v) { displaySmooth = v; });
@@ -72,12 +78,12 @@ SourceParams::EditMapping SourceParams::getEditMapping() const noexcept
 
 SourceParams::DisplaySettings SourceParams::getDisplaySettings() const noexcept
 {
-    return { displayValueMode.load(),   displayCombinedMode.load(), displayAbsValues.load(),
-             displayPolarValues.load(), displayUseImaginary.load(), displayAmpMode.load(),
-             displayCompThreshold.load(), displayCompMakeup.load(), displayPreGain.load(),
-             displayPostGain.load(),    displaySmooth.load(),       displayStretch.load(),
-             displayWarp.load(),        displayFmDepth.load(),      displayFmRatio.load(),
-             displayPeakWidth.load(),   displaySteps.load(),        displayEdgeFade.load() };
+    return { displayValueMode.load(),     displayCombinedMode.load(), displayAbsValues.load(),
+             displayPolarValues.load(),   displayUseImaginary.load(), displayAmpMode.load(),
+             displayCompThreshold.load(), displayCompMakeup.load(),   displayPreGain.load(),
+             displayPostGain.load(),      displaySmooth.load(),       displayStretch.load(),
+             displayWarp.load(),          displayFmDepth.load(),      displayFmRatio.load(),
+             displayPeakWidth.load(),     displaySteps.load(),        displayEdgeFade.load() };
 }
 
 void SourceParams::checkIfInitialView() noexcept
@@ -159,8 +165,8 @@ bool SourceParams::buildFrame() noexcept
     FrameShaping shaping;
     if (showInitialWave)
     {
-        shaping = { displayPreGain, displayFmDepth, displayFmRatio, displaySmooth,
-                    displayPeakWidth, displaySteps, displayWarp, displayStretch };
+        shaping = { displayPreGain,   displayFmDepth, displayFmRatio, displaySmooth,
+                    displayPeakWidth, displaySteps,   displayWarp,    displayStretch };
 
         const auto wave = initialWave.load();
         if (wave == nullptr || wave->numTables < 2)
@@ -187,9 +193,11 @@ bool SourceParams::buildFrame() noexcept
     }
     else
     {
-        const auto voice = [this] (VoiceShaping which) { return voiceShaping[(size_t) which].load (std::memory_order_relaxed); };
-        shaping = { voice (shapePreGain), voice (shapeFmDepth), voice (shapeFmRatio), voice (shapeSmooth),
-                    voice (shapePeakWidth), (int) voice (shapeSteps), voice (shapeWarp), voice (shapeStretch) };
+        const auto voice = [this] (VoiceShaping which) {
+            return voiceShaping[(size_t) which].load (std::memory_order_relaxed);
+        };
+        shaping = { voice (shapePreGain),   voice (shapeFmDepth),     voice (shapeFmRatio), voice (shapeSmooth),
+                    voice (shapePeakWidth), (int) voice (shapeSteps), voice (shapeWarp),    voice (shapeStretch) };
 
         // The voice's own shaped wave, unchanged.
         if (! copyLatestVoiceState (frameRe.data(), frameIm.data(), frameWave.data()))

@@ -29,7 +29,8 @@ void SourceParams::addSoundParameters (ParameterBuilder& b, int sourceIndex)
     b.add (linkSpeed_, "linkSpeed_", "Link Speed ", false, onOff());
     b.add (simReverse_, "simReverse_", "Reverse ", false, onOff());
     b.add (simFramerate_, "simFramerate_", "Resolution ", FramerateModeValues, 1);
-    b.add (kineticStrength_, "kineticStrength_", "Kinetic ", 0.0f, 1.0f, 0.5f, power (800.0, 3.0, 0.0, 0, "%"), strength);
+    b.add (kineticStrength_, "kineticStrength_", "Kinetic ", 0.0f, 1.0f, 0.5f, power (800.0, 3.0, 0.0, 0, "%"),
+           strength);
     b.add (potentialStrength_, "potentialStrength_", "Potential ", 0.0f, 1.0f, 0.2f, power (800.0, 3.0, 0.0, 0, "%"),
            strength);
     b.add (ampMode_, "ampMode_", "Clip Mode ", AmpModeValues, 1);

@@ -14,7 +14,8 @@ SourceParams::SourceParams()
         publishBuffers[i] = std::make_unique<Utilities::WFTables> (3);
         // Handles that refer to the buffers without owning them: the buffers die with this
         // object, after the voices that could hold a handle.
-        publishHandles[i] = std::shared_ptr<const Utilities::WFTables> (publishBuffers[i].get(), [] (const Utilities::WFTables*) {});
+        publishHandles[i] = std::shared_ptr<const Utilities::WFTables> (publishBuffers[i].get(),
+                                                                        [] (const Utilities::WFTables*) {});
     }
     latestVoiceState.store (publishHandles[0]);
 
@@ -37,8 +38,7 @@ void SourceParams::registerParameterCallbacks()
 {
     jassert (uiParams.editInitOnly_ != nullptr && uiParams.autoSaveEdits_ != nullptr);
 
-    uiParams.editInitOnly_->callback = [this] (bool on)
-    {
+    uiParams.editInitOnly_->callback = [this] (bool on) {
         editInitOnlyOn.store (on);
         checkIfInitialView();
         updateWaveVisual();
@@ -56,8 +56,7 @@ void SourceParams::registerParameterCallbacks()
     for (int type = 0; type < Utilities::numPotentialTypes; ++type)
     {
         jassert (strengths[type] != nullptr);
-        strengths[type]->callback = [this, type] (float v)
-        {
+        strengths[type]->callback = [this, type] (float v) {
             fieldBuilder.setStrengthFromParameter (type, v);
             fieldBuilder.rebuild();
         };

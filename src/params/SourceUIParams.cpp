@@ -3,9 +3,9 @@
 #include "shared/ValueLists.h"
 
 const juce::StringArray SourceUIParams::WaveFileValues {
-    "Choir", "FMy", "Harmonic", "Harmony", "Harsh", "Line and Bump", "Multi Cycle", "Noisy",
-    "Ocean", "Organ", "Piano", "Round Teeth", "Saw Line", "Saw Nasty", "Saw Soft", "Sine Chipped",
-    "Sine Wavy", "Sine", "Square", "Steppy", "Strings", "Toothy", "Tuba", "Wavy Ramp"
+    "Choir",     "FMy",   "Harmonic", "Harmony",     "Harsh",    "Line and Bump", "Multi Cycle", "Noisy",
+    "Ocean",     "Organ", "Piano",    "Round Teeth", "Saw Line", "Saw Nasty",     "Saw Soft",    "Sine Chipped",
+    "Sine Wavy", "Sine",  "Square",   "Steppy",      "Strings",  "Toothy",        "Tuba",        "Wavy Ramp"
 };
 
 const juce::StringArray SourceUIParams::CursorModeValues { "PARTICLE", "POTENTIAL", "DRAW", "WAVE" };
@@ -49,9 +49,9 @@ void SourceUIParams::addParameters (ParameterBuilder& b)
 
 void SourceUIParams::initializeParameters()
 {
-    pushCurrentValues (editInitOnly_, autoSaveEdits_, particleMode_, velocityParticle_, widthParticle_,
-                       iPhaseParticle_, potentialMode_, potBarrierStrength_, potTrapStrength_, potLatticeFreq_,
-                       potWellDepth_, potLensStrength_, potGratingDepth_, potPlateHeight_, potSlopeStrength_,
-                       potPrismStrength_, potAxiconStrength_, potCubicStrength_, potChirpRate_, eraseMode_,
-                       iPhaseDraw_, extDraw_, waveFile_, widthWave_, iPhaseWave_);
+    pushCurrentValues (editInitOnly_, autoSaveEdits_, particleMode_, velocityParticle_, widthParticle_, iPhaseParticle_,
+                       potentialMode_, potBarrierStrength_, potTrapStrength_, potLatticeFreq_, potWellDepth_,
+                       potLensStrength_, potGratingDepth_, potPlateHeight_, potSlopeStrength_, potPrismStrength_,
+                       potAxiconStrength_, potCubicStrength_, potChirpRate_, eraseMode_, iPhaseDraw_, extDraw_,
+                       waveFile_, widthWave_, iPhaseWave_);
 }

@@ -14,7 +14,8 @@ inline const juce::Identifier paramIdProperty ("id");
 inline const juce::Identifier paramValue ("value");
 
 inline const juce::Identifier samples ("SAMPLES");
-inline const std::array<juce::Identifier, 2> sampleNodes { juce::Identifier ("SRC_I_SAMPLE"), juce::Identifier ("SRC_II_SAMPLE") };
+inline const std::array<juce::Identifier, 2> sampleNodes { juce::Identifier ("SRC_I_SAMPLE"),
+                                                           juce::Identifier ("SRC_II_SAMPLE") };
 inline const juce::Identifier samplePath ("path");
 inline const juce::Identifier sampleName ("name");
 inline const juce::Identifier sampleSize ("size");
@@ -25,7 +26,7 @@ inline const std::array<juce::String, 2> initialNodes { "SRC_I_INITIAL", "SRC_II
 
 inline const juce::Identifier potentials ("POTENTIALS");
 inline const std::array<juce::Identifier, 2> potentialNodes { juce::Identifier ("SRC_I_POTENTIALS"),
-                                                               juce::Identifier ("SRC_II_POTENTIALS") };
+                                                              juce::Identifier ("SRC_II_POTENTIALS") };
 inline const juce::Identifier numPotentials ("numPotentials");
 inline const juce::Identifier potentialPositions ("potPos_b64");
 inline const juce::Identifier potentialTypes ("potType_b64");

@@ -26,10 +26,14 @@ struct AlignedAllocator
 
     AlignedAllocator() noexcept = default;
     template <typename U>
-    AlignedAllocator (const AlignedAllocator<U, Alignment>&) noexcept {}
+    AlignedAllocator (const AlignedAllocator<U, Alignment>&) noexcept
+    {}
 
     template <typename U>
-    struct rebind { using other = AlignedAllocator<U, Alignment>; };
+    struct rebind
+    {
+        using other = AlignedAllocator<U, Alignment>;
+    };
 
     T* allocate (std::size_t n)
     {
@@ -39,7 +43,10 @@ struct AlignedAllocator
     void deallocate (T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t (Alignment)); }
 
     template <typename U>
-    bool operator== (const AlignedAllocator<U, Alignment>&) const noexcept { return true; }
+    bool operator== (const AlignedAllocator<U, Alignment>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // Two tables (real and imaginary part) or three (plus the shaped wave) of 512 values
@@ -81,9 +88,9 @@ constexpr float editKeepMarker = -999.0f;
 struct LiveEdit
 {
     LiveEdit (int editKind, std::shared_ptr<const WFTables> editTables)
-        : kind (editKind), payload (std::move (editTables))
-    {
-    }
+        : kind (editKind),
+          payload (std::move (editTables))
+    {}
 
     int kind;
     std::shared_ptr<const WFTables> payload;

@@ -13,31 +13,31 @@ namespace WaveTreeCodec
 {
 namespace
 {
-    const juce::Identifier versionId ("version");
-    const juce::Identifier sizeId ("size");
-    const juce::Identifier realId ("real_b64");
-    const juce::Identifier imagId ("imag_b64");
-    const juce::Identifier potsNId ("potsN");
-    const juce::Identifier numPotentialsId ("numPotentials");
-    const juce::Identifier positionsId ("potPos_b64");
-    const juce::Identifier typesId ("potType_b64");
+const juce::Identifier versionId ("version");
+const juce::Identifier sizeId ("size");
+const juce::Identifier realId ("real_b64");
+const juce::Identifier imagId ("imag_b64");
+const juce::Identifier potsNId ("potsN");
+const juce::Identifier numPotentialsId ("numPotentials");
+const juce::Identifier positionsId ("potPos_b64");
+const juce::Identifier typesId ("potType_b64");
 
-    constexpr std::size_t tableBytes = sizeof (float) * Utilities::gridSize;
-    constexpr std::size_t slotBytes = sizeof (std::int32_t) * Utilities::maxPotentials;
+constexpr std::size_t tableBytes = sizeof (float) * Utilities::gridSize;
+constexpr std::size_t slotBytes = sizeof (std::int32_t) * Utilities::maxPotentials;
 
-    // An integer property that may come back from XML as text or from a host as any
-    // number; values that are no number at all read as fallback.
-    int readIntProperty (const juce::ValueTree& node, const juce::Identifier& id, int fallback)
-    {
-        const auto& value = node.getProperty (id);
-        if (value.isVoid())
-            return fallback;
+// An integer property that may come back from XML as text or from a host as any
+// number; values that are no number at all read as fallback.
+int readIntProperty (const juce::ValueTree& node, const juce::Identifier& id, int fallback)
+{
+    const auto& value = node.getProperty (id);
+    if (value.isVoid())
+        return fallback;
 
-        const double d = value.isString() ? value.toString().getDoubleValue() : (double) value;
-        if (! std::isfinite (d))
-            return fallback;
-        return (int) juce::jlimit (-1.0e9, 1.0e9, d);
-    }
+    const double d = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    if (! std::isfinite (d))
+        return fallback;
+    return (int) juce::jlimit (-1.0e9, 1.0e9, d);
+}
 } // namespace
 
 juce::ValueTree getOrCreateChild (juce::ValueTree& parent, const juce::String& nodeName, juce::UndoManager* undo)
@@ -114,7 +114,8 @@ std::optional<StoredPotentials> readPotentials (const juce::ValueTree& parent, c
     for (int j = 0; j < Utilities::maxPotentials; ++j)
     {
         auto& position = list->positions[(size_t) j];
-        position = (std::int32_t) (((std::int64_t) position % Utilities::gridSize + Utilities::gridSize) % Utilities::gridSize);
+        position = (std::int32_t) (((std::int64_t) position % Utilities::gridSize + Utilities::gridSize)
+                                   % Utilities::gridSize);
 
         auto& type = list->types[(size_t) j];
         if (type < 0 || type >= Utilities::numPotentialTypes)

@@ -27,7 +27,8 @@ void writeInitialWave (juce::ValueTree& parent, const juce::String& nodeName, co
 
 // A new 2-table block, or null when the node is missing or damaged. Values that are
 // not finite read as 0.
-std::shared_ptr<const Utilities::WFTables> readInitialWave (const juce::ValueTree& parent, const juce::String& nodeName);
+std::shared_ptr<const Utilities::WFTables> readInitialWave (const juce::ValueTree& parent,
+                                                            const juce::String& nodeName);
 
 // "version" 2, "potsN" 24, "numPotentials", "potPos_b64" and "potType_b64" (all 24
 // slots, 96 bytes each). A null list leaves the node with only its scalar properties.

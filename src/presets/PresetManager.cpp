@@ -12,7 +12,8 @@ const juce::String PresetManager::projectName { "Quorvane" };
 const juce::String PresetManager::extension { "quorvanePreset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
 const juce::String PresetManager::presetCategoryProperty { "presetCategory" };
-const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocation (
+                                                       juce::File::userApplicationDataDirectory)
                                                        .getChildFile (companyName)
                                                        .getChildFile (projectName)
                                                        .getChildFile ("Presets");
@@ -89,8 +90,7 @@ bool copyEntryTo (juce::ZipFile& zip, int index, const juce::File& target)
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     : PresetManager (state, defaultLocation().root, defaultLocation().alerts, defaultLocation().installsFactoryLibrary)
-{
-}
+{}
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& presetRoot, AlertSink alerts,
                               bool installsLibrary)
@@ -110,8 +110,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const j
     // Folders and the factory library wait for the message loop: building the LV2 bundle
     // constructs the processor without one and must not write into the user's home.
     postedCallGuard->manager = this;
-    juce::MessageManager::callAsync ([guard = postedCallGuard]
-    {
+    juce::MessageManager::callAsync ([guard = postedCallGuard] {
         const std::lock_guard<std::mutex> lock (guard->lock);
         if (guard->manager != nullptr)
             guard->manager->prepareLibrary();
@@ -230,7 +229,8 @@ juce::File PresetManager::presetFile (const juce::String& category, const juce::
 juce::StringArray PresetManager::getAllCategories() const
 {
     juce::StringArray names;
-    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    for (const auto& folder :
+         root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
         if (isInsideRoot (folder))
             names.add (folder.getFileName());
 
@@ -245,7 +245,8 @@ juce::StringArray PresetManager::getPresetsInCategory (const juce::String& categ
     if (folder == juce::File() || ! folder.isDirectory())
         return names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
         if (isInsideRoot (file))
             names.add (file.getFileNameWithoutExtension());
 
@@ -269,8 +270,7 @@ void PresetManager::saveUserPreset (const juce::File& file)
         return;
     }
 
-    auto state = [this]
-    {
+    auto state = [this] {
         const auto lock = lockState();
         return valueTreeState.copyState();
     }();

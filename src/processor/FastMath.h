@@ -16,8 +16,9 @@ namespace FastMath
 // condition ? a : b by bit masks: a ternary operator in a loop may compile to a branch.
 inline float select (bool condition, float a, float b) noexcept
 {
-    const auto mask = (std::uint32_t) -(std::int32_t) condition;
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+    const auto mask = (std::uint32_t) - (std::int32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask)
+                                 | (std::bit_cast<std::uint32_t> (b) & ~mask));
 }
 
 // lo <= x <= hi; not a number gives lo. By bit masks as well: std::min and std::max let the
@@ -66,7 +67,11 @@ inline float exp (float t) noexcept
     // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
     const float r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
     const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
-                      + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r + r + 1.0f;
+                      + 1.6666665459e-1f)
+                         * r
+                     + 5.0000001201e-1f)
+                        * r * r
+                    + r + 1.0f;
     return scaleByPowerOfTwo (p, (int) n);
 }
 
@@ -99,9 +104,18 @@ inline float log (float x) noexcept
     const float m = std::bit_cast<float> ((shifted & 0x007fffffu) + rootHalf);
     const float f = m - 1.0f;
     const float z = f * f;
-    const float tail = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f
-                             - 1.2420140846e-1f) * f + 1.4249322787e-1f) * f - 1.6668057665e-1f) * f
-                           + 2.0000714765e-1f) * f - 2.4999993993e-1f) * f + 3.3333331174e-1f) * f * z;
+    const float tail = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f - 1.2420140846e-1f)
+                                * f
+                            + 1.4249322787e-1f)
+                               * f
+                           - 1.6668057665e-1f)
+                              * f
+                          + 2.0000714765e-1f)
+                             * f
+                         - 2.4999993993e-1f)
+                            * f
+                        + 3.3333331174e-1f)
+                       * f * z;
     const float fe = (float) e;
     const float result = ((tail - fe * 2.12194440e-4f) - 0.5f * z + f) + fe * 0.693359375f;
     const bool positive = x > 0.0f; // false for not a number
@@ -126,8 +140,8 @@ inline void sinCos (float x, float& sine, float& cosine) noexcept
     const float r = ((x - q * 1.5703125f) - q * 4.837512969970703125e-4f) - q * 7.54978995489188216e-8f;
     const float z = r * r;
     const float s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
-    const float c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z
-                    - 0.5f * z + 1.0f;
+    const float c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z
+                    + 1.0f;
     const auto quadrant = (std::uint32_t) (int) q;
     const bool swap = (quadrant & 1u) != 0;
     const std::uint32_t sineSign = (quadrant & 2u) << 30;

@@ -12,7 +12,14 @@ namespace
 // are the same array and how they are aligned, and the new-array interface must match both.
 struct SharedPlans
 {
-    enum Layout { alignedApart, alignedInPlace, unalignedApart, unalignedInPlace, numLayouts };
+    enum Layout
+    {
+        alignedApart,
+        alignedInPlace,
+        unalignedApart,
+        unalignedInPlace,
+        numLayouts
+    };
 
     fftwf_plan plans[2][numLayouts] {};
     // Split planes, the imaginary plane right after the real one. FFTW's split transform runs
@@ -45,8 +52,7 @@ struct SharedPlans
         {
             const int re = dir == 0 ? 0 : Fft512::size;
             const int im = Fft512::size - re;
-            auto split = [&] (float* to, unsigned flags)
-            {
+            auto split = [&] (float* to, unsigned flags) {
                 return fftwf_plan_guru_split_dft (1, &dim, 0, nullptr, in + re, in + im, to + re, to + im, flags);
             };
             // Estimated, not measured: a measured plan can differ from one process to the next and
@@ -151,7 +157,8 @@ void Fft512::perform (const std::complex<float>* input, std::complex<float>* out
     }
 }
 
-void Fft512::performUnscaled (const std::complex<float>* input, std::complex<float>* output, bool inverse) const noexcept
+void Fft512::performUnscaled (const std::complex<float>* input, std::complex<float>* output,
+                              bool inverse) const noexcept
 {
     if (engine == Engine::juce)
     {

@@ -3,7 +3,10 @@
 #include <complex>
 #include <memory>
 
-namespace juce::dsp { class FFT; }
+namespace juce::dsp
+{
+class FFT;
+}
 
 // The engine's one complex transform: 512 points, forward unscaled, inverse scaled by 1/512,
 // the same contract as juce::dsp::FFT of order 9.
@@ -19,7 +22,11 @@ public:
     static constexpr int order = 9;
     static constexpr int size = 1 << order;
 
-    enum class Engine { fftw, juce };
+    enum class Engine
+    {
+        fftw,
+        juce
+    };
 
     explicit Fft512 (Engine engine = Engine::fftw);
     ~Fft512();

@@ -4,9 +4,15 @@
 
 namespace
 {
-bool isLadderType (int t) noexcept { return t >= FilterModule::LP24 && t <= FilterModule::Bell; }
+bool isLadderType (int t) noexcept
+{
+    return t >= FilterModule::LP24 && t <= FilterModule::Bell;
+}
 
-float clampUnit (float v) noexcept { return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v); }
+float clampUnit (float v) noexcept
+{
+    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+}
 } // namespace
 
 FilterModule::FilterModule (unsigned char filterIndex) : index (filterIndex) {}
@@ -107,11 +113,31 @@ void FilterModule::calcCoef()
     float n0, n1, n2;
     switch (activeType)
     {
-        case HP: n0 = (1.0f + co) * 0.5f; n1 = -(1.0f + co); n2 = n0; break;
-        case BP: n0 = alpha; n1 = 0.0f; n2 = -alpha; break;
-        case KN: n0 = 1.0f; n1 = -2.0f * co; n2 = 1.0f; break;
-        case Res: n0 = s * 0.5f; n1 = 0.0f; n2 = -s * 0.5f; break;
-        default: n0 = (1.0f - co) * 0.5f; n1 = 1.0f - co; n2 = n0; break;
+        case HP:
+            n0 = (1.0f + co) * 0.5f;
+            n1 = -(1.0f + co);
+            n2 = n0;
+            break;
+        case BP:
+            n0 = alpha;
+            n1 = 0.0f;
+            n2 = -alpha;
+            break;
+        case KN:
+            n0 = 1.0f;
+            n1 = -2.0f * co;
+            n2 = 1.0f;
+            break;
+        case Res:
+            n0 = s * 0.5f;
+            n1 = 0.0f;
+            n2 = -s * 0.5f;
+            break;
+        default:
+            n0 = (1.0f - co) * 0.5f;
+            n1 = 1.0f - co;
+            n2 = n0;
+            break;
     }
     const float a0 = 1.0f + alpha;
     b0 = n0 / a0;
@@ -171,8 +197,7 @@ void FilterModule::renderDSPBlock (juce::dsp::AudioBlock<float>& block, int numS
 
 void FilterModule::processBiquad (float* left, float* right, int numSamples)
 {
-    auto run = [this] (float x, float& z1, float& z2)
-    {
+    auto run = [this] (float x, float& z1, float& z2) {
         const float y = b0 * x + z1;
         z1 = b1 * x + z2 - a1 * y;
         z2 = b2 * x - a2 * y;

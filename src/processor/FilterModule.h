@@ -73,7 +73,20 @@ public:
 
 private:
     // Ladder state of one channel.
-    enum LadderState { PrevInput = 0, Sat, Y1, Y2, Y3, Y4, Tap4, OutH, Tap4Copy, PrevB, LadderStateSize };
+    enum LadderState
+    {
+        PrevInput = 0,
+        Sat,
+        Y1,
+        Y2,
+        Y3,
+        Y4,
+        Tap4,
+        OutH,
+        Tap4Copy,
+        PrevB,
+        LadderStateSize
+    };
 
     void syncType();
     void calcFilterParams();

@@ -145,14 +145,11 @@ void FixedMpeInstrument::noteOn (int midiChannel, int midiNoteNumber, juce::MPEV
         return;
 
     const juce::ScopedLock sl (lock);
-    juce::MPENote newNote (midiChannel,
-                           midiNoteNumber,
-                           midiNoteOnVelocity,
-                           initialValueForNewNote (midiChannel, pitchbendDimension),
-                           initialValueForNewNote (midiChannel, pressureDimension),
-                           initialValueForNewNote (midiChannel, timbreDimension),
-                           isMemberChannelSustained[(size_t) midiChannel - 1] ? juce::MPENote::keyDownAndSustained
-                                                                               : juce::MPENote::keyDown);
+    juce::MPENote newNote (
+        midiChannel, midiNoteNumber, midiNoteOnVelocity, initialValueForNewNote (midiChannel, pitchbendDimension),
+        initialValueForNewNote (midiChannel, pressureDimension), initialValueForNewNote (midiChannel, timbreDimension),
+        isMemberChannelSustained[(size_t) midiChannel - 1] ? juce::MPENote::keyDownAndSustained
+                                                           : juce::MPENote::keyDown);
     updateNoteTotalPitchbend (newNote);
 
     // A second note-on for a key that still plays retriggers it.
@@ -177,7 +174,8 @@ void FixedMpeInstrument::noteOff (int midiChannel, int midiNoteNumber, juce::MPE
     if (note == nullptr)
         return;
 
-    note->keyState = note->keyState == juce::MPENote::keyDownAndSustained ? juce::MPENote::sustained : juce::MPENote::off;
+    note->keyState = note->keyState == juce::MPENote::keyDownAndSustained ? juce::MPENote::sustained
+                                                                          : juce::MPENote::off;
     note->noteOffVelocity = midiNoteOffVelocity;
 
     // The channel's expression starts afresh once no key on it is down.
@@ -322,7 +320,8 @@ const juce::MPENote* FixedMpeInstrument::lowestOrHighestNote (int midiChannel, b
     {
         const auto& note = playing (i);
         if (note.midiChannel == midiChannel && isKeyDown (note)
-            && (result == nullptr || (highest ? note.initialNote > result->initialNote : note.initialNote < result->initialNote)))
+            && (result == nullptr
+                || (highest ? note.initialNote > result->initialNote : note.initialNote < result->initialNote)))
             result = &note;
     }
     return result;
@@ -443,7 +442,8 @@ void FixedMpeInstrument::updateNoteTotalPitchbend (juce::MPENote& note) const no
     const float noteBend = zone.isUsingChannelAsMemberChannel (note.midiChannel)
                                ? note.pitchbend.asSignedFloat() * (float) zone.perNotePitchbendRange
                                : 0.0f;
-    const float masterBend = pitchbendDimension.lastValueReceivedOnChannel[(size_t) zone.getMasterChannel() - 1].asSignedFloat()
+    const float masterBend = pitchbendDimension.lastValueReceivedOnChannel[(size_t) zone.getMasterChannel() - 1]
+                                 .asSignedFloat()
                              * (float) zone.masterPitchbendRange;
     note.totalPitchbendInSemitones = noteBend + masterBend;
 }

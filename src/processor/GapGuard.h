@@ -15,8 +15,7 @@ public:
 
     explicit GapGuard (Clock clockToUse = [] { return juce::Time::getMillisecondCounter(); })
         : clock (std::move (clockToUse))
-    {
-    }
+    {}
 
     void prepared()
     {

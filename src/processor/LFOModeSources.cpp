@@ -7,7 +7,7 @@
 #include <utility>
 
 #if QUORVANE_HAS_BINARY_DATA
- #include "BinaryData.h"
+#include "BinaryData.h"
 #endif
 
 namespace
@@ -69,15 +69,16 @@ void LFOModeSources::importWave (Table& table, const void* data, int sizeInBytes
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
-        std::make_unique<juce::MemoryInputStream> (data, (size_t) sizeInBytes, false)));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, (size_t) sizeInBytes, false)));
     if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 2)
         return;
 
     // A corrupt header may claim any length; a single-cycle wave is tiny, so a generous
     // cap keeps a bad file from asking for gigabytes.
     constexpr juce::int64 maxFrames = 1 << 22;
-    const int count = (int) juce::jmin (reader->lengthInSamples, maxFrames, (juce::int64) std::numeric_limits<int>::max());
+    const int count = (int) juce::jmin (reader->lengthInSamples, maxFrames,
+                                        (juce::int64) std::numeric_limits<int>::max());
 
     juce::AudioBuffer<float> samples (1, count);
     samples.clear();

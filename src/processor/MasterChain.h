@@ -25,9 +25,9 @@ public:
     void process (juce::AudioBuffer<float>& buffer);
 
     void setDrive (float amount) { overdrive.setDrive (amount); }
-    void setSpread (float amount);          // 0..1
+    void setSpread (float amount); // 0..1
     void setMainGain (float linearGain);
-    void setMainPan (float pan);            // 0 left .. 1 right
+    void setMainPan (float pan); // 0 left .. 1 right
 
     // Gains the ramps of channel 0 and 1 move towards.
     float mixTarget (int channel) const;

@@ -4,7 +4,10 @@
 
 namespace
 {
-float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
+float finiteOr (float v, float fallback) noexcept
+{
+    return std::isfinite (v) ? v : fallback;
+}
 } // namespace
 
 ModEnv::ModEnv()
@@ -160,9 +163,7 @@ float ModEnv::tick()
                 state = Sustain;
             }
             break;
-        case Sustain:
-            value = activeParams.sustain;
-            break;
+        case Sustain: value = activeParams.sustain; break;
         case Release:
             value -= releaseRate;
             if (value <= 0.0f)
@@ -171,8 +172,7 @@ float ModEnv::tick()
                 state = Idle;
             }
             break;
-        default:
-            return 0.0f;
+        default: return 0.0f;
     }
 
     if (! std::isfinite (value))

@@ -14,7 +14,14 @@
 class ModEnv
 {
 public:
-    enum State : int { Idle = 0, Attack, Decay, Sustain, Release };
+    enum State : int
+    {
+        Idle = 0,
+        Attack,
+        Decay,
+        Sustain,
+        Release
+    };
     static constexpr int endlessReps = 17; // the repeat count that never runs out
 
     ModEnv();
@@ -42,7 +49,10 @@ public:
     int getRepeatIntervalMs() const noexcept { return repeatIntervalMs; }
 
 private:
-    struct Settings { float attack, decay, sustain, release; };
+    struct Settings
+    {
+        float attack, decay, sustain, release;
+    };
 
     void takePendingSettings();
     void applySettings();

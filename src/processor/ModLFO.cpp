@@ -5,8 +5,7 @@
 #include <cmath>
 #include <utility>
 
-ModLFO::ModLFO (int index)
-    : lfoIndex (index), sources (LFOModeSources::get())
+ModLFO::ModLFO (int index) : lfoIndex (index), sources (LFOModeSources::get())
 {
     juce::Random generator;
     shufflePermutation (generator);
@@ -98,7 +97,12 @@ float ModLFO::getNextSample()
 
     switch (m)
     {
-        case Sine: case Ramp: case Tri: case Vyr1: case Vyr2: case Vyr3:
+        case Sine:
+        case Ramp:
+        case Tri:
+        case Vyr1:
+        case Vyr2:
+        case Vyr3:
         {
             const int t = m <= Tri ? m : 3 + (m - Vyr1);
             const auto& table = sources.table (t);
@@ -108,9 +112,7 @@ float ModLFO::getNextSample()
             out = table[(size_t) i] + (table[(size_t) j] - table[(size_t) i]) * (u - (float) (int) u);
             break;
         }
-        case Rect:
-            out = p < 0.5f ? 1.0f : -1.0f;
-            break;
+        case Rect: out = p < 0.5f ? 1.0f : -1.0f; break;
         case Noise:
             out = noiseValue;
             if (next >= 1.0f)
@@ -132,8 +134,7 @@ float ModLFO::getNextSample()
                 perlinPos -= 256.0f;
             break;
         }
-        default:
-            break;
+        default: break;
     }
 
     if (next >= 1.0f)

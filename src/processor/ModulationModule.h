@@ -14,7 +14,18 @@ class ModulationModule
 public:
     enum Source : int
     {
-        LFO1 = 0, LFO2, Env1, Env2, Spray1, Spray2, Key, Vel, After, ModW, MSlide, MPress,
+        LFO1 = 0,
+        LFO2,
+        Env1,
+        Env2,
+        Spray1,
+        Spray2,
+        Key,
+        Vel,
+        After,
+        ModW,
+        MSlide,
+        MPress,
         NumSources
     };
 

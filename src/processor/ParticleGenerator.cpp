@@ -24,7 +24,10 @@ namespace
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;
 
-float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
+float sgn (float x) noexcept
+{
+    return x < 0.0f ? -1.0f : 1.0f;
+}
 
 // Angle in (-pi, pi]. Without branches or library calls, so that the shapes built on it fill
 // a packet in vector instructions.
@@ -36,7 +39,10 @@ float sgn (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 }
 
 // Centred sawtooth of x cycles, -1..1.
-float saw (float x) noexcept { return 2.0f * (x - std::floor (x + 0.5f)); }
+float saw (float x) noexcept
+{
+    return 2.0f * (x - std::floor (x + 0.5f));
+}
 
 [[gnu::always_inline]] inline float logistic (float angle) noexcept
 {
@@ -97,88 +103,76 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
     switch (spec.shape)
     {
         case sineParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i) {
                 r = std::cos (theta);
                 i = std::sin (thetaIm);
             });
             break;
         case rampParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i) {
                 r = saw (theta / twoPi);
                 i = saw ((thetaIm + pi * 0.5f) / twoPi);
             });
             break;
         case triParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i) {
                 r = 2.0f * std::abs (saw (theta / twoPi)) - 1.0f;
                 i = 2.0f * std::abs (saw ((thetaIm + pi * 0.5f) / twoPi)) - 1.0f;
             });
             break;
         case squareParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float, float& r, float& i) {
                 r = sgn (std::cos (theta));
                 i = sgn (std::sin (thetaIm));
             });
             break;
         case noiseParticle:
-            fillPacket (re, im, spec, [&random] (float, float, float, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [&random] (float, float, float, float, float& r, float& i) {
                 r = 2.0f * random.nextFloat() - 1.0f;
                 i = 2.0f * random.nextFloat() - 1.0f;
             });
             break;
         case chirpParticle:
-            fillPacket (re, im, spec, [] (float d, float theta, float thetaIm, float, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float d, float theta, float thetaIm, float, float& r, float& i) {
                 const float chirp = 0.005f * d * d;
                 r = std::cos (theta + chirp);
                 i = std::sin (thetaIm + chirp);
             });
             break;
         case phaseJumpParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
                 const float jump = dOverSigma < 0.0f ? 0.0f : pi;
                 r = std::cos (theta + jump);
                 i = std::sin (thetaIm + jump);
             });
             break;
         case altLobesParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
                 const float lobe = pi * std::cos (2.0f * dOverSigma);
                 r = std::cos (theta + lobe);
                 i = std::sin (thetaIm + lobe);
             });
             break;
         case phaseFlipParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
                 const float flip = sgn (std::sin (theta));
                 r = flip * std::cos (theta + dOverSigma);
                 i = flip * std::sin (thetaIm + dOverSigma);
             });
             break;
         case logisticParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
                 r = logistic (theta + dOverSigma);
                 i = logistic (thetaIm + dOverSigma);
             });
             break;
         case skewSawParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i)
-            {
+            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
                 r = skewSaw (theta + dOverSigma);
                 i = skewSaw (thetaIm + dOverSigma);
             });
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

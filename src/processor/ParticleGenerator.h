@@ -2,7 +2,10 @@
 
 #include "params/WaveTables.h"
 
-namespace juce { class Random; }
+namespace juce
+{
+class Random;
+}
 
 // A wave packet: a Gaussian envelope filled with one of the eleven particle shapes (the order
 // of Constants::ParticleModeValues). The collapse places one where the wave is strongest; the
@@ -18,7 +21,7 @@ struct ParticleSpec
     float wavenumber = 0.0f; // radians per point
     float width = 20.0f;     // sigma of the envelope exp(-d^2 / (2 sigma^2)), in points
     float amplitude = 1.0f;
-    float imagPhase = 0.0f;  // added to the phase of the imaginary part, radians
+    float imagPhase = 0.0f; // added to the phase of the imaginary part, radians
     int shape = sineParticle;
 };
 

@@ -28,7 +28,8 @@ bool differs (float a, float b, float tolerance) noexcept
 
 // Multiplies each point by exp(i angle). The arrays never overlap; saying so lets the loop run
 // in vector instructions (at -O2 the compiler adds no overlap checks).
-void rotate (float* __restrict re, float* __restrict im, const float* __restrict cosines, const float* __restrict sines) noexcept
+void rotate (float* __restrict re, float* __restrict im, const float* __restrict cosines,
+             const float* __restrict sines) noexcept
 {
     for (int j = 0; j < SourceModule::gridSize; ++j)
     {
@@ -78,7 +79,8 @@ void makeRotation (const float* __restrict values, float scale, float* __restric
 // Fills cosines and sines with the rotation tables of scale x values by `make`, or copies them
 // from the memo when another source has made them already.
 template <typename Make>
-void rotationTables (PhaseTableMemo* memo, const float* values, float scale, float* cosines, float* sines, Make make) noexcept
+void rotationTables (PhaseTableMemo* memo, const float* values, float scale, float* cosines, float* sines,
+                     Make make) noexcept
 {
     if (memo != nullptr && memo->find (values, scale, cosines, sines))
         return;
@@ -102,9 +104,7 @@ void copyFinite (const float* src, float* dst) noexcept
 }
 } // namespace
 
-SourceModule::SourceModule (SourceParams& params, int index)
-    : sourceParams (&params),
-      sourceIndex (index)
+SourceModule::SourceModule (SourceParams& params, int index) : sourceParams (&params), sourceIndex (index)
 {
     modIn.fill (-1.0f);
     ampEnv.setSampleRate (44100.0);
@@ -138,10 +138,10 @@ void SourceModule::runSimulationTick (int tick) noexcept
             if (! kineticZero)
                 simFft.performSplit (spectrumRe.data(), spectrumIm.data(), psiRe.data(), psiIm.data(), true);
             break;
-        case 4:  applyEdges(); break;
-        case 5:  processPotentialStep (psiRe.data(), psiIm.data()); break;
-        case 6:  applyDamping(); break;
-        case 7:  runCollapse(); break;
+        case 4: applyEdges(); break;
+        case 5: processPotentialStep (psiRe.data(), psiIm.data()); break;
+        case 6: applyDamping(); break;
+        case 7: runCollapse(); break;
         case valueMappingTick: mapValues(); break;
         case 9:
             Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
@@ -157,19 +157,14 @@ void SourceModule::runSimulationTick (int tick) noexcept
         {
             const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
             const int mode = ampMode;
-            forEachPlane ([&] (float* p)
-            {
+            forEachPlane ([&] (float* p) {
                 Utilities::applyGain (p, preGainValue);
                 Utilities::applyAmpMode (p, mode, unipolarValues, compressor);
             });
             break;
         }
-        case 12:
-            forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); });
-            break;
-        case 13:
-            forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); });
-            break;
+        case 12: forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); }); break;
+        case 13: forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); }); break;
         case 14:
             Utilities::makeWarpMap (warpMap, warpValue);
             resamplePlanes (warpMap);
@@ -178,12 +173,8 @@ void SourceModule::runSimulationTick (int tick) noexcept
             Utilities::makeStretchMap (stretchMap, stretchValue);
             resamplePlanes (stretchMap);
             break;
-        case 16:
-            forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); });
-            break;
-        case 17:
-            forEachPlane ([points = edgeFade.load()] (float* p) { Utilities::applyEdgeFade (p, points); });
-            break;
+        case 16: forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); }); break;
+        case 17: forEachPlane ([points = edgeFade.load()] (float* p) { Utilities::applyEdgeFade (p, points); }); break;
         case 18: buildTables(); break;
         case 19: applyReinitAndEdit(); break;
         default: break;
@@ -286,8 +277,7 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
     if (a != cachedKineticAngle && (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f)))
     {
         cachedKineticAngle = a;
-        rotationTables (phaseTables, kSquaredTable, a, kinCos.data(), kinSin.data(), [&]
-        {
+        rotationTables (phaseTables, kSquaredTable, a, kinCos.data(), kinSin.data(), [&] {
             if (kSquaredTable == kSquared.data())
             {
                 // k^2 is the same for a bin and its mirror: half the table, then its mirror image.
@@ -312,8 +302,7 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
 
 void SourceModule::applyEdges() noexcept
 {
-    auto noisyEnds = [this]
-    {
+    auto noisyEnds = [this] {
         const float g1 = 0.9f + 0.1f * random.nextFloat();
         const float g2 = 0.9f + 0.1f * random.nextFloat();
         psiRe[0] *= g1;
@@ -370,8 +359,7 @@ void SourceModule::applyEdges() noexcept
                 psiIm[(size_t) (lastPoint - i)] *= w;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 
     if (flipEdges)
@@ -568,8 +556,7 @@ float SourceModule::estimateLocalSigmaFromProbPeak (int peak, float* prob) const
     else
     {
         const float half = 0.5f * p0;
-        auto firstBelowHalf = [&] (int direction)
-        {
+        auto firstBelowHalf = [&] (int direction) {
             for (int o = 1; o <= 255; ++o)
                 if (prob[wrapIndex (peak + direction * o, gridSize)] < half)
                     return o;
@@ -585,8 +572,8 @@ float SourceModule::estimateLocalSigmaFromProbPeak (int peak, float* prob) const
     return std::clamp (sigma, sigmaMin, sigmaMax);
 }
 
-float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob,
-                                                    int centre, int n, int radius) noexcept
+float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob, int centre,
+                                                    int n, int radius) noexcept
 {
     float weightedSum = 0.0f;
     float weights = 0.0f;
@@ -594,8 +581,7 @@ float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float
     {
         const int a = wrapIndex (j, n);
         const int b = (a + 1) % n;
-        const float step = principalAngle (std::atan2 (re[a] * im[b] - im[a] * re[b],
-                                                       re[a] * re[b] + im[a] * im[b]));
+        const float step = principalAngle (std::atan2 (re[a] * im[b] - im[a] * re[b], re[a] * re[b] + im[a] * im[b]));
         const float w = 0.5f * (prob[a] + prob[b]) + 1e-20f;
         weightedSum += step * w;
         weights += w;
@@ -608,8 +594,7 @@ float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int coun
     // Once per collapse over the whole grid: the engine's own exponential in vector
     // instructions, the distances wrapped by a mask (as wrapDist does).
     const float twoSigmaSquared = 2.0f * sigma * sigma;
-    auto squaredEnvelope = [=] (int j)
-    {
+    auto squaredEnvelope = [=] (int j) {
         const float d = (float) (((j - centre + gridSize / 2) & (gridSize - 1)) - gridSize / 2);
         const float g = FastMath::exp (-d * d / twoSigmaSquared);
         return g * g;
@@ -700,8 +685,7 @@ void SourceModule::storeBandLimit (int harmonics) noexcept
 
 void SourceModule::buildTables() noexcept
 {
-    forEachPlane ([this] (float* p)
-    {
+    forEachPlane ([this] (float* p) {
         if (unipolarValues)
             for (int j = 0; j < gridSize; ++j)
                 p[j] = 2.0f * p[j] - 1.0f;

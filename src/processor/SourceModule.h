@@ -101,8 +101,8 @@ public:
     void collapseMomentum (float* re, float* im, float* prob) noexcept;
     static void applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept;
     float estimateLocalSigmaFromProbPeak (int peak, float* prob) const noexcept;
-    static float estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob,
-                                                 int centre, int n, int radius) noexcept;
+    static float estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob, int centre, int n,
+                                                 int radius) noexcept;
     static float computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept;
     static int wrapDist (int a, int b) noexcept;
 
@@ -124,8 +124,22 @@ public:
     static constexpr int numDestinations = 16;
     enum Destination : int
     {
-        GainDest = 0, PanDest, PitchDest, SpeedDest, KineticDest, PotentialDest, ReverseDest, PreGainDest,
-        FmDepthDest, FmRatioDest, StretchDest, WarpDest, StepsDest, WidthDest, SmoothDest, AutoRateDest
+        GainDest = 0,
+        PanDest,
+        PitchDest,
+        SpeedDest,
+        KineticDest,
+        PotentialDest,
+        ReverseDest,
+        PreGainDest,
+        FmDepthDest,
+        FmRatioDest,
+        StretchDest,
+        WarpDest,
+        StepsDest,
+        WidthDest,
+        SmoothDest,
+        AutoRateDest
     };
 
     // Stores the rate and derives everything that depends on it: pitch, tick spacing,
@@ -178,10 +192,22 @@ public:
     void setLatest (bool latest) noexcept { isLatest = latest; }
     // Pitch inputs in semitones: the note (moved by a glide), the note's own bend and the
     // master bend; the pitch follows at the next derivation.
-    void setNoteNumber (float note) noexcept { noteNumber = note; calcFreq(); }
-    void setNoteBend (float semitones) noexcept { noteBend = semitones; calcFreq(); }
+    void setNoteNumber (float note) noexcept
+    {
+        noteNumber = note;
+        calcFreq();
+    }
+    void setNoteBend (float semitones) noexcept
+    {
+        noteBend = semitones;
+        calcFreq();
+    }
     float getNoteBend() const noexcept { return noteBend; }
-    void setMasterBend (float semitones) noexcept { masterBend = semitones; calcFreq(); }
+    void setMasterBend (float semitones) noexcept
+    {
+        masterBend = semitones;
+        calcFreq();
+    }
     // Host tempo for Link Speed and the synced re-initialisation.
     void setBpm (float newBpm) noexcept
     {
@@ -201,7 +227,13 @@ public:
 
     // The voice's coupling of its two sources ("Beam" and "Cross"), which rewrites both
     // waves in place between two ticks.
-    enum BeamKind : std::uint8_t { BeamIdentity = 0, BeamQuarterPositive, BeamQuarterNegative, BeamGeneral };
+    enum BeamKind : std::uint8_t
+    {
+        BeamIdentity = 0,
+        BeamQuarterPositive,
+        BeamQuarterNegative,
+        BeamGeneral
+    };
     // Rotates the pair (a, b) by the angle whose cosine and sine are c and s.
     static void beamCouple (SourceModule& a, SourceModule& b, BeamKind kind, float c, float s) noexcept;
     // Densities and phase factors of one half of the grid for the Cross step.
@@ -234,7 +266,8 @@ public:
         const float y2 = table[(index + 2) & mask];
         const float f = fraction;
         return (((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * f
-                + (0.5f * y1 - 0.5f * ym1)) * f
+                + (0.5f * y1 - 0.5f * ym1))
+                   * f
                + y0;
     }
 
@@ -364,8 +397,14 @@ public:
 private:
     enum PendingSetting : unsigned
     {
-        pendingFreq = 1u << 0, pendingSimRate = 1u << 1, pendingDt = 1u << 2, pendingStereo = 1u << 3,
-        pendingPolar = 1u << 4, pendingAmpEnv = 1u << 5, pendingAutoReinit = 1u << 6, pendingDamp = 1u << 7
+        pendingFreq = 1u << 0,
+        pendingSimRate = 1u << 1,
+        pendingDt = 1u << 2,
+        pendingStereo = 1u << 3,
+        pendingPolar = 1u << 4,
+        pendingAmpEnv = 1u << 5,
+        pendingAutoReinit = 1u << 6,
+        pendingDamp = 1u << 7
     };
     void markPending (unsigned bits) noexcept { pendingSettings.fetch_or (bits, std::memory_order_release); }
 

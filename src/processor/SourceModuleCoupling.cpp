@@ -61,8 +61,7 @@ void SourceModule::beamCouple (SourceModule& a, SourceModule& b, BeamKind kind, 
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -84,8 +83,7 @@ void SourceModule::crossCouple (SourceModule& a, SourceModule& b, float phaseA, 
             scratch.rhoA[(size_t) j] = reI[j] * reI[j] + imI[j] * imI[j];
             scratch.rhoB[(size_t) j] = reII[j] * reII[j] + imII[j] * imII[j];
         }
-        auto turn = [&scratch] (float* re, float* im, float phase, const std::array<float, crossHalf>& density)
-        {
+        auto turn = [&scratch] (float* re, float* im, float phase, const std::array<float, crossHalf>& density) {
             for (int j = 0; j < crossHalf; ++j)
             {
                 const float phi = phase * density[(size_t) j];

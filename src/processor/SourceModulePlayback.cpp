@@ -167,23 +167,23 @@ float SourceModule::destinationBase (int k) const noexcept
 {
     switch (k)
     {
-        case GainDest:      return gain;
-        case PanDest:       return pan;
-        case PitchDest:     return transposeNorm;
-        case SpeedDest:     return speed;
-        case KineticDest:   return kineticStrength;
+        case GainDest: return gain;
+        case PanDest: return pan;
+        case PitchDest: return transposeNorm;
+        case SpeedDest: return speed;
+        case KineticDest: return kineticStrength;
         case PotentialDest: return potentialStrength;
-        case ReverseDest:   return reverse ? 0.25f : 0.75f;
-        case PreGainDest:   return preGain;
-        case FmDepthDest:   return fmDepth;
-        case FmRatioDest:   return fmRatio;
-        case StretchDest:   return waveStretch;
-        case WarpDest:      return waveWarp;
-        case StepsDest:     return waveStepNorm;
-        case WidthDest:     return peakWidth;
-        case SmoothDest:    return waveSmooth;
-        case AutoRateDest:  return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
-        default:            return 0.0f;
+        case ReverseDest: return reverse ? 0.25f : 0.75f;
+        case PreGainDest: return preGain;
+        case FmDepthDest: return fmDepth;
+        case FmRatioDest: return fmRatio;
+        case StretchDest: return waveStretch;
+        case WarpDest: return waveWarp;
+        case StepsDest: return waveStepNorm;
+        case WidthDest: return peakWidth;
+        case SmoothDest: return waveSmooth;
+        case AutoRateDest: return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
+        default: return 0.0f;
     }
 }
 
@@ -208,20 +208,15 @@ void SourceModule::applyDestination (int k, float v) noexcept
         return;
     modIn[(size_t) k] = v;
 
-    auto mirror = [this] (SourceParams::VoiceShaping which, auto value)
-    {
+    auto mirror = [this] (SourceParams::VoiceShaping which, auto value) {
         if (isLatest)
             sourceParams->setVoiceShaping (which, (float) value);
     };
 
     switch (k)
     {
-        case GainDest:
-            gainValue = std::pow (10.0f, (80.0f * v - 70.0f) / 20.0f);
-            break;
-        case PanDest:
-            panValue = v;
-            break;
+        case GainDest: gainValue = std::pow (10.0f, (80.0f * v - 70.0f) / 20.0f); break;
+        case PanDest: panValue = v; break;
         case PitchDest:
             pitchSemis = 96.0f * v - 48.0f;
             updateFreq();
@@ -230,12 +225,8 @@ void SourceModule::applyDestination (int k, float v) noexcept
             speedValue = 40.0f * std::pow (v, 2.2f);
             updateDt();
             break;
-        case KineticDest:
-            kineticValue = v;
-            break;
-        case PotentialDest:
-            potentialValue = v;
-            break;
+        case KineticDest: kineticValue = v; break;
+        case PotentialDest: potentialValue = v; break;
         case PreGainDest:
             preGainValue = ShapingUnits::preGain (v);
             mirror (SourceParams::shapePreGain, preGainValue);
@@ -273,8 +264,7 @@ void SourceModule::applyDestination (int k, float v) noexcept
             autoTimeValue = v;
             updateAutoReinitRate();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -373,7 +363,8 @@ void slewRun (Utilities::SlewSmoother& slew, bool settled, float target, float* 
 
 // Pans a run and adds it, times each sample's send level, into two channels.
 void mixInto (float* __restrict first, float* __restrict second, const float* __restrict left,
-              const float* __restrict right, const float* __restrict pans, const float* __restrict sends, int n) noexcept
+              const float* __restrict right, const float* __restrict pans, const float* __restrict sends,
+              int n) noexcept
 {
     for (int j = 0; j < n; ++j)
     {
@@ -452,12 +443,14 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
 
         if constexpr (latest)
             for (int j = 0; j < count; ++j)
-                level = 0.9f * level + 0.1f * 0.707f * (std::abs (left[j] * (1.0f - pans[j])) + std::abs (rightValues[j] * pans[j]));
+                level = 0.9f * level
+                        + 0.1f * 0.707f * (std::abs (left[j] * (1.0f - pans[j])) + std::abs (rightValues[j] * pans[j]));
     }
 }
 
 template <std::size_t... I>
-constexpr std::array<SourceModule::RenderFunction, sizeof...(I)> SourceModule::makeRenderTable (std::index_sequence<I...>) noexcept
+constexpr std::array<SourceModule::RenderFunction, sizeof...(I)>
+SourceModule::makeRenderTable (std::index_sequence<I...>) noexcept
 {
     return { &SourceModule::renderSamples<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>... };
 }
@@ -470,8 +463,8 @@ void SourceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& sendBlock, int 
         return;
 
     static constexpr auto renderTable = makeRenderTable (std::make_index_sequence<16>());
-    const auto render = renderTable[(parallelRouting ? 1u : 0u) | (stereoPlayback ? 2u : 0u)
-                                    | (autoReinit ? 4u : 0u) | (isLatest ? 8u : 0u)];
+    const auto render = renderTable[(parallelRouting ? 1u : 0u) | (stereoPlayback ? 2u : 0u) | (autoReinit ? 4u : 0u)
+                                    | (isLatest ? 8u : 0u)];
 
     float* const channels[4] { sendBlock.getChannelPointer (0), sendBlock.getChannelPointer (1),
                                sendBlock.getChannelPointer (2), sendBlock.getChannelPointer (3) };

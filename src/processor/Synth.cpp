@@ -32,9 +32,7 @@ int limit7Bit (int value) noexcept
 }
 } // namespace
 
-Synth::Synth (Params& hub)
-    : juce::MPESynthesiser (noteStore),
-      params (hub)
+Synth::Synth (Params& hub) : juce::MPESynthesiser (noteStore), params (hub)
 {
     noteStore.setListener (this);
 
@@ -454,13 +452,11 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote note) const
 juce::MPESynthesiserVoice* Synth::findVoiceToStealWithinCap (juce::MPENote, int cap) const
 {
     cap = juce::jlimit (0, (int) voiceModules.size(), cap);
-    const auto claim = [this] (int index) -> juce::MPESynthesiserVoice*
-    {
+    const auto claim = [this] (int index) -> juce::MPESynthesiserVoice* {
         claimedThisBlock[(size_t) index] = true;
         return voiceModules[(size_t) index];
     };
-    const auto usable = [this, cap] (int index)
-    {
+    const auto usable = [this, cap] (int index) {
         return index >= 0 && index < cap && ! claimedThisBlock[(size_t) index]
                && voiceModules[(size_t) index]->isActive();
     };
@@ -584,9 +580,9 @@ void Synth::monoFollowStack()
 
 void Synth::monoSustainUpCleanup (int)
 {
-    monoNoteStack.erase (std::remove_if (monoNoteStack.begin(), monoNoteStack.end(),
-                                         [this] (std::uint8_t n) { return ! monoHeld[n]; }),
-                         monoNoteStack.end());
+    monoNoteStack.erase (
+        std::remove_if (monoNoteStack.begin(), monoNoteStack.end(), [this] (std::uint8_t n) { return ! monoHeld[n]; }),
+        monoNoteStack.end());
 
     if (monoCurrentNote < 0 || monoHeld[(size_t) monoCurrentNote])
         return;

@@ -54,10 +54,10 @@ public:
     enum MidiController : int
     {
         ccModWheel = 1,
-        ccDataEntry = 6,         // coarse value of the selected (N)RPN
+        ccDataEntry = 6, // coarse value of the selected (N)RPN
         ccDataEntryFine = 38,
-        ccSustain = 64,          // down from value 64 on
-        ccSlide = 74,            // MPE slide (timbre)
+        ccSustain = 64, // down from value 64 on
+        ccSlide = 74,   // MPE slide (timbre)
         ccNrpnLsb = 98,
         ccNrpnMsb = 99,
         ccRpnLsb = 100,

@@ -74,13 +74,11 @@ void Synth::registerGlobalCallbacks()
     auto& global = params.synthParams;
 
     // The value goes into one field of every voice.
-    auto bind = [this] (auto* parameter, auto field)
-    {
-        follow (parameter, [this, field] (auto value)
-                {
-                    for (auto* voice : voiceModules)
-                        (*voice).*field = value;
-                });
+    auto bind = [this] (auto* parameter, auto field) {
+        follow (parameter, [this, field] (auto value) {
+            for (auto* voice : voiceModules)
+                (*voice).*field = value;
+        });
     };
 
     follow (global.activeVoices_, [this] (int index) { requestVoiceCount (index); });
@@ -89,15 +87,14 @@ void Synth::registerGlobalCallbacks()
     follow (global.mainPan_, [this] (float pan) { masterChain.setMainPan (pan); });
     follow (global.stereoSpread_, [this] (float spread) { masterChain.setSpread (spread); });
     follow (global.distortion_, [this] (float drive) { masterChain.setDrive (drive); });
-    follow (global.filterRoute_, [this] (int route)
-            {
-                for (auto* voice : voiceModules)
-                {
-                    voice->filterRoute = route;
-                    voice->sourceI.parallelRouting = route == Constants::routeParallel;
-                    voice->sourceII.parallelRouting = route == Constants::routeParallel;
-                }
-            });
+    follow (global.filterRoute_, [this] (int route) {
+        for (auto* voice : voiceModules)
+        {
+            voice->filterRoute = route;
+            voice->sourceI.parallelRouting = route == Constants::routeParallel;
+            voice->sourceII.parallelRouting = route == Constants::routeParallel;
+        }
+    });
     bind (global.zavrinMode_, &VoiceModule::zavrinMode);
     bind (global.zavrinContinuous_, &VoiceModule::zavrinContinuous);
     bind (global.zavrinAngle_, &VoiceModule::zavrinAngle);
@@ -111,34 +108,28 @@ void Synth::registerSourceCallbacks (int i)
     auto& p = params.synthParams.sources[(size_t) i];
 
     // The value goes into one field of the source, then the setting operations run.
-    auto bind = [this, i] (auto* parameter, auto field, auto... then)
-    {
-        follow (parameter, [this, i, field, then...] (auto value)
-                {
-                    forEachSource (i, [&] (SourceModule& source, VoiceModule&)
-                                   {
-                                       source.*field = value;
-                                       ((source.*then)(), ...);
-                                   });
-                });
+    auto bind = [this, i] (auto* parameter, auto field, auto... then) {
+        follow (parameter, [this, i, field, then...] (auto value) {
+            forEachSource (i, [&] (SourceModule& source, VoiceModule&) {
+                source.*field = value;
+                ((source.*then)(), ...);
+            });
+        });
     };
 
     using S = SourceModule;
 
-    follow (p.enabledSource_, [this, i] (bool on)
-            {
-                forEachSource (i, [on] (S& source, VoiceModule& voice)
-                               {
-                                   source.enabled = on;
-                                   voice.setAmpADSRValues();
-                               });
-            });
-    follow (p.transpose_, [this, i] (int semitones)
-            {
-                // The pitch destination works on -48..48 semitones as 0..1.
-                const float norm = (float) semitones / 96.0f + 0.5f;
-                forEachSource (i, [norm] (S& source, VoiceModule&) { source.transposeNorm = norm; });
-            });
+    follow (p.enabledSource_, [this, i] (bool on) {
+        forEachSource (i, [on] (S& source, VoiceModule& voice) {
+            source.enabled = on;
+            voice.setAmpADSRValues();
+        });
+    });
+    follow (p.transpose_, [this, i] (int semitones) {
+        // The pitch destination works on -48..48 semitones as 0..1.
+        const float norm = (float) semitones / 96.0f + 0.5f;
+        forEachSource (i, [norm] (S& source, VoiceModule&) { source.transposeNorm = norm; });
+    });
     bind (p.fineTuning_, &S::fineTune, &S::calcFreq);
     bind (p.valueMode_, &S::valueMode, &S::calcIsPolarValues, &S::calcStereoPlayback);
     bind (p.combinedMode_, &S::combinedMode, &S::calcIsPolarValues);
@@ -151,30 +142,26 @@ void Synth::registerSourceCallbacks (int i)
     bind (p.simSpeed_, &S::speed);
     bind (p.linkSpeed_, &S::linkSpeed, &S::calcDt);
     bind (p.simReverse_, &S::reverse);
-    follow (p.simFramerate_, [this, i] (int choice)
-            {
-                const float scale = SourceModule::dtScaleForChoice (choice);
-                const float rate = SourceModule::simRateForChoice (choice);
-                forEachSource (i, [scale, rate] (S& source, VoiceModule&)
-                               {
-                                   source.dtScale = scale;
-                                   source.calcDt();
-                                   source.setSimRateHz (rate);
-                               });
-            });
+    follow (p.simFramerate_, [this, i] (int choice) {
+        const float scale = SourceModule::dtScaleForChoice (choice);
+        const float rate = SourceModule::simRateForChoice (choice);
+        forEachSource (i, [scale, rate] (S& source, VoiceModule&) {
+            source.dtScale = scale;
+            source.calcDt();
+            source.setSimRateHz (rate);
+        });
+    });
     bind (p.kineticStrength_, &S::kineticStrength);
     bind (p.potentialStrength_, &S::potentialStrength);
     bind (p.ampMode_, &S::ampMode);
-    follow (p.compressThreshold_, [this, i] (float thresholdDb)
-            {
-                // The makeup restores three quarters of the level the threshold takes away.
-                const float makeup = juce::Decibels::decibelsToGain (-0.75f * thresholdDb, -100.0f);
-                forEachSource (i, [thresholdDb, makeup] (S& source, VoiceModule&)
-                               {
-                                   source.compressThresholdDb = thresholdDb;
-                                   source.compressMakeup = makeup;
-                               });
-            });
+    follow (p.compressThreshold_, [this, i] (float thresholdDb) {
+        // The makeup restores three quarters of the level the threshold takes away.
+        const float makeup = juce::Decibels::decibelsToGain (-0.75f * thresholdDb, -100.0f);
+        forEachSource (i, [thresholdDb, makeup] (S& source, VoiceModule&) {
+            source.compressThresholdDb = thresholdDb;
+            source.compressMakeup = makeup;
+        });
+    });
     bind (p.preGain_, &S::preGain);
     bind (p.postGain_, &S::postGain);
     bind (p.waveSmooth_, &S::waveSmooth);
@@ -183,17 +170,15 @@ void Synth::registerSourceCallbacks (int i)
     bind (p.fmDepth_, &S::fmDepth);
     bind (p.fmRatio_, &S::fmRatio);
     bind (p.peakWidth_, &S::peakWidth);
-    follow (p.waveStep_, [this, i] (int steps)
-            {
-                // 1..25 steps as the 0..1 the steps destination works on.
-                const float norm = (float) (steps - 1) / 24.0f;
-                forEachSource (i, [norm] (S& source, VoiceModule&) { source.waveStepNorm = norm; });
-            });
-    follow (p.edgeFade_, [this, i] (float points)
-            {
-                const int whole = (int) points;
-                forEachSource (i, [whole] (S& source, VoiceModule&) { source.edgeFade = whole; });
-            });
+    follow (p.waveStep_, [this, i] (int steps) {
+        // 1..25 steps as the 0..1 the steps destination works on.
+        const float norm = (float) (steps - 1) / 24.0f;
+        forEachSource (i, [norm] (S& source, VoiceModule&) { source.waveStepNorm = norm; });
+    });
+    follow (p.edgeFade_, [this, i] (float points) {
+        const int whole = (int) points;
+        forEachSource (i, [whole] (S& source, VoiceModule&) { source.edgeFade = whole; });
+    });
     bind (p.edgeMode_, &S::edgeMode);
     bind (p.flipEdges_, &S::flipEdges);
     bind (p.dirtyEdges_, &S::dirtyEdges);
@@ -201,12 +186,11 @@ void Synth::registerSourceCallbacks (int i)
     bind (p.autoReinit_, &S::autoReinit);
     bind (p.autoReinitSync_, &S::autoReinitSync, &S::calcAutoReinitRate);
     bind (p.autoReinitTimeMs_, &S::autoReinitTime);
-    follow (p.autoReinitTimeSync_, [this, i] (int division)
-            {
-                // Stored on the 0..1 scale on which the matrix moves it.
-                const float norm = (float) division / 23.0f;
-                forEachSource (i, [norm] (S& source, VoiceModule&) { source.autoReinitSyncNorm = norm; });
-            });
+    follow (p.autoReinitTimeSync_, [this, i] (int division) {
+        // Stored on the 0..1 scale on which the matrix moves it.
+        const float norm = (float) division / 23.0f;
+        forEachSource (i, [norm] (S& source, VoiceModule&) { source.autoReinitSyncNorm = norm; });
+    });
     bind (p.waveDamp_, &S::waveDamp, &S::calcWaveDamp);
     bind (p.gain_, &S::gain);
     bind (p.pan_, &S::pan);
@@ -215,40 +199,32 @@ void Synth::registerSourceCallbacks (int i)
 
     // The voice envelope takes the shortest attack and the longest release of the enabled
     // sources, so only attack and release reach it.
-    follow (p.ampEnvA_, [this, i] (float seconds)
-            {
-                forEachSource (i, [seconds] (S& source, VoiceModule& voice)
-                               {
-                                   source.ampParams.attack = seconds;
-                                   source.setAmpADSRValues();
-                                   voice.setAmpADSRValues();
-                               });
-            });
-    follow (p.ampEnvD_, [this, i] (float seconds)
-            {
-                forEachSource (i, [seconds] (S& source, VoiceModule&)
-                               {
-                                   source.ampParams.decay = seconds;
-                                   source.setAmpADSRValues();
-                               });
-            });
-    follow (p.ampEnvS_, [this, i] (float level)
-            {
-                forEachSource (i, [level] (S& source, VoiceModule&)
-                               {
-                                   source.ampParams.sustain = level;
-                                   source.setAmpADSRValues();
-                               });
-            });
-    follow (p.ampEnvR_, [this, i] (float seconds)
-            {
-                forEachSource (i, [seconds] (S& source, VoiceModule& voice)
-                               {
-                                   source.ampParams.release = seconds;
-                                   source.setAmpADSRValues();
-                                   voice.setAmpADSRValues();
-                               });
-            });
+    follow (p.ampEnvA_, [this, i] (float seconds) {
+        forEachSource (i, [seconds] (S& source, VoiceModule& voice) {
+            source.ampParams.attack = seconds;
+            source.setAmpADSRValues();
+            voice.setAmpADSRValues();
+        });
+    });
+    follow (p.ampEnvD_, [this, i] (float seconds) {
+        forEachSource (i, [seconds] (S& source, VoiceModule&) {
+            source.ampParams.decay = seconds;
+            source.setAmpADSRValues();
+        });
+    });
+    follow (p.ampEnvS_, [this, i] (float level) {
+        forEachSource (i, [level] (S& source, VoiceModule&) {
+            source.ampParams.sustain = level;
+            source.setAmpADSRValues();
+        });
+    });
+    follow (p.ampEnvR_, [this, i] (float seconds) {
+        forEachSource (i, [seconds] (S& source, VoiceModule& voice) {
+            source.ampParams.release = seconds;
+            source.setAmpADSRValues();
+            voice.setAmpADSRValues();
+        });
+    });
 }
 
 //==============================================================================
@@ -258,13 +234,11 @@ void Synth::registerFilterCallbacks (int j)
     const auto filter = j == 0 ? &VoiceModule::filterA : &VoiceModule::filterB;
 
     // The filter derives its coefficients on the audio thread from these targets.
-    auto bind = [this, filter] (auto* parameter, auto field)
-    {
-        follow (parameter, [this, filter, field] (auto value)
-                {
-                    for (auto* voice : voiceModules)
-                        ((*voice).*filter).*field = value;
-                });
+    auto bind = [this, filter] (auto* parameter, auto field) {
+        follow (parameter, [this, filter, field] (auto value) {
+            for (auto* voice : voiceModules)
+                ((*voice).*filter).*field = value;
+        });
     };
 
     bind (p.filterEnabled_, &FilterModule::enabled);
@@ -280,39 +254,34 @@ void Synth::registerModulatorCallbacks (int j)
     auto& env = params.modulatorParams.envs[(size_t) j];
 
     // LFO settings are only stored: the voice re-derives the rate at its next control update.
-    auto bindLfo = [this, j] (auto* parameter, auto field)
-    {
-        follow (parameter, [this, j, field] (auto value)
-                {
-                    for (auto* voice : voiceModules)
-                        voice->modulation.lfos[j].*field = value;
-                });
+    auto bindLfo = [this, j] (auto* parameter, auto field) {
+        follow (parameter, [this, j, field] (auto value) {
+            for (auto* voice : voiceModules)
+                voice->modulation.lfos[j].*field = value;
+        });
     };
     // Envelope times and levels take effect through setADSRValues; legato and repeats act
     // at the next note-on.
-    auto bindEnv = [this, j] (auto* parameter, auto field, bool newTimes)
-    {
-        follow (parameter, [this, j, field, newTimes] (auto value)
-                {
-                    for (auto* voice : voiceModules)
-                    {
-                        auto& envelope = voice->modulation.envs[j];
-                        envelope.*field = value;
-                        if (newTimes)
-                            envelope.setADSRValues();
-                    }
-                });
+    auto bindEnv = [this, j] (auto* parameter, auto field, bool newTimes) {
+        follow (parameter, [this, j, field, newTimes] (auto value) {
+            for (auto* voice : voiceModules)
+            {
+                auto& envelope = voice->modulation.envs[j];
+                envelope.*field = value;
+                if (newTimes)
+                    envelope.setADSRValues();
+            }
+        });
     };
 
     bindLfo (lfo.mode, &ModLFO::mode);
     bindLfo (lfo.sync, &ModLFO::sync);
     bindLfo (lfo.freqHz, &ModLFO::rateValue);
-    follow (lfo.freqSync, [this, j] (int division)
-            {
-                const float norm = (float) division / 23.0f;
-                for (auto* voice : voiceModules)
-                    voice->modulation.lfos[j].syncValue = norm;
-            });
+    follow (lfo.freqSync, [this, j] (int division) {
+        const float norm = (float) division / 23.0f;
+        for (auto* voice : voiceModules)
+            voice->modulation.lfos[j].syncValue = norm;
+    });
     bindLfo (lfo.retrig, &ModLFO::retrigger);
     bindLfo (lfo.phaseOffset, &ModLFO::phaseOffset);
 

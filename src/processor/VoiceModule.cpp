@@ -264,7 +264,8 @@ void VoiceModule::applyMods (bool force)
     const float bend = synth != nullptr ? synth->perNoteBendSemitones (currentlyPlayingNote)
                                         : (float) currentlyPlayingNote.totalPitchbendInSemitones;
     if (std::isfinite (bend)
-        && (! Utilities::nearlyEqual (bend, sourceI.getNoteBend()) || ! Utilities::nearlyEqual (bend, sourceII.getNoteBend())))
+        && (! Utilities::nearlyEqual (bend, sourceI.getNoteBend())
+            || ! Utilities::nearlyEqual (bend, sourceII.getNoteBend())))
     {
         sourceI.setNoteBend (bend);
         sourceII.setNoteBend (bend);
@@ -277,8 +278,7 @@ void VoiceModule::applyMods (bool force)
     modulation.processMods (modValues.data());
 
     const auto view = modulatorParams->getRoutesView();
-    auto modulate = [this, &view] (int destination, float base)
-    {
+    auto modulate = [this, &view] (int destination, float base) {
         return modulatorParams->modulateParamWithRoutes (view, (DestinationType) destination, base, modValues.data());
     };
 
@@ -405,7 +405,8 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
     sourceI.renderDSPBlock (sends, numSamples);
     sourceII.renderDSPBlock (sends, numSamples);
 
-    if (zavrinContinuous.load (std::memory_order_relaxed) || zavrinMode.load (std::memory_order_relaxed) == Constants::zavrinCross)
+    if (zavrinContinuous.load (std::memory_order_relaxed)
+        || zavrinMode.load (std::memory_order_relaxed) == Constants::zavrinCross)
     {
         // Once per step of both sources, after both have mapped their waves into values.
         if (sourceI.getTickIndex() > SourceModule::valueMappingTick
@@ -488,5 +489,6 @@ void VoiceModule::zavrinSources() noexcept
     if (mode == Constants::zavrinBeam)
         SourceModule::beamCouple (sourceI, sourceII, (SourceModule::BeamKind) beamKind, beamCos, beamSin);
     else if (mode == Constants::zavrinCross)
-        SourceModule::crossCouple (sourceI, sourceII, crossPhaseI, crossPhaseII, crossActiveI, crossActiveII, crossScratch);
+        SourceModule::crossCouple (sourceI, sourceII, crossPhaseI, crossPhaseII, crossActiveI, crossActiveII,
+                                   crossScratch);
 }

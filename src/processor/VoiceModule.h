@@ -104,13 +104,13 @@ public:
     // Parameter-backed settings, written by parameter callbacks on any thread.
     std::atomic<int> zavrinMode { Constants::zavrinOff };
     std::atomic<bool> zavrinContinuous { false };
-    std::atomic<float> zavrinAngle { 0.7f };    // 0..1
-    std::atomic<float> zavrinAB { 0.3f };       // 0..1
-    std::atomic<float> zavrinBA { 0.3f };       // 0..1
+    std::atomic<float> zavrinAngle { 0.7f }; // 0..1
+    std::atomic<float> zavrinAB { 0.3f };    // 0..1
+    std::atomic<float> zavrinBA { 0.3f };    // 0..1
     FilterModule filterA { 0 };
     FilterModule filterB { 1 };
     std::atomic<int> filterRoute { Constants::routeParallel };
-    std::atomic<float> glideTime { 0.0f };      // seconds
+    std::atomic<float> glideTime { 0.0f }; // seconds
 
     // Set by the synthesiser right after construction.
     int voiceIndex = -1;
@@ -164,11 +164,11 @@ private:
     bool inactiveReported = false;
     bool coupledThisCycle = false;
 
-    int fadeLength = 176;   // samples, from fadeSeconds at the prepared rate
-    int fadeRemaining = 0;  // samples left of a fade under way
+    int fadeLength = 176;  // samples, from fadeSeconds at the prepared rate
+    int fadeRemaining = 0; // samples left of a fade under way
     float fadeGain = 1.0f;
     float fadeStep = 0.0f;
-    bool startAfterFade = false;   // a stolen voice's new note waits for the fade
+    bool startAfterFade = false;    // a stolen voice's new note waits for the fade
     bool releaseAfterStart = false; // and was released before it began
 
     float glideStartNote = 0.0f;

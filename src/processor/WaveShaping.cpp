@@ -29,7 +29,10 @@ constexpr float twoPi = 6.2831855f;
 constexpr float pi = 3.1415927f;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
-float lerp (float a, float b, float f) noexcept { return a + f * (b - a); }
+float lerp (float a, float b, float f) noexcept
+{
+    return a + f * (b - a);
+}
 
 // A read position limited to 0..top, so that no setting can index outside the plane.
 float readPosition (float pos, float top) noexcept
@@ -103,18 +106,18 @@ float combine (float r, float i, Constants::CombinedMode mode) noexcept
     switch (mode)
     {
         case Constants::SumOfSquares: return r * r + i * i;
-        case Constants::Difference:   return r - i;
+        case Constants::Difference: return r - i;
         case Constants::Ratio:
         {
             const float d = std::abs (i) >= 1e-20f ? i : (i >= 0.0f ? 1e-20f : -1e-20f);
             return r / d;
         }
-        case Constants::Power:        return power (r, i);
-        case Constants::LogBase:      return logBase (r, i);
-        case Constants::Modulo:       return modulo (r, i);
-        case Constants::Mean:         return (r + i) * 0.5f;
-        case Constants::Angle:        return std::atan2 (i, r) / pi;
-        case Constants::Max:          return std::max (r, i);
+        case Constants::Power: return power (r, i);
+        case Constants::LogBase: return logBase (r, i);
+        case Constants::Modulo: return modulo (r, i);
+        case Constants::Mean: return (r + i) * 0.5f;
+        case Constants::Angle: return std::atan2 (i, r) / pi;
+        case Constants::Max: return std::max (r, i);
         case Constants::HarmonicMean: return std::abs (r + i) < 1e-20f ? 0.0f : 2.0f * r * i / (r + i);
         case Constants::Softmax:
         {
@@ -142,8 +145,13 @@ float softClipValue (float x) noexcept
     constexpr std::uint32_t infinity = 0x7f800000u;
 
     const float z = x * x;
-    const float small = x * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
-                               + 1.33314422036e-1f) * z - 3.33332819422e-1f) * z + 1.0f);
+    const float small = x
+                        * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
+                             + 1.33314422036e-1f)
+                                * z
+                            - 3.33332819422e-1f)
+                               * z
+                           + 1.0f);
     const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
     const float large = 1.0f - 2.0f / (FastMath::exp (2.0f * magnitude) + 1.0f);
     const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
@@ -158,14 +166,15 @@ constexpr int compressBlock = 16;
 // runs in vector instructions.
 float compressValue (float v, CompressorSettings c) noexcept
 {
-    constexpr float dbPerNeper = 8.68588964f;  // 20 / ln 10
+    constexpr float dbPerNeper = 8.68588964f;   // 20 / ln 10
     constexpr float nepersPerDb = 0.115129255f; // ln 10 / 20
     const float magnitude = std::abs (v);
     // Below -70 dB, and for not a number, the level counts as -70 dB.
     const float level = FastMath::clamp (select (magnitude > 1e-8f, dbPerNeper * FastMath::log (magnitude), -70.0f),
                                          -70.0f, 1000.0f);
     const float compressed = (level - c.thresholdDb) / c.ratio + c.thresholdDb;
-    const float lowered = std::copysign (select (compressed > -100.0f, FastMath::exp (compressed * nepersPerDb), 0.0f), v);
+    const float lowered = std::copysign (select (compressed > -100.0f, FastMath::exp (compressed * nepersPerDb), 0.0f),
+                                         v);
     return select (level > c.thresholdDb, lowered, v);
 }
 
@@ -431,8 +440,7 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -590,9 +598,11 @@ void applyPeakWidth (float* plane, float width) noexcept
     }
 
     if (width > 0.0f && std::isfinite (width))
-        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
+        reshapeFlanks (
+            plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
     else
-        reshapeFlanks (plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
+        reshapeFlanks (
+            plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
 }
 
 void applySteps (float* plane, int steps) noexcept
@@ -738,8 +748,8 @@ namespace
 // The gathers and straight lines of a stereo resampling from copies with the first value
 // repeated past the end (see readPlane).
 void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
-                 const std::uint16_t* __restrict index, const float* __restrict fraction,
-                 float* __restrict left, float* __restrict right) noexcept
+                 const std::uint16_t* __restrict index, const float* __restrict fraction, float* __restrict left,
+                 float* __restrict right) noexcept
 {
     for (int j = 0; j < planeSize; ++j)
     {

@@ -50,7 +50,8 @@ int roundHalfEven (float v)
 void applyDerivedSizes()
 {
     FOOTER_HEIGHT = HEADER_HEIGHT;
-    SLIDER_BOX_HEIGHT = SELECTOR_HEIGHT = SWITCH_HEIGHT = TOGGLE_HEIGHT = BUTTON_HEIGHT = TRIGGER_HEIGHT = RADIO_HEIGHT = UI_HEIGHT;
+    SLIDER_BOX_HEIGHT = SELECTOR_HEIGHT = SWITCH_HEIGHT = TOGGLE_HEIGHT = BUTTON_HEIGHT = TRIGGER_HEIGHT =
+        RADIO_HEIGHT = UI_HEIGHT;
     SLIDER_BOX_WIDTH = KNOB_HEIGHT;
 
     const int m = MOD_BUTTON_SIZE;
@@ -117,10 +118,12 @@ juce::Font LABEL_FONT { 16.0f }, VALUE_FONT { 11.0f }, SELECTION_FONT { 14.0f },
 
 float UI_SCALE = 1.0f;
 const float WINDOW_SCALE_MAX = 0.9f;
-int MAIN_WIDTH = BASE_MAIN_WIDTH, MAIN_HEIGHT = BASE_MAIN_HEIGHT, HEADER_HEIGHT = BASE_HEADER_HEIGHT, FOOTER_HEIGHT = BASE_HEADER_HEIGHT;
+int MAIN_WIDTH = BASE_MAIN_WIDTH, MAIN_HEIGHT = BASE_MAIN_HEIGHT, HEADER_HEIGHT = BASE_HEADER_HEIGHT,
+    FOOTER_HEIGHT = BASE_HEADER_HEIGHT;
 int UI_HEIGHT = BASE_UI_HEIGHT;
 int SLIDER_BOX_HEIGHT = BASE_UI_HEIGHT, SELECTOR_HEIGHT = BASE_UI_HEIGHT, SWITCH_HEIGHT = BASE_UI_HEIGHT,
-    TOGGLE_HEIGHT = BASE_UI_HEIGHT, BUTTON_HEIGHT = BASE_UI_HEIGHT, TRIGGER_HEIGHT = BASE_UI_HEIGHT, RADIO_HEIGHT = BASE_UI_HEIGHT;
+    TOGGLE_HEIGHT = BASE_UI_HEIGHT, BUTTON_HEIGHT = BASE_UI_HEIGHT, TRIGGER_HEIGHT = BASE_UI_HEIGHT,
+    RADIO_HEIGHT = BASE_UI_HEIGHT;
 int LABEL_GAP = BASE_LABEL_GAP, LABEL_HEIGHT = BASE_LABEL_FONT_HEIGHT;
 int KNOB_HEIGHT = BASE_KNOB_HEIGHT, SLIDER_BOX_WIDTH = BASE_KNOB_HEIGHT;
 const int KNOB_LABEL_GAP = 0;
@@ -165,21 +168,32 @@ juce::StringArray svgTexts (std::initializer_list<EmbeddedSvg> icons)
 const juce::StringArray& particleModeSvgs()
 {
     using namespace BinaryData;
-    static const juce::StringArray svgs = svgTexts ({
-        { sine_svg, sine_svgSize }, { ramp_svg, ramp_svgSize }, { tri_svg, tri_svgSize },
-        { square_svg, square_svgSize }, { noise_svg, noise_svgSize }, { chirp_svg, chirp_svgSize },
-        { phase_jump_svg, phase_jump_svgSize }, { alt_lobes_svg, alt_lobes_svgSize },
-        { phase_flip_svg, phase_flip_svgSize }, { logistic_svg, logistic_svgSize }, { skew_saw_svg, skew_saw_svgSize } });
+    static const juce::StringArray svgs = svgTexts ({ { sine_svg, sine_svgSize },
+                                                      { ramp_svg, ramp_svgSize },
+                                                      { tri_svg, tri_svgSize },
+                                                      { square_svg, square_svgSize },
+                                                      { noise_svg, noise_svgSize },
+                                                      { chirp_svg, chirp_svgSize },
+                                                      { phase_jump_svg, phase_jump_svgSize },
+                                                      { alt_lobes_svg, alt_lobes_svgSize },
+                                                      { phase_flip_svg, phase_flip_svgSize },
+                                                      { logistic_svg, logistic_svgSize },
+                                                      { skew_saw_svg, skew_saw_svgSize } });
     return svgs;
 }
 
 const juce::StringArray& lfoModeSvgs()
 {
     using namespace BinaryData;
-    static const juce::StringArray svgs = svgTexts ({
-        { sine_svg, sine_svgSize }, { ramp_svg, ramp_svgSize }, { tri_svg, tri_svgSize },
-        { square_svg, square_svgSize }, { noise_svg, noise_svgSize }, { vyr1_svg, vyr1_svgSize },
-        { vyr2_svg, vyr2_svgSize }, { vyr3_svg, vyr3_svgSize }, { perlin_svg, perlin_svgSize } });
+    static const juce::StringArray svgs = svgTexts ({ { sine_svg, sine_svgSize },
+                                                      { ramp_svg, ramp_svgSize },
+                                                      { tri_svg, tri_svgSize },
+                                                      { square_svg, square_svgSize },
+                                                      { noise_svg, noise_svgSize },
+                                                      { vyr1_svg, vyr1_svgSize },
+                                                      { vyr2_svg, vyr2_svgSize },
+                                                      { vyr3_svg, vyr3_svgSize },
+                                                      { perlin_svg, perlin_svgSize } });
     return svgs;
 }
 

@@ -26,7 +26,8 @@ extern const juce::Colour HEADFOOT_BORDER_COLOR;
 // Seven shared fonts. They hold plain fonts of the right heights until initialiseFonts
 // gives them their typefaces: the editor calls it before it builds anything, so that
 // loading the plug-in (and writing its LV2 description) never scans the system's fonts.
-extern juce::Font LABEL_FONT, VALUE_FONT, SELECTION_FONT, LCD_LABEL_FONT, LCD_VALUE_FONT, LCD_CURSOR_FONT, POTENTIAL_FONT;
+extern juce::Font LABEL_FONT, VALUE_FONT, SELECTION_FONT, LCD_LABEL_FONT, LCD_VALUE_FONT, LCD_CURSOR_FONT,
+    POTENTIAL_FONT;
 void initialiseFonts();
 
 // SVG icon documents, index for index with ParticleModeValues and the LFO shape list.
@@ -38,7 +39,8 @@ extern float UI_SCALE;
 extern const float WINDOW_SCALE_MAX;
 extern int MAIN_WIDTH, MAIN_HEIGHT, HEADER_HEIGHT, FOOTER_HEIGHT;
 extern int UI_HEIGHT;
-extern int SLIDER_BOX_HEIGHT, SELECTOR_HEIGHT, SWITCH_HEIGHT, TOGGLE_HEIGHT, BUTTON_HEIGHT, TRIGGER_HEIGHT, RADIO_HEIGHT;
+extern int SLIDER_BOX_HEIGHT, SELECTOR_HEIGHT, SWITCH_HEIGHT, TOGGLE_HEIGHT, BUTTON_HEIGHT, TRIGGER_HEIGHT,
+    RADIO_HEIGHT;
 extern int LABEL_GAP, LABEL_HEIGHT;
 extern int KNOB_HEIGHT, SLIDER_BOX_WIDTH;
 extern const int KNOB_LABEL_GAP;

@@ -10,10 +10,10 @@
 // call beyond reading the thread id). The checks are compiled into debug builds and into
 // builds with the tests (QUORVANE_THREAD_CHECKS); a release build configured without the
 // tests carries none of them.
-#if ! defined (NDEBUG) || (defined (QUORVANE_THREAD_CHECKS) && QUORVANE_THREAD_CHECKS)
- #define QUORVANE_CHECK_THREADS 1
+#if ! defined(NDEBUG) || (defined(QUORVANE_THREAD_CHECKS) && QUORVANE_THREAD_CHECKS)
+#define QUORVANE_CHECK_THREADS 1
 #else
- #define QUORVANE_CHECK_THREADS 0
+#define QUORVANE_CHECK_THREADS 0
 #endif
 
 namespace ThreadChecks
@@ -27,10 +27,17 @@ void fail (const char* rule, const char* function) noexcept;
 } // namespace ThreadChecks
 
 #if QUORVANE_CHECK_THREADS
- #define QUORVANE_ASSERT_THREAD(isRightThread, rule) \
-     do { if (! (isRightThread)) ThreadChecks::fail (rule, __func__); } while (false)
+#define QUORVANE_ASSERT_THREAD(isRightThread, rule)                                                                    \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (! (isRightThread))                                                                                         \
+            ThreadChecks::fail (rule, __func__);                                                                       \
+    } while (false)
 #else
- #define QUORVANE_ASSERT_THREAD(isRightThread, rule) do {} while (false)
+#define QUORVANE_ASSERT_THREAD(isRightThread, rule)                                                                    \
+    do                                                                                                                 \
+    {                                                                                                                  \
+    } while (false)
 #endif
 
 // A thread noted by its owner, for telling it apart without a lock (the message manager's

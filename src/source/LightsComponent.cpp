@@ -14,14 +14,22 @@ struct EmbeddedImage
 
 // Light j of source 0, then of source 1.
 const std::array<std::array<EmbeddedImage, LightsComponent::numLights>, 2> lightResources { {
-    { { { BinaryData::light0_0_png, BinaryData::light0_0_pngSize }, { BinaryData::light1_0_png, BinaryData::light1_0_pngSize },
-        { BinaryData::light2_0_png, BinaryData::light2_0_pngSize }, { BinaryData::light3_0_png, BinaryData::light3_0_pngSize },
-        { BinaryData::light4_0_png, BinaryData::light4_0_pngSize }, { BinaryData::light5_0_png, BinaryData::light5_0_pngSize },
-        { BinaryData::light6_0_png, BinaryData::light6_0_pngSize }, { BinaryData::light7_0_png, BinaryData::light7_0_pngSize } } },
-    { { { BinaryData::light0_1_png, BinaryData::light0_1_pngSize }, { BinaryData::light1_1_png, BinaryData::light1_1_pngSize },
-        { BinaryData::light2_1_png, BinaryData::light2_1_pngSize }, { BinaryData::light3_1_png, BinaryData::light3_1_pngSize },
-        { BinaryData::light4_1_png, BinaryData::light4_1_pngSize }, { BinaryData::light5_1_png, BinaryData::light5_1_pngSize },
-        { BinaryData::light6_1_png, BinaryData::light6_1_pngSize }, { BinaryData::light7_1_png, BinaryData::light7_1_pngSize } } },
+    { { { BinaryData::light0_0_png, BinaryData::light0_0_pngSize },
+        { BinaryData::light1_0_png, BinaryData::light1_0_pngSize },
+        { BinaryData::light2_0_png, BinaryData::light2_0_pngSize },
+        { BinaryData::light3_0_png, BinaryData::light3_0_pngSize },
+        { BinaryData::light4_0_png, BinaryData::light4_0_pngSize },
+        { BinaryData::light5_0_png, BinaryData::light5_0_pngSize },
+        { BinaryData::light6_0_png, BinaryData::light6_0_pngSize },
+        { BinaryData::light7_0_png, BinaryData::light7_0_pngSize } } },
+    { { { BinaryData::light0_1_png, BinaryData::light0_1_pngSize },
+        { BinaryData::light1_1_png, BinaryData::light1_1_pngSize },
+        { BinaryData::light2_1_png, BinaryData::light2_1_pngSize },
+        { BinaryData::light3_1_png, BinaryData::light3_1_pngSize },
+        { BinaryData::light4_1_png, BinaryData::light4_1_pngSize },
+        { BinaryData::light5_1_png, BinaryData::light5_1_pngSize },
+        { BinaryData::light6_1_png, BinaryData::light6_1_pngSize },
+        { BinaryData::light7_1_png, BinaryData::light7_1_pngSize } } },
 } };
 
 // Pixels kept round the lit area, so that stretching the crop samples its edges as the
@@ -69,7 +77,8 @@ LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, in
 }
 
 LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
-    : sourceParams (&source), direction (sourceIndex == 1 ? -1 : 1)
+    : sourceParams (&source),
+      direction (sourceIndex == 1 ? -1 : 1)
 {
     setInterceptsMouseClicks (false, false);
     const auto& resources = lightResources[sourceIndex == 0 ? 0 : 1];
@@ -165,8 +174,7 @@ void LightsComponent::paint (juce::Graphics& g)
     const float target = x > 1.0f ? 0.5f : (x < 1.0e-4f ? 0.0f : 0.5f * x);
     level = 0.5f * level + target;
 
-    const auto draw = [&] (int j, float opacity)
-    {
+    const auto draw = [&] (int j, float opacity) {
         g.setOpacity (opacity);
         g.drawImage (lightImages[(size_t) j], lightArea (j), juce::RectanglePlacement::stretchToFit);
     };

@@ -14,8 +14,7 @@ class SourceParams;
 // The lights follow the source's rendering switch by polling it on their own timer, so
 // that the switch may flip on any thread and nothing here is ever called from there.
 // Each light image is kept cropped to its lit area and only lit areas are repainted.
-class LightsComponent : public juce::Component,
-                        private juce::Timer
+class LightsComponent : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int numLights = 8;

@@ -27,15 +27,17 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
     // Later children lie above earlier ones.
     addAndMakeVisible (waveDisplayArea);
     waveDisplayArea.setInterceptsMouseClicks (false, false);
-    for (auto* child : std::initializer_list<juce::Component*> { &cursorToolPanel, &editingLayer, &simulationPanel, &valuesPage,
-                                                                 &savePanel, &generalPage, &reinitPanel, &mixPage, &ampPage })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &cursorToolPanel, &editingLayer, &simulationPanel, &valuesPage,
+                                                   &savePanel, &generalPage, &reinitPanel, &mixPage, &ampPage })
         addAndMakeVisible (child);
     addChildComponent (warpPage);
     addChildComponent (edgePage);
     addAndMakeVisible (settingsRadio);
 
-    settingsRadio.setup (SettingsViewValues, false, ampView + 1, "(Settings View) Selects which settings to display for the source",
-                         accent, [this] (int index) { setActiveSettings (index); });
+    settingsRadio.setup (SettingsViewValues, false, ampView + 1,
+                         "(Settings View) Selects which settings to display for the source", accent,
+                         [this] (int index) { setActiveSettings (index); });
 
     addAndMakeVisible (lights);
 }

@@ -11,8 +11,9 @@ juce::ColourGradient diagonalGradient (juce::Rectangle<float> area, juce::Colour
 
 // A radial gradient from centre to the point edge, with two more stops; a stop at 0
 // replaces the centre colour, as the framework's gradient does.
-juce::ColourGradient radialGradient (juce::Point<float> centre, juce::Colour inner, juce::Point<float> edge, juce::Colour outer,
-                                     double firstStop, juce::Colour firstColour, double secondStop, juce::Colour secondColour)
+juce::ColourGradient radialGradient (juce::Point<float> centre, juce::Colour inner, juce::Point<float> edge,
+                                     juce::Colour outer, double firstStop, juce::Colour firstColour, double secondStop,
+                                     juce::Colour secondColour)
 {
     juce::ColourGradient gradient (inner, centre, outer, edge, true);
     gradient.addColour (firstStop, firstColour);
@@ -150,7 +151,8 @@ void LCDButton::LNF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& bu
     const int padX = juce::jmax (juce::roundToInt (6.0f * s), juce::roundToInt (padXFactor * font.getHeight()));
     const int padY = juce::jmax (juce::roundToInt (2.0f * s), juce::roundToInt (padYFactor * font.getHeight()));
     g.setFont (font);
-    g.drawFittedText (button.getButtonText(), frame.toNearestInt().reduced (padX, padY), juce::Justification::centred, 1);
+    g.drawFittedText (button.getButtonText(), frame.toNearestInt().reduced (padX, padY), juce::Justification::centred,
+                      1);
 }
 
 //==============================================================================
@@ -261,8 +263,9 @@ void ControlToggle::LNF::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     {
         if (coreDiameter > 0.0f)
         {
-            g.setGradientFill (radialGradient (centre, juce::Colour (0xff0f1419).darker (0.15f), core.getTopLeft(), juce::Colour (0xff1a2026),
-                                           0.0, juce::Colour (0xff0f1419).darker (0.25f), 0.75, juce::Colour (0xff1a2026).withAlpha (0.7f)));
+            g.setGradientFill (radialGradient (centre, juce::Colour (0xff0f1419).darker (0.15f), core.getTopLeft(),
+                                               juce::Colour (0xff1a2026), 0.0, juce::Colour (0xff0f1419).darker (0.25f),
+                                               0.75, juce::Colour (0xff1a2026).withAlpha (0.7f)));
             g.fillEllipse (core);
             g.setColour (juce::Colours::white.withAlpha (0.08f));
             g.drawEllipse (insetDisc (core, 0.7f * s), s);
@@ -336,11 +339,11 @@ void ControlTrigger::paintButton (juce::Graphics& g, bool, bool down)
     if (! cap.isEmpty())
     {
         if (down)
-            g.setGradientFill (radialGradient (centre, capLight.withAlpha (0.35f), cap.getTopLeft(), capDark,
-                                               0.0, capDark.darker (0.3f), 0.75, capLight.withAlpha (0.3f)));
+            g.setGradientFill (radialGradient (centre, capLight.withAlpha (0.35f), cap.getTopLeft(), capDark, 0.0,
+                                               capDark.darker (0.3f), 0.75, capLight.withAlpha (0.3f)));
         else
-            g.setGradientFill (radialGradient (centre, capLight, cap.getTopLeft(), capDark,
-                                               0.0, capLight.brighter (0.15f), 0.85, capDark.darker (0.15f)));
+            g.setGradientFill (radialGradient (centre, capLight, cap.getTopLeft(), capDark, 0.0,
+                                               capLight.brighter (0.15f), 0.85, capDark.darker (0.15f)));
         g.fillEllipse (cap);
         g.setColour (juce::Colours::white.withAlpha (down ? 0.1f : 0.14f));
         g.drawEllipse (insetDisc (cap, 0.8f), 1.0f);

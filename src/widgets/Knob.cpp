@@ -39,8 +39,7 @@ void ControlKnob<T>::LNF::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const float angle = juce::jlimit (juce::jmin (startAngle, endAngle), juce::jmax (startAngle, endAngle),
                                       startAngle + sliderPos * (endAngle - startAngle));
 
-    const auto disc = [&] (float radius, juce::Colour colour)
-    {
+    const auto disc = [&] (float radius, juce::Colour colour) {
         g.setColour (colour);
         g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
     };
@@ -87,7 +86,8 @@ void ControlKnob<T>::LNF::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.drawLine (cx + dx * 0.5f * inner, cy + dy * 0.5f * inner, cx + dx * inner, cy + dy * inner, 1.8f * s);
 
     const float dotRadius = juce::jmin (0.012f * size, 3.2f * s);
-    g.fillEllipse (cx + dx * dotDistance - dotRadius, cy + dy * dotDistance - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
+    g.fillEllipse (cx + dx * dotDistance - dotRadius, cy + dy * dotDistance - dotRadius, 2.0f * dotRadius,
+                   2.0f * dotRadius);
 }
 
 template <typename T>
@@ -100,7 +100,8 @@ ControlKnob<T>::ControlKnob()
     slider.setNumDecimalPlacesToDisplay (std::is_same_v<T, float> ? 3 : 0);
     slider.setMouseDragSensitivity (dragPixelsForFullRange);
     slider.setVelocityBasedMode (false);
-    slider.setRotaryParameters (startAngleTurns * juce::MathConstants<float>::pi, endAngleTurns * juce::MathConstants<float>::pi, true);
+    slider.setRotaryParameters (startAngleTurns * juce::MathConstants<float>::pi,
+                                endAngleTurns * juce::MathConstants<float>::pi, true);
     addAndMakeVisible (label);
 }
 
@@ -128,7 +129,8 @@ void ControlKnob<T>::resized()
     const int gap = juce::jmin (Constants::LABEL_GAP, bounds.getHeight() - captionHeight);
     const int side = Constants::KNOB_HEIGHT;
     const int free = bounds.getHeight() - captionHeight - gap;
-    slider.setBounds (bounds.getX() + (bounds.getWidth() - side) / 2, bounds.getY() + captionHeight + gap + (free - side) / 2, side, side);
+    slider.setBounds (bounds.getX() + (bounds.getWidth() - side) / 2,
+                      bounds.getY() + captionHeight + gap + (free - side) / 2, side, side);
 }
 
 template class ControlKnob<float>;

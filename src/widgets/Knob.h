@@ -29,7 +29,10 @@ public:
     // The accent is taken as given, alpha included.
     void setup (const juce::String& labelText, const juce::String& tooltip, juce::Colour colour);
 
-    void linkAndAttach (juce::AudioProcessorValueTreeState& apvts, const juce::String& paramID) { slider.linkAndAttach (apvts, paramID); }
+    void linkAndAttach (juce::AudioProcessorValueTreeState& apvts, const juce::String& paramID)
+    {
+        slider.linkAndAttach (apvts, paramID);
+    }
 
     void resized() override;
 

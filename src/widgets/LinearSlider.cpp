@@ -6,7 +6,8 @@ namespace
 {
 juce::Rectangle<float> insetClamped (juce::Rectangle<float> r, float inset)
 {
-    return { r.getX() + inset, r.getY() + inset, juce::jmax (0.0f, r.getWidth() - 2.0f * inset), juce::jmax (0.0f, r.getHeight() - 2.0f * inset) };
+    return { r.getX() + inset, r.getY() + inset, juce::jmax (0.0f, r.getWidth() - 2.0f * inset),
+             juce::jmax (0.0f, r.getHeight() - 2.0f * inset) };
 }
 
 // A bar of the given thickness over the whole length of the area, centred across it.
@@ -26,8 +27,8 @@ juce::Slider::SliderLayout ControlSlider<T>::BarLook::getSliderLayout (juce::Sli
 }
 
 template <typename T>
-void ControlSlider<T>::LNF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
-                                              float, juce::Slider::SliderStyle, juce::Slider& slider)
+void ControlSlider<T>::LNF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                              float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const float s = Constants::UI_SCALE;
     const bool horizontal = slider.isHorizontal();
@@ -43,7 +44,8 @@ void ControlSlider<T>::LNF::drawLinearSlider (juce::Graphics& g, int x, int y, i
     const auto groove = insetClamped (track, 0.4f * thickness);
     const float grooveRadius = 0.65f * thickness / 2.0f;
     const auto gradientEnd = horizontal ? groove.getBottomRight() : groove.getBottomLeft();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a1f23), groove.getTopLeft(), juce::Colour (0xff0e1114), gradientEnd, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a1f23), groove.getTopLeft(), juce::Colour (0xff0e1114),
+                                             gradientEnd, false));
     g.fillRoundedRectangle (groove, grooveRadius);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.drawRoundedRectangle (groove, grooveRadius, s);
@@ -91,8 +93,10 @@ void ControlSlider<T>::LNFB::drawLinearSlider (juce::Graphics& g, int x, int y, 
     }
 
     const auto sheen = insetClamped (track, 1.2f);
-    const auto lightEnd = horizontal ? juce::Point<float> (track.getRight(), track.getCentreY()) : juce::Point<float> (track.getCentreX(), track.getY());
-    const auto darkEnd = horizontal ? juce::Point<float> (track.getX(), track.getCentreY()) : juce::Point<float> (track.getCentreX(), track.getBottom());
+    const auto lightEnd = horizontal ? juce::Point<float> (track.getRight(), track.getCentreY())
+                                     : juce::Point<float> (track.getCentreX(), track.getY());
+    const auto darkEnd = horizontal ? juce::Point<float> (track.getX(), track.getCentreY())
+                                    : juce::Point<float> (track.getCentreX(), track.getBottom());
     g.setGradientFill (juce::ColourGradient (juce::Colour::fromFloatRGBA (0.82f, 0.88f, 0.95f, 0.08f), lightEnd,
                                              juce::Colour::fromFloatRGBA (0.1f, 0.12f, 0.14f, 0.65f), darkEnd, false));
     g.fillRoundedRectangle (sheen, juce::jmax (0.0f, radius - 1.2f));
@@ -118,7 +122,8 @@ ControlSlider<T>::~ControlSlider()
 }
 
 template <typename T>
-void ControlSlider<T>::setup (const juce::String& labelText, bool withLabel, bool isVertical, const juce::String& tooltip, juce::Colour colour)
+void ControlSlider<T>::setup (const juce::String& labelText, bool withLabel, bool isVertical,
+                              const juce::String& tooltip, juce::Colour colour)
 {
     slider.setTooltip (tooltip);
     label.setText (labelText, juce::dontSendNotification);

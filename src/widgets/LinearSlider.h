@@ -29,16 +29,18 @@ public:
     class LNF : public BarLook
     {
     public:
-        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                               juce::Slider& slider) override;
     };
 
     // Bipolar: a thin rounded track filled between the zero point and the value.
     class LNFB : public BarLook
     {
     public:
-        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                               float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+        void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                               juce::Slider& slider) override;
     };
 
     ControlSlider();
@@ -46,12 +48,16 @@ public:
 
     // The accent goes to both looks as given, alpha included. The caption is set up even
     // without hasLabel; it then gets no room.
-    void setup (const juce::String& labelText, bool hasLabel, bool vertical, const juce::String& tooltip, juce::Colour colour);
+    void setup (const juce::String& labelText, bool hasLabel, bool vertical, const juce::String& tooltip,
+                juce::Colour colour);
 
     // After setup, for ranges around zero.
     void useBipolarLook() { slider.setLookAndFeel (&lnfb); }
 
-    void linkAndAttach (juce::AudioProcessorValueTreeState& apvts, const juce::String& paramID) { slider.linkAndAttach (apvts, paramID); }
+    void linkAndAttach (juce::AudioProcessorValueTreeState& apvts, const juce::String& paramID)
+    {
+        slider.linkAndAttach (apvts, paramID);
+    }
 
     void resized() override;
 

@@ -20,8 +20,7 @@ class MessageThreadValue : private juce::AsyncUpdater
 public:
     explicit MessageThreadValue (std::function<void (T)> applyOnMessageThread)
         : apply (std::move (applyOnMessageThread))
-    {
-    }
+    {}
 
     ~MessageThreadValue() override { cancelPendingUpdate(); }
 

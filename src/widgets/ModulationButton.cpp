@@ -6,8 +6,7 @@
 
 juce::Array<ModButton*> ModButton::s_all;
 
-ModButton::ModButton (ModulatorParams& params)
-    : modulatorParams (params)
+ModButton::ModButton (ModulatorParams& params) : modulatorParams (params)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // The selection is the look's flag, never the button's toggle state.
@@ -102,10 +101,10 @@ void ModButton::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& butt
     juce::Path clip;
     clip.addEllipse (circle);
 
-    const auto shade = [&] (juce::Rectangle<float> disc, float alpha)
-    {
+    const auto shade = [&] (juce::Rectangle<float> disc, float alpha) {
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (alpha), disc.getCentreX(), disc.getY(),
-                                                 juce::Colours::black.withAlpha (0.0f), disc.getCentreX(), disc.getBottom(), false));
+                                                 juce::Colours::black.withAlpha (0.0f), disc.getCentreX(),
+                                                 disc.getBottom(), false));
         g.fillEllipse (disc);
     };
 
@@ -124,8 +123,9 @@ void ModButton::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& butt
         {
             const float m = 0.5f * rimWidth + 0.9f;
             const auto selection = circle.reduced (m);
-            g.setGradientFill (juce::ColourGradient (accent.darker (0.25f).withAlpha (0.98f), selection.getX(), selection.getY(),
-                                                     accent.withAlpha (0.98f), selection.getX(), selection.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (accent.darker (0.25f).withAlpha (0.98f), selection.getX(),
+                                                     selection.getY(), accent.withAlpha (0.98f), selection.getX(),
+                                                     selection.getBottom(), false));
             g.fillEllipse (selection);
             shade (selection.reduced (0.035f * d), 0.3f * shadeAlpha);
         }
@@ -150,8 +150,8 @@ void ModButton::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& butt
         glyph.lineTo (x0 + u * q, y0 + (0.5f - 0.45f * std::sin (juce::MathConstants<float>::twoPi * u)) * q);
     }
     g.setColour (selected ? juce::Colours::black.withAlpha (0.92f) : accent.withAlpha (0.88f));
-    g.strokePath (glyph, juce::PathStrokeType (juce::jmin (d / 48.0f * glyphStrokeFactor, 3.6f), juce::PathStrokeType::curved,
-                                               juce::PathStrokeType::rounded));
+    g.strokePath (glyph, juce::PathStrokeType (juce::jmin (d / 48.0f * glyphStrokeFactor, 3.6f),
+                                               juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void ModButton::LNF::drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool)

@@ -9,20 +9,20 @@
 // the modulation map edits that destination. A click asks the matrix to show the
 // destination and leaves the clicked button as the only selected one of its editor (or
 // none, when it was selected already).
-class ModButton : public juce::TextButton,
-                  private ModulatorParams::RoutesListener
+class ModButton : public juce::TextButton, private ModulatorParams::RoutesListener
 {
 public:
     class LNF : public juce::LookAndFeel_V4
     {
     public:
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool highlighted, bool down) override;
         void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 
-        float circleInset = 0.0f;        // x UI_SCALE
-        float rimWidth = 1.0f;           // the selection disc lies 0.5 x this + 0.9 pixels inside
-        float rimStroke = 1.0f;          // pixels
-        float glyphStrokeFactor = 2.2f;  // glyph line width per 48 pixels of diameter
+        float circleInset = 0.0f;       // x UI_SCALE
+        float rimWidth = 1.0f;          // the selection disc lies 0.5 x this + 0.9 pixels inside
+        float rimStroke = 1.0f;         // pixels
+        float glyphStrokeFactor = 2.2f; // glyph line width per 48 pixels of diameter
         float shadeAlpha = 0.18f;
         juce::Colour discTopColour { 0xff485055 };
         juce::Colour discBottomColour { 0xff1a1f23 };

@@ -17,7 +17,8 @@ constexpr int decimalsBeforeLinking()
 // r shrunk by dx left and right and dy top and bottom, never below zero size.
 juce::Rectangle<float> insetClamped (juce::Rectangle<float> r, float dx, float dy)
 {
-    return { r.getX() + dx, r.getY() + dy, juce::jmax (0.0f, r.getWidth() - 2.0f * dx), juce::jmax (0.0f, r.getHeight() - 2.0f * dy) };
+    return { r.getX() + dx, r.getY() + dy, juce::jmax (0.0f, r.getWidth() - 2.0f * dx),
+             juce::jmax (0.0f, r.getHeight() - 2.0f * dy) };
 }
 
 bool isSliderTextBox (const juce::Label& label)
@@ -78,15 +79,17 @@ void ControlBox<T>::LNF::drawLabel (juce::Graphics& g, juce::Label& label)
                                              bezelColour.darker (0.1f), bezel.getBottomRight(), false));
     g.fillRoundedRectangle (bezel, bezelRadius);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.drawRoundedRectangle (insetClamped (bezel, 0.5f * s, 0.5f * s), bezelRadius, juce::jlimit (0.6f, 1.0f, bezelStroke * s));
+    g.drawRoundedRectangle (insetClamped (bezel, 0.5f * s, 0.5f * s), bezelRadius,
+                            juce::jlimit (0.6f, 1.0f, bezelStroke * s));
 
     const auto face = insetClamped (bezel, faceInsetX * s, faceInsetY * s);
     const float faceRadius = bezelRadius * faceCornerFactor;
-    g.setGradientFill (juce::ColourGradient (faceColour.brighter (0.06f), face.getTopLeft(),
-                                             faceColour.darker (0.08f), face.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (faceColour.brighter (0.06f), face.getTopLeft(), faceColour.darker (0.08f),
+                                             face.getBottomRight(), false));
     g.fillRoundedRectangle (face, faceRadius);
     g.setColour (juce::Colours::black);
-    g.drawRoundedRectangle (insetClamped (face, 0.6f * s, 0.6f * s), faceRadius * 0.97f, juce::jlimit (0.5f, 1.0f, faceStroke * s));
+    g.drawRoundedRectangle (insetClamped (face, 0.6f * s, 0.6f * s), faceRadius * 0.97f,
+                            juce::jlimit (0.5f, 1.0f, faceStroke * s));
 
     // The accent stays full when the control is disabled: the value must stay readable.
     g.setFont (Constants::VALUE_FONT);
@@ -127,8 +130,8 @@ ControlBox<T>::ControlBox()
     slider.setSliderSnapsToMousePosition (false);
     slider.setMouseDragSensitivity (dragPixelsForFullRange);
     slider.setLookAndFeel (&lnf);
-    for (const auto id : { juce::Slider::trackColourId, juce::Slider::backgroundColourId,
-                           juce::Slider::thumbColourId, juce::Slider::textBoxOutlineColourId })
+    for (const auto id : { juce::Slider::trackColourId, juce::Slider::backgroundColourId, juce::Slider::thumbColourId,
+                           juce::Slider::textBoxOutlineColourId })
         slider.setColour (id, juce::Colours::transparentBlack);
     addAndMakeVisible (label);
 }
@@ -140,7 +143,8 @@ ControlBox<T>::~ControlBox()
 }
 
 template <typename T>
-void ControlBox<T>::setupCaption (const juce::String& labelText, bool withLabel, const juce::Font& font, juce::Colour colour)
+void ControlBox<T>::setupCaption (const juce::String& labelText, bool withLabel, const juce::Font& font,
+                                  juce::Colour colour)
 {
     hasLabel = withLabel;
     if (hasLabel)
@@ -148,7 +152,8 @@ void ControlBox<T>::setupCaption (const juce::String& labelText, bool withLabel,
 }
 
 template <typename T>
-void ControlBox<T>::setup (const juce::String& labelText, bool withLabel, const juce::String& tooltip, juce::Colour colour)
+void ControlBox<T>::setup (const juce::String& labelText, bool withLabel, const juce::String& tooltip,
+                           juce::Colour colour)
 {
     setupCaption (labelText, withLabel, Constants::LABEL_FONT, Constants::LABEL_COLOR);
     slider.setTooltip (tooltip);
@@ -176,8 +181,10 @@ void ControlBox<T>::linkAndAttach (juce::AudioProcessorValueTreeState& apvts, co
 template <typename T>
 void ControlBox<T>::updateTextBoxStyle()
 {
-    const int width = customBoxSize ? juce::roundToInt ((float) customBoxWidth * Constants::UI_SCALE) : Constants::SLIDER_BOX_WIDTH;
-    const int height = customBoxSize ? juce::roundToInt ((float) customBoxHeight * Constants::UI_SCALE) : Constants::SLIDER_BOX_HEIGHT;
+    const int width = customBoxSize ? juce::roundToInt ((float) customBoxWidth * Constants::UI_SCALE)
+                                    : Constants::SLIDER_BOX_WIDTH;
+    const int height = customBoxSize ? juce::roundToInt ((float) customBoxHeight * Constants::UI_SCALE)
+                                     : Constants::SLIDER_BOX_HEIGHT;
     if (slider.getTextBoxWidth() != width || slider.getTextBoxHeight() != height)
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, true, width, height);
 }
@@ -263,8 +270,7 @@ LCDBox<T>::LCDBox()
 {
     this->slider.setLookAndFeel (&lcdLnf);
     this->setCustomBoxSize (lcdFieldWidth, lcdFieldHeight);
-    this->slider.onValueChange = [this]
-    {
+    this->slider.onValueChange = [this] {
         if (! suppressCallback && onValueChange)
             onValueChange ((float) this->slider.getValue());
     };

@@ -112,7 +112,8 @@ public:
     ~LCDBox() override;
 
     // As the plate box's, with the LCD caption font and colour; colour goes to text and bar.
-    void setup (const juce::String& labelText, bool hasLabel, const juce::String& tooltip, juce::Colour colour) override;
+    void setup (const juce::String& labelText, bool hasLabel, const juce::String& tooltip,
+                juce::Colour colour) override;
 
     // Called with the new value on every change of the field, drags and resets included,
     // unless suppressed.

@@ -36,10 +36,7 @@ void writeIndex (juce::RangedAudioParameter& p, int index)
 //==============================================================================
 std::atomic<int> ControlRadioBase::sNextGroupId { 0 };
 
-ControlRadioBase::ControlRadioBase()
-    : radioGroupId (sNextGroupId.fetch_add (1) + 1)
-{
-}
+ControlRadioBase::ControlRadioBase() : radioGroupId (sNextGroupId.fetch_add (1) + 1) {}
 
 ControlRadioBase::~ControlRadioBase()
 {
@@ -71,8 +68,7 @@ void ControlRadioBase::setupCommon (const juce::StringArray& items, int initialI
         b->setRadioGroupId (radioGroupId, juce::sendNotification);
         b->setTriggeredOnMouseDown (false);
         // The button a click switches off reports a click too: only the one turned on counts.
-        b->onClick = [this, b, j]
-        {
+        b->onClick = [this, b, j] {
             if (b->getToggleState() && onChange)
                 onChange (j);
         };
@@ -196,16 +192,18 @@ void ControlRadioBase::resized()
 }
 
 //==============================================================================
-ControlRadioBase::Attachment::Attachment (juce::AudioProcessorValueTreeState& state, const juce::String& id, ControlRadioBase& owner)
-    : apvts (&state), paramID (id), radio (&owner)
+ControlRadioBase::Attachment::Attachment (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                          ControlRadioBase& owner)
+    : apvts (&state),
+      paramID (id),
+      radio (&owner)
 {
     for (size_t j = 0; j < owner.buttons.size(); ++j)
     {
         auto* b = owner.buttons[j].get();
         // The handler holds what it needs by value, so that it never reaches into an
         // attachment that a newer one has replaced.
-        b->onClick = [b, index = (int) j, stateToWrite = apvts, idToWrite = paramID, callback = owner.onChange]
-        {
+        b->onClick = [b, index = (int) j, stateToWrite = apvts, idToWrite = paramID, callback = owner.onChange] {
             if (! b->getToggleState())
                 return; // switched off by the click on another button
             if (auto* p = stateToWrite->getParameter (idToWrite))
@@ -253,8 +251,9 @@ ControlRadioSlim::~ControlRadioSlim()
         button->setLookAndFeel (nullptr);
 }
 
-void ControlRadioSlim::setup (const juce::StringArray& items, bool isVertical, int initialIndex, const juce::String& tooltipText,
-                              juce::Colour colour, std::function<void (int)> onChangeCallback)
+void ControlRadioSlim::setup (const juce::StringArray& items, bool isVertical, int initialIndex,
+                              const juce::String& tooltipText, juce::Colour colour,
+                              std::function<void (int)> onChangeCallback)
 {
     vertical = isVertical;
     setupCommon (items, initialIndex, tooltipText, std::move (onChangeCallback));
@@ -297,7 +296,8 @@ void ControlRadioSlim::layoutButtons()
     }
 }
 
-void ControlRadioSlim::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool, bool)
+void ControlRadioSlim::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
+                                                  bool)
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const float s = Constants::UI_SCALE;
@@ -309,7 +309,8 @@ void ControlRadioSlim::LNF::drawButtonBackground (juce::Graphics& g, juce::Butto
     const auto outer = bounds.reduced (stroke / 2.0f);
     const float corner = outer.getHeight() > 0.0f ? 0.2f * outer.getHeight() : 0.0f;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1c2228), outer.getTopLeft(), juce::Colour (0xff0f1317), outer.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1c2228), outer.getTopLeft(), juce::Colour (0xff0f1317),
+                                             outer.getBottomRight(), false));
     g.fillRoundedRectangle (outer, corner);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawRoundedRectangle (outer, corner, stroke);
@@ -317,13 +318,15 @@ void ControlRadioSlim::LNF::drawButtonBackground (juce::Graphics& g, juce::Butto
     const float insetX = fullScale ? juce::jmax (0.06f * h, s) : juce::jmax (0.05f * h, 0.8f * s);
     const float insetY = 0.2f * 0.24f * h;
     const auto inner = outer.reduced (insetX, insetY);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff151b20), inner.getTopLeft(), juce::Colour (0xff0d1216), inner.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff151b20), inner.getTopLeft(), juce::Colour (0xff0d1216),
+                                             inner.getBottomRight(), false));
     g.fillRoundedRectangle (inner, 0.85f * corner);
 
     const bool on = button.getToggleState();
     const auto outline = on ? accent.withAlpha (fullScale ? 0.98f : 0.85f) : juce::Colours::white.withAlpha (0.1f);
     g.setColour (outline);
-    g.drawRoundedRectangle (inner.reduced (0.7f * s), 0.82f * corner, fullScale ? s : juce::jmin (0.8f * s, 0.025f * h));
+    g.drawRoundedRectangle (inner.reduced (0.7f * s), 0.82f * corner,
+                            fullScale ? s : juce::jmin (0.8f * s, 0.025f * h));
 }
 
 juce::Font ControlRadioSlim::LNF::getTextButtonFont (juce::TextButton&, int)

@@ -18,8 +18,7 @@ public:
     // Keeps the radio's selection and a host parameter in step. Parameter changes may come
     // from any thread: they only trigger the attachment's own update, which brings the
     // selection in line on the message thread.
-    class Attachment : private juce::AudioProcessorValueTreeState::Listener,
-                       private juce::AsyncUpdater
+    class Attachment : private juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
     {
     public:
         Attachment (juce::AudioProcessorValueTreeState& apvts, const juce::String& paramID, ControlRadioBase& radio);
@@ -41,7 +40,8 @@ public:
 
     // Rebuilds the buttons from items. initialIndex counts from 1; 0 or a value above the
     // item count preselects nothing. onChange receives the index of a clicked button.
-    void setupCommon (const juce::StringArray& items, int initialIndex, const juce::String& tooltip, std::function<void (int)> onChange);
+    void setupCommon (const juce::StringArray& items, int initialIndex, const juce::String& tooltip,
+                      std::function<void (int)> onChange);
 
     // Replaces the texts of the existing buttons by the icons in svgTexts, drawn in accent
     // when selected and in the unselected colour otherwise. A text that is no usable SVG
@@ -95,7 +95,8 @@ public:
     class LNF : public juce::LookAndFeel_V4
     {
     public:
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool highlighted, bool down) override;
         juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
         void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 
@@ -106,8 +107,8 @@ public:
     ~ControlRadioSlim() override;
 
     // The accent is taken as it is, alpha included.
-    void setup (const juce::StringArray& items, bool vertical, int initialIndex, const juce::String& tooltip, juce::Colour colour,
-                std::function<void (int)> onChange);
+    void setup (const juce::StringArray& items, bool vertical, int initialIndex, const juce::String& tooltip,
+                juce::Colour colour, std::function<void (int)> onChange);
 
     // Recolours the buttons (the accent taken as it is), as a page selector does when the
     // page it shows has a colour of its own.

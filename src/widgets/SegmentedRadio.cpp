@@ -49,11 +49,11 @@ juce::Path roundedOnSides (juce::Rectangle<float> area, float radius, bool leadi
 {
     juce::Path path;
     if (vertical)
-        path.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius,
-                                  leading, leading, trailing, trailing);
+        path.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, leading,
+                                  leading, trailing, trailing);
     else
-        path.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius,
-                                  leading, trailing, leading, trailing);
+        path.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, leading,
+                                  trailing, leading, trailing);
     return path;
 }
 } // namespace
@@ -75,8 +75,9 @@ ControlRadio::~ControlRadio()
         button->setLookAndFeel (nullptr);
 }
 
-void ControlRadio::setup (const juce::String& labelText, bool withLabel, bool isVertical, const juce::StringArray& items, int initialIndex,
-                          const juce::String& tooltipText, juce::Colour colour)
+void ControlRadio::setup (const juce::String& labelText, bool withLabel, bool isVertical,
+                          const juce::StringArray& items, int initialIndex, const juce::String& tooltipText,
+                          juce::Colour colour)
 {
     setLayoutFlags (withLabel, isVertical);
     if (hasLabel)
@@ -136,13 +137,14 @@ void ControlRadio::layoutButtons()
     {
         // The caption counts once more here: a radio taller than its caption and one row
         // centres a row of up to the caption's height more in what is left.
-        const int rowHeight = juce::jmin (area.getHeight(),
-                                          Constants::RADIO_HEIGHT + (hasLabel ? label.getTrueHeight() + Constants::LABEL_GAP : 0));
+        const int rowHeight = juce::jmin (
+            area.getHeight(), Constants::RADIO_HEIGHT + (hasLabel ? label.getTrueHeight() + Constants::LABEL_GAP : 0));
         const int rowY = area.getY() + (area.getHeight() - rowHeight) / 2;
 
         std::vector<int> natural;
         for (const auto& button : buttons)
-            natural.push_back (juce::roundToInt (font.getStringWidthFloat (button->getButtonText())) + 2 * juce::roundToInt (14.0f * s));
+            natural.push_back (juce::roundToInt (font.getStringWidthFloat (button->getButtonText()))
+                               + 2 * juce::roundToInt (14.0f * s));
         const auto widths = distributeSizes (natural, getWidth());
 
         int x = 0;
@@ -166,7 +168,8 @@ void ControlRadio::layoutButtons()
     }
 }
 
-void ControlRadio::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
+void ControlRadio::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool highlighted, bool down)
 {
     const float s = Constants::UI_SCALE;
     const bool fullScale = s >= 1.0f;
@@ -243,8 +246,7 @@ void ControlRadio::LNF::drawButtonBackground (juce::Graphics& g, juce::Button& b
     g.setColour (segmentFill);
     const bool openLeading = ! first || last;
     const bool openTrailing = ! last || first;
-    const auto openAt = [&] (float edge)
-    {
+    const auto openAt = [&] (float edge) {
         if (vertical)
             g.fillRect (juce::Rectangle<float> (left - t, edge - t, right - left + 2.0f * t, 2.0f * t));
         else
@@ -305,8 +307,7 @@ void CursorModeRadio::layoutButtons()
     const int buttonHeight = juce::roundToInt (0.8f * (float) upperHeight);
 
     // Two buttons side by side in the middle of a row, sideShare of the width off each side.
-    const auto placeRow = [&] (int firstIndex, int rowY, int rowHeight, float sideShare)
-    {
+    const auto placeRow = [&] (int firstIndex, int rowY, int rowHeight, float sideShare) {
         const int side = juce::roundToInt (sideShare * (float) w);
         const int middle = juce::jmax (0, w - 2 * side);
         const int buttonWidth = middle / 2;
@@ -314,7 +315,8 @@ void CursorModeRadio::layoutButtons()
         const int cellWidth[] = { middle / 2, middle - middle / 2 };
         for (int c = 0; c < 2; ++c)
             buttons[(size_t) (firstIndex + c)]->setBounds (cellX[c] + (cellWidth[c] - buttonWidth) / 2,
-                                                           rowY + (rowHeight - buttonHeight) / 2, buttonWidth, buttonHeight);
+                                                           rowY + (rowHeight - buttonHeight) / 2, buttonWidth,
+                                                           buttonHeight);
     };
 
     const int upperY = bounds.getY() + topCut;
@@ -342,8 +344,10 @@ void CursorModeRadio::LNF::drawButtonText (juce::Graphics& g, juce::TextButton& 
         colour = colour.withMultipliedAlpha (0.5f);
     g.setColour (colour);
     const auto text = button.getButtonText();
-    g.drawText (text, juce::Rectangle<int> (juce::roundToInt (bounds.getX()), juce::roundToInt (bounds.getY()) + juce::roundToInt (s),
-                                            juce::roundToInt (bounds.getWidth()), juce::roundToInt (bounds.getHeight())),
+    g.drawText (text,
+                juce::Rectangle<int> (juce::roundToInt (bounds.getX()),
+                                      juce::roundToInt (bounds.getY()) + juce::roundToInt (s),
+                                      juce::roundToInt (bounds.getWidth()), juce::roundToInt (bounds.getHeight())),
                 juce::Justification::centred, true);
 
     if (! on)
@@ -351,8 +355,9 @@ void CursorModeRadio::LNF::drawButtonText (juce::Graphics& g, juce::TextButton& 
 
     const float textWidth = font.getStringWidthFloat (text), textHeight = font.getHeight();
     const float pad = juce::jmax (bracketPad * s, 0.5f);
-    const juce::Rectangle<float> box (bounds.getCentreX() - textWidth / 2.0f - (pad + s), bounds.getCentreY() - textHeight / 2.0f - pad,
-                                      textWidth + 2.0f * (pad + s), textHeight + 2.0f * pad);
+    const juce::Rectangle<float> box (bounds.getCentreX() - textWidth / 2.0f - (pad + s),
+                                      bounds.getCentreY() - textHeight / 2.0f - pad, textWidth + 2.0f * (pad + s),
+                                      textHeight + 2.0f * pad);
     const auto clipped = box.getIntersection (bounds.reduced (s));
     if (clipped.getWidth() <= 0.0f || clipped.getHeight() <= 0.0f)
         return;

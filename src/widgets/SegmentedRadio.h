@@ -12,7 +12,8 @@ public:
     class LNF : public juce::LookAndFeel_V4
     {
     public:
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool highlighted, bool down) override;
         juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
         void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 
@@ -29,8 +30,8 @@ public:
     ~ControlRadio() override;
 
     // A radio built here has no change callback: owners follow its parameter instead.
-    void setup (const juce::String& labelText, bool hasLabel, bool vertical, const juce::StringArray& items, int initialIndex,
-                const juce::String& tooltip, juce::Colour colour);
+    void setup (const juce::String& labelText, bool hasLabel, bool vertical, const juce::StringArray& items,
+                int initialIndex, const juce::String& tooltip, juce::Colour colour);
 
     // For radios built with setupCommon directly: whether the caption takes room and
     // whether the segments stack, set before setupCommon; then setLNF.
@@ -62,7 +63,8 @@ public:
     class LNF : public juce::LookAndFeel_V4
     {
     public:
-        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                   bool highlighted, bool down) override;
         void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
         int getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight) override;
 

@@ -5,7 +5,8 @@ namespace
 // The one colour in which every icon is drawn; selectors paint it over.
 const juce::Colour iconPlaceholderColour (0xff00e5ff);
 
-const auto iconPlacement = juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid | juce::RectanglePlacement::stretchToFit;
+const auto iconPlacement = juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid
+                           | juce::RectanglePlacement::stretchToFit;
 const auto lcdIconPlacement = juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid
                               | juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::onlyReduceInSize;
 
@@ -23,7 +24,8 @@ void SelectorLookBase::drawPopupMenuBackground (juce::Graphics& g, int, int)
     g.fillAll (faceColour.darker (0.6f));
 }
 
-const juce::Drawable* SelectorLookBase::iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons, const juce::String& text) const
+const juce::Drawable* SelectorLookBase::iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons,
+                                                 const juce::String& text) const
 {
     if (! iconsEnabled || icons == nullptr)
         return nullptr;
@@ -56,9 +58,10 @@ void SelectorLookBase::drawPopupMenuItem (juce::Graphics& g, const juce::Rectang
         const int iconHeight = juce::roundToInt (iconHeightFactor * row.getHeight());
         const int areaWidth = juce::roundToInt (iconWidthFactor * row.getHeight() * 1.4f);
         const float inset = 4.0f + iconPad;
-        const juce::Rectangle<float> target ((float) (int) row.getX() + inset,
-                                             (float) (int) (row.getY() + row.getHeight() / 2.0f - (float) iconHeight / 2.0f),
-                                             juce::jmax ((float) areaWidth - 2.0f * inset, 0.0f), (float) juce::jmax (iconHeight, 0));
+        const juce::Rectangle<float> target (
+            (float) (int) row.getX() + inset,
+            (float) (int) (row.getY() + row.getHeight() / 2.0f - (float) iconHeight / 2.0f),
+            juce::jmax ((float) areaWidth - 2.0f * inset, 0.0f), (float) juce::jmax (iconHeight, 0));
         icon->drawWithin (g, target, iconPlacement, 1.0f);
         return;
     }
@@ -70,7 +73,8 @@ void SelectorLookBase::drawPopupMenuItem (juce::Graphics& g, const juce::Rectang
                       juce::jmax (area.getHeight(), 0), juce::Justification::centredLeft, 1);
 }
 
-void SelectorLookBase::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth, int& idealHeight)
+void SelectorLookBase::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth,
+                                                  int& idealHeight)
 {
     const auto& f = font();
     const int textHeight = juce::roundToInt (f.getHeight());
@@ -161,7 +165,8 @@ void ControlSelector::LNF::positionComboBoxText (juce::ComboBox& box, juce::Labe
 {
     const auto& f = font();
     label.setFont (f);
-    label.setColour (juce::Label::textColourId, iconsEnabled ? juce::Colours::transparentWhite : accent.withAlpha (0.98f));
+    label.setColour (juce::Label::textColourId,
+                     iconsEnabled ? juce::Colours::transparentWhite : accent.withAlpha (0.98f));
 
     const int padX = juce::roundToInt (0.3f * f.getHeight());
     const int padY = box.getHeight() / 6;
@@ -170,23 +175,28 @@ void ControlSelector::LNF::positionComboBoxText (juce::ComboBox& box, juce::Labe
     label.setJustificationType (juce::Justification::centredLeft);
 }
 
-void ControlSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+void ControlSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                         juce::ComboBox& box)
 {
     const float s = Constants::UI_SCALE;
     const float w = (float) width, h = (float) height;
     const float corner = juce::jmin (0.26f * h, 12.0f * s);
 
-    g.setGradientFill (juce::ColourGradient (bezelColour.brighter (0.06f), 0.0f, 0.0f, bezelColour.darker (0.1f), w, h, false));
+    g.setGradientFill (
+        juce::ColourGradient (bezelColour.brighter (0.06f), 0.0f, 0.0f, bezelColour.darker (0.1f), w, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawRoundedRectangle (0.5f * s, 0.5f * s, juce::jmax (w - s, 0.0f), juce::jmax (h - s, 0.0f), corner, s);
 
-    const juce::Rectangle<float> face (1.5f * s, 2.0f * s, juce::jmax (w - 3.0f * s, 0.0f), juce::jmax (h - 4.0f * s, 0.0f));
-    g.setGradientFill (juce::ColourGradient (faceColour.brighter (0.06f), face.getTopLeft(), faceColour.darker (0.08f), face.getBottomRight(), false));
+    const juce::Rectangle<float> face (1.5f * s, 2.0f * s, juce::jmax (w - 3.0f * s, 0.0f),
+                                       juce::jmax (h - 4.0f * s, 0.0f));
+    g.setGradientFill (juce::ColourGradient (faceColour.brighter (0.06f), face.getTopLeft(), faceColour.darker (0.08f),
+                                             face.getBottomRight(), false));
     g.fillRoundedRectangle (face, 0.85f * corner);
     const float faceInset = 0.6f * s;
     g.setColour (juce::Colours::black);
-    g.drawRoundedRectangle (face.getX() + faceInset, face.getY() + faceInset, juce::jmax (face.getWidth() - 2.0f * faceInset, 0.0f),
+    g.drawRoundedRectangle (face.getX() + faceInset, face.getY() + faceInset,
+                            juce::jmax (face.getWidth() - 2.0f * faceInset, 0.0f),
                             juce::jmax (face.getHeight() - 2.0f * faceInset, 0.0f), 0.82f * corner, s);
 
     const float d = 0.66f * h;
@@ -200,7 +210,8 @@ void ControlSelector::LNF::drawComboBox (juce::Graphics& g, int width, int heigh
     g.setColour (juce::Colours::black);
     g.strokePath (shadow, juce::PathStrokeType (s));
 
-    g.setGradientFill (juce::ColourGradient (faceColour.darker (0.12f), kx, ky, faceColour.brighter (0.06f), kx + d, ky + d, false));
+    g.setGradientFill (
+        juce::ColourGradient (faceColour.darker (0.12f), kx, ky, faceColour.brighter (0.06f), kx + d, ky + d, false));
     g.fillEllipse (kx, ky, d, d);
 
     const float t = 0.32f * d;
@@ -214,8 +225,9 @@ void ControlSelector::LNF::drawComboBox (juce::Graphics& g, int width, int heigh
         const int th = textBounds.getHeight();
         const int iconHeight = juce::roundToInt ((float) th * iconHeightFactor);
         const int areaWidth = juce::roundToInt ((float) th * iconWidthFactor);
-        const juce::Rectangle<float> target ((float) textBounds.getX() + iconPad, (float) (textBounds.getY() + th / 2 - iconHeight / 2),
-                                             juce::jmax ((float) areaWidth - 2.0f * iconPad, 0.0f), (float) juce::jmax (iconHeight, 0));
+        const juce::Rectangle<float> target (
+            (float) textBounds.getX() + iconPad, (float) (textBounds.getY() + th / 2 - iconHeight / 2),
+            juce::jmax ((float) areaWidth - 2.0f * iconPad, 0.0f), (float) juce::jmax (iconHeight, 0));
         icon->drawWithin (g, target, iconPlacement, 1.0f);
     }
 }
@@ -226,7 +238,8 @@ void LCDSelector::LNF::positionComboBoxText (juce::ComboBox& box, juce::Label& l
     const float s = Constants::UI_SCALE;
     const auto& f = font();
     label.setFont (f);
-    label.setColour (juce::Label::textColourId, (iconsEnabled || hideText) ? juce::Colours::transparentWhite : accent.withAlpha (0.98f));
+    label.setColour (juce::Label::textColourId,
+                     (iconsEnabled || hideText) ? juce::Colours::transparentWhite : accent.withAlpha (0.98f));
 
     const int padX = juce::jmax (juce::roundToInt (6.0f * s), juce::roundToInt (0.4f * f.getHeight()));
     const int padY = juce::jmax (juce::roundToInt (2.0f * s), juce::roundToInt (0.2f * f.getHeight()));
@@ -237,7 +250,8 @@ void LCDSelector::LNF::positionComboBoxText (juce::ComboBox& box, juce::Label& l
     label.setMinimumHorizontalScale (1.0f);
 }
 
-void LCDSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
+void LCDSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
+                                     juce::ComboBox& box)
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const float s = Constants::UI_SCALE;
@@ -267,11 +281,13 @@ void LCDSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, b
 
     if (const auto* icon = iconFor (selectedIconList, box.getText()))
     {
-        const int tx = textBounds.getX(), ty = textBounds.getY(), tw = textBounds.getWidth(), th = textBounds.getHeight();
+        const int tx = textBounds.getX(), ty = textBounds.getY(), tw = textBounds.getWidth(),
+                  th = textBounds.getHeight();
         const int iconHeight = juce::roundToInt ((float) th * iconHeightFactor * 1.4f);
         const int areaWidth = juce::roundToInt ((float) th * iconWidthFactor);
-        const juce::Rectangle<float> target ((float) (tx + tw / 2 - areaWidth / 2) + 2.0f * s, (float) (ty + th / 2 - iconHeight / 2),
-                                             juce::jmax ((float) areaWidth - 4.0f * s, 0.0f), (float) juce::jmax (iconHeight, 0));
+        const juce::Rectangle<float> target (
+            (float) (tx + tw / 2 - areaWidth / 2) + 2.0f * s, (float) (ty + th / 2 - iconHeight / 2),
+            juce::jmax ((float) areaWidth - 4.0f * s, 0.0f), (float) juce::jmax (iconHeight, 0));
         icon->drawWithin (g, target, lcdIconPlacement, 1.0f);
     }
 }
@@ -320,8 +336,7 @@ void ControlSelector::linkAndAttach (juce::AudioProcessorValueTreeState& apvts, 
 void ControlSelector::setOnChange (std::function<void()> callback)
 {
     onChange = std::move (callback);
-    box.onChange = [this]
-    {
+    box.onChange = [this] {
         if (onChange)
             onChange();
     };
@@ -371,7 +386,8 @@ void ControlSelector::resized()
     const int captionHeight = juce::jmin (bounds.getHeight(), label.getTrueHeight());
     label.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), captionHeight);
     const int gap = juce::jmin (Constants::LABEL_GAP, bounds.getHeight() - captionHeight);
-    box.setBounds (bounds.getX(), bounds.getY() + captionHeight + gap, bounds.getWidth(), bounds.getHeight() - captionHeight - gap);
+    box.setBounds (bounds.getX(), bounds.getY() + captionHeight + gap, bounds.getWidth(),
+                   bounds.getHeight() - captionHeight - gap);
 }
 
 //==============================================================================
@@ -382,7 +398,8 @@ LCDSelector::~LCDSelector()
     box.setLookAndFeel (nullptr);
 }
 
-void LCDSelector::setup (const juce::StringArray& values, const juce::String& tooltip, juce::Colour colour, bool hideText)
+void LCDSelector::setup (const juce::StringArray& values, const juce::String& tooltip, juce::Colour colour,
+                         bool hideText)
 {
     replaceItems (values);
     box.setTooltip (tooltip);

@@ -28,7 +28,8 @@ public:
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutText, const juce::Drawable* icon, const juce::Colour* textColour) override;
+                            const juce::String& shortcutText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override { return font(); }
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
@@ -52,7 +53,8 @@ protected:
     virtual const juce::Font& font() const = 0;
 
     // The icon of the item with this text, or null.
-    const juce::Drawable* iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons, const juce::String& text) const;
+    const juce::Drawable* iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons,
+                                   const juce::String& text) const;
 
     juce::Colour accent;
     juce::Colour faceColour { 0xff0e1216 };

@@ -30,7 +30,8 @@ public:
 
     // sharedFontToUse must be one of the shared fonts of Constants: they live for the whole program.
     // The caption lets clicks through to whatever lies beneath it.
-    void setup (const juce::String& text, const juce::Font& sharedFontToUse, juce::Colour colour, juce::Justification textJustification);
+    void setup (const juce::String& text, const juce::Font& sharedFontToUse, juce::Colour colour,
+                juce::Justification textJustification);
 
     // Text width (height) in the current font plus the border.
     int getTrueWidth() const;
@@ -104,15 +105,17 @@ private:
 // How far the LCD background's glow reaches, as a multiple of its inner area.
 enum class LcdGlow
 {
-    panel = 1,       // the main panel: the glow just fills the inner area
-    map = 9,         // the modulation map
+    panel = 1,         // the main panel: the glow just fills the inner area
+    map = 9,           // the modulation map
     headerFooter = 100 // header and footer: only the bright centre of the glow shows
 };
 
 // The dark LCD-screen background: ground, glow, sheen, corner glows and, when asked,
 // scanlines on every second row. Draws nothing into an empty area.
-void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, float glowScale, bool scanlines);
-void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, LcdGlow glow, bool scanlines);
+void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, float glowScale,
+                        bool scanlines);
+void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, LcdGlow glow,
+                        bool scanlines);
 
 // The header's and footer's look: the LCD background with the wide glow and scanlines, in
 // a one-pixel frame.

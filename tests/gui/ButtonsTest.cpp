@@ -86,7 +86,8 @@ TEST (LCDButtonLook, BracketsInTheAccentBrightenOnHoverAndGreyWhilePressed)
     const juce::Point<int> bracket (3, 1);
     const auto idle = window.pixelAt (button, bracket);
     EXPECT_TRUE (coloursNear (idle, accent, 30)) << "the accent goes in at full alpha";
-    EXPECT_TRUE (coloursNear (window.pixelAt (button, { 30, 1 }), juce::Colours::black, 2)) << "no frame between brackets";
+    EXPECT_TRUE (coloursNear (window.pixelAt (button, { 30, 1 }), juce::Colours::black, 2))
+        << "no frame between brackets";
 
     window.moveTo (button, { 30, 10 });
     const auto hovered = window.pixelAt (button, bracket);

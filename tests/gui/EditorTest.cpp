@@ -25,14 +25,19 @@ constexpr int baseHeight = QuorvaneAudioProcessorEditor::BASE_HEIGHT;
 
 TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
 {
-    struct Row { int userWidth, userHeight; float scale; int width, height; };
+    struct Row
+    {
+        int userWidth, userHeight;
+        float scale;
+        int width, height;
+    };
     const Row rows[] = {
         { 1920, 1080, 1.0f, 1035, 770 },
         { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691 },
         { 1280, 720, 720.0f * 0.9f / 770.0f, 871, 648 },
         { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
         { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
-        { 100, 80, 0.1f, 104, 77 },                        // never below a tenth
+        { 100, 80, 0.1f, 104, 77 },                      // never below a tenth
     };
     for (const auto& r : rows)
     {
@@ -130,8 +135,7 @@ TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)
 namespace
 {
 struct TipPanel : juce::Component, juce::SettableTooltipClient
-{
-};
+{};
 
 juce::Slider& makeSlider (juce::Slider& slider, double value, const juce::String& suffix = {})
 {
@@ -164,15 +168,19 @@ TEST (HelpLine, ShowsTheNearestHelpTextAndTheValueOfTheNearestSlider)
     makeSlider (sliderInEmptyPanel, 3.0);
     emptyPanel.addChildComponent (sliderInEmptyPanel);
 
-    struct Case { juce::Component* under; const char* expected; };
+    struct Case
+    {
+        juce::Component* under;
+        const char* expected;
+    };
     const Case cases[] = {
         { &tippedSlider, "(Rate) How fast : 2.5 Hz" },
-        { &insideSlider, "(Rate) How fast : 2.5 Hz" },           // a part of a slider
-        { &plainSlider, "(Panel) Whole panel : 1.0" },           // the slider lies below the help text
+        { &insideSlider, "(Rate) How fast : 2.5 Hz" },                 // a part of a slider
+        { &plainSlider, "(Panel) Whole panel : 1.0" },                 // the slider lies below the help text
         { &buttonInSlider, "(Inner) A button inside a slider : 4.0" }, // ... or above it
         { &button, "(Switch) On or off" },
         { &combo, "(# Voices) Number of active voices" },
-        { &sliderInEmptyPanel, "" },                              // a slider without any help text
+        { &sliderInEmptyPanel, "" }, // a slider without any help text
         { &plain, "" },
     };
     for (const auto& c : cases)
@@ -214,7 +222,8 @@ TEST (HelpLine, FollowsTheMouseOverTheEditor)
     input.moveTo (gain);
     EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isNotEmpty(); }));
     input.moveTo (editor.getFooter(), editor.getFooter().getVersionLabel().getBounds().getCentre().toFloat());
-    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isEmpty(); })) << "over the version caption: " << helpLine.getText();
+    EXPECT_TRUE (waitUntil ([&] { return helpLine.getText().isEmpty(); }))
+        << "over the version caption: " << helpLine.getText();
 }
 
 namespace

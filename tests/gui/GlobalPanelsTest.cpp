@@ -83,20 +83,28 @@ TEST_F (Panels, EveryControlIsBoundToItsParameterOrDestination)
         std::set<int> destinations;
     };
     const Case cases[] = {
-        { "global", [] (Params& p) { return std::make_unique<GlobalComponent> (p); },
-          { "stereoSpread_", "distortion_", "portamento_" }, {} },
-        { "filter A", [] (Params& p) { return std::make_unique<FilterComponent> (p, 0); },
-          { "shapeMode_A", "cutoff_A", "q_A" }, { destFilterCutA, destFilterQA } },
-        { "filter B", [] (Params& p) { return std::make_unique<FilterComponent> (p, 1); },
-          { "shapeMode_B", "cutoff_B", "q_B" }, { destFilterCutB, destFilterQB } },
-        { "zavrin", [] (Params& p) { return std::make_unique<ZavrinComponent> (p); },
+        { "global",
+          [] (Params& p) { return std::make_unique<GlobalComponent> (p); },
+          { "stereoSpread_", "distortion_", "portamento_" },
+          {} },
+        { "filter A",
+          [] (Params& p) { return std::make_unique<FilterComponent> (p, 0); },
+          { "shapeMode_A", "cutoff_A", "q_A" },
+          { destFilterCutA, destFilterQA } },
+        { "filter B",
+          [] (Params& p) { return std::make_unique<FilterComponent> (p, 1); },
+          { "shapeMode_B", "cutoff_B", "q_B" },
+          { destFilterCutB, destFilterQB } },
+        { "zavrin",
+          [] (Params& p) { return std::make_unique<ZavrinComponent> (p); },
           { "zavrinMode_", "zavrinContinuous_", "zavrinAngle_", "zavrinAB_", "zavrinBA_" },
           { destZavrinAngle, destZavrinAB, destZavrinBA } },
-        { "modulation pages", [] (Params& p) { return std::make_unique<ModulationComponent> (p); },
-          { "lfoMode_1", "lfoSync_1", "lfoFreqHz_1", "lfoFreqSync_1", "lfoRetrig_1", "lfoPhaseOffset_1",
-            "lfoMode_2", "lfoSync_2", "lfoFreqHz_2", "lfoFreqSync_2", "lfoRetrig_2", "lfoPhaseOffset_2",
-            "envLegato_1", "envAttack_1", "envDecay_1", "envSustain_1", "envRelease_1", "envReps_1",
-            "envLegato_2", "envAttack_2", "envDecay_2", "envSustain_2", "envRelease_2", "envReps_2" },
+        { "modulation pages",
+          [] (Params& p) { return std::make_unique<ModulationComponent> (p); },
+          { "lfoMode_1",   "lfoSync_1",   "lfoFreqHz_1", "lfoFreqSync_1", "lfoRetrig_1",  "lfoPhaseOffset_1",
+            "lfoMode_2",   "lfoSync_2",   "lfoFreqHz_2", "lfoFreqSync_2", "lfoRetrig_2",  "lfoPhaseOffset_2",
+            "envLegato_1", "envAttack_1", "envDecay_1",  "envSustain_1",  "envRelease_1", "envReps_1",
+            "envLegato_2", "envAttack_2", "envDecay_2",  "envSustain_2",  "envRelease_2", "envReps_2" },
           { destLfoRate1, destLfoRate2 } },
     };
 
@@ -146,11 +154,13 @@ TEST_F (Panels, ZavrinShowsTheRowsOfItsMode)
         {
             mode.setValueNotifyingHost (mode.convertTo0to1 ((float) c.mode));
         }
-        for (auto* beamControl : { (juce::Component*) &panel->getAngleSlider(), (juce::Component*) &panel->getAngleModButton(),
-                                   (juce::Component*) &panel->getContinuousToggle() })
+        for (auto* beamControl :
+             { (juce::Component*) &panel->getAngleSlider(), (juce::Component*) &panel->getAngleModButton(),
+               (juce::Component*) &panel->getContinuousToggle() })
             EXPECT_EQ (visible (*beamControl), c.beam);
-        for (auto* crossControl : { (juce::Component*) &panel->getAbSlider(), (juce::Component*) &panel->getBaSlider(),
-                                    (juce::Component*) &panel->getAbModButton(), (juce::Component*) &panel->getBaModButton() })
+        for (auto* crossControl :
+             { (juce::Component*) &panel->getAbSlider(), (juce::Component*) &panel->getBaSlider(),
+               (juce::Component*) &panel->getAbModButton(), (juce::Component*) &panel->getBaModButton() })
             EXPECT_EQ (visible (*crossControl), c.cross);
         EXPECT_TRUE (visible (panel->getModeRadio()));
     }
@@ -252,7 +262,8 @@ TEST_F (Panels, Pictures)
     filter.setBounds (0, 0, 195, 125);
     zavrin.setBounds (135, 135, 223, 148);
     modulation.setBounds (5, 290, 353, 168);
-    for (auto* panel : { (juce::Component*) &global, (juce::Component*) &filter, (juce::Component*) &zavrin, (juce::Component*) &modulation })
+    for (auto* panel : { (juce::Component*) &global, (juce::Component*) &filter, (juce::Component*) &zavrin,
+                         (juce::Component*) &modulation })
         board.addAndMakeVisible (panel);
     board.setBounds (0, 0, 370, 470);
     WidgetWindow window (board, 370, 470);

@@ -15,8 +15,16 @@ struct RecordingComponent : juce::Component
     juce::Point<float> lastDown, lastUp;
     float lastWheelY = 0.0f;
 
-    void mouseDown (const juce::MouseEvent& e) override { ++downs; lastDown = e.position; }
-    void mouseUp (const juce::MouseEvent& e) override { ++ups; lastUp = e.position; }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        ++downs;
+        lastDown = e.position;
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        ++ups;
+        lastUp = e.position;
+    }
     void mouseDrag (const juce::MouseEvent& e) override { dragPositions.add (e.position); }
     void mouseDoubleClick (const juce::MouseEvent&) override { ++doubleClicks; }
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
@@ -110,12 +118,11 @@ TEST (Harness, ScreenCaptureIncludesOpenGLContent)
 
     const auto area = view.getScreenBounds();
     juce::Image shot;
-    const bool seen = waitUntil ([&]
-                                 {
-                                     view.context.triggerRepaint();
-                                     shot = XScreen::capture (area);
-                                     return shot.isValid() && coloursNear (shot.getPixelAt (80, 60), juce::Colour (0xff20c060));
-                                 });
+    const bool seen = waitUntil ([&] {
+        view.context.triggerRepaint();
+        shot = XScreen::capture (area);
+        return shot.isValid() && coloursNear (shot.getPixelAt (80, 60), juce::Colour (0xff20c060));
+    });
     if (! seen)
         saveForInspection (XScreen::capture(), "ScreenCaptureIncludesOpenGLContent");
     EXPECT_TRUE (seen);

@@ -74,9 +74,10 @@ protected:
         for (const auto& [category, name, gain] : presetFiles)
             writePreset (root, category, name, gain);
 
-        PresetManager::setDefaultLocation (root, [this] (const juce::String& title, const juce::String& message)
-                                           { warnings.add (title + ": " + message); },
-                                           false);
+        PresetManager::setDefaultLocation (
+            root,
+            [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); },
+            false);
         shown = std::make_unique<EditorOnScreen>();
         ASSERT_TRUE (shown->waitUntilShowing());
         input = std::make_unique<PeerInput> (*shown->editor);
@@ -88,7 +89,8 @@ protected:
         shown.reset();
         pumpMessages (50); // questions closed with the browser go away
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        PresetManager::setDefaultLocation (home.getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
+        PresetManager::setDefaultLocation (
+            home.getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
         root.deleteRecursively();
     }
 
@@ -127,7 +129,9 @@ protected:
 
     juce::AlertWindow* waitForQuestion()
     {
-        waitUntil ([this] { return browser().getOpenQuestion() != nullptr && browser().getOpenQuestion()->isShowing(); }, 5000);
+        waitUntil (
+            [this] { return browser().getOpenQuestion() != nullptr && browser().getOpenQuestion()->isShowing(); },
+            5000);
         return browser().getOpenQuestion();
     }
 
@@ -141,7 +145,8 @@ protected:
             case Answer::confirm:
             case Answer::cancel:
             {
-                auto* button = questionButton (*question, how == Answer::confirm ? confirmText : juce::String ("Cancel"));
+                auto* button = questionButton (*question,
+                                               how == Answer::confirm ? confirmText : juce::String ("Cancel"));
                 ASSERT_NE (button, nullptr);
                 PeerInput (*question).click (*button);
                 break;
@@ -149,9 +154,7 @@ protected:
             case Answer::escape:
                 question->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
                 break;
-            case Answer::closeBox:
-                question->getPeer()->handleUserClosingWindow();
-                break;
+            case Answer::closeBox: question->getPeer()->handleUserClosingWindow(); break;
         }
         EXPECT_TRUE (waitUntil ([this] { return browser().getOpenQuestion() == nullptr; }, 5000));
         pumpMessages (50);
@@ -163,8 +166,9 @@ protected:
         const char* name;
         float gain;
     };
-    const std::vector<PresetFile> presetFiles { { "Bass", "Deep", -20.0f }, { "Bass", "Acid", -21.0f }, { "Bass", "Sub", -22.0f },
-                                                { "Keys", "Init", -30.0f }, { "User", "Init", -40.0f }, { "User", "pad", -41.0f } };
+    const std::vector<PresetFile> presetFiles { { "Bass", "Deep", -20.0f }, { "Bass", "Acid", -21.0f },
+                                                { "Bass", "Sub", -22.0f },  { "Keys", "Init", -30.0f },
+                                                { "User", "Init", -40.0f }, { "User", "pad", -41.0f } };
 
     juce::File root;
     juce::StringArray warnings;
@@ -228,8 +232,9 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
         float expectedGain;
     };
     // From "Init", which is not in "Bass": ">" starts at the first.
-    const Row rows[] = { { Step::next, "Acid", -21.0f },   { Step::next, "Deep", -20.0f },    { Step::next, "Sub", -22.0f },
-                         { Step::next, "Acid", -21.0f },   { Step::previous, "Sub", -22.0f }, { Step::previous, "Deep", -20.0f } };
+    const Row rows[] = { { Step::next, "Acid", -21.0f },    { Step::next, "Deep", -20.0f },
+                         { Step::next, "Sub", -22.0f },     { Step::next, "Acid", -21.0f },
+                         { Step::previous, "Sub", -22.0f }, { Step::previous, "Deep", -20.0f } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.expected);
@@ -264,7 +269,9 @@ TEST_F (HeaderPresets, SavesWithTheExtensionAndNeverOverwritesUnasked)
         const char* typed;
         const char* saved;
     };
-    const NewName newNames[] = { { "Lead", "Lead" }, { "Bass v1.2", "Bass v1.2" }, { "Warm.QUORVANEPRESET", "Warm" },
+    const NewName newNames[] = { { "Lead", "Lead" },
+                                 { "Bass v1.2", "Bass v1.2" },
+                                 { "Warm.QUORVANEPRESET", "Warm" },
                                  { "Glass.quorvanePreset", "Glass" } };
     for (const auto& n : newNames)
     {
@@ -412,7 +419,8 @@ juce::FileChooserDialogBox* openSaveDialog()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); dialog != nullptr && dialog->isShowing())
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
+            dialog != nullptr && dialog->isShowing())
             return dialog;
     return nullptr;
 }
@@ -434,11 +442,11 @@ TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
     EXPECT_TRUE (files->isSaveMode());
 
     files->setFileName ("Fresh");
-    auto* saveButton = [dialog]() -> juce::Button*
-    {
+    auto* saveButton = [dialog]() -> juce::Button* {
         for (auto* child : dialog->getChildren())
             for (auto* inner : child->getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*> (inner); button != nullptr && button->getButtonText() == "Save")
+                if (auto* button = dynamic_cast<juce::TextButton*> (inner);
+                    button != nullptr && button->getButtonText() == "Save")
                     return button;
         return nullptr;
     }();

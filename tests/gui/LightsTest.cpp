@@ -20,7 +20,8 @@ bool premultipliedNear (juce::Colour a, juce::Colour b, int tolerance)
 {
     const auto pa = a.getPixelARGB(), pb = b.getPixelARGB();
     return std::abs (pa.getAlpha() - pb.getAlpha()) <= tolerance && std::abs (pa.getRed() - pb.getRed()) <= tolerance
-           && std::abs (pa.getGreen() - pb.getGreen()) <= tolerance && std::abs (pa.getBlue() - pb.getBlue()) <= tolerance;
+           && std::abs (pa.getGreen() - pb.getGreen()) <= tolerance
+           && std::abs (pa.getBlue() - pb.getBlue()) <= tolerance;
 }
 
 class LightsTest : public ::testing::Test
@@ -57,8 +58,7 @@ TEST_F (LightsTest, ChaseRunsWhileTheSourceRendersAndStopsWhenItDoesNot)
 
         render (s);
         std::vector<int> steps;
-        EXPECT_TRUE (waitUntil ([&]
-        {
+        EXPECT_TRUE (waitUntil ([&] {
             if (lights.isActive() && (steps.empty() || steps.back() != lights.getCurrentLight()))
                 steps.push_back (lights.getCurrentLight());
             return steps.size() >= firstSteps[s].size();
@@ -98,7 +98,8 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
     const float opacity = lights.getBrightness (current);
     EXPECT_GT (opacity, 0.95f);
 
-    const auto whole = juce::ImageFileFormat::loadFrom (BinaryData::light0_0_png, (size_t) BinaryData::light0_0_pngSize);
+    const auto whole = juce::ImageFileFormat::loadFrom (BinaryData::light0_0_png,
+                                                        (size_t) BinaryData::light0_0_pngSize);
     juce::Image expected (juce::Image::ARGB, panelWidth, panelHeight, true);
     {
         juce::Graphics g (expected);
@@ -117,6 +118,7 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
         }
     EXPECT_GT (lit, compared / 50);
     // Nothing outside the running light's area.
-    EXPECT_EQ (drawn.getPixelAt (area.getX() > 2 ? 1 : panelWidth - 2, area.getY() > 2 ? 1 : panelHeight - 2).getAlpha(), 0);
+    EXPECT_EQ (
+        drawn.getPixelAt (area.getX() > 2 ? 1 : panelWidth - 2, area.getY() > 2 ? 1 : panelHeight - 2).getAlpha(), 0);
     saveForInspection (drawn, "lights-I");
 }

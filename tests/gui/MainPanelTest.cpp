@@ -110,7 +110,11 @@ TEST (MainPanel, LaysOutItsChildrenFromItsSizeAndTheScale)
     auto& main = editor.getMainPanel();
 
     using Rect = juce::Rectangle<int>;
-    struct Child { const char* name; std::function<Rect()> bounds; };
+    struct Child
+    {
+        const char* name;
+        std::function<Rect()> bounds;
+    };
     const Child children[] = {
         { "source selector", [&] { return main.getSourceSelect().getBounds(); } },
         { "filter selector", [&] { return main.getFilterSelect().getBounds(); } },
@@ -127,28 +131,69 @@ TEST (MainPanel, LaysOutItsChildrenFromItsSizeAndTheScale)
         { "map frame (hidden)", [&] { return main.getMapFrame().getBounds(); } },
         { "source panel II", [&] { return main.getSourcePanel (1).getBounds(); } },
     };
-    struct Scale { int editorWidth, editorHeight; std::vector<Rect> expected; };
+    struct Scale
+    {
+        int editorWidth, editorHeight;
+        std::vector<Rect> expected;
+    };
     const Scale scales[] = {
-        { 1035, 770, { { 400, 30, 44, 22 }, { 592, 30, 44, 22 }, { 401, 56, 18, 18 }, { 423, 56, 18, 18 },
-                       { 593, 56, 18, 18 }, { 615, 56, 18, 18 }, { 651, 26, 195, 125 }, { 656, 29, 26, 65 },
-                       { 859, 26, 150, 125 }, { 786, 351, 223, 148 }, { 655, 491, 353, 168 },
-                       { 390, 687, 254, 156 }, { 384, 677, 264, 174 }, { 0, 0, 1035, 690 } } },
+        { 1035,
+          770,
+          { { 400, 30, 44, 22 },
+            { 592, 30, 44, 22 },
+            { 401, 56, 18, 18 },
+            { 423, 56, 18, 18 },
+            { 593, 56, 18, 18 },
+            { 615, 56, 18, 18 },
+            { 651, 26, 195, 125 },
+            { 656, 29, 26, 65 },
+            { 859, 26, 150, 125 },
+            { 786, 351, 223, 148 },
+            { 655, 491, 353, 168 },
+            { 390, 687, 254, 156 },
+            { 384, 677, 264, 174 },
+            { 0, 0, 1035, 690 } } },
         // 929 x 691 (a 1366 x 768 display): the scale 691 / 770.
-        { 929, 691, { { 359, 27, 38, 20 }, { 533, 27, 38, 20 }, { 360, 51, 15, 15 }, { 379, 51, 15, 15 },
-                      { 534, 51, 15, 15 }, { 553, 51, 15, 15 }, { 584, 24, 175, 112 }, { 589, 26, 23, 58 },
-                      { 771, 24, 135, 112 }, { 706, 315, 200, 132 }, { 588, 440, 317, 150 },
-                      { 350, 616, 228, 138 }, { 344, 606, 238, 156 }, { 0, 0, 929, 619 } } },
+        { 929,
+          691,
+          { { 359, 27, 38, 20 },
+            { 533, 27, 38, 20 },
+            { 360, 51, 15, 15 },
+            { 379, 51, 15, 15 },
+            { 534, 51, 15, 15 },
+            { 553, 51, 15, 15 },
+            { 584, 24, 175, 112 },
+            { 589, 26, 23, 58 },
+            { 771, 24, 135, 112 },
+            { 706, 315, 200, 132 },
+            { 588, 440, 317, 150 },
+            { 350, 616, 228, 138 },
+            { 344, 606, 238, 156 },
+            { 0, 0, 929, 619 } } },
         // Half the base size: the slim selectors' buttons are 9 pixels wide, 2 apart.
-        { 518, 385, { { 201, 15, 23, 11 }, { 296, 15, 23, 11 }, { 201, 28, 9, 9 }, { 213, 28, 9, 9 },
-                      { 296, 28, 9, 9 }, { 308, 28, 9, 9 }, { 326, 13, 97, 62 }, { 329, 14, 13, 32 },
-                      { 430, 13, 75, 62 }, { 394, 175, 111, 74 }, { 328, 245, 176, 84 },
-                      { 196, 343, 127, 76 }, { 192, 337, 133, 87 }, { 0, 0, 518, 345 } } },
+        { 518,
+          385,
+          { { 201, 15, 23, 11 },
+            { 296, 15, 23, 11 },
+            { 201, 28, 9, 9 },
+            { 213, 28, 9, 9 },
+            { 296, 28, 9, 9 },
+            { 308, 28, 9, 9 },
+            { 326, 13, 97, 62 },
+            { 329, 14, 13, 32 },
+            { 430, 13, 75, 62 },
+            { 394, 175, 111, 74 },
+            { 328, 245, 176, 84 },
+            { 196, 343, 127, 76 },
+            { 192, 337, 133, 87 },
+            { 0, 0, 518, 345 } } },
     };
     for (const auto& scale : scales)
     {
         editor.setSize (scale.editorWidth, scale.editorHeight);
         for (size_t i = 0; i < std::size (children); ++i)
-            EXPECT_EQ (children[i].bounds(), scale.expected[i]) << children[i].name << " at " << scale.editorWidth << "x" << scale.editorHeight;
+            EXPECT_EQ (children[i].bounds(), scale.expected[i])
+                << children[i].name << " at " << scale.editorWidth << "x" << scale.editorHeight;
 
         // The captions sit beside their selectors, the wave view on the shown display area.
         const auto sourceSelect = main.getSourceSelect().getBounds();
@@ -172,9 +217,11 @@ TEST (MainPanel, SelectorsShowOnePageAndSwitchesReachTheirParameters)
     auto& hub = shown.processor.params;
     PeerInput input (main);
 
-    struct Pages { int source, filter; };
-    const auto expectPages = [&] (Pages expected, const char* after)
+    struct Pages
     {
+        int source, filter;
+    };
+    const auto expectPages = [&] (Pages expected, const char* after) {
         EXPECT_EQ (main.getActiveSource(), expected.source) << after;
         EXPECT_EQ (hub.activeDisplay.load(), expected.source) << after;
         EXPECT_EQ (main.getSourceSelect().getSelectedIndex(), expected.source) << after;
@@ -185,14 +232,22 @@ TEST (MainPanel, SelectorsShowOnePageAndSwitchesReachTheirParameters)
         EXPECT_EQ (main.getFilterPanel (0).isVisible(), expected.filter == 0) << after;
         EXPECT_EQ (main.getFilterPanel (1).isVisible(), expected.filter == 1) << after;
         // Only the shown source renders its display, and the view lies on top of its page.
-        EXPECT_EQ (hub.synthParams.sources[0].isRenderingActive(), expected.source == 0 && hub.sourceEnabled[0]) << after;
-        EXPECT_EQ (hub.synthParams.sources[1].isRenderingActive(), expected.source == 1 && hub.sourceEnabled[1]) << after;
+        EXPECT_EQ (hub.synthParams.sources[0].isRenderingActive(), expected.source == 0 && hub.sourceEnabled[0])
+            << after;
+        EXPECT_EQ (hub.synthParams.sources[1].isRenderingActive(), expected.source == 1 && hub.sourceEnabled[1])
+            << after;
         auto& area = main.getSourcePanel (expected.source).waveDisplayArea;
         EXPECT_EQ (main.getWaveView().getBounds(), main.getLocalArea (&area, area.getLocalBounds())) << after;
         EXPECT_EQ (main.getChildren().getLast(), &main.getWaveView()) << after;
     };
 
-    struct Click { ControlRadioSlim& selector; int button; Pages expected; const char* name; };
+    struct Click
+    {
+        ControlRadioSlim& selector;
+        int button;
+        Pages expected;
+        const char* name;
+    };
     const Click clicks[] = {
         { main.getSourceSelect(), 0, { 0, 0 }, "I while I is shown" },
         { main.getSourceSelect(), 1, { 1, 0 }, "II" },
@@ -210,10 +265,16 @@ TEST (MainPanel, SelectorsShowOnePageAndSwitchesReachTheirParameters)
     }
 
     // Each switch flips its own parameter; the shown source's display follows its switch.
-    struct Switch { ControlToggle& toggle; const char* id; };
+    struct Switch
+    {
+        ControlToggle& toggle;
+        const char* id;
+    };
     const Switch switches[] = {
-        { main.getSourceEnable (0), "enabledSource_I" },  { main.getSourceEnable (1), "enabledSource_II" },
-        { main.getFilterEnable (0), "filterEnabled_A" }, { main.getFilterEnable (1), "filterEnabled_B" },
+        { main.getSourceEnable (0), "enabledSource_I" },
+        { main.getSourceEnable (1), "enabledSource_II" },
+        { main.getFilterEnable (0), "filterEnabled_A" },
+        { main.getFilterEnable (1), "filterEnabled_B" },
     };
     for (const auto& s : switches)
     {
@@ -260,8 +321,19 @@ TEST (MainPanel, MapSlidesInAndOutOnItsEventsAndKeepsTheSelection)
     PeerInput input (main);
     constexpr int up = 519, down = 687; // at the base size
 
-    enum class Event { pressCutoff, pressResonance, pressClose, restoreResonanceB };
-    enum class Motion { none, slideIn, slideOut };
+    enum class Event
+    {
+        pressCutoff,
+        pressResonance,
+        pressClose,
+        restoreResonanceB
+    };
+    enum class Motion
+    {
+        none,
+        slideIn,
+        slideOut
+    };
     struct Step
     {
         const char* name;
@@ -275,9 +347,11 @@ TEST (MainPanel, MapSlidesInAndOutOnItsEventsAndKeepsTheSelection)
         { "cutoff A opens the map", Event::pressCutoff, Motion::slideIn, true, destFilterCutA, 0 },
         { "resonance A switches the open map", Event::pressResonance, Motion::none, true, destFilterQA, 1 },
         { "resonance A again closes it", Event::pressResonance, Motion::slideOut, false, destFilterQA, -1 },
-        { "a state restore only refreshes the hidden map", Event::restoreResonanceB, Motion::none, false, destFilterQB, -1 },
+        { "a state restore only refreshes the hidden map", Event::restoreResonanceB, Motion::none, false, destFilterQB,
+          -1 },
         { "cutoff A opens it again", Event::pressCutoff, Motion::slideIn, true, destFilterCutA, 0 },
-        { "a state restore only refreshes the open map", Event::restoreResonanceB, Motion::none, true, destFilterQB, 0 },
+        { "a state restore only refreshes the open map", Event::restoreResonanceB, Motion::none, true, destFilterQB,
+          0 },
         { "the X button closes it", Event::pressClose, Motion::slideOut, false, destFilterQB, -1 },
     };
 
@@ -326,8 +400,7 @@ TEST (MainPanel, MapSlideTurnsBackFromWhereTheMapIs)
     // Half-way up, the same destination again sends the map back down from there.
     MapMoves moves (map);
     int turnedAt = -1;
-    moves.onMove = [&]
-    {
+    moves.onMove = [&] {
         if (moves.ys.size() == 5)
         {
             turnedAt = moves.ys.back();
@@ -381,14 +454,12 @@ TEST (MainPanel, PictureOfTheWholeEditor)
     ASSERT_TRUE (shown.waitUntilShowing());
     auto& editor = *shown.editor;
     auto& main = editor.getMainPanel();
-    const auto capture = [&]
-    {
+    const auto capture = [&] {
         editor.getPeer()->performAnyPendingRepaintsNow();
         pumpMessages (100);
         return XScreen::capture (editor.getScreenBounds());
     };
-    const auto brightIn = [&] (const juce::Image& picture, juce::Rectangle<int> area)
-    {
+    const auto brightIn = [&] (const juce::Image& picture, juce::Rectangle<int> area) {
         int bright = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
@@ -417,7 +488,9 @@ TEST (MainPanel, PictureOfTheWholeEditor)
     const auto selectedButton = main.getSourceSelect().getButtonBounds (1) + main.getSourceSelect().getPosition();
     for (int y = selectedButton.getY(); y < selectedButton.getBottom(); ++y)
         for (int x = selectedButton.getX(); x < selectedButton.getRight(); ++x)
-            inSourceIIColour += coloursNear (picture.getPixelAt (x, y + main.getY()), Constants::SOURCE_II_COLOR, 40) ? 1 : 0;
+            inSourceIIColour += coloursNear (picture.getPixelAt (x, y + main.getY()), Constants::SOURCE_II_COLOR, 40)
+                                    ? 1
+                                    : 0;
     EXPECT_GT (inSourceIIColour, 5) << "the selected II in source II's colour";
     EXPECT_GT (brightIn (picture, main.getModMap().getBounds().withHeight (30)), 20) << "the map's title";
 }

@@ -42,7 +42,10 @@ protected:
     ModulatorParams& modulators() { return processor.params.modulatorParams; }
 
     // As a person's drag or typing does: the box reports the change.
-    void moveBox (int source, double value) { map->getAmountBox (source).getSlider().setValue (value, juce::sendNotificationSync); }
+    void moveBox (int source, double value)
+    {
+        map->getAmountBox (source).getSlider().setValue (value, juce::sendNotificationSync);
+    }
 
     ModulationTable::Entries entries (int source) { return *modulators().tables[(size_t) source].snapshot(); }
 

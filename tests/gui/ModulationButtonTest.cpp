@@ -16,7 +16,10 @@ const juce::Colour accent { 0xffff8000 };
 
 struct DisplayRequests : ModulatorParams::ModSelectListener
 {
-    void modDisplayRequested (DestinationType destination, bool show) override { requests.push_back ({ destination, show }); }
+    void modDisplayRequested (DestinationType destination, bool show) override
+    {
+        requests.push_back ({ destination, show });
+    }
     std::vector<std::pair<DestinationType, bool>> requests;
 };
 
@@ -78,7 +81,9 @@ TEST (ModButton, ClickSelectsOnlyItselfAndAgainSelectsNone)
 
     // Every click asks to show its destination, also the one that deselects.
     using Request = std::pair<DestinationType, bool>;
-    EXPECT_EQ (listener.requests, std::vector<Request> ({ { destGain, true }, { destPan, true }, { destPan, true }, { destPitch, true } }));
+    EXPECT_EQ (
+        listener.requests,
+        std::vector<Request> ({ { destGain, true }, { destPan, true }, { destPan, true }, { destPitch, true } }));
     EXPECT_EQ (params.selectedDestination.load(), destPitch);
 
     ModButton::deselectAll (params);
@@ -186,5 +191,6 @@ TEST (ModButton, TooSmallACircleDrawsNothing)
     button.setSize (2, 20);
     WidgetWindow window (button, 10, 20);
     const auto image = window.snapshot();
-    EXPECT_FALSE (anyPixel (image, { 0, 0, 2, 20 }, [] (juce::Colour c) { return ! coloursNear (c, juce::Colours::black, 0); }));
+    EXPECT_FALSE (
+        anyPixel (image, { 0, 0, 2, 20 }, [] (juce::Colour c) { return ! coloursNear (c, juce::Colours::black, 0); }));
 }

@@ -84,12 +84,10 @@ TEST (RadioBinding, ValueToIndex)
         int index;
     };
     const Case cases[] = {
-        { "mode", 2.0f, 2, 1 },   // a third choice on two buttons
-        { "steps", 2.5f, 8, 2 },  // halves to the even neighbour
-        { "steps", 1.5f, 8, 2 },
-        { "steps", 0.5f, 8, 0 },
-        { "steps", 3.0f, 8, 3 },
-        { "smooth", 0.9f, 4, 0 }, // no steps: always the first
+        { "mode", 2.0f, 2, 1 },  // a third choice on two buttons
+        { "steps", 2.5f, 8, 2 }, // halves to the even neighbour
+        { "steps", 1.5f, 8, 2 }, { "steps", 0.5f, 8, 0 },
+        { "steps", 3.0f, 8, 3 }, { "smooth", 0.9f, 4, 0 }, // no steps: always the first
         { "mode", 1.0f, 0, 0 },
     };
     for (const auto& c : cases)
@@ -155,7 +153,8 @@ TEST (SlimRadio, SlicesLeaveTheGapsAtTheFarEnd)
         radio.setSize (c.width, 26);
         for (int j = 0; j < c.buttons; ++j)
         {
-            EXPECT_EQ (radio.getButtonBounds (j), juce::Rectangle<int> (c.lefts[(size_t) j], 0, c.sliceWidth, 26)) << c.buttons << " buttons, " << j;
+            EXPECT_EQ (radio.getButtonBounds (j), juce::Rectangle<int> (c.lefts[(size_t) j], 0, c.sliceWidth, 26))
+                << c.buttons << " buttons, " << j;
         }
     }
 
@@ -228,15 +227,16 @@ TEST (SegmentedRadio, SelectedSegmentOutlinedInTheAccentOthersInGrey)
 
     // The outline's top line runs 3 units below the top, 0.78 pixels wide.
     const juce::Colour fill (0xff171a1c), grey (0xff6f7a82);
-    const auto topLine = [&image] (juce::Rectangle<int> segment, juce::Colour base, juce::Colour colour)
-    {
-        return anyPixel (image, { segment.getCentreX(), 1, 1, 5 }, [=] (juce::Colour c) { return leansTowards (c, base, colour); });
+    const auto topLine = [&image] (juce::Rectangle<int> segment, juce::Colour base, juce::Colour colour) {
+        return anyPixel (image, { segment.getCentreX(), 1, 1, 5 },
+                         [=] (juce::Colour c) { return leansTowards (c, base, colour); });
     };
     EXPECT_TRUE (topLine (radio.getButtonBounds (1), fill, accent));
     EXPECT_TRUE (topLine (radio.getButtonBounds (0), fill, grey));
     EXPECT_TRUE (topLine (radio.getButtonBounds (2), fill, grey));
     EXPECT_FALSE (topLine (radio.getButtonBounds (0), fill, accent));
-    EXPECT_TRUE (coloursNear (image.getPixelAt (radio.getButtonBounds (0).getCentreX(), 13), fill, 6)) << "the segment's fill";
+    EXPECT_TRUE (coloursNear (image.getPixelAt (radio.getButtonBounds (0).getCentreX(), 13), fill, 6))
+        << "the segment's fill";
 }
 
 TEST (SegmentedRadio, IconsTakeTheAccentWhenSelectedAndGreyOtherwise)
@@ -252,8 +252,7 @@ TEST (SegmentedRadio, IconsTakeTheAccentWhenSelectedAndGreyOtherwise)
     EXPECT_EQ (radio.getButton (2)->getButtonText(), "Broken") << "no usable SVG: the text stays";
 
     const auto iconArea = [&radio] (int j) { return radio.getButtonBounds (j).reduced (12, 10); };
-    const auto showsIn = [&] (int j, juce::Colour colour)
-    {
+    const auto showsIn = [&] (int j, juce::Colour colour) {
         return anyPixel (window.snapshot(), iconArea (j), [=] (juce::Colour c) { return coloursNear (c, colour, 30); });
     };
     EXPECT_TRUE (showsIn (0, accent));
@@ -270,7 +269,8 @@ TEST (CursorModeRadio, ShortWordsAboveInTheNarrowRowAndBracketsAroundTheSelected
 {
     CursorModeRadio radio;
     juce::Array<int> reported;
-    radio.setupCommon ({ "PARTICLE", "POTENTIAL", "DRAW", "WAVE" }, 1, {}, [&reported] (int index) { reported.add (index); });
+    radio.setupCommon ({ "PARTICLE", "POTENTIAL", "DRAW", "WAVE" }, 1, {},
+                       [&reported] (int index) { reported.add (index); });
     radio.setAccent (accent);
     radio.setSize (200, 100);
     WidgetWindow window (radio, 220, 110);
@@ -281,8 +281,7 @@ TEST (CursorModeRadio, ShortWordsAboveInTheNarrowRowAndBracketsAroundTheSelected
     EXPECT_EQ (radio.getButtonBounds (0), juce::Rectangle<int> (24, 54 + 4, 76, 34));
     EXPECT_EQ (radio.getButtonBounds (1), juce::Rectangle<int> (100, 54 + 4, 76, 34));
 
-    const auto bracketed = [&window, &radio] (int j)
-    {
+    const auto bracketed = [&window, &radio] (int j) {
         const auto image = window.snapshot();
         const auto b = radio.getButtonBounds (j);
         // Above the word: only the brackets' top arms.

@@ -39,8 +39,7 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     deliverPostedMessages();
     const auto before = stateText();
     auto& radio = panel.getSettingsRadio();
-    const auto shownPages = [&]
-    {
+    const auto shownPages = [&] {
         juce::Array<int> shown;
         for (int i = 0; i < SourceComponent::SettingsViewValues.size(); ++i)
             if (panel.getSettingsPage (i).isVisible())
@@ -50,7 +49,8 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     EXPECT_EQ (shownPages(), juce::Array<int> (SourceComponent::ampView));
     EXPECT_EQ (radio.getSelectedIndex(), SourceComponent::ampView);
 
-    for (const int index : { SourceComponent::warpView, SourceComponent::edgeView, SourceComponent::edgeView, SourceComponent::ampView })
+    for (const int index :
+         { SourceComponent::warpView, SourceComponent::edgeView, SourceComponent::edgeView, SourceComponent::ampView })
     {
         SCOPED_TRACE (index);
         window.click (*radio.getButton (index));
@@ -74,7 +74,8 @@ TEST_F (SourceComponentTest, PictureOfBothPanelsWithTheirLights)
         params.activeDisplay = s;
         params.synthParams.sources[(size_t) s].setOutputLevel (1.0f);
         params.setEditorVisibility (true);
-        EXPECT_TRUE (waitUntil ([&] { return panel.getLights().isActive() && panel.getLights().getCurrentLight() == 1 + 6 * s; }));
+        EXPECT_TRUE (waitUntil (
+            [&] { return panel.getLights().isActive() && panel.getLights().getCurrentLight() == 1 + 6 * s; }));
         EXPECT_TRUE (panel.getMixPage().getToFilterBBox().isVisible());
         pumpMessages (100);
         saveForInspection (window.snapshot(), "source-panel-" + juce::String (s == 0 ? "I" : "II"));

@@ -38,28 +38,56 @@ struct Pages : juce::Component
 struct Binding
 {
     const char* control;
-    std::function<juce::Slider& (Pages&)> slider;
+    std::function<juce::Slider&(Pages&)> slider;
     const char* stem;
-    std::function<ModButton* (Pages&)> modButton;
+    std::function<ModButton*(Pages&)> modButton;
     std::optional<DestinationType> destination;
 };
 
 const std::vector<Binding>& bindings()
 {
     static const std::vector<Binding> table {
-        { "transpose", [] (Pages& p) -> juce::Slider& { return p.general.getTransposeKnob().getSlider(); }, "transpose_",
-          [] (Pages& p) { return &p.general.getTransposeMod(); }, destPitch },
-        { "fine", [] (Pages& p) -> juce::Slider& { return p.general.getFineBox().getSlider(); }, "fineTuning_", nullptr, {} },
+        { "transpose", [] (Pages& p) -> juce::Slider& { return p.general.getTransposeKnob().getSlider(); },
+          "transpose_", [] (Pages& p) { return &p.general.getTransposeMod(); }, destPitch },
+        { "fine",
+          [] (Pages& p) -> juce::Slider& { return p.general.getFineBox().getSlider(); },
+          "fineTuning_",
+          nullptr,
+          {} },
         { "gain", [] (Pages& p) -> juce::Slider& { return p.general.getGainBox().getSlider(); }, "gain_",
           [] (Pages& p) { return &p.general.getGainMod(); }, destGain },
         { "pan", [] (Pages& p) -> juce::Slider& { return p.general.getPanBox().getSlider(); }, "pan_",
           [] (Pages& p) { return &p.general.getPanMod(); }, destPan },
-        { "to filter A", [] (Pages& p) -> juce::Slider& { return p.mix.getToFilterABox().getSlider(); }, "toFilterA_", nullptr, {} },
-        { "to filter B", [] (Pages& p) -> juce::Slider& { return p.mix.getToFilterBBox().getSlider(); }, "toFilterB_", nullptr, {} },
-        { "attack", [] (Pages& p) -> juce::Slider& { return p.mix.getAttackSlider().getSlider(); }, "ampEnvA_", nullptr, {} },
-        { "decay", [] (Pages& p) -> juce::Slider& { return p.mix.getDecaySlider().getSlider(); }, "ampEnvD_", nullptr, {} },
-        { "sustain", [] (Pages& p) -> juce::Slider& { return p.mix.getSustainSlider().getSlider(); }, "ampEnvS_", nullptr, {} },
-        { "release", [] (Pages& p) -> juce::Slider& { return p.mix.getReleaseSlider().getSlider(); }, "ampEnvR_", nullptr, {} },
+        { "to filter A",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getToFilterABox().getSlider(); },
+          "toFilterA_",
+          nullptr,
+          {} },
+        { "to filter B",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getToFilterBBox().getSlider(); },
+          "toFilterB_",
+          nullptr,
+          {} },
+        { "attack",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getAttackSlider().getSlider(); },
+          "ampEnvA_",
+          nullptr,
+          {} },
+        { "decay",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getDecaySlider().getSlider(); },
+          "ampEnvD_",
+          nullptr,
+          {} },
+        { "sustain",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getSustainSlider().getSlider(); },
+          "ampEnvS_",
+          nullptr,
+          {} },
+        { "release",
+          [] (Pages& p) -> juce::Slider& { return p.mix.getReleaseSlider().getSlider(); },
+          "ampEnvR_",
+          nullptr,
+          {} },
     };
     return table;
 }
@@ -117,7 +145,9 @@ TEST_F (SourcePagesTest, FilterBSendFollowsTheRoutingOnBothSourcesFromAnyThread)
 {
     Pages first (params, 0), second (params, 1);
     WidgetWindow window (first, mixWidth, generalHeight + mixHeight);
-    const auto sendBShown = [] (Pages& p) { return p.mix.getToFilterBBox().isVisible() && p.mix.getToFilterBLabel().isVisible(); };
+    const auto sendBShown = [] (Pages& p) {
+        return p.mix.getToFilterBBox().isVisible() && p.mix.getToFilterBLabel().isVisible();
+    };
 
     // Hidden until the routing's callbacks first run.
     EXPECT_FALSE (sendBShown (first));

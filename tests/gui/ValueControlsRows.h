@@ -24,9 +24,18 @@ inline int scaled (int base)
 }
 
 // The palette carries alpha 0: panels make their accents opaque.
-inline juce::Colour sourceI() { return Constants::SOURCE_I_COLOR.withAlpha (1.0f); }
-inline juce::Colour sourceII() { return Constants::SOURCE_II_COLOR.withAlpha (1.0f); }
-inline juce::Colour lcd() { return Constants::LCD_TINT.withAlpha (1.0f); }
+inline juce::Colour sourceI()
+{
+    return Constants::SOURCE_I_COLOR.withAlpha (1.0f);
+}
+inline juce::Colour sourceII()
+{
+    return Constants::SOURCE_II_COLOR.withAlpha (1.0f);
+}
+inline juce::Colour lcd()
+{
+    return Constants::LCD_TINT.withAlpha (1.0f);
+}
 
 inline void setRangeAndValue (juce::Slider& slider, double minimum, double maximum, double interval, double value)
 {

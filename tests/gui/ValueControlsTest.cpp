@@ -18,9 +18,9 @@ namespace
 // The real parameters the widgets bind to, one of each kind a panel binds.
 namespace P
 {
-const juce::String level = "mainGain_";     // float -70 .. 10 dB, default -12, "-12.0 dB"
-const juce::String steps = "envReps_1";     // int 0 .. 17, default 0
-const juce::String shape = "activeVoices_"; // a choice of seven ("Mono" .. "16"), default index 4
+const juce::String level = "mainGain_";      // float -70 .. 10 dB, default -12, "-12.0 dB"
+const juce::String steps = "envReps_1";      // int 0 .. 17, default 0
+const juce::String shape = "activeVoices_";  // a choice of seven ("Mono" .. "16"), default index 4
 const juce::String amount = "stereoSpread_"; // float 0 .. 1 shown in percent, default 0
 const juce::String balance = "fineTuning_I"; // float -1 .. 1, default 0, "-0.50"
 } // namespace P
@@ -35,8 +35,7 @@ public:
     Rig()
     {
         auto& state = processor.params.apvts;
-        const auto place = [this] (juce::Component& widget, int column, int row, int width, int height)
-        {
+        const auto place = [this] (juce::Component& widget, int column, int row, int width, int height) {
             addAndMakeVisible (widget);
             widget.setBounds (10 + column * cellWidth, 10 + row * cellHeight, width, height);
         };
@@ -141,19 +140,25 @@ protected:
         input->drag (target, from, from + move, steps, keys);
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) const { return *rig->processor.params.apvts.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const juce::String& id) const
+    {
+        return *rig->processor.params.apvts.getParameter (id);
+    }
     float normalised (const juce::String& id) const { return parameter (id).getValue(); }
     void setNormalised (const juce::String& id, float value) const { parameter (id).setValueNotifyingHost (value); }
     // In the parameter's own units.
     float valueOf (const juce::String& id) const { return parameter (id).convertFrom0to1 (normalised (id)); }
-    void setValueOf (const juce::String& id, float value) const { setNormalised (id, parameter (id).convertTo0to1 (value)); }
+    void setValueOf (const juce::String& id, float value) const
+    {
+        setNormalised (id, parameter (id).convertTo0to1 (value));
+    }
 
     std::unique_ptr<Rig> rig;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<PeerInput> input;
 };
 
-using WidgetOf = std::function<juce::Slider& (Rig&)>;
+using WidgetOf = std::function<juce::Slider&(Rig&)>;
 
 juce::Point<float> centreOf (juce::Component& c)
 {
@@ -185,17 +190,94 @@ TEST_F (ValueControls, DragMovesTheValueByTheDistance)
     };
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
     const Case cases[] = {
-        { "plate box up 41", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, {}, 0.5f, 0.597f, 0.603f },
-        { "plate box down 82", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, 82 }, {}, 0.5f, 0.297f, 0.303f },
-        { "plate box sideways", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 60, 0 }, {}, 0.5f, 0.5f, 0.5f },
-        { "int box snaps to whole steps", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, { 0, -41 }, {}, 8.0f / 17.0f, 10.0f / 17.0f, 10.0f / 17.0f },
-        { "LCD box up 41", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, { 0, -41 }, {}, 0.5f, 0.597f, 0.603f },
-        { "plate box fine drag", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, { 0, -41 }, ctrl, 0.5f, 0.5001f, 0.52f },
-        { "knob right 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 40, 0 }, {}, 0.5f, 0.597f, 0.603f },
-        { "knob up 40", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 0, -40 }, {}, 0.5f, 0.597f, 0.603f },
-        { "knob right and down cancel", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 20, 20 }, {}, 0.5f, 0.497f, 0.503f },
-        { "knob stops at the end", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, { 300, 0 }, {}, 0.5f, 1.0f, 1.0f },
-        { "slider follows the mouse", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, { 23.25f, 0 }, {}, 0.5f, 0.74f, 0.76f },
+        { "plate box up 41",
+          [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); },
+          P::level,
+          { 0, -41 },
+          {},
+          0.5f,
+          0.597f,
+          0.603f },
+        { "plate box down 82",
+          [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); },
+          P::level,
+          { 0, 82 },
+          {},
+          0.5f,
+          0.297f,
+          0.303f },
+        { "plate box sideways",
+          [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); },
+          P::level,
+          { 60, 0 },
+          {},
+          0.5f,
+          0.5f,
+          0.5f },
+        { "int box snaps to whole steps",
+          [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); },
+          P::steps,
+          { 0, -41 },
+          {},
+          8.0f / 17.0f,
+          10.0f / 17.0f,
+          10.0f / 17.0f },
+        { "LCD box up 41",
+          [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); },
+          P::balance,
+          { 0, -41 },
+          {},
+          0.5f,
+          0.597f,
+          0.603f },
+        { "plate box fine drag",
+          [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); },
+          P::level,
+          { 0, -41 },
+          ctrl,
+          0.5f,
+          0.5001f,
+          0.52f },
+        { "knob right 40",
+          [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); },
+          P::amount,
+          { 40, 0 },
+          {},
+          0.5f,
+          0.597f,
+          0.603f },
+        { "knob up 40",
+          [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); },
+          P::amount,
+          { 0, -40 },
+          {},
+          0.5f,
+          0.597f,
+          0.603f },
+        { "knob right and down cancel",
+          [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); },
+          P::amount,
+          { 20, 20 },
+          {},
+          0.5f,
+          0.497f,
+          0.503f },
+        { "knob stops at the end",
+          [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); },
+          P::amount,
+          { 300, 0 },
+          {},
+          0.5f,
+          1.0f,
+          1.0f },
+        { "slider follows the mouse",
+          [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); },
+          P::amount,
+          { 23.25f, 0 },
+          {},
+          0.5f,
+          0.74f,
+          0.76f },
     };
 
     for (const auto& c : cases)
@@ -225,15 +307,24 @@ TEST_F (ValueControls, ResetGoesBackToTheDefault)
         float expected; // in the parameter's own units
     };
     const Case cases[] = {
-        { "plate box, double-click", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, Gesture::doubleClick, -12.0f },
-        { "plate box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, Gesture::altClick, -12.0f },
-        { "int box, double-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, Gesture::doubleClick, 0.0f },
-        { "int box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, Gesture::altClick, 0.0f },
-        { "choice box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, Gesture::altClick, 4.0f },
-        { "LCD box, double-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, Gesture::doubleClick, 0.0f },
-        { "LCD box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, Gesture::altClick, 0.0f },
-        { "knob, double-click", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, Gesture::doubleClick, 0.0f },
-        { "slider, double-click", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount, Gesture::doubleClick, 0.0f },
+        { "plate box, double-click", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level,
+          Gesture::doubleClick, -12.0f },
+        { "plate box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level,
+          Gesture::altClick, -12.0f },
+        { "int box, double-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps,
+          Gesture::doubleClick, 0.0f },
+        { "int box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps,
+          Gesture::altClick, 0.0f },
+        { "choice box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape,
+          Gesture::altClick, 4.0f },
+        { "LCD box, double-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance,
+          Gesture::doubleClick, 0.0f },
+        { "LCD box, Alt-click", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance,
+          Gesture::altClick, 0.0f },
+        { "knob, double-click", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount,
+          Gesture::doubleClick, 0.0f },
+        { "slider, double-click", [] (Rig& r) -> juce::Slider& { return r.amountSlider.getSlider(); }, P::amount,
+          Gesture::doubleClick, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -261,13 +352,19 @@ TEST_F (ValueControls, WheelStepsOnce)
         float start, deltaY, expected; // in the parameter's own units
     };
     const Case cases[] = {
-        { "choice box up", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, 0.2f, 2.0f },
-        { "choice box down", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, -0.2f, 0.0f },
-        { "choice box, a big turn", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, 5.0f, 2.0f },
-        { "choice box at the top", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 6.0f, 0.2f, 6.0f },
-        { "choice LCD box", [] (Rig& r) -> juce::Slider& { return r.lcdShape.getSlider(); }, P::shape, 1.0f, 0.2f, 2.0f },
+        { "choice box up", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, 0.2f,
+          2.0f },
+        { "choice box down", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f, -0.2f,
+          0.0f },
+        { "choice box, a big turn", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 1.0f,
+          5.0f, 2.0f },
+        { "choice box at the top", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 6.0f,
+          0.2f, 6.0f },
+        { "choice LCD box", [] (Rig& r) -> juce::Slider& { return r.lcdShape.getSlider(); }, P::shape, 1.0f, 0.2f,
+          2.0f },
         // The framework moves 0.15 of the range per unit of wheel: 0.2 x 0.15 x 80 dB.
-        { "float box", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -30.0f, 0.2f, -27.6f },
+        { "float box", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -30.0f, 0.2f,
+          -27.6f },
         { "knob", [] (Rig& r) -> juce::Slider& { return r.amountKnob.getSlider(); }, P::amount, 0.5f, 0.2f, 0.53f },
     };
 
@@ -292,7 +389,8 @@ TEST_F (ValueControls, FieldShowsTheParameterText)
         const char* text;
     };
     const Case cases[] = {
-        { "float box with units", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -12.0f, "-12.0 dB" },
+        { "float box with units", [] (Rig& r) -> juce::Slider& { return r.levelBox.getSlider(); }, P::level, -12.0f,
+          "-12.0 dB" },
         { "int box", [] (Rig& r) -> juce::Slider& { return r.stepsBox.getSlider(); }, P::steps, 7.0f, "7" },
         { "choice box", [] (Rig& r) -> juce::Slider& { return r.shapeBox.getSlider(); }, P::shape, 2.0f, "4" },
         { "LCD box", [] (Rig& r) -> juce::Slider& { return r.lcdBalance.getSlider(); }, P::balance, -0.5f, "-0.50" },
@@ -316,16 +414,19 @@ TEST_F (ValueControls, HelpLineShowsHelpAndValue)
     struct Case
     {
         const char* name;
-        std::function<juce::Component& (Rig&)> widget;
+        std::function<juce::Component&(Rig&)> widget;
         float verticalFraction; // where over the widget the mouse is
         const char* text;
     };
     const Case cases[] = {
         { "box field", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.75f, "(Level) The level : -12.0 dB" },
         { "box caption", [] (Rig& r) -> juce::Component& { return r.levelBox; }, 0.2f, "" },
-        { "LCD box field", [] (Rig& r) -> juce::Component& { return r.lcdBalance; }, 0.75f, "(Balance) The balance : 0.00" },
-        { "knob", [] (Rig& r) -> juce::Component& { return r.amountKnob.getSlider(); }, 0.5f, "(Amount) The amount : 0.0%" },
-        { "linear slider", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, 0.5f, "(Amount) The amount : 0.0%" },
+        { "LCD box field", [] (Rig& r) -> juce::Component& { return r.lcdBalance; }, 0.75f,
+          "(Balance) The balance : 0.00" },
+        { "knob", [] (Rig& r) -> juce::Component& { return r.amountKnob.getSlider(); }, 0.5f,
+          "(Amount) The amount : 0.0%" },
+        { "linear slider", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, 0.5f,
+          "(Amount) The amount : 0.0%" },
         { "selector", [] (Rig& r) -> juce::Component& { return r.shapeSelector.getBox(); }, 0.5f, "(Shape) The shape" },
     };
 
@@ -334,7 +435,8 @@ TEST_F (ValueControls, HelpLineShowsHelpAndValue)
         SCOPED_TRACE (c.name);
         auto& widget = c.widget (*rig);
         const auto bounds = rig->getLocalArea (&widget, widget.getLocalBounds());
-        auto* under = rig->getComponentAt (bounds.getCentreX(), bounds.getY() + juce::roundToInt (c.verticalFraction * (float) bounds.getHeight()));
+        auto* under = rig->getComponentAt (
+            bounds.getCentreX(), bounds.getY() + juce::roundToInt (c.verticalFraction * (float) bounds.getHeight()));
         ASSERT_NE (under, nullptr);
         EXPECT_EQ (ToolInfoComponent::getTooltipAndValueFor (*under), juce::String (c.text));
     }
@@ -358,8 +460,8 @@ bool isLit (const juce::Image& image, juce::Point<float> at)
 // Expects the part of the line between the fractions of lit lit and the rest dark, leaving
 // out a margin around each end of lit for anti-aliasing, halos, caps and pointers (an empty
 // lit at 0 therefore allows the halo a slider keeps at its start).
-void expectLitSpan (const juce::Image& image, juce::Point<float> start, juce::Point<float> end,
-                    juce::Range<float> lit, float margin, const std::function<juce::Point<float> (float)>& along = nullptr)
+void expectLitSpan (const juce::Image& image, juce::Point<float> start, juce::Point<float> end, juce::Range<float> lit,
+                    float margin, const std::function<juce::Point<float> (float)>& along = nullptr)
 {
     const auto pointAt = along != nullptr ? along : [&] (float f) { return start + (end - start) * f; };
     for (float f = 0.02f; f <= 0.98f; f += 0.02f)
@@ -389,20 +491,55 @@ TEST_F (ValueControls, SliderFillFollowsRangeAndValue)
     struct Case
     {
         const char* name;
-        std::function<juce::Component& (Rig&)> widget;
+        std::function<juce::Component&(Rig&)> widget;
         juce::String id;
         float value;
         Along along;
         juce::Range<float> lit; // fractions of the bar from its minimum end
     };
     const Case cases[] = {
-        { "unipolar at 0.62", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, P::amount, 0.62f, Along::horizontal, { 0.0f, 0.62f } },
-        { "unipolar at the minimum", [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); }, P::amount, 0.0f, Along::horizontal, { 0.0f, 0.0f } },
-        { "bipolar below zero", [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); }, P::balance, -0.5f, Along::horizontal, { 0.25f, 0.5f } },
-        { "bipolar above zero", [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); }, P::balance, 0.5f, Along::horizontal, { 0.5f, 0.75f } },
-        { "bipolar at zero", [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); }, P::balance, 0.0f, Along::horizontal, { 0.5f, 0.5f } },
-        { "bipolar look on 0..1", [] (Rig& r) -> juce::Component& { return r.amountBipolar.getSlider(); }, P::amount, 0.5f, Along::horizontal, { 0.0f, 0.5f } },
-        { "bipolar vertical", [] (Rig& r) -> juce::Component& { return r.balanceVertical.getSlider(); }, P::balance, 0.5f, Along::vertical, { 0.5f, 0.75f } },
+        { "unipolar at 0.62",
+          [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); },
+          P::amount,
+          0.62f,
+          Along::horizontal,
+          { 0.0f, 0.62f } },
+        { "unipolar at the minimum",
+          [] (Rig& r) -> juce::Component& { return r.amountSlider.getSlider(); },
+          P::amount,
+          0.0f,
+          Along::horizontal,
+          { 0.0f, 0.0f } },
+        { "bipolar below zero",
+          [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); },
+          P::balance,
+          -0.5f,
+          Along::horizontal,
+          { 0.25f, 0.5f } },
+        { "bipolar above zero",
+          [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); },
+          P::balance,
+          0.5f,
+          Along::horizontal,
+          { 0.5f, 0.75f } },
+        { "bipolar at zero",
+          [] (Rig& r) -> juce::Component& { return r.balanceSlider.getSlider(); },
+          P::balance,
+          0.0f,
+          Along::horizontal,
+          { 0.5f, 0.5f } },
+        { "bipolar look on 0..1",
+          [] (Rig& r) -> juce::Component& { return r.amountBipolar.getSlider(); },
+          P::amount,
+          0.5f,
+          Along::horizontal,
+          { 0.0f, 0.5f } },
+        { "bipolar vertical",
+          [] (Rig& r) -> juce::Component& { return r.balanceVertical.getSlider(); },
+          P::balance,
+          0.5f,
+          Along::vertical,
+          { 0.5f, 0.75f } },
     };
 
     for (const auto& c : cases)
@@ -454,16 +591,32 @@ TEST_F (ValueControls, KnobArcFollowsTheValue)
     struct Case
     {
         const char* name;
-        std::function<ControlKnob<float>& (Rig&)> widget;
+        std::function<ControlKnob<float>&(Rig&)> widget;
         juce::String id;
         float value;
         juce::Range<float> lit; // fractions of the sweep
     };
     const Case cases[] = {
-        { "unipolar at the minimum", [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; }, P::amount, 0.0f, { 0.0f, 0.0f } },
-        { "unipolar half way", [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; }, P::amount, 0.5f, { 0.0f, 0.5f } },
-        { "unipolar at the maximum", [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; }, P::amount, 1.0f, { 0.0f, 1.0f } },
-        { "bipolar below zero", [] (Rig& r) -> ControlKnob<float>& { return r.balanceKnob; }, P::balance, -0.5f, { 0.0f, 0.25f } },
+        { "unipolar at the minimum",
+          [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; },
+          P::amount,
+          0.0f,
+          { 0.0f, 0.0f } },
+        { "unipolar half way",
+          [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; },
+          P::amount,
+          0.5f,
+          { 0.0f, 0.5f } },
+        { "unipolar at the maximum",
+          [] (Rig& r) -> ControlKnob<float>& { return r.amountKnob; },
+          P::amount,
+          1.0f,
+          { 0.0f, 1.0f } },
+        { "bipolar below zero",
+          [] (Rig& r) -> ControlKnob<float>& { return r.balanceKnob; },
+          P::balance,
+          -0.5f,
+          { 0.0f, 0.25f } },
     };
 
     for (const auto& c : cases)
@@ -477,8 +630,7 @@ TEST_F (ValueControls, KnobArcFollowsTheValue)
         const auto centre = slider.getLocalBounds().toFloat().getCentre();
         const float radius = 0.72f * 0.88f * (slider.getWidth() / 2.0f - 0.5f) - 0.5f;
         const auto rotary = slider.getRotaryParameters();
-        const auto onArc = [&] (float f)
-        {
+        const auto onArc = [&] (float f) {
             const float angle = rotary.startAngleRadians + f * (rotary.endAngleRadians - rotary.startAngleRadians);
             return centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * radius;
         };
@@ -604,8 +756,7 @@ TEST_F (ValueControls, SelectorIconsReplaceTheText)
     auto& box = selector.getBox();
     EXPECT_EQ (box.getSelectedItemIndex(), 0) << "selects the first item, unreported";
 
-    const auto redPixels = [&]
-    {
+    const auto redPixels = [&] {
         const auto image = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
         // Left of the knob, where text and icon are drawn.
         int count = 0;

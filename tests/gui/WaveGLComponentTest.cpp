@@ -34,7 +34,8 @@ void publishFrame (SourceParams& source, const std::function<float (int)>& value
 
 void publishFlatFrame (SourceParams& source, float value)
 {
-    publishFrame (source, [value] (int) { return value; }, [] (int) { return 0; });
+    publishFrame (
+        source, [value] (int) { return value; }, [] (int) { return 0; });
 }
 
 void placePotentials (SourceParams& source, std::initializer_list<std::pair<int, int>> positionsAndTypes)
@@ -104,11 +105,10 @@ struct ViewFixture : ::testing::Test
     // Waits until the screen shows what the check expects; keeps the last capture.
     bool waitForPicture (const std::function<bool (const juce::Image&)>& check, const juce::String& name)
     {
-        const bool seen = waitUntil ([&]
-                                     {
-                                         shot = captureView();
-                                         return shot.isValid() && check (shot);
-                                     });
+        const bool seen = waitUntil ([&] {
+            shot = captureView();
+            return shot.isValid() && check (shot);
+        });
         if (! seen)
             saveForInspection (XScreen::capture(), name);
         return seen;
@@ -144,28 +144,34 @@ TEST_F (ViewFixture, DrawsAKnownFrameWithItsColoursOverBlackAndTheMarkersAtTheir
     ASSERT_TRUE (view->isOpenGLUsable());
 
     const auto waveA = Constants::WAVE_A_COLOR.withAlpha (1.0f), waveB = Constants::WAVE_B_COLOR.withAlpha (1.0f);
-    const auto expectedRow = [&value] (int x) { return rowOf (value (juce::roundToInt ((float) x / (viewWidth - 1) * 511.0f))); };
-    const bool drawn = waitForPicture ([&] (const juce::Image& image)
-                                       {
-                                           for (int x = 30; x < viewWidth - 30; x += 10)
-                                           {
-                                               if (std::abs (x - viewWidth / 4) < 6 || std::abs (x - 3 * viewWidth / 4) < 6)
-                                                   continue; // the markers' bars
-                                               if (std::abs (brightestRow (image, x, 12, viewHeight - 12) - expectedRow (x)) > 3)
-                                                   return false;
-                                           }
-                                           return true;
-                                       },
-                                       "WaveViewKnownFrame");
+    const auto expectedRow = [&value] (int x) {
+        return rowOf (value (juce::roundToInt ((float) x / (viewWidth - 1) * 511.0f)));
+    };
+    const bool drawn = waitForPicture (
+        [&] (const juce::Image& image) {
+            for (int x = 30; x < viewWidth - 30; x += 10)
+            {
+                if (std::abs (x - viewWidth / 4) < 6 || std::abs (x - 3 * viewWidth / 4) < 6)
+                    continue; // the markers' bars
+                if (std::abs (brightestRow (image, x, 12, viewHeight - 12) - expectedRow (x)) > 3)
+                    return false;
+            }
+            return true;
+        },
+        "WaveViewKnownFrame");
     ASSERT_TRUE (drawn) << "the line is not at the rows of the frame";
 
     // The crisp line in its two colours.
-    const auto lineColourAt = [this, &expectedRow] (int x) { return shot.getPixelAt (x, brightestRow (shot, x, expectedRow (x) - 3, expectedRow (x) + 4)); };
+    const auto lineColourAt = [this, &expectedRow] (int x) {
+        return shot.getPixelAt (x, brightestRow (shot, x, expectedRow (x) - 3, expectedRow (x) + 4));
+    };
     EXPECT_TRUE (coloursNear (lineColourAt (70), waveA, 40)) << lineColourAt (70).toDisplayString (false);
-    EXPECT_TRUE (coloursNear (lineColourAt (viewWidth - 70), waveB, 40)) << lineColourAt (viewWidth - 70).toDisplayString (false);
+    EXPECT_TRUE (coloursNear (lineColourAt (viewWidth - 70), waveB, 40))
+        << lineColourAt (viewWidth - 70).toDisplayString (false);
 
     // Black away from the line (the glow fades within a few pixels).
-    EXPECT_TRUE (isDark (shot.getPixelAt (viewWidth / 8 * 3, viewHeight - 30))) << shot.getPixelAt (viewWidth / 8 * 3, viewHeight - 30).toDisplayString (false);
+    EXPECT_TRUE (isDark (shot.getPixelAt (viewWidth / 8 * 3, viewHeight - 30)))
+        << shot.getPixelAt (viewWidth / 8 * 3, viewHeight - 30).toDisplayString (false);
     EXPECT_TRUE (isDark (shot.getPixelAt (viewWidth / 8 * 5, 30)));
 
     // The markers: bars in the potential colour at a quarter and three quarters of the width.
@@ -185,7 +191,8 @@ TEST_F (ViewFixture, DrawsOnlyWhenAFrameArrives)
 {
     publishFlatFrame (source, 0.25f);
     open();
-    ASSERT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.25f); }, "WaveViewFirstFrame"));
+    ASSERT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.25f); },
+                                 "WaveViewFirstFrame"));
 
     // Idle: the frame counter stands still, so nothing is rendered.
     pumpMessages (300);
@@ -195,23 +202,27 @@ TEST_F (ViewFixture, DrawsOnlyWhenAFrameArrives)
 
     publishFlatFrame (source, -0.5f);
     EXPECT_TRUE (waitUntil ([&] { return view->renderedFrameCount() > idleStart; }));
-    EXPECT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, -0.5f); }, "WaveViewSecondFrame"));
+    EXPECT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, -0.5f); },
+                                 "WaveViewSecondFrame"));
 }
 
 TEST_F (ViewFixture, AnotherSourceIsBlackUntilItsFirstFrame)
 {
     publishFlatFrame (source, 0.25f);
     open();
-    ASSERT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.25f); }, "WaveViewBeforeSwitch"));
+    ASSERT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.25f); },
+                                 "WaveViewBeforeSwitch"));
 
     // The panel lays the view over the other source's display area.
     SourceParams other;
     view->place (view->getBounds(), other);
-    EXPECT_TRUE (waitForPicture ([] (const juce::Image& image) { return isDark (image.getPixelAt (viewWidth / 2, rowOf (0.25f))); },
-                                 "WaveViewSwitchedToEmptySource"));
+    EXPECT_TRUE (waitForPicture (
+        [] (const juce::Image& image) { return isDark (image.getPixelAt (viewWidth / 2, rowOf (0.25f))); },
+        "WaveViewSwitchedToEmptySource"));
 
     publishFlatFrame (other, 0.5f);
-    EXPECT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.5f); }, "WaveViewOtherSourceFrame"));
+    EXPECT_TRUE (waitForPicture ([this] (const juce::Image& image) { return showsFlatLineAt (image, 0.5f); },
+                                 "WaveViewOtherSourceFrame"));
 
     // Placed again over the same source (a new layout): its frame stays.
     const int framesBefore = view->renderedFrameCount();
@@ -224,7 +235,10 @@ TEST_F (ViewFixture, AnotherSourceIsBlackUntilItsFirstFrame)
 TEST_F (ViewFixture, SurvivesHidingShowingAndClosingWhileFramesKeepComing)
 {
     float level = -0.6f;
-    const auto nextFrame = [&] { level = level > 0.5f ? -0.6f : level + 0.1f; publishFlatFrame (source, level); };
+    const auto nextFrame = [&] {
+        level = level > 0.5f ? -0.6f : level + 0.1f;
+        publishFlatFrame (source, level);
+    };
     nextFrame();
     open();
 
@@ -240,14 +254,16 @@ TEST_F (ViewFixture, SurvivesHidingShowingAndClosingWhileFramesKeepComing)
         }
         view->setVisible (true);
         EXPECT_TRUE (view->isAttached());
-        EXPECT_TRUE (waitForPicture ([&] (const juce::Image& image) { return showsFlatLineAt (image, level); }, "WaveViewShownAgain"));
+        EXPECT_TRUE (waitForPicture ([&] (const juce::Image& image) { return showsFlatLineAt (image, level); },
+                                     "WaveViewShownAgain"));
 
         // The window is hidden and shown: the context is made anew and draws the last frame
         // again without a new one from the source.
         holder.setVisible (false);
         pumpMessages (50);
         holder.setVisible (true);
-        EXPECT_TRUE (waitForPicture ([&] (const juce::Image& image) { return showsFlatLineAt (image, level); }, "WaveViewWindowShownAgain"));
+        EXPECT_TRUE (waitForPicture ([&] (const juce::Image& image) { return showsFlatLineAt (image, level); },
+                                     "WaveViewWindowShownAgain"));
     }
 
     // Closed while frames keep coming.
@@ -283,7 +299,8 @@ TEST_F (ViewFixture, WithoutOpenGLTheViewSaysSoAndTheWindowStillOpens)
                 ++lightPixels;
     EXPECT_GT (lightPixels, 50) << "no notice text";
     EXPECT_TRUE (isDark (picture.getPixelAt (viewWidth / 4, viewHeight - 30)));
-    EXPECT_TRUE (coloursNear (picture.getPixelAt (viewWidth / 2, viewHeight - 30), Constants::POTENTIAL_COLOR.withAlpha (1.0f), 40));
+    EXPECT_TRUE (coloursNear (picture.getPixelAt (viewWidth / 2, viewHeight - 30),
+                              Constants::POTENTIAL_COLOR.withAlpha (1.0f), 40));
     saveForInspection (picture, "WaveViewWithoutOpenGL");
 }
 
@@ -325,9 +342,9 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
     {
         RealTimeAudio audio (processor, { 48 });
         ASSERT_TRUE (waitUntil ([&] { return source.getFrameCounter() > 20 && view.renderedFrameCount() > 20; }, 20000))
-            << "frames built " << source.getFrameCounter() << ", drawn " << view.renderedFrameCount()
-            << ", rendering " << source.isRenderingActive() << ", sounding " << source.isVoiceSounding()
-            << ", publications " << source.getPublishVersion() << ", blocks " << audio.blocks.load();
+            << "frames built " << source.getFrameCounter() << ", drawn " << view.renderedFrameCount() << ", rendering "
+            << source.isRenderingActive() << ", sounding " << source.isVoiceSounding() << ", publications "
+            << source.getPublishVersion() << ", blocks " << audio.blocks.load();
 
         const auto first = XScreen::capture (view.getScreenBounds());
         pumpMessages (400);

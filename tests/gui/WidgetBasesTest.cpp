@@ -50,14 +50,17 @@ TEST (ControlRanged, ChoiceParametersStepOneChoicePerWheelEventInOneGesture)
     voices.addListener (&gestures);
 
     voices.setValueNotifyingHost (voices.convertTo0to1 (1.0f));
-    struct Step { float deltaY; int expected; };
+    struct Step
+    {
+        float deltaY;
+        int expected;
+    };
     const Step steps[] = {
-        { 0.1f, 2 },        // one notch up
-        { 5.0f, 3 },        // however large, one choice
-        { 0.0000005f, 3 },  // below the dead zone
-        { -0.2f, 2 },
-        { 1.0f, 3 }, { 1.0f, 4 }, { 1.0f, 5 }, { 1.0f, 6 },
-        { 1.0f, 6 },        // clamped at the last choice
+        { 0.1f, 2 },       // one notch up
+        { 5.0f, 3 },       // however large, one choice
+        { 0.0000005f, 3 }, // below the dead zone
+        { -0.2f, 2 },      { 1.0f, 3 }, { 1.0f, 4 },
+        { 1.0f, 5 },       { 1.0f, 6 }, { 1.0f, 6 }, // clamped at the last choice
     };
     for (const auto& step : steps)
     {
@@ -103,7 +106,8 @@ TEST (ParameterControls, LinkingAgainBindsOnlyTheSecondParameterAndLeavesTheFirs
     ControlRanged<float> slider;
     slider.linkAndAttach (apvts, "mainGain_");
     slider.linkAndAttach (apvts, "activeVoices_");
-    EXPECT_FLOAT_EQ (gain.convertFrom0to1 (gain.getValue()), -20.0f) << "the first parameter took the second one's value";
+    EXPECT_FLOAT_EQ (gain.convertFrom0to1 (gain.getValue()), -20.0f)
+        << "the first parameter took the second one's value";
     EXPECT_EQ (slider.getValue(), 2.0);
     slider.setValue (5.0, juce::sendNotificationSync);
     EXPECT_EQ (choiceIndex (voices), 5);
@@ -180,8 +184,13 @@ TEST (ControlLabel, FontRefreshReachesOnlyTheCaptionsUnderTheGivenRoot)
 TEST (LcdBackground, ScanlinesFadeFromTheMiddleRow)
 {
     const float edge = 0.06f * std::exp (-6.0f);
-    struct Row { int row, rows; float alpha; };
-    const Row rows[] = { { 0, 1, 0.06f }, { 0, 3, edge }, { 2, 3, edge }, { 0, 5, edge }, { 2, 5, 0.06f }, { 4, 5, edge } };
+    struct Row
+    {
+        int row, rows;
+        float alpha;
+    };
+    const Row rows[] = { { 0, 1, 0.06f }, { 0, 3, edge },  { 2, 3, edge },
+                         { 0, 5, edge },  { 2, 5, 0.06f }, { 4, 5, edge } };
     for (const auto& r : rows)
         EXPECT_NEAR (lcdScanlineAlpha (r.row, r.rows), r.alpha, 1.0e-7f) << "row " << r.row << " of " << r.rows;
 }

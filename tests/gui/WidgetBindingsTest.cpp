@@ -36,14 +36,16 @@ BoundWidget makeToggle (juce::AudioProcessorValueTreeState& apvts)
     toggle->linkAndAttach (apvts, "flag");
     toggle->setSize (120, 26);
     auto* t = toggle.get();
-    return { std::move (toggle), [t]() -> juce::Component& { return *t; }, [t] { return t->getToggleState() ? 1.0f : 0.0f; } };
+    return { std::move (toggle), [t]() -> juce::Component& { return *t; },
+             [t] { return t->getToggleState() ? 1.0f : 0.0f; } };
 }
 
 BoundWidget radioParts (std::unique_ptr<ControlRadioBase> radio, juce::AudioProcessorValueTreeState& apvts)
 {
     radio->linkAndAttach (apvts, "mode");
     auto* r = radio.get();
-    return { std::move (radio), [r]() -> juce::Component& { return *r->getButton (2); }, [r] { return (float) r->getSelectedIndex(); } };
+    return { std::move (radio), [r]() -> juce::Component& { return *r->getButton (2); },
+             [r] { return (float) r->getSelectedIndex(); } };
 }
 
 const BindingCase bindingCases[] = {
@@ -51,15 +53,15 @@ const BindingCase bindingCases[] = {
     { "LCDButton", "flag", 1.0f, 0.0f, makeToggle<LCDButton> },
     { "LCDToggle", "flag", 1.0f, 0.0f, makeToggle<LCDToggle> },
     { "ControlToggle", "flag", 1.0f, 0.0f, makeToggle<ControlToggle> },
-    { "ControlRadio", "mode", 2.0f, 1.0f, [] (juce::AudioProcessorValueTreeState& apvts)
-      {
+    { "ControlRadio", "mode", 2.0f, 1.0f,
+      [] (juce::AudioProcessorValueTreeState& apvts) {
           auto radio = std::make_unique<ControlRadio>();
           radio->setup ("Mode", true, false, { "One", "Two", "Three" }, 1, "(Mode) Three ways", juce::Colours::orange);
           radio->setSize (240, 50);
           return radioParts (std::move (radio), apvts);
       } },
-    { "ControlRadioSlim", "mode", 2.0f, 1.0f, [] (juce::AudioProcessorValueTreeState& apvts)
-      {
+    { "ControlRadioSlim", "mode", 2.0f, 1.0f,
+      [] (juce::AudioProcessorValueTreeState& apvts) {
           auto radio = std::make_unique<ControlRadioSlim>();
           radio->setup ({ "One", "Two", "Three" }, false, 1, "Pages", juce::Colours::orange, {});
           radio->setSize (240, 26);

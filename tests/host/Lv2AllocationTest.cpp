@@ -98,7 +98,9 @@ TEST (Lv2Allocations, RunAllocatesNothingForRandomBlockSizesNotesMpeAndParameter
     ASSERT_TRUE (inst.valid());
 
     std::mt19937 random (37);
-    const auto uniform = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+    const auto uniform = [&random] (int low, int high) {
+        return std::uniform_int_distribution<int> (low, high) (random);
+    };
     const auto parameters = expected::allParameters();
 
     // Member channels 2 to 16 of the lower zone each hold at most one note (key, or -1).
@@ -119,30 +121,44 @@ TEST (Lv2Allocations, RunAllocatesNothingForRandomBlockSizesNotesMpeAndParameter
             if (keyOnChannel[(size_t) channel] < 0)
             {
                 keyOnChannel[(size_t) channel] = uniform (36, 96);
-                events.push_back (event (frame, { (uint8_t) (0x90 | nibble), (uint8_t) keyOnChannel[(size_t) channel], (uint8_t) uniform (1, 127) }));
+                events.push_back (event (frame, { (uint8_t) (0x90 | nibble), (uint8_t) keyOnChannel[(size_t) channel],
+                                                  (uint8_t) uniform (1, 127) }));
             }
             else
             {
                 switch ((Gesture) uniform (0, (int) Gesture::MasterBend))
                 {
                     case Gesture::Release:
-                        events.push_back (event (frame, { (uint8_t) (0x80 | nibble), (uint8_t) keyOnChannel[(size_t) channel], 64 }));
+                        events.push_back (
+                            event (frame, { (uint8_t) (0x80 | nibble), (uint8_t) keyOnChannel[(size_t) channel], 64 }));
                         keyOnChannel[(size_t) channel] = -1;
                         break;
-                    case Gesture::Bend: events.push_back (event (frame, { (uint8_t) (0xE0 | nibble), (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
-                    case Gesture::Pressure: events.push_back (event (frame, { (uint8_t) (0xD0 | nibble), (uint8_t) uniform (0, 127), 0 })); break;
-                    case Gesture::Timbre: events.push_back (event (frame, { (uint8_t) (0xB0 | nibble), 74, (uint8_t) uniform (0, 127) })); break;
-                    case Gesture::MasterBend: events.push_back (event (frame, { 0xE0, (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) })); break;
+                    case Gesture::Bend:
+                        events.push_back (event (frame, { (uint8_t) (0xE0 | nibble), (uint8_t) uniform (0, 127),
+                                                          (uint8_t) uniform (0, 127) }));
+                        break;
+                    case Gesture::Pressure:
+                        events.push_back (event (frame, { (uint8_t) (0xD0 | nibble), (uint8_t) uniform (0, 127), 0 }));
+                        break;
+                    case Gesture::Timbre:
+                        events.push_back (event (frame, { (uint8_t) (0xB0 | nibble), 74, (uint8_t) uniform (0, 127) }));
+                        break;
+                    case Gesture::MasterBend:
+                        events.push_back (
+                            event (frame, { 0xE0, (uint8_t) uniform (0, 127), (uint8_t) uniform (0, 127) }));
+                        break;
                 }
             }
         }
-        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.frame < b.frame; });
+        std::stable_sort (events.begin(), events.end(),
+                          [] (const auto& a, const auto& b) { return a.frame < b.frame; });
 
         for (int i = uniform (0, 2); i > 0; --i)
         {
             const auto& p = parameters[(size_t) uniform (0, (int) parameters.size() - 1)];
             const bool continuous = p.kind == expected::Kind::Float || p.kind == expected::Kind::FloatTransform
-                                    || p.kind == expected::Kind::FloatMulti || p.kind == expected::Kind::FloatMultiTransform;
+                                    || p.kind == expected::Kind::FloatMulti
+                                    || p.kind == expected::Kind::FloatMultiTransform;
             const double value = continuous ? std::uniform_real_distribution<double> (p.minimum, p.maximum) (random)
                                             : (double) uniform ((int) p.minimum, (int) p.maximum);
             inst.setParameter (p.id, (float) value);

@@ -44,10 +44,7 @@ public:
         return id;
     }
 
-    const char* reverse (LV2_URID id) const
-    {
-        return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr;
-    }
+    const char* reverse (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
 
     LV2_URID_Map map {};
     LV2_URID_Unmap unmap {};
@@ -99,10 +96,13 @@ public:
         const auto atomInt = urids.lookup (LV2_ATOM__Int);
         const auto atomFloat = urids.lookup (LV2_ATOM__Float);
         options = {
-            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
-            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlockSize },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt,
+              &minBlock },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt,
+              &maxBlockSize },
             { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), atomInt, &seqSize },
-            { LV2_OPTIONS_INSTANCE, 0, urids.lookup ("http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float), atomFloat, &rateF },
+            { LV2_OPTIONS_INSTANCE, 0, urids.lookup ("http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float),
+              atomFloat, &rateF },
             { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
         };
         // lilv copies nothing: keep the option values alive by copying them.
@@ -164,7 +164,8 @@ public:
             }
             else if (lilv_port_is_a (world.plugin, port, atomClass))
             {
-                lilv_instance_connect_port (instance, i, isInput ? (void*) inputAtom.data() : (void*) outputAtom.data());
+                lilv_instance_connect_port (instance, i,
+                                            isInput ? (void*) inputAtom.data() : (void*) outputAtom.data());
             }
         }
         // Connect audio pointers again: the vector may have moved while growing.
@@ -191,7 +192,11 @@ public:
 
     bool valid() const { return instance != nullptr; }
 
-    struct MidiEvent { int frame; uint8_t bytes[3]; };
+    struct MidiEvent
+    {
+        int frame;
+        uint8_t bytes[3];
+    };
 
     // Sets a parameter, by identifier and plain value, at the start of the next block.
     void setParameter (const std::string& id, float value)
@@ -240,7 +245,8 @@ public:
 
     const LV2_State_Interface* stateInterface() const
     {
-        return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        return static_cast<const LV2_State_Interface*> (
+            lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     }
 
     // The plug-in's state as the host stores it: one string property.
@@ -248,7 +254,8 @@ public:
     {
         struct Store
         {
-            static LV2_State_Status fn (LV2_State_Handle h, uint32_t, const void* value, size_t size, uint32_t, uint32_t)
+            static LV2_State_Status fn (LV2_State_Handle h, uint32_t, const void* value, size_t size, uint32_t,
+                                        uint32_t)
             {
                 static_cast<std::string*> (h)->assign (static_cast<const char*> (value), size);
                 return LV2_STATE_SUCCESS;

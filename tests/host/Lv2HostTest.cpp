@@ -17,8 +17,8 @@ bool pluginIsA (Lv2World& w, const char* classUri)
     LilvNodes* types = lilv_plugin_get_value (w.plugin, rdfType);
     bool found = false;
     LILV_FOREACH (nodes, i, types)
-        if (std::string (lilv_node_as_uri (lilv_nodes_get (types, i))) == classUri)
-            found = true;
+    if (std::string (lilv_node_as_uri (lilv_nodes_get (types, i))) == classUri)
+        found = true;
     lilv_nodes_free (types);
     lilv_node_free (rdfType);
     return found;
@@ -43,8 +43,8 @@ bool nodesContain (const LilvNodes* nodes, const char* uri)
 {
     bool found = false;
     LILV_FOREACH (nodes, i, nodes)
-        if (std::string (lilv_node_as_uri (lilv_nodes_get (nodes, i))) == uri)
-            found = true;
+    if (std::string (lilv_node_as_uri (lilv_nodes_get (nodes, i))) == uri)
+        found = true;
     return found;
 }
 } // namespace
@@ -74,8 +74,10 @@ TEST (Lv2Bundle, DescribesAnInstrumentWithMidiInStereoOutAndState)
         const LilvPort* port = lilv_plugin_get_port_by_index (w.plugin, i);
         if (lilv_port_is_a (w.plugin, port, audioClass))
         {
-            if (lilv_port_is_a (w.plugin, port, outputClass)) ++audioOutputs;
-            if (lilv_port_is_a (w.plugin, port, inputClass)) ++audioInputs;
+            if (lilv_port_is_a (w.plugin, port, outputClass))
+                ++audioOutputs;
+            if (lilv_port_is_a (w.plugin, port, inputClass))
+                ++audioInputs;
         }
         if (lilv_port_is_a (w.plugin, port, atomClass) && lilv_port_is_a (w.plugin, port, inputClass)
             && lilv_port_supports_event (w.plugin, port, midiEvent))
@@ -112,7 +114,9 @@ TEST (Lv2Instance, RunsBlocksOfManySizesWithFiniteOutput)
     ASSERT_TRUE (inst.valid());
     ASSERT_EQ (inst.audioOut.size(), 2u);
 
-    const std::vector<Lv2Instance::MidiEvent> chord { { 0, { 0x90, 60, 100 } }, { 3, { 0x90, 64, 90 } }, { 7, { 0x90, 67, 80 } } };
+    const std::vector<Lv2Instance::MidiEvent> chord { { 0, { 0x90, 60, 100 } },
+                                                      { 3, { 0x90, 64, 90 } },
+                                                      { 7, { 0x90, 67, 80 } } };
     bool first = true;
     for (int frames : { 1, 17, 64, 256, 512, 1024, 4096, 33 })
     {
@@ -134,7 +138,7 @@ TEST (Lv2Bundle, DescribesEveryHostParameterWithNameRangeAndDefault)
     LilvNodes* listed = lilv_plugin_get_value (w.plugin, writable);
     std::set<std::string> listedUris;
     LILV_FOREACH (nodes, i, listed)
-        listedUris.insert (lilv_node_as_uri (lilv_nodes_get (listed, i)));
+    listedUris.insert (lilv_node_as_uri (lilv_nodes_get (listed, i)));
     lilv_nodes_free (listed);
     lilv_node_free (writable);
 
@@ -213,7 +217,8 @@ TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
     }
     const auto xml = stateXml (decodeStateText (saved));
     ASSERT_FALSE (xml.empty());
-    for (const char* node : { "<SAMPLES", "<WAVES", "<POTENTIALS", "<MODS", "presetName=\"Init\"", "buildCode=\"65536\"" })
+    for (const char* node :
+         { "<SAMPLES", "<WAVES", "<POTENTIALS", "<MODS", "presetName=\"Init\"", "buildCode=\"65536\"" })
         EXPECT_NE (xml.find (node), std::string::npos) << node;
     EXPECT_EQ (storedParameter (xml, "distortion_"), (double) 0.4f);
     EXPECT_EQ (storedParameter (xml, "bandlimit_I"), 0.0);
@@ -289,8 +294,9 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
     std::string noise;
     for (int i = 0; i < 3000; ++i)
         noise.push_back ((char) (33 + (i * 7919) % 90));
-    const std::vector<std::string> broken { "", "0.", "12", "99999999999.", saved.substr (0, saved.size() / 2),
-                                            saved.substr (0, 10), "3000." + noise, noise };
+    const std::vector<std::string> broken {
+        "", "0.", "12", "99999999999.", saved.substr (0, saved.size() / 2), saved.substr (0, 10), "3000." + noise, noise
+    };
     for (size_t i = 0; i < broken.size(); ++i)
     {
         inst.restoreState (broken[i]);
@@ -331,7 +337,10 @@ double magnitudeAt (const std::vector<float>& x, size_t from, double hz, double 
     return std::sqrt (re * re + im * im) / (double) n;
 }
 
-double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+double midiToHz (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
 } // namespace
 
 // The plug-in as a host plays it: after its default state, a chord sounds at the notes'
@@ -346,7 +355,8 @@ TEST (Lv2Instance, PlaysAChordAtItsPitchesAndASaneLevel)
     inst.run (256);
 
     const int notes[] = { 60, 64, 67 };
-    const auto signal = renderLeft (inst, { { 0, { 0x90, 60, 100 } }, { 0, { 0x90, 64, 100 } }, { 0, { 0x90, 67, 100 } } }, 1.2);
+    const auto signal = renderLeft (
+        inst, { { 0, { 0x90, 60, 100 } }, { 0, { 0x90, 64, 100 } }, { 0, { 0x90, 67, 100 } } }, 1.2);
 
     double peak = 0.0, sumSquares = 0.0;
     const size_t from = signal.size() / 4; // past the attack

@@ -33,54 +33,54 @@ void countRelease (const void* block) noexcept
 
 extern "C"
 {
-void* malloc (size_t size)
-{
-    countAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    countAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* block, size_t size)
-{
-    countAllocation();
-    countRelease (block);
-    return __libc_realloc (block, size);
-}
+    void* realloc (void* block, size_t size)
+    {
+        countAllocation();
+        countRelease (block);
+        return __libc_realloc (block, size);
+    }
 
-void free (void* block)
-{
-    countRelease (block);
-    __libc_free (block);
-}
+    void free (void* block)
+    {
+        countRelease (block);
+        __libc_free (block);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    countAllocation();
-    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    void* block = __libc_memalign (alignment, size);
-    if (block == nullptr)
-        return ENOMEM;
-    *result = block;
-    return 0;
-}
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        countAllocation();
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        void* block = __libc_memalign (alignment, size);
+        if (block == nullptr)
+            return ENOMEM;
+        *result = block;
+        return 0;
+    }
 }
 
 namespace ThreadAllocations

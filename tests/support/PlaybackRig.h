@@ -75,7 +75,8 @@ inline void useParameterDefaults (SourceModule& source)
 // one is rich in harmonics.
 inline std::shared_ptr<const Utilities::WFTables> gaussianWave (float spread)
 {
-    return SourceRig::makeTables (gaussianPart (256.0f, spread, 0.0f, false), gaussianPart (256.0f, spread, 0.0f, true));
+    return SourceRig::makeTables (gaussianPart (256.0f, spread, 0.0f, false),
+                                  gaussianPart (256.0f, spread, 0.0f, true));
 }
 
 // One source with its shared state, prepared and playing-ready: the parameters' defaults,
@@ -85,7 +86,8 @@ struct PlaybackRig
     SourceParams shared;
     SourceModule source;
 
-    explicit PlaybackRig (int sourceIndex = 0, double sampleRate = 44100.0, int rateChoice = 1, float packetSpread = 40.0f)
+    explicit PlaybackRig (int sourceIndex = 0, double sampleRate = 44100.0, int rateChoice = 1,
+                          float packetSpread = 40.0f)
         : source (shared, sourceIndex)
     {
         shared.setInitialWave (gaussianWave (packetSpread));

@@ -11,28 +11,27 @@
 class RealTimeAudio
 {
 public:
-    RealTimeAudio (QuorvaneAudioProcessor& processor, std::vector<int> notes, int blockSize = 256, double sampleRate = 48000.0)
-        : thread ([this, &processor, notes, blockSize, sampleRate]
-                  {
-                      juce::Thread::setCurrentThreadName ("audio");
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      for (const int note : notes)
-                          midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.7f), 0);
-                      const auto blockMs = 1000.0 * blockSize / sampleRate;
-                      auto due = juce::Time::getMillisecondCounterHiRes();
-                      while (! stopping)
-                      {
-                          processor.processBlock (buffer, midi);
-                          midi.clear();
-                          ++blocks;
-                          due += blockMs;
-                          if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 1.0)
-                              juce::Thread::sleep ((int) wait);
-                      }
-                  })
-    {
-    }
+    RealTimeAudio (QuorvaneAudioProcessor& processor, std::vector<int> notes, int blockSize = 256,
+                   double sampleRate = 48000.0)
+        : thread ([this, &processor, notes, blockSize, sampleRate] {
+              juce::Thread::setCurrentThreadName ("audio");
+              juce::AudioBuffer<float> buffer (2, blockSize);
+              juce::MidiBuffer midi;
+              for (const int note : notes)
+                  midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.7f), 0);
+              const auto blockMs = 1000.0 * blockSize / sampleRate;
+              auto due = juce::Time::getMillisecondCounterHiRes();
+              while (! stopping)
+              {
+                  processor.processBlock (buffer, midi);
+                  midi.clear();
+                  ++blocks;
+                  due += blockMs;
+                  if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 1.0)
+                      juce::Thread::sleep ((int) wait);
+              }
+          })
+    {}
 
     ~RealTimeAudio()
     {

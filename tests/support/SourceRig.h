@@ -35,13 +35,13 @@ struct SourceRig
     }
 
     static std::shared_ptr<const Utilities::LiveEdit> makeEdit (int kind, const std::function<float (int)>& re,
-                                                               const std::function<float (int)>& im)
+                                                                const std::function<float (int)>& im)
     {
         return std::make_shared<const Utilities::LiveEdit> (kind, makeTables (re, im));
     }
 
     static std::shared_ptr<const Utilities::WFTables> makeTables (const std::function<float (int)>& re,
-                                                                 const std::function<float (int)>& im)
+                                                                  const std::function<float (int)>& im)
     {
         auto tables = std::make_shared<Utilities::WFTables> (2);
         for (int j = 0; j < 512; ++j)
@@ -95,8 +95,7 @@ struct SourceRig
 // exp(-(x - centre)^2 / (4 sigma^2)) e^(i k x): a packet whose probability has spread sigma.
 inline std::function<float (int)> gaussianPart (float centre, float sigma, float k, bool imaginary)
 {
-    return [=] (int j)
-    {
+    return [=] (int j) {
         const float d = (float) j - centre;
         const float envelope = std::exp (-d * d / (4.0f * sigma * sigma));
         return envelope * (imaginary ? std::sin (k * d) : std::cos (k * d));

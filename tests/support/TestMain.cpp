@@ -14,11 +14,13 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    ThreadChecks::setHandler ([] (const char* rule, const char* function)
-                              { ADD_FAILURE() << function << " was called off its thread: " << rule; });
+    ThreadChecks::setHandler ([] (const char* rule, const char* function) {
+        ADD_FAILURE() << function << " was called off its thread: " << rule;
+    });
 
     const juce::TemporaryFile home;
-    PresetManager::setDefaultLocation (home.getFile().getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
+    PresetManager::setDefaultLocation (
+        home.getFile().getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
 
     const auto result = RUN_ALL_TESTS();
     home.getFile().deleteRecursively();

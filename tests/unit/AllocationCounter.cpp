@@ -8,10 +8,10 @@
 // alive on that thread.
 extern "C"
 {
-void* __real_malloc (std::size_t);
-void* __real_calloc (std::size_t, std::size_t);
-void* __real_realloc (void*, std::size_t);
-void __real_free (void*);
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+    void __real_free (void*);
 }
 
 namespace
@@ -66,32 +66,32 @@ void release (void* p) noexcept
 
 extern "C"
 {
-void* __wrap_malloc (std::size_t size)
-{
-    countCAllocation();
-    return __real_malloc (size);
-}
-
-void* __wrap_calloc (std::size_t count, std::size_t size)
-{
-    countCAllocation();
-    return __real_calloc (count, size);
-}
-
-void* __wrap_realloc (void* p, std::size_t size)
-{
-    // Any realloc may move the block: it counts as an allocation, and as a release of the
-    // old block when there was one.
-    if (size != 0)
+    void* __wrap_malloc (std::size_t size)
+    {
         countCAllocation();
-    countRelease (p);
-    return __real_realloc (p, size);
-}
+        return __real_malloc (size);
+    }
 
-void __wrap_free (void* p)
-{
-    release (p);
-}
+    void* __wrap_calloc (std::size_t count, std::size_t size)
+    {
+        countCAllocation();
+        return __real_calloc (count, size);
+    }
+
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        // Any realloc may move the block: it counts as an allocation, and as a release of the
+        // old block when there was one.
+        if (size != 0)
+            countCAllocation();
+        countRelease (p);
+        return __real_realloc (p, size);
+    }
+
+    void __wrap_free (void* p)
+    {
+        release (p);
+    }
 }
 
 namespace AllocationCounter
@@ -106,22 +106,70 @@ Scope::Scope()
     }
 }
 
-Scope::~Scope() { --armedScopes; }
+Scope::~Scope()
+{
+    --armedScopes;
+}
 
-long Scope::count() const { return allocations; }
-long Scope::cAllocations() const { return cAllocationCount; }
-long Scope::releases() const { return releaseCount; }
+long Scope::count() const
+{
+    return allocations;
+}
+long Scope::cAllocations() const
+{
+    return cAllocationCount;
+}
+long Scope::releases() const
+{
+    return releaseCount;
+}
 } // namespace AllocationCounter
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}

@@ -8,7 +8,10 @@
 
 namespace
 {
-juce::ParameterID pid (const char* id) { return { id, 1 }; }
+juce::ParameterID pid (const char* id)
+{
+    return { id, 1 };
+}
 } // namespace
 
 TEST (CallbackParameters, ListCallbacksRunNewestFirstAndRemoversEraseExactlyTheirEntry)
@@ -36,8 +39,10 @@ TEST (CallbackParameters, ListCallbacksRunNewestFirstAndRemoversEraseExactlyThei
 TEST (CallbackParameters, TransformRunsOncePerChangeAndEveryEntrySeesItsResult)
 {
     int transforms = 0;
-    CallbackParameterInt<true, true> step (pid ("waveStep_I"), "Steps I", 0, 24, 0, {},
-                                           [&] (int v) { ++transforms; return 25 - v; });
+    CallbackParameterInt<true, true> step (pid ("waveStep_I"), "Steps I", 0, 24, 0, {}, [&] (int v) {
+        ++transforms;
+        return 25 - v;
+    });
     std::vector<int> seen;
     auto r1 = step.addCallback ([&] (int v) { seen.push_back (v); });
     auto r2 = step.addCallback ([&] (int v) { seen.push_back (v); });

@@ -21,7 +21,8 @@ int peakOf (const SourceModule::Plane& re, const SourceModule::Plane& im)
 {
     int best = 0;
     for (int j = 1; j < 512; ++j)
-        if (re[(size_t) j] * re[(size_t) j] + im[(size_t) j] * im[(size_t) j] > re[(size_t) best] * re[(size_t) best] + im[(size_t) best] * im[(size_t) best])
+        if (re[(size_t) j] * re[(size_t) j] + im[(size_t) j] * im[(size_t) j]
+            > re[(size_t) best] * re[(size_t) best] + im[(size_t) best] * im[(size_t) best])
             best = j;
     return best;
 }
@@ -55,10 +56,15 @@ TEST (Collapse, PositionCollapseReproducesAGaussianPacket)
     SourceRig rig;
     auto& s = *rig.source;
     setWave (s, [] (int j) { return packetAt (j, 100.0f, 1.0f, 0.3f); });
-    EXPECT_NEAR (s.estimateLocalSigmaFromProbPeak (100, [&] {
-        for (int j = 0; j < 512; ++j)
-            s.scratch->prob[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j] + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
-        return s.scratch->prob.data(); }()), 20.0f, 1e-3f);
+    EXPECT_NEAR (s.estimateLocalSigmaFromProbPeak (
+                     100,
+                     [&] {
+                         for (int j = 0; j < 512; ++j)
+                             s.scratch->prob[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j]
+                                                           + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
+                         return s.scratch->prob.data();
+                     }()),
+                 20.0f, 1e-3f);
 
     s.collapseMode = Constants::collapsePosition;
     s.collapseShape = Utilities::sineParticle;
@@ -76,7 +82,10 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
     SourceRig rig;
     auto& s = *rig.source;
     // A broad weak bump and a stronger one; the packet goes to the stronger one's peak.
-    setWave (s, [] (int j) { return packetAt (j, 100.0f, 0.5f, 0.0f) + 0.9f * std::exp (-std::pow (((float) j - 350.0f) / 6.0f, 2.0f)) * std::polar (1.0f, -0.2f * (float) j); });
+    setWave (s, [] (int j) {
+        return packetAt (j, 100.0f, 0.5f, 0.0f)
+               + 0.9f * std::exp (-std::pow (((float) j - 350.0f) / 6.0f, 2.0f)) * std::polar (1.0f, -0.2f * (float) j);
+    });
     const auto waveRe = s.psiRe;
     s.collapseMode = Constants::collapsePosition;
     s.runSimulationTick (7);
@@ -87,7 +96,8 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
     EXPECT_NEAR (s.collapseRe[100], 0.0f, 1e-6f) << "the other bump is gone";
     EXPECT_EQ (s.psiRe, waveRe) << "the wave itself is untouched";
     for (int j : { 100, 340, 350 })
-        EXPECT_FLOAT_EQ (s.shapedLeft[(size_t) j], s.collapseRe[(size_t) j] * s.collapseRe[(size_t) j] + s.collapseIm[(size_t) j] * s.collapseIm[(size_t) j]);
+        EXPECT_FLOAT_EQ (s.shapedLeft[(size_t) j], s.collapseRe[(size_t) j] * s.collapseRe[(size_t) j]
+                                                       + s.collapseIm[(size_t) j] * s.collapseIm[(size_t) j]);
 
     // Off again: the next step reads the wave and leaves the copy alone.
     s.collapseMode = Constants::collapseOff;
@@ -104,7 +114,8 @@ TEST (Collapse, WidthEstimatesAtTheirLimits)
     SourceRig rig;
     auto& s = *rig.source;
     std::vector<float> prob (512, 0.3f);
-    EXPECT_FLOAT_EQ (s.estimateLocalSigmaFromProbPeak (200, prob.data()), 257.0f) << "flat: no curvature, no half maximum";
+    EXPECT_FLOAT_EQ (s.estimateLocalSigmaFromProbPeak (200, prob.data()), 257.0f)
+        << "flat: no curvature, no half maximum";
 
     std::fill (prob.begin(), prob.end(), 0.0f);
     prob[40] = 1.0f;
@@ -159,7 +170,9 @@ TEST (Collapse, EdgesGainCapAndSilence)
         {
             s.collapseMode = mode;
             s.runSimulationTick (7);
-            EXPECT_TRUE (std::all_of (s.collapseRe.begin(), s.collapseRe.end(), [] (float v) { return std::isfinite (v); })) << mode;
+            EXPECT_TRUE (std::all_of (s.collapseRe.begin(), s.collapseRe.end(), [] (float v) {
+                return std::isfinite (v);
+            })) << mode;
             EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 1.0f, 1e-3f) << mode;
         }
     }
@@ -191,7 +204,9 @@ TEST (Collapse, MomentumCollapseOfAPlaneWaveGivesANarrowSpectralPacket)
         in[(size_t) j] = { s.collapseRe[(size_t) j], s.collapseIm[(size_t) j] };
     Fft512().perform (in.data(), spectrum.data(), false);
     const auto magnitude = [&] (int bin) { return std::abs (spectrum[(size_t) bin]); };
-    const int strongest = (int) (std::max_element (spectrum.begin(), spectrum.end(), [] (auto a, auto b) { return std::abs (a) < std::abs (b); }) - spectrum.begin());
+    const int strongest = (int) (std::max_element (spectrum.begin(), spectrum.end(),
+                                                   [] (auto a, auto b) { return std::abs (a) < std::abs (b); })
+                                 - spectrum.begin());
     EXPECT_EQ (strongest, 5);
     // Width 2 bins: exp(-d^2/8) over the bins.
     EXPECT_NEAR (magnitude (7) / magnitude (5), std::exp (-0.5), 1e-3);
@@ -209,7 +224,10 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
     spec.imagPhase = 0.4f;
 
     // Each shape in a form of its own: w(x) is the angle wrapped into (-pi, pi].
-    auto wrap = [] (double x) { double r = std::remainder (x, 2.0 * pi); return r <= -pi ? r + 2.0 * pi : r; };
+    auto wrap = [] (double x) {
+        double r = std::remainder (x, 2.0 * pi);
+        return r <= -pi ? r + 2.0 * pi : r;
+    };
     auto sign = [] (double x) { return x < 0.0 ? -1.0 : 1.0; };
     using Shape = std::function<double (double theta, double d, double sigma, bool imaginary)>;
     const Shape shapes[] = {
@@ -218,12 +236,26 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
         [] (double t, double, double, bool im) { return 2.0 / pi * std::acos (std::cos (im ? t + pi / 2 : t)) - 1.0; },
         [=] (double t, double, double, bool im) { return im ? sign (std::sin (t)) : sign (std::cos (t)); },
         nullptr,
-        [] (double t, double d, double, bool im) { return im ? std::sin (t + 0.005 * d * d) : std::cos (t + 0.005 * d * d); },
-        [] (double t, double d, double, bool im) { const double jump = d < 0 ? 0.0 : pi; return im ? std::sin (t + jump) : std::cos (t + jump); },
-        [] (double t, double d, double sg, bool im) { const double lobe = pi * std::cos (2 * d / sg); return im ? std::sin (t + lobe) : std::cos (t + lobe); },
+        [] (double t, double d, double, bool im) {
+            return im ? std::sin (t + 0.005 * d * d) : std::cos (t + 0.005 * d * d);
+        },
+        [] (double t, double d, double, bool im) {
+            const double jump = d < 0 ? 0.0 : pi;
+            return im ? std::sin (t + jump) : std::cos (t + jump);
+        },
+        [] (double t, double d, double sg, bool im) {
+            const double lobe = pi * std::cos (2 * d / sg);
+            return im ? std::sin (t + lobe) : std::cos (t + lobe);
+        },
         nullptr, // its sign comes from the real angle; checked below
-        [=] (double t, double d, double sg, bool) { const double x = wrap (t + d / sg) / pi; return 1.0 - 2.0 * x * x; },
-        [=] (double t, double d, double sg, bool) { const double x = wrap (t + d / sg) / pi; return x * (2.0 - std::abs (x)); },
+        [=] (double t, double d, double sg, bool) {
+            const double x = wrap (t + d / sg) / pi;
+            return 1.0 - 2.0 * x * x;
+        },
+        [=] (double t, double d, double sg, bool) {
+            const double x = wrap (t + d / sg) / pi;
+            return x * (2.0 - std::abs (x));
+        },
     };
 
     std::vector<float> re (512), im (512);
@@ -246,11 +278,14 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
                 ASSERT_NEAR (re[(size_t) j], flip * envelope * std::cos (theta + d / spec.width), 2e-5);
                 ASSERT_NEAR (im[(size_t) j], flip * envelope * std::sin (thetaIm + d / spec.width), 2e-5);
             }
-            else if (shapes[shape] != nullptr && std::abs (std::remainder (theta, pi)) > 1e-3 && std::abs (std::remainder (thetaIm + pi / 2, pi)) > 1e-3)
+            else if (shapes[shape] != nullptr && std::abs (std::remainder (theta, pi)) > 1e-3
+                     && std::abs (std::remainder (thetaIm + pi / 2, pi)) > 1e-3)
             {
                 // (Points right at a discontinuity of ramp or square are skipped.)
-                ASSERT_NEAR (re[(size_t) j], envelope * shapes[shape] (theta, d, spec.width, false), 2e-5) << "shape " << shape << " at " << j;
-                ASSERT_NEAR (im[(size_t) j], envelope * shapes[shape] (thetaIm, d, spec.width, true), 2e-5) << "shape " << shape << " at " << j;
+                ASSERT_NEAR (re[(size_t) j], envelope * shapes[shape](theta, d, spec.width, false), 2e-5)
+                    << "shape " << shape << " at " << j;
+                ASSERT_NEAR (im[(size_t) j], envelope * shapes[shape](thetaIm, d, spec.width, true), 2e-5)
+                    << "shape " << shape << " at " << j;
             }
         }
     }
@@ -260,9 +295,14 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
     spec.centre = 256.0f;
     spec.wavenumber = 0.0f;
     spec.imagPhase = 0.0f;
-    struct Anchor { int shape; float re, im; };
-    for (const auto a : { Anchor { Utilities::triParticle, -0.8f, 0.0f }, Anchor { Utilities::altLobesParticle, -0.8f, 0.0f },
-                          Anchor { Utilities::logisticParticle, 0.8f, 0.8f }, Anchor { Utilities::rampParticle, 0.0f, 0.4f } })
+    struct Anchor
+    {
+        int shape;
+        float re, im;
+    };
+    for (const auto a :
+         { Anchor { Utilities::triParticle, -0.8f, 0.0f }, Anchor { Utilities::altLobesParticle, -0.8f, 0.0f },
+           Anchor { Utilities::logisticParticle, 0.8f, 0.8f }, Anchor { Utilities::rampParticle, 0.0f, 0.4f } })
     {
         spec.shape = a.shape;
         Utilities::generateParticle (re.data(), im.data(), spec);
@@ -294,12 +334,14 @@ TEST (ParticleGenerator, NoiseIsDrawnFromTheRandomSourceAndBadInputGivesSilence)
     EXPECT_EQ (a[511], 0.0f);
     EXPECT_FLOAT_EQ (a[3], 1.0f);
 
-    for (const auto& bad : { std::pair { 11, 20.0f }, std::pair { -1, 20.0f }, std::pair { 0, 0.0f }, std::pair { 0, std::nanf ("") } })
+    for (const auto& bad :
+         { std::pair { 11, 20.0f }, std::pair { -1, 20.0f }, std::pair { 0, 0.0f }, std::pair { 0, std::nanf ("") } })
     {
         spec.shape = bad.first;
         spec.width = bad.second;
         std::fill (a.begin(), a.end(), 5.0f);
         Utilities::generateParticle (a.data(), im.data(), spec);
-        EXPECT_TRUE (std::all_of (a.begin(), a.end(), [] (float v) { return v == 0.0f; })) << bad.first << " " << bad.second;
+        EXPECT_TRUE (std::all_of (a.begin(), a.end(), [] (float v) { return v == 0.0f; }))
+            << bad.first << " " << bad.second;
     }
 }

@@ -16,11 +16,15 @@ struct ScaleRestorer
 TEST (UiScale, SizesFollowTheScaleFromTheirBaseValues)
 {
     ScaleRestorer restore;
-    struct Row { float request; int mainWidth, mainHeight, uiHeight, modButton, knobOffX, boxOffY, labelGap, boxOffYNoLab; };
+    struct Row
+    {
+        float request;
+        int mainWidth, mainHeight, uiHeight, modButton, knobOffX, boxOffY, labelGap, boxOffYNoLab;
+    };
     const Row rows[] = {
         { 1.0f, 1035, 690, 26, 15, 29, 25, 4, 6 },
         { 0.5f, 518, 345, 13, 8, 14, 12, 2, 2 },
-        { 0.05f, 104, 69, 3, 2, 3, 3, 1, 0 },  // clamped to 0.1
+        { 0.05f, 104, 69, 3, 2, 3, 3, 1, 0 },      // clamped to 0.1
         { 2.0f, 1035, 690, 26, 15, 29, 25, 4, 6 }, // clamped to 1
     };
     for (const auto& r : rows)
@@ -61,10 +65,14 @@ TEST (UiScale, BackToOneRestoresEveryStartValueAndTinyChangesAreIgnored)
 
 TEST (Palette, HexColoursAreTransparentAndKeepTheirRgb)
 {
-    struct Row { juce::Colour c; juce::uint32 rgb; };
-    const Row rows[] = { { Constants::WAVE_A_COLOR, 0x62CDC5 }, { Constants::WAVE_B_COLOR, 0xECDF93 },
+    struct Row
+    {
+        juce::Colour c;
+        juce::uint32 rgb;
+    };
+    const Row rows[] = { { Constants::WAVE_A_COLOR, 0x62CDC5 },   { Constants::WAVE_B_COLOR, 0xECDF93 },
                          { Constants::SOURCE_I_COLOR, 0xED9DE4 }, { Constants::SOURCE_II_COLOR, 0xA7CF93 },
-                         { Constants::NEUTRAL_COLOR, 0xEBD6D6 }, { Constants::POTENTIAL_COLOR, 0xFF8D8D } };
+                         { Constants::NEUTRAL_COLOR, 0xEBD6D6 },  { Constants::POTENTIAL_COLOR, 0xFF8D8D } };
     for (const auto& r : rows)
     {
         EXPECT_EQ (r.c.getAlpha(), 0);
@@ -97,8 +105,14 @@ TEST (SharedFonts, TypefacesAndHeightsFollowTheScale)
     EXPECT_EQ (Constants::POTENTIAL_FONT.getTypefaceName(), Fonts::shareTech()->getName());
     EXPECT_EQ (Fonts::michroma().get(), Fonts::michroma().get()); // created once
 
-    struct Row { float scale; float label, value, selection, lcdLabel, lcdValue, cursor, potential; };
-    const Row rows[] = { { 1.0f, 16, 11, 14, 13, 12, 14, 12 }, { 0.5f, 8, 6, 7, 6, 6, 7, 6 }, { 0.1f, 2, 1, 1, 1, 1, 1, 1 } };
+    struct Row
+    {
+        float scale;
+        float label, value, selection, lcdLabel, lcdValue, cursor, potential;
+    };
+    const Row rows[] = { { 1.0f, 16, 11, 14, 13, 12, 14, 12 },
+                         { 0.5f, 8, 6, 7, 6, 6, 7, 6 },
+                         { 0.1f, 2, 1, 1, 1, 1, 1, 1 } };
     for (const auto& r : rows)
     {
         Constants::setUiScale (r.scale);

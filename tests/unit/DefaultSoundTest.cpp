@@ -86,8 +86,8 @@ TEST (DefaultSound, AFreshInstancePlaysInTuneFromItsFirstBlock)
         {
             SCOPED_TRACE (juce::String (rate) + " Hz, note " + juce::String (note));
             const auto signal = renderFreshNote (rate, note, 4.0);
-            const auto firstBlockPeak = *std::max_element (signal.begin(), signal.begin() + 512,
-                                                           [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            const auto firstBlockPeak = *std::max_element (
+                signal.begin(), signal.begin() + 512, [] (float a, float b) { return std::abs (a) < std::abs (b); });
             EXPECT_GT (std::abs (firstBlockPeak), 1.0e-4f) << "sounds from its first block";
 
             const double hz = noteFrequency (note);

@@ -16,9 +16,15 @@ namespace
 constexpr float twoPi = 6.2831855f;
 
 juce::uint32 fakeNow = 100000;
-juce::uint32 fakeClock() noexcept { return fakeNow; }
+juce::uint32 fakeClock() noexcept
+{
+    return fakeNow;
+}
 
-float db (float level) { return std::pow (10.0f, level / 20.0f); }
+float db (float level)
+{
+    return std::pow (10.0f, level / 20.0f);
+}
 
 struct DisplayFixture : ::testing::Test
 {
@@ -69,7 +75,10 @@ struct DisplayFixture : ::testing::Test
     }
 
     // A host's change: setValue alone, on the host's thread, without notifying anyone.
-    static void hostSets (juce::AudioProcessorParameter* parameter, float normalised) { parameter->setValue (normalised); }
+    static void hostSets (juce::AudioProcessorParameter* parameter, float normalised)
+    {
+        parameter->setValue (normalised);
+    }
 
     static void runMessages (int ms) { runMessageLoop (ms); }
 
@@ -114,8 +123,7 @@ TEST_F (DisplayFixture, SlotsAlternateAndTheLastFrameSurvivesTheNext)
     setPlain (source.valueMode_, Constants::valueSingle);
     setPlain (source.useImaginary_, 0.0f);
     setPlain (source.absValues_, 0.0f);
-    const auto frameOf = [this] (float value)
-    {
+    const auto frameOf = [this] (float value) {
         setWave ([value] (int) { return value; }, [] (int) { return 0.0f; });
         source.forceWaveVisualUpdateNow();
     };
@@ -132,7 +140,8 @@ TEST_F (DisplayFixture, SlotsAlternateAndTheLastFrameSurvivesTheNext)
     EXPECT_EQ (source.getNextFrameSlot(), first);
     EXPECT_EQ (source.getFrameCounter(), frames + 2);
     EXPECT_EQ (source.getFrameValues (1 - first)[100], 0.5f);
-    EXPECT_EQ (source.getFrameValues (first)[100], 0.25f) << "the frame before the last is only overwritten by the next";
+    EXPECT_EQ (source.getFrameValues (first)[100], 0.25f)
+        << "the frame before the last is only overwritten by the next";
 
     // Without a wave there is no frame, and nothing moves.
     source.setInitialWave (nullptr);
@@ -162,7 +171,8 @@ TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
     const Case cases[] = {
         { "r2 + i2 is mapped", valueCombine, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * (re (j) * re (j) + im (j) * im (j)) - 1.0f; } },
-        { "r - i is not mapped", valueCombine, Difference, false, false, hardClip, 0, 0.0f, re, im, [&] (int j) { return re (j) - im (j); } },
+        { "r - i is not mapped", valueCombine, Difference, false, false, hardClip, 0, 0.0f, re, im,
+          [&] (int j) { return re (j) - im (j); } },
         { "Softmax is mapped", valueCombine, Softmax, false, false, hardClip, 0, 0.0f, re, im,
           [&] (int j) { return 2.0f * std::log (std::exp (re (j)) + std::exp (im (j))) - 1.0f; } },
         { "single real part", valueSingle, SumOfSquares, false, false, hardClip, 0, 0.0f, re, im, re },
@@ -171,8 +181,8 @@ TEST_F (DisplayFixture, InitialWaveFramesFollowValueModeAndPolarMapping)
           [&] (int j) { return 2.0f * std::abs (im (j)) - 1.0f; } },
         { "one step floors to 0 and -1", valueSingle, SumOfSquares, false, false, hardClip, 24, 0.0f, re, im,
           [&] (int j) { return re (j) >= 0.0f ? 0.0f : -1.0f; } },
-        { "compressed at -20 dB, 4:1, with make-up", valueSingle, SumOfSquares, false, false, compress, 0, -20.0f, levels, zero,
-          [&] (int j) { return j % 2 == 0 ? std::copysign (db (-2.0f), levels (j)) : db (-15.0f); } },
+        { "compressed at -20 dB, 4:1, with make-up", valueSingle, SumOfSquares, false, false, compress, 0, -20.0f,
+          levels, zero, [&] (int j) { return j % 2 == 0 ? std::copysign (db (-2.0f), levels (j)) : db (-15.0f); } },
     };
 
     for (const auto& c : cases)
@@ -200,7 +210,12 @@ TEST_F (DisplayFixture, PhaseFlagsTellTheTurningDirection)
     const auto cosine = [] (int j) { return std::cos (twoPi * (float) j / 512.0f); };
     const auto sine = [] (int j) { return std::sin (twoPi * (float) j / 512.0f); };
 
-    struct Case { const char* name; std::function<float (int)> im; std::uint8_t flag; };
+    struct Case
+    {
+        const char* name;
+        std::function<float (int)> im;
+        std::uint8_t flag;
+    };
     const Case cases[] = {
         { "counter-clockwise", sine, 0 },
         { "clockwise", [&] (int j) { return -sine (j); }, 1 },
@@ -226,7 +241,7 @@ TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
     };
     auto& s = source;
     const Case cases[] = {
-        { s.preGain_, 0.9f, [&] { return s.getDisplaySettings().preGain; }, 10.0f },         // +20 dB
+        { s.preGain_, 0.9f, [&] { return s.getDisplaySettings().preGain; }, 10.0f }, // +20 dB
         { s.preGain_, 0.0f, [&] { return s.getDisplaySettings().preGain; }, db (-70.0f) },
         { s.compressThreshold_, -20.0f, [&] { return s.getDisplaySettings().compMakeup; }, db (15.0f) },
         { s.compressThreshold_, -20.0f, [&] { return s.getDisplaySettings().compThreshold; }, -20.0f },
@@ -242,7 +257,8 @@ TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
         { s.waveStep_, 24.0f, [&] { return (float) s.getDisplaySettings().steps; }, 1.0f },
         { s.edgeFade_, 1.0f, [&] { return (float) s.getDisplaySettings().edgeFade; }, 256.0f },
         { s.edgeFade_, 0.2f, [&] { return (float) s.getDisplaySettings().edgeFade; }, 10.0f }, // 10.24 truncated
-        { s.ampMode_, (float) Constants::normalize, [&] { return (float) s.getDisplaySettings().ampMode; }, (float) Constants::normalize },
+        { s.ampMode_, (float) Constants::normalize, [&] { return (float) s.getDisplaySettings().ampMode; },
+          (float) Constants::normalize },
     };
 
     for (const auto& c : cases)
@@ -355,8 +371,7 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
     const int frames = source.getFrameCounter();
 
     long allocations = -1;
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         AllocationCounter::Scope counting;
         // As a host sets parameters, and as the synthesiser reports its voices.
         hostSets (source.valueMode_, 1.0f); // "Single"
@@ -388,9 +403,23 @@ TEST (DisplayFrames, ADestroyedSourceLeavesItsParametersBehind)
     synth->makeLayout (parameters);
     auto& s = synth->sources[1];
     juce::RangedAudioParameter* const followed[] = {
-        s.valueMode_, s.combinedMode_, s.absValues_, s.useImaginary_, s.ampMode_, s.compressThreshold_,
-        s.preGain_, s.postGain_, s.waveSmooth_, s.waveStretch_, s.waveWarp_, s.fmDepth_, s.fmRatio_,
-        s.peakWidth_, s.waveStep_, s.edgeFade_, s.uiParams.autoSaveEdits_,
+        s.valueMode_,
+        s.combinedMode_,
+        s.absValues_,
+        s.useImaginary_,
+        s.ampMode_,
+        s.compressThreshold_,
+        s.preGain_,
+        s.postGain_,
+        s.waveSmooth_,
+        s.waveStretch_,
+        s.waveWarp_,
+        s.fmDepth_,
+        s.fmRatio_,
+        s.peakWidth_,
+        s.waveStep_,
+        s.edgeFade_,
+        s.uiParams.autoSaveEdits_,
     };
     synth.reset();
 

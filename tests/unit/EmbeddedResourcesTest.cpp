@@ -23,7 +23,11 @@ struct Resource
     int size;
 };
 
-#define QUORVANE_RESOURCE(sym) Resource { #sym, BinaryData::sym, BinaryData::sym##Size }
+#define QUORVANE_RESOURCE(sym)                                                                                         \
+    Resource                                                                                                           \
+    {                                                                                                                  \
+#sym, BinaryData::sym, BinaryData::sym##Size                                                                   \
+    }
 
 juce::String originalFileName (const Resource& r)
 {
@@ -37,7 +41,10 @@ const juce::Rectangle<float> mapFrameArea { 384.0f, 509.0f, 264.0f, 174.0f };
 const juce::Rectangle<float> mapArea { 390.0f, 519.0f, 254.0f, 144.0f };
 const juce::Colour iconColour (0xff00e5ff);
 
-juce::Image decode (const Resource& r) { return juce::ImageCache::getFromMemory (r.data, r.size); }
+juce::Image decode (const Resource& r)
+{
+    return juce::ImageCache::getFromMemory (r.data, r.size);
+}
 
 // An image rectangle of a picture that is stretched over the main panel.
 juce::Rectangle<int> panelToImage (juce::Rectangle<float> area, const juce::Image& image)
@@ -106,14 +113,14 @@ juce::Image render (juce::Drawable& d, int w, int h)
 const std::vector<Resource>& allIcons()
 {
     static const std::vector<Resource> icons {
-        QUORVANE_RESOURCE (sine_svg), QUORVANE_RESOURCE (ramp_svg), QUORVANE_RESOURCE (tri_svg),
-        QUORVANE_RESOURCE (square_svg), QUORVANE_RESOURCE (noise_svg), QUORVANE_RESOURCE (chirp_svg),
+        QUORVANE_RESOURCE (sine_svg),       QUORVANE_RESOURCE (ramp_svg),      QUORVANE_RESOURCE (tri_svg),
+        QUORVANE_RESOURCE (square_svg),     QUORVANE_RESOURCE (noise_svg),     QUORVANE_RESOURCE (chirp_svg),
         QUORVANE_RESOURCE (phase_jump_svg), QUORVANE_RESOURCE (alt_lobes_svg), QUORVANE_RESOURCE (phase_flip_svg),
-        QUORVANE_RESOURCE (logistic_svg), QUORVANE_RESOURCE (skew_saw_svg), QUORVANE_RESOURCE (perlin_svg),
-        QUORVANE_RESOURCE (vyr1_svg), QUORVANE_RESOURCE (vyr2_svg), QUORVANE_RESOURCE (vyr3_svg),
-        QUORVANE_RESOURCE (draw_svg), QUORVANE_RESOURCE (particle_svg), QUORVANE_RESOURCE (potential_svg),
-        QUORVANE_RESOURCE (wave_svg), QUORVANE_RESOURCE (combined_svg), QUORVANE_RESOURCE (single_svg),
-        QUORVANE_RESOURCE (parallel_svg), QUORVANE_RESOURCE (serial_svg)
+        QUORVANE_RESOURCE (logistic_svg),   QUORVANE_RESOURCE (skew_saw_svg),  QUORVANE_RESOURCE (perlin_svg),
+        QUORVANE_RESOURCE (vyr1_svg),       QUORVANE_RESOURCE (vyr2_svg),      QUORVANE_RESOURCE (vyr3_svg),
+        QUORVANE_RESOURCE (draw_svg),       QUORVANE_RESOURCE (particle_svg),  QUORVANE_RESOURCE (potential_svg),
+        QUORVANE_RESOURCE (wave_svg),       QUORVANE_RESOURCE (combined_svg),  QUORVANE_RESOURCE (single_svg),
+        QUORVANE_RESOURCE (parallel_svg),   QUORVANE_RESOURCE (serial_svg)
     };
     return icons;
 }
@@ -134,7 +141,13 @@ const std::vector<Resource>& lights (int source)
 
 TEST (EmbeddedResources, FontsAreTrueTypeFacesOfTheNamedFamilies)
 {
-    struct Case { Resource font; const char* file; const char* family; const char* style; };
+    struct Case
+    {
+        Resource font;
+        const char* file;
+        const char* family;
+        const char* style;
+    };
     const Case cases[] = {
         { QUORVANE_RESOURCE (InterLight_ttf), "Inter-Light.ttf", "Inter", "Light" },
         { QUORVANE_RESOURCE (MichromaRegular_ttf), "Michroma-Regular.ttf", "Michroma", "Regular" },
@@ -163,7 +176,13 @@ TEST (EmbeddedResources, FontsAreTrueTypeFacesOfTheNamedFamilies)
 
 TEST (EmbeddedResources, BuiltInWavesAreSingleCyclesOfTheirNamedShapes)
 {
-    struct Case { Resource wave; const char* file; int frames; int channels; };
+    struct Case
+    {
+        Resource wave;
+        const char* file;
+        int frames;
+        int channels;
+    };
     const Case cases[] = {
         { QUORVANE_RESOURCE (Choir_wav), "Choir.wav", 600, 2 },
         { QUORVANE_RESOURCE (FMy_wav), "FMy.wav", 600, 1 },
@@ -193,27 +212,27 @@ TEST (EmbeddedResources, BuiltInWavesAreSingleCyclesOfTheirNamedShapes)
     // What makes a wave sound like its name, on the energy share of its harmonics (index = harmonic).
     const std::map<juce::String, std::function<void (const std::vector<double>&)>> character {
         { "Sine", [] (const auto& e) { EXPECT_GT (e[1], 0.999); } },
-        { "Square", [] (const auto& e)
-          {
+        { "Square",
+          [] (const auto& e) {
               EXPECT_NEAR (e[1], 8.0 / (juce::MathConstants<double>::pi * juce::MathConstants<double>::pi), 0.01);
               for (int h = 2; h < 40; h += 2)
                   EXPECT_LT (e[(size_t) h], 1.0e-4) << "even harmonic " << h;
               EXPECT_GT (e[3], 0.08);
           } },
-        { "Organ", [] (const auto& e)
-          {
+        { "Organ",
+          [] (const auto& e) {
               for (int h : { 1, 2, 3, 4, 6, 8 })
                   EXPECT_GT (e[(size_t) h], 0.02) << "drawbar harmonic " << h;
               for (int h : { 5, 7, 9, 10 })
                   EXPECT_LT (e[(size_t) h], 1.0e-3) << "harmonic " << h;
           } },
-        { "Harmony", [] (const auto& e)
-          {
+        { "Harmony",
+          [] (const auto& e) {
               for (int h : { 4, 5, 6 })
                   EXPECT_GT (e[(size_t) h], 0.12) << "chord note " << h;
           } },
-        { "Noisy", [] (const auto& e)
-          {
+        { "Noisy",
+          [] (const auto& e) {
               double high = 0.0;
               for (size_t h = 20; h < e.size(); ++h)
                   high += e[h];
@@ -221,8 +240,8 @@ TEST (EmbeddedResources, BuiltInWavesAreSingleCyclesOfTheirNamedShapes)
               EXPECT_LT (e[1], 0.9);
               EXPECT_GT (high, 0.03);
           } },
-        { "Saw Soft", [] (const auto& e)
-          {
+        { "Saw Soft",
+          [] (const auto& e) {
               double above = 0.0;
               for (size_t h = 9; h < e.size(); ++h)
                   above += e[h];
@@ -259,7 +278,8 @@ TEST (EmbeddedResources, BuiltInWavesAreSingleCyclesOfTheirNamedShapes)
 
 TEST (EmbeddedResources, LfoWavesAreMonoSixHundredFrameCycles)
 {
-    const Resource waves[] = { QUORVANE_RESOURCE (Vyr1_wav), QUORVANE_RESOURCE (Vyr2_wav), QUORVANE_RESOURCE (Vyr3_wav) };
+    const Resource waves[] = { QUORVANE_RESOURCE (Vyr1_wav), QUORVANE_RESOURCE (Vyr2_wav),
+                               QUORVANE_RESOURCE (Vyr3_wav) };
     std::vector<std::vector<float>> shapes;
     for (const auto& w : waves)
     {
@@ -292,15 +312,15 @@ TEST (EmbeddedResources, IconsDrawOnlyInThePlaceholderColour)
         ASSERT_TRUE (svg->hasTagName ("svg"));
 
         int colouredAttributes = 0;
-        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
-        {
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e) {
             for (const char* banned : { "style", "opacity", "fill-opacity", "stroke-opacity", "color", "class" })
                 EXPECT_FALSE (e.hasAttribute (banned)) << e.getTagName() << " has " << banned;
             for (const char* paint : { "fill", "stroke" })
                 if (e.hasAttribute (paint))
                 {
                     const auto value = e.getStringAttribute (paint);
-                    EXPECT_TRUE (value == "none" || value == "#00E5FF") << e.getTagName() << " " << paint << "=" << value;
+                    EXPECT_TRUE (value == "none" || value == "#00E5FF")
+                        << e.getTagName() << " " << paint << "=" << value;
                     colouredAttributes += value == "#00E5FF" ? 1 : 0;
                 }
             for (auto* child : e.getChildIterator())
@@ -331,7 +351,12 @@ TEST (EmbeddedResources, IconsDrawOnlyInThePlaceholderColour)
 
 TEST (EmbeddedResources, IconCanvasesAndTheGivenShapePaths)
 {
-    struct Canvas { Resource icon; const char* file; const char* viewBox; };
+    struct Canvas
+    {
+        Resource icon;
+        const char* file;
+        const char* viewBox;
+    };
     const Canvas canvases[] = {
         { QUORVANE_RESOURCE (chirp_svg), "chirp.svg", "0 0 13 8" },
         { QUORVANE_RESOURCE (phase_jump_svg), "phase_jump.svg", "0 0 48 24" },
@@ -353,7 +378,12 @@ TEST (EmbeddedResources, IconCanvasesAndTheGivenShapePaths)
         EXPECT_EQ (svg->getStringAttribute ("viewBox"), c.viewBox) << c.file;
     }
 
-    struct Shape { Resource icon; const char* path; bool round; };
+    struct Shape
+    {
+        Resource icon;
+        const char* path;
+        bool round;
+    };
     const Shape shapes[] = {
         { QUORVANE_RESOURCE (sine_svg), "M4 12 C 9 2, 19 2, 24 12 S 39 22, 44 12", true },
         { QUORVANE_RESOURCE (ramp_svg), "M4 22 L44 2 L44 22", false },
@@ -398,7 +428,8 @@ TEST (EmbeddedResources, CursorHotspotsLieOnTheirDrawings)
     EXPECT_LE (std::abs (tip.y - 56), 3);
 
     // The other three cursors take their hotspot at the image centre: their drawings are centred.
-    for (const auto& r : { QUORVANE_RESOURCE (particle_svg), QUORVANE_RESOURCE (potential_svg), QUORVANE_RESOURCE (wave_svg) })
+    for (const auto& r :
+         { QUORVANE_RESOURCE (particle_svg), QUORVANE_RESOURCE (potential_svg), QUORVANE_RESOURCE (wave_svg) })
     {
         auto d = drawable (r);
         ASSERT_NE (d, nullptr) << r.symbol;
@@ -410,7 +441,13 @@ TEST (EmbeddedResources, CursorHotspotsLieOnTheirDrawings)
 
 TEST (EmbeddedResources, ImagesHaveTheirSizesAndWindows)
 {
-    struct Case { Resource image; const char* file; int w; int h; };
+    struct Case
+    {
+        Resource image;
+        const char* file;
+        int w;
+        int h;
+    };
     const Case cases[] = {
         { QUORVANE_RESOURCE (bg_png), "bg.png", 1536, 1024 },
         { QUORVANE_RESOURCE (lcdFrame_png), "lcdFrame.png", 794, 533 },
@@ -444,7 +481,8 @@ TEST (EmbeddedResources, ImagesHaveTheirSizesAndWindows)
 
     // The map frame, placed centred and only shrunk into its bounds, leaves the map uncovered.
     const auto frame = decode (QUORVANE_RESOURCE (lcdFrame_png));
-    const auto toFrame = juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize)
+    const auto toFrame = juce::RectanglePlacement (juce::RectanglePlacement::centred
+                                                   | juce::RectanglePlacement::onlyReduceInSize)
                              .getTransformToFit (frame.getBounds().toFloat(), mapFrameArea);
     const auto mapInImage = mapArea.transformedBy (toFrame.inverted()).toNearestInt();
     EXPECT_EQ (maxAlphaIn (frame, mapInImage.reduced (5)), 0);
@@ -466,7 +504,8 @@ TEST (EmbeddedResources, LightsChaseRoundTheDisplayWithoutCoveringIt)
         {
             const auto& r = lights (source)[(size_t) k];
             SCOPED_TRACE (r.symbol);
-            EXPECT_EQ (originalFileName (r), juce::String ("light") + juce::String (k) + "_" + juce::String (source) + ".png");
+            EXPECT_EQ (originalFileName (r),
+                       juce::String ("light") + juce::String (k) + "_" + juce::String (source) + ".png");
             const auto image = decode (r);
             ASSERT_EQ (image.getWidth(), 1536);
             ASSERT_EQ (image.getHeight(), 1024);
@@ -517,7 +556,7 @@ TEST (EmbeddedResources, ContactSheetRenders)
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff202428));
     auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::ShareTechMonoRegular_ttf,
-                                                              (size_t) BinaryData::ShareTechMonoRegular_ttfSize);
+                                                             (size_t) BinaryData::ShareTechMonoRegular_ttfSize);
     g.setFont (juce::Font (typeface).withHeight (13.0f));
 
     // The main panel: screen behind, face, two lights, the bezel over a wave, logo and map frame.
@@ -525,8 +564,10 @@ TEST (EmbeddedResources, ContactSheetRenders)
     g.setColour (juce::Colour (0xff0a2426));
     g.fillRect (panel);
     g.setColour (juce::Colour (0xff62cdc5).withAlpha (0.5f));
-    g.drawHorizontalLine ((int) (panel.getY() + displayArea.getY() - 1), panel.getX() + displayArea.getX(), panel.getX() + displayArea.getRight());
-    g.drawHorizontalLine ((int) (panel.getY() + displayArea.getBottom() + 1), panel.getX() + displayArea.getX(), panel.getX() + displayArea.getRight());
+    g.drawHorizontalLine ((int) (panel.getY() + displayArea.getY() - 1), panel.getX() + displayArea.getX(),
+                          panel.getX() + displayArea.getRight());
+    g.drawHorizontalLine ((int) (panel.getY() + displayArea.getBottom() + 1), panel.getX() + displayArea.getX(),
+                          panel.getX() + displayArea.getRight());
     g.setOpacity (1.0f);
     g.drawImage (decode (QUORVANE_RESOURCE (bg_png)), panel, juce::RectanglePlacement::fillDestination);
     g.setOpacity (0.45f);
@@ -541,13 +582,15 @@ TEST (EmbeddedResources, ContactSheetRenders)
     for (int i = 0; i < (int) view.getWidth(); ++i)
     {
         const float u = (float) i / view.getWidth() - 0.5f;
-        const juce::Point<float> p { view.getX() + (float) i, view.getCentreY() - 55.0f * std::exp (-u * u * 40.0f) * std::sin (u * 60.0f) };
+        const juce::Point<float> p { view.getX() + (float) i,
+                                     view.getCentreY() - 55.0f * std::exp (-u * u * 40.0f) * std::sin (u * 60.0f) };
         i == 0 ? wave.startNewSubPath (p) : wave.lineTo (p);
     }
     g.setColour (juce::Colour (0xff62cdc5));
     g.strokePath (wave, juce::PathStrokeType (1.5f));
     g.drawImage (decode (QUORVANE_RESOURCE (lcdRing_png)), view, juce::RectanglePlacement::fillDestination);
-    g.drawImage (decode (QUORVANE_RESOURCE (logo_png)), juce::Rectangle<float> (414.0f, 645.0f, 207.0f, 8.0f) + panel.getPosition(),
+    g.drawImage (decode (QUORVANE_RESOURCE (logo_png)),
+                 juce::Rectangle<float> (414.0f, 645.0f, 207.0f, 8.0f) + panel.getPosition(),
                  juce::RectanglePlacement::fillDestination);
     g.setColour (juce::Colour (0xff102a2c));
     g.fillRect (mapArea + panel.getPosition());
@@ -555,9 +598,12 @@ TEST (EmbeddedResources, ContactSheetRenders)
                  juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
 
     // The same face and the map frame on their own, large enough to judge.
-    g.drawImage (decode (QUORVANE_RESOURCE (lcdRing_png)), { 1060.0f, 10.0f, 441.0f, 248.0f }, juce::RectanglePlacement::centred);
-    g.drawImage (decode (QUORVANE_RESOURCE (lcdFrame_png)), { 1060.0f, 270.0f, 520.0f, 349.0f }, juce::RectanglePlacement::centred);
-    g.drawImage (decode (QUORVANE_RESOURCE (logo_png)), { 10.0f, 710.0f, 1085.0f, 42.0f }, juce::RectanglePlacement::centred);
+    g.drawImage (decode (QUORVANE_RESOURCE (lcdRing_png)), { 1060.0f, 10.0f, 441.0f, 248.0f },
+                 juce::RectanglePlacement::centred);
+    g.drawImage (decode (QUORVANE_RESOURCE (lcdFrame_png)), { 1060.0f, 270.0f, 520.0f, 349.0f },
+                 juce::RectanglePlacement::centred);
+    g.drawImage (decode (QUORVANE_RESOURCE (logo_png)), { 10.0f, 710.0f, 1085.0f, 42.0f },
+                 juce::RectanglePlacement::centred);
 
     // The sixteen lights, each on its own panel face.
     for (int source = 0; source < 2; ++source)
@@ -567,7 +613,8 @@ TEST (EmbeddedResources, ContactSheetRenders)
             g.drawImage (decode (QUORVANE_RESOURCE (bg_png)), cell, juce::RectanglePlacement::stretchToFit);
             g.drawImage (decode (lights (source)[(size_t) k]), cell, juce::RectanglePlacement::stretchToFit);
             g.setColour (juce::Colours::white);
-            g.drawText (lights (source)[(size_t) k].symbol, cell.removeFromTop (16.0f).toNearestInt(), juce::Justification::centredLeft);
+            g.drawText (lights (source)[(size_t) k].symbol, cell.removeFromTop (16.0f).toNearestInt(),
+                        juce::Justification::centredLeft);
         }
 
     // Every icon: as drawn, then in the two source colours the widgets swap in.
@@ -575,7 +622,8 @@ TEST (EmbeddedResources, ContactSheetRenders)
     int index = 0;
     for (const auto& icon : allIcons())
     {
-        const juce::Rectangle<float> cell (10.0f + (float) (index % 6) * 262.0f, 1060.0f + (float) (index / 6) * 90.0f, 256.0f, 84.0f);
+        const juce::Rectangle<float> cell (10.0f + (float) (index % 6) * 262.0f, 1060.0f + (float) (index / 6) * 90.0f,
+                                           256.0f, 84.0f);
         ++index;
         g.setColour (juce::Colour (0xff101316));
         g.fillRect (cell);

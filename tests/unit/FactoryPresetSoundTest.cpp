@@ -18,7 +18,8 @@ constexpr int velocity = 100;
 std::unique_ptr<juce::ZipFile> factoryArchive()
 {
     return std::make_unique<juce::ZipFile> (new juce::MemoryInputStream (BinaryData::FactoryPresets_zip,
-                                                                         (size_t) BinaryData::FactoryPresets_zipSize, false),
+                                                                         (size_t) BinaryData::FactoryPresets_zipSize,
+                                                                         false),
                                             true);
 }
 
@@ -74,8 +75,7 @@ juce::AudioBuffer<float> render (const std::string& path, double heldSeconds, do
 }
 
 class FactoryPresetSound : public ::testing::TestWithParam<std::string>
-{
-};
+{};
 
 // Held for a second, every preset sounds, stays finite and stays below clipping.
 TEST_P (FactoryPresetSound, AHeldChordSoundsCleanly)

@@ -18,8 +18,9 @@ protected:
     void SetUp() override
     {
         root = home.getFile().getChildFile ("Kelvorin/Quorvane/Presets");
-        manager = std::make_unique<PresetManager> (processor.params.apvts, root,
-                                                   [this] (const juce::String& t, const juce::String& m) { alerts.add (t + ": " + m); });
+        manager = std::make_unique<PresetManager> (
+            processor.params.apvts, root,
+            [this] (const juce::String& t, const juce::String& m) { alerts.add (t + ": " + m); });
     }
 
     static void runMessages() { runMessageLoop (50); }
@@ -47,12 +48,13 @@ TEST_F (FactoryLibraryTest, AFreshMachineGetsTheSevenCategoriesOnceTheMessageLoo
     runMessages();
     EXPECT_TRUE (root.getChildFile ("User").isDirectory());
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
-    EXPECT_EQ (manager->getAllCategories(), juce::StringArray ({ "Basics", "Bass", "Insanity", "Keys", "Pads", "User", "Xtra" }));
+    EXPECT_EQ (manager->getAllCategories(),
+               juce::StringArray ({ "Basics", "Bass", "Insanity", "Keys", "Pads", "User", "Xtra" }));
     EXPECT_EQ (manager->getCurrentCategory(), "User");
     EXPECT_EQ (root.getChildFile (".factory_version").loadFileAsString(), "2\r\n");
 
-    const std::map<juce::String, int> counts { { "Keys", 33 }, { "Basics", 4 }, { "Xtra", 28 }, { "Pads", 26 },
-                                               { "User", 1 }, { "Insanity", 27 }, { "Bass", 26 } };
+    const std::map<juce::String, int> counts { { "Keys", 33 }, { "Basics", 4 },    { "Xtra", 28 }, { "Pads", 26 },
+                                               { "User", 1 },  { "Insanity", 27 }, { "Bass", 26 } };
     int total = 0;
     for (const auto& [category, count] : counts)
     {
@@ -112,8 +114,12 @@ TEST_F (FactoryLibraryTest, EveryPresetIsACompleteStateThatLoads)
 
             for (const auto* source : { "SRC_I", "SRC_II" })
             {
-                EXPECT_NE (WaveTreeCodec::readInitialWave (tree.getChildWithName ("WAVES"), juce::String (source) + "_INITIAL"), nullptr);
-                EXPECT_TRUE (WaveTreeCodec::readPotentials (tree.getChildWithName ("POTENTIALS"), juce::String (source) + "_POTENTIALS").has_value());
+                EXPECT_NE (WaveTreeCodec::readInitialWave (tree.getChildWithName ("WAVES"),
+                                                           juce::String (source) + "_INITIAL"),
+                           nullptr);
+                EXPECT_TRUE (WaveTreeCodec::readPotentials (tree.getChildWithName ("POTENTIALS"),
+                                                            juce::String (source) + "_POTENTIALS")
+                                 .has_value());
             }
             EXPECT_EQ (tree.getChildWithName ("MODS").getNumChildren(), 12);
             EXPECT_TRUE (tree.getChildWithName ("SAMPLES").isValid());

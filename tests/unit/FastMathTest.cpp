@@ -46,7 +46,8 @@ TEST (FastMath, MatchesTheLibraryOverItsRanges)
     };
     const Case cases[] = {
         { "exp", FastMath::exp, [] (double t) { return std::exp (t); }, -87.0f, 88.0f, 2.0, 0.0 },
-        { "exp of the subnormal range", FastMath::exp, [] (double t) { return std::exp (t); }, -103.0f, -87.0f, 0.0, 1.5e-45 }, // one subnormal step,
+        { "exp of the subnormal range", FastMath::exp, [] (double t) { return std::exp (t); }, -103.0f, -87.0f, 0.0,
+          1.5e-45 }, // one subnormal step,
         { "log", FastMath::log, [] (double x) { return std::log (x); }, 1e-3f, 1e3f, 2.0, 0.0 },
         { "log near 1", FastMath::log, [] (double x) { return std::log (x); }, 0.7f, 1.4f, 2.0, 0.0 },
         { "log of tiny values", FastMath::log, [] (double x) { return std::log (x); }, 1e-44f, 1e-36f, 2.0, 0.0 },
@@ -54,9 +55,12 @@ TEST (FastMath, MatchesTheLibraryOverItsRanges)
         { "sin", sineOf, [] (double x) { return std::sin (x); }, -8192.0f, 8192.0f, 0.0, 2e-7 },
         { "cos", cosineOf, [] (double x) { return std::cos (x); }, -8192.0f, 8192.0f, 0.0, 2e-7 },
         { "small sin", sineOf, [] (double x) { return std::sin (x); }, -0.5f, 0.5f, 2.0, 0.0 },
-        { "pow 0.2", [] (float x) { return FastMath::powUnit (x, 0.2f); }, [] (double x) { return std::pow (x, 0.2); }, 0.0f, 1.0f, 0.0, 1e-7 },
-        { "pow 64", [] (float x) { return FastMath::powUnit (x, 64.0f); }, [] (double x) { return std::pow (x, 64.0); }, 0.0f, 1.0f, 0.0, 1e-7 },
-        { "pow 1/64", [] (float x) { return FastMath::powUnit (x, 1.0f / 64.0f); }, [] (double x) { return std::pow (x, 1.0 / 64.0); }, 0.0f, 1.0f, 0.0, 1e-7 },
+        { "pow 0.2", [] (float x) { return FastMath::powUnit (x, 0.2f); }, [] (double x) { return std::pow (x, 0.2); },
+          0.0f, 1.0f, 0.0, 1e-7 },
+        { "pow 64", [] (float x) { return FastMath::powUnit (x, 64.0f); }, [] (double x) { return std::pow (x, 64.0); },
+          0.0f, 1.0f, 0.0, 1e-7 },
+        { "pow 1/64", [] (float x) { return FastMath::powUnit (x, 1.0f / 64.0f); },
+          [] (double x) { return std::pow (x, 1.0 / 64.0); }, 0.0f, 1.0f, 0.0, 1e-7 },
     };
     constexpr int points = 200001;
     for (const auto& c : cases)
@@ -89,7 +93,14 @@ TEST (FastMath, EdgesAndNonFiniteInputsGiveFiniteValues)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { const char* name; std::function<float (float)> f; float x; float expected; float tolerance; };
+    struct Case
+    {
+        const char* name;
+        std::function<float (float)> f;
+        float x;
+        float expected;
+        float tolerance;
+    };
     const Case cases[] = {
         { "exp 0", FastMath::exp, 0.0f, 1.0f, 0.0f },
         { "exp -inf", FastMath::exp, -inf, 0.0f, 0.0f },
@@ -131,9 +142,12 @@ TEST (FastMath, EdgesAndNonFiniteInputsGiveFiniteValues)
 TEST (FastMath, RoundNearestIsTheLibrarysRounding)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const float values[] { 0.0f, -0.0f, 0.3f, -0.3f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 3.49999976f, 1e-40f, -1e-40f,
-                           4194304.5f, 4194305.5f, -6291456.5f, 8388607.5f, -8388607.5f, 8388608.0f, 8388609.0f,
-                           1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::max() };
+    const float values[] { 0.0f,        -0.0f,       0.3f,        -0.3f,
+                           0.5f,        -0.5f,       1.5f,        2.5f,
+                           -2.5f,       3.49999976f, 1e-40f,      -1e-40f,
+                           4194304.5f,  4194305.5f,  -6291456.5f, 8388607.5f,
+                           -8388607.5f, 8388608.0f,  8388609.0f,  1e30f,
+                           -1e30f,      inf,         -inf,        std::numeric_limits<float>::max() };
     for (const float x : values)
     {
         const float want = std::nearbyint (x);

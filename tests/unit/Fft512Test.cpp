@@ -32,7 +32,8 @@ Spectrum directTransform (const Spectrum& x, bool inverse)
     {
         std::complex<double> sum;
         for (size_t n = 0; n < x.size(); ++n)
-            sum += std::complex<double> (x[n]) * std::polar (1.0, sign * 2.0 * M_PI * (double) (k * n % x.size()) / (double) x.size());
+            sum += std::complex<double> (x[n])
+                   * std::polar (1.0, sign * 2.0 * M_PI * (double) (k * n % x.size()) / (double) x.size());
         if (inverse)
             sum /= (double) x.size();
         out[k] = std::complex<float> (sum);
@@ -106,7 +107,11 @@ TEST (Fft512, WorksInPlaceAndOnUnalignedBuffersAndAgreesWithJuce)
 TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
 {
     const auto x = testSignal();
-    struct Layout { const char* name; size_t re, im, outRe, outIm; };
+    struct Layout
+    {
+        const char* name;
+        size_t re, im, outRe, outIm;
+    };
     constexpr size_t n = Fft512::size;
     const Layout layouts[] {
         { "pairs apart", 0, n, 2 * n, 3 * n },
@@ -144,7 +149,8 @@ TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
                 float worst = 0.0f;
                 for (size_t j = 0; j < n; ++j)
                     worst = std::max (worst, std::abs (std::complex<float> (outRe[j], outIm[j]) - expected[j]));
-                EXPECT_LT (worst, 1e-6f * scale) << "engine " << (int) engine << " inverse " << inverse << " " << layout.name;
+                EXPECT_LT (worst, 1e-6f * scale)
+                    << "engine " << (int) engine << " inverse " << inverse << " " << layout.name;
             }
         }
     }

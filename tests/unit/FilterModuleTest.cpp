@@ -13,7 +13,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-float cutoffForHz (double hz) { return (float) ((69.0 + 12.0 * std::log2 (hz / 440.0) - 15.49) / 119.58623); }
+float cutoffForHz (double hz)
+{
+    return (float) ((69.0 + 12.0 * std::log2 (hz / 440.0) - 15.49) / 119.58623);
+}
 
 // A filter of the given shape, prepared, modulated to its settings and settled on them.
 void setUp (FilterModule& f, int type, double sampleRate, float cutoff, float q)
@@ -64,11 +67,31 @@ double biquadGainDb (int type, double sampleRate, double corner, float q, double
     double n[3];
     switch (type)
     {
-        case FilterModule::LP: n[0] = (1 - co) / 2; n[1] = 1 - co; n[2] = n[0]; break;
-        case FilterModule::HP: n[0] = (1 + co) / 2; n[1] = -(1 + co); n[2] = n[0]; break;
-        case FilterModule::BP: n[0] = alpha; n[1] = 0; n[2] = -alpha; break;
-        case FilterModule::KN: n[0] = 1; n[1] = -2 * co; n[2] = 1; break;
-        default: n[0] = s / 2; n[1] = 0; n[2] = -s / 2; break;
+        case FilterModule::LP:
+            n[0] = (1 - co) / 2;
+            n[1] = 1 - co;
+            n[2] = n[0];
+            break;
+        case FilterModule::HP:
+            n[0] = (1 + co) / 2;
+            n[1] = -(1 + co);
+            n[2] = n[0];
+            break;
+        case FilterModule::BP:
+            n[0] = alpha;
+            n[1] = 0;
+            n[2] = -alpha;
+            break;
+        case FilterModule::KN:
+            n[0] = 1;
+            n[1] = -2 * co;
+            n[2] = 1;
+            break;
+        default:
+            n[0] = s / 2;
+            n[1] = 0;
+            n[2] = -s / 2;
+            break;
     }
     const std::complex<double> z1 = std::polar (1.0, -2 * pi * hz / sampleRate), z2 = z1 * z1;
     const auto h = (n[0] + n[1] * z1 + n[2] * z2) / (1 + alpha - 2 * co * z1 + (1 - alpha) * z2);
@@ -78,9 +101,13 @@ double biquadGainDb (int type, double sampleRate, double corner, float q, double
 
 TEST (FilterModule, BiquadResponsesMatchTheirCoefficients)
 {
-    struct Case { int type; float q; };
+    struct Case
+    {
+        int type;
+        float q;
+    };
     const Case cases[] = { { FilterModule::LP, 0.3148f }, { FilterModule::HP, 0.3148f }, { FilterModule::BP, 0.5f },
-                           { FilterModule::KN, 0.3148f }, { FilterModule::Res, 0.6f }, { FilterModule::LP, 0.0f } };
+                           { FilterModule::KN, 0.3148f }, { FilterModule::Res, 0.6f },   { FilterModule::LP, 0.0f } };
     for (double sampleRate : { 44100.0, 96000.0 })
         for (const auto& c : cases)
             for (double ratio : { 0.25, 0.8, 1.25, 4.0 })
@@ -88,7 +115,8 @@ TEST (FilterModule, BiquadResponsesMatchTheirCoefficients)
                 FilterModule f (0);
                 setUp (f, c.type, sampleRate, cutoffForHz (1000.0), c.q);
                 const double hz = 1000.0 * ratio;
-                EXPECT_NEAR (measureGainDb (f, sampleRate, hz), biquadGainDb (c.type, sampleRate, 1000.0, c.q, hz), 0.05)
+                EXPECT_NEAR (measureGainDb (f, sampleRate, hz), biquadGainDb (c.type, sampleRate, 1000.0, c.q, hz),
+                             0.05)
                     << "type " << c.type << " q " << c.q << " at " << hz << " Hz, " << sampleRate << " Hz";
             }
 }
@@ -96,9 +124,13 @@ TEST (FilterModule, BiquadResponsesMatchTheirCoefficients)
 TEST (FilterModule, LadderTapMixesHaveTheirShapes)
 {
     // Gains at fc/8, fc, 4 fc and 8 fc for a 1 kHz corner at the default resonance.
-    struct Case { int type; const char* shape; };
+    struct Case
+    {
+        int type;
+        const char* shape;
+    };
     const Case cases[] = { { FilterModule::LP24, "lp24" }, { FilterModule::HP12, "hp" }, { FilterModule::BP12, "bp" },
-                           { FilterModule::LP12, "lp12" }, { FilterModule::KN2, "hp" }, { FilterModule::Bell, "bp" } };
+                           { FilterModule::LP12, "lp12" }, { FilterModule::KN2, "hp" },  { FilterModule::Bell, "bp" } };
     for (const auto& c : cases)
     {
         double g[4];
@@ -135,7 +167,11 @@ TEST (FilterModule, LadderTapMixesHaveTheirShapes)
 
 TEST (FilterModule, LadderCoefficientsMatchReferenceValues)
 {
-    struct Case { double sampleRate; float note, q, g, fb; };
+    struct Case
+    {
+        double sampleRate;
+        float note, q, g, fb;
+    };
     const Case cases[] = { { 44100.0, 60.0f, 0.3148f, 0.018446f, 0.155627f },
                            { 44100.0, 75.28f, 0.5f, 0.044498f, 0.389040f },
                            { 44100.0, 135.076f, 0.3148f, 1.315988f, 0.122204f } }; // the top of the range
@@ -239,7 +275,10 @@ TEST (FilterModule, SettingsWrittenByOtherThreadsApplyOnTheAudioThread)
     // The voice's control tick reads the bases through the destinations of its filter.
     std::vector<int> destinations;
     f.cutoffBase = 0.25f;
-    f.applyMods ([&] (int destination, float base) { destinations.push_back (destination); return base; });
+    f.applyMods ([&] (int destination, float base) {
+        destinations.push_back (destination);
+        return base;
+    });
     EXPECT_EQ (destinations, (std::vector<int> { 34, 35 }));
     EXPECT_FLOAT_EQ (f.getTargetNote(), FilterModule::cutoffToNote (0.25f));
 }
@@ -249,8 +288,7 @@ TEST (FilterModule, ConcurrentSettingChangesNeverBreakTheFilter)
     FilterModule f (0);
     setUp (f, FilterModule::LP, 44100.0, 0.5f, 0.5f);
     std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 0; ! done.load(); ++i)
         {
             f.type = i % FilterModule::NumTypes;
@@ -306,8 +344,7 @@ TEST (FilterModule, ExtremeInputsNeverEscapeAsNonFiniteValues)
 
 TEST (FilterModule, ResetKeepsOrClearsTheRingingState)
 {
-    auto ringOut = [] (bool keepState, bool enabledAtReset)
-    {
+    auto ringOut = [] (bool keepState, bool enabledAtReset) {
         FilterModule f (0);
         setUp (f, FilterModule::LP24, 44100.0, 0.5f, 0.9f);
         std::vector<float> left (200, 0.0f), right;
@@ -325,7 +362,7 @@ TEST (FilterModule, ResetKeepsOrClearsTheRingingState)
             energy += v * v;
         return energy;
     };
-    EXPECT_GT (ringOut (true, true), 1e-6f);  // a retrigger keeps the filter running
-    EXPECT_EQ (ringOut (false, true), 0.0f);  // a new note starts from silence
+    EXPECT_GT (ringOut (true, true), 1e-6f);   // a retrigger keeps the filter running
+    EXPECT_EQ (ringOut (false, true), 0.0f);   // a new note starts from silence
     EXPECT_GT (ringOut (false, false), 1e-6f); // a disabled filter is left alone
 }

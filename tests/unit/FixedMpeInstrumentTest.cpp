@@ -17,8 +17,9 @@ std::string describe (const juce::MPENote& n)
         return "none"; // its total bend is left uninitialised
     return juce::String::formatted ("ch%d key%d id%d state%d on%d off%d bend%d press%d timbre%d total%.4f",
                                     (int) n.midiChannel, (int) n.initialNote, (int) n.noteID, (int) n.keyState,
-                                    n.noteOnVelocity.as14BitInt(), n.noteOffVelocity.as14BitInt(), n.pitchbend.as14BitInt(),
-                                    n.pressure.as14BitInt(), n.timbre.as14BitInt(), n.totalPitchbendInSemitones)
+                                    n.noteOnVelocity.as14BitInt(), n.noteOffVelocity.as14BitInt(),
+                                    n.pitchbend.as14BitInt(), n.pressure.as14BitInt(), n.timbre.as14BitInt(),
+                                    n.totalPitchbendInSemitones)
         .toStdString();
 }
 
@@ -62,15 +63,20 @@ std::vector<juce::MidiMessage> randomMidi (juce::Random& random, int count)
         const int value = random.nextInt (128);
         switch (random.nextInt (16))
         {
-            case 0: case 1: case 2: midi.push_back (juce::MidiMessage::noteOn (ch, key, (juce::uint8) value)); break;
-            case 3: case 4: midi.push_back (juce::MidiMessage::noteOff (ch, key, (juce::uint8) value)); break;
+            case 0:
+            case 1:
+            case 2: midi.push_back (juce::MidiMessage::noteOn (ch, key, (juce::uint8) value)); break;
+            case 3:
+            case 4: midi.push_back (juce::MidiMessage::noteOff (ch, key, (juce::uint8) value)); break;
             case 5: midi.push_back (juce::MidiMessage::pitchWheel (ch, random.nextInt (16384))); break;
             case 6: midi.push_back (juce::MidiMessage::channelPressureChange (ch, value)); break;
             case 7: midi.push_back (cc (ch, random.nextBool() ? 74 : 70, value)); break;
             case 8: midi.push_back (cc (ch, random.nextBool() ? 102 : 106, value)); break;
             case 9: midi.push_back (cc (random.nextBool() ? 1 : ch, 64, random.nextBool() ? 127 : 0)); break;
             case 10: midi.push_back (cc (random.nextBool() ? 16 : ch, 66, random.nextBool() ? 127 : 0)); break;
-            case 11: midi.push_back (juce::MidiMessage::aftertouchChange (random.nextBool() ? 1 : ch, key, value)); break;
+            case 11:
+                midi.push_back (juce::MidiMessage::aftertouchChange (random.nextBool() ? 1 : ch, key, value));
+                break;
             case 12:
                 if (random.nextInt (4) == 0)
                     midi.push_back (cc (random.nextBool() ? 1 : ch, random.nextBool() ? 121 : 123, 0));
@@ -132,8 +138,10 @@ TEST (FixedMpeInstrument, DoesWhatJucesInstrumentDoesWithAnyMidi)
     {
         Layout layout;
         Mode mode;
-    } cases[] { { Layout::lowerZone, Mode::lastNotePlayedOnChannel }, { Layout::bothZones, Mode::lowestNoteOnChannel },
-                { Layout::bothZones, Mode::highestNoteOnChannel }, { Layout::lowerZone, Mode::allNotesOnChannel },
+    } cases[] { { Layout::lowerZone, Mode::lastNotePlayedOnChannel },
+                { Layout::bothZones, Mode::lowestNoteOnChannel },
+                { Layout::bothZones, Mode::highestNoteOnChannel },
+                { Layout::lowerZone, Mode::allNotesOnChannel },
                 { Layout::legacy, Mode::lastNotePlayedOnChannel } };
 
     for (size_t c = 0; c < std::size (cases); ++c)

@@ -106,9 +106,21 @@ TEST (EditRecording, EachEditIsOneNamedTransactionThatTheRevisionFollows)
         std::function<void()> edit;
     } edits[] = {
         { "Edit Initial Wave I", [&] { drawWave (params, 0, 0.5f); } },
-        { "Edit Initial Wave II", [&] { setInitialWave (params, 1, -0.25f); params.snapshotInitialStateToTree (1); } },
-        { "Edit Potentials II", [&] { placePotentials (params, 1, 3); params.snapshotPotentialsToTree (1); } },
-        { "Edit Modulation Matrix", [&] { params.modulatorParams.tables[3].add (destPan, 0.5f); params.snapshotModsToTree(); } },
+        { "Edit Initial Wave II",
+          [&] {
+              setInitialWave (params, 1, -0.25f);
+              params.snapshotInitialStateToTree (1);
+          } },
+        { "Edit Potentials II",
+          [&] {
+              placePotentials (params, 1, 3);
+              params.snapshotPotentialsToTree (1);
+          } },
+        { "Edit Modulation Matrix",
+          [&] {
+              params.modulatorParams.tables[3].add (destPan, 0.5f);
+              params.snapshotModsToTree();
+          } },
         { "Change # Potentials I", [&] { params.setNumPotentials (0, 2); } },
         { "Set external sample (II)", [&] { params.setExternalSamplePath (1, sample.getFile()); } },
         { "Clear external sample (II)", [&] { params.clearExternalSamplePath (1); } },
@@ -147,7 +159,8 @@ TEST (EditRecording, EachEditIsOneNamedTransactionThatTheRevisionFollows)
     params.snapshotModsToTree();
     params.snapshotInitialStateToTree (0);
     params.clearExternalSamplePath (1);
-    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)->setValue (0.0f); // as a host sets it
+    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)
+        ->setValue (0.0f); // as a host sets it
     drawWave (params, 0, 0.75f);
     pump();
     EXPECT_EQ (params.undoManager.getUndoDescriptions().size(), undoSteps);
@@ -190,7 +203,8 @@ TEST (EditOperations, CopyOverGivesTheOtherSourceTheSameBlocksAsTwoEdits)
     EXPECT_EQ (sourceII.getNumPotentials(), 4);
     EXPECT_EQ (sourceII.numPotentialsValue.get(), 4);
     EXPECT_EQ (revision (params), 75);
-    EXPECT_EQ (params.undoManager.getUndoDescriptions(), (juce::StringArray { "Edit Potentials II", "Edit Initial Wave II" }));
+    EXPECT_EQ (params.undoManager.getUndoDescriptions(),
+               (juce::StringArray { "Edit Potentials II", "Edit Initial Wave II" }));
 
     // One host undo takes the potentials back, count included.
     hostGoesTo (params, 74);
@@ -221,7 +235,8 @@ TEST (EditOperations, SaveVoiceToInitialTakesOnlyAWholePublishedWave)
     // The audio thread is rewriting the published buffer: nothing is taken.
     re.fill (0.9f);
     source.publishVoiceState (re.data(), im.data(), nullptr);
-    auto& sequence = source.publishSequences[(size_t) (source.getLatestVoiceState() == source.publishHandles[0] ? 0 : 1)];
+    auto& sequence = source
+                         .publishSequences[(size_t) (source.getLatestVoiceState() == source.publishHandles[0] ? 0 : 1)];
     sequence.beginWrite();
     params.saveVoiceToInitial (1);
     sequence.endWrite();
@@ -235,7 +250,8 @@ TEST (EditOperations, RevertReadsBackTheRecordedWave)
     auto processor = withDefaultState();
     auto& params = processor->params;
     drawWave (params, 0, 0.4f);
-    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)->setValue (0.0f); // as a host sets it
+    static_cast<juce::AudioProcessorParameter*> (params.synthParams.sources[0].uiParams.autoSaveEdits_)
+        ->setValue (0.0f); // as a host sets it
     drawWave (params, 0, 0.8f);
 
     params.revertInitialState (0);
@@ -311,29 +327,29 @@ TEST (HostUndo, AKnobGestureIsNotWhatHostUndoTakesBack)
     drawWave (params, 0, 1.0f);
 
     // A control's gesture, as every attached control makes it, then the tree catches up.
-    juce::ParameterAttachment control (gain, [] (float) {}, params.apvts.undoManager);
+    juce::ParameterAttachment control (
+        gain, [] (float) {}, params.apvts.undoManager);
     control.setValueAsCompleteGesture (-3.0f);
     params.apvts.copyState();
     pump();
 
     hostGoesTo (params, 73);
     EXPECT_EQ (waveMarker (params, 0), defaultWave) << "the host's undo reached the wave edit";
-    EXPECT_FLOAT_EQ (params.apvts.getRawParameterValue ("mainGain_")->load(), -3.0f) << "the host undoes its own parameter changes";
+    EXPECT_FLOAT_EQ (params.apvts.getRawParameterValue ("mainGain_")->load(), -3.0f)
+        << "the host undoes its own parameter changes";
 }
 
 TEST (HostUndo, ALoadedStateStartsANewHistoryAtItsOwnRevision)
 {
     // The host restores its state on a thread of its own.
-    const auto restoreHostState = [] (Params& params, const juce::ValueTree& state)
-    {
+    const auto restoreHostState = [] (Params& params, const juce::ValueTree& state) {
         bool loaded = false;
         std::thread host ([&] { loaded = params.loadState (state); });
         host.join();
         ASSERT_TRUE (loaded);
     };
     juce::File presetFile;
-    const auto loadPreset = [&] (Params& params, const juce::ValueTree& state)
-    {
+    const auto loadPreset = [&] (Params& params, const juce::ValueTree& state) {
         auto& presets = *params.presetManager;
         presetFile = presets.getUserCategoryDirectory().getChildFile ("Undo Test." + PresetManager::extension);
         ASSERT_TRUE (presetFile.getParentDirectory().createDirectory());

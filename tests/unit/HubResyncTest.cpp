@@ -18,8 +18,7 @@ struct Lights
     explicit Lights (Params& params)
     {
         for (size_t i = 0; i < 2; ++i)
-            params.synthParams.sources[i].setLightActiveState = [this, i] (bool on)
-            {
+            params.synthParams.sources[i].setLightActiveState = [this, i] (bool on) {
                 last[i] = on;
                 offMessageThread |= ! juce::MessageManager::existsAndIsCurrentThread();
             };
@@ -108,7 +107,9 @@ TEST (HubResync, TheCountMirrorFollowsThePotentialsNodeOfTheCurrentState)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     node.setProperty ("numPotentials", 7, nullptr);
     EXPECT_EQ (sourceII.getNumPotentials(), 5);
-    params.apvts.state.getChildWithName ("POTENTIALS").getChildWithName ("SRC_II_POTENTIALS").setProperty ("numPotentials", 2, nullptr);
+    params.apvts.state.getChildWithName ("POTENTIALS")
+        .getChildWithName ("SRC_II_POTENTIALS")
+        .setProperty ("numPotentials", 2, nullptr);
     EXPECT_EQ (sourceII.getNumPotentials(), 2);
 }
 

@@ -34,7 +34,12 @@ void prepareCentred (MasterChain& chain, double rate, int channels = 2)
 
 TEST (MasterChain, PreparationSizesTheDelayLineAndMakesTheCoefficientsForTheRate)
 {
-    struct Case { double rate; float maxDelay; int size; };
+    struct Case
+    {
+        double rate;
+        float maxDelay;
+        int size;
+    };
     for (const auto& c : { Case { 22050.0, 993.0f, 1024 }, Case { 44100.0, 1985.0f, 2048 },
                            Case { 48000.0, 2161.0f, 4096 }, Case { 96000.0, 4321.0f, 8192 } })
     {

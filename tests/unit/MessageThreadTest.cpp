@@ -35,8 +35,7 @@ struct SlowTick : juce::Timer
     {
         if (stopper.joinable())
             return;
-        stopper = std::thread ([this]
-        {
+        stopper = std::thread ([this] {
             stopTimerWaitingForTick (*this);
             tickFinishedWhenStopped = tickFinished.load();
             stopped = true;

@@ -59,11 +59,18 @@ juce::MemoryBlock makeWav (const std::vector<std::vector<float>>& channels)
 
 TEST (ModLFO, FreeAndSyncedRatesAtEverySampleRate)
 {
-    struct Case { bool sync; float value; float bpm; double hz; };
-    const Case cases[] = { { false, 0.08f, 120.0f, 0.128 }, { false, 1.0f, 120.0f, 20.0 },
-                           { true, 8.0f / 23.0f, 120.0f, 0.5 },   // one bar of four beats
-                           { true, 12.0f / 23.0f, 90.0f, 1.5 },   // one beat
-                           { true, 1.0f, 120.0f, 64.0 } };        // index 22, the last entry
+    struct Case
+    {
+        bool sync;
+        float value;
+        float bpm;
+        double hz;
+    };
+    const Case cases[] = { { false, 0.08f, 120.0f, 0.128 },
+                           { false, 1.0f, 120.0f, 20.0 },
+                           { true, 8.0f / 23.0f, 120.0f, 0.5 }, // one bar of four beats
+                           { true, 12.0f / 23.0f, 90.0f, 1.5 }, // one beat
+                           { true, 1.0f, 120.0f, 64.0 } };      // index 22, the last entry
     for (double sampleRate : { 44100.0, 96000.0 })
         for (const auto& c : cases)
         {
@@ -86,7 +93,10 @@ TEST (ModLFO, TempoSyncSwitchAndRateModulation)
     lfo.rateValue = 0.5f;
     lfo.syncValue = 0.5f;
     int destination = -1;
-    lfo.applyMods ([&] (int d, float base) { destination = d; return base; });
+    lfo.applyMods ([&] (int d, float base) {
+        destination = d;
+        return base;
+    });
     EXPECT_EQ (destination, 40);
     EXPECT_NEAR (lfo.getFrequencyHz(), 5.0f, 1e-4f);
 
@@ -112,13 +122,18 @@ TEST (ModLFO, TempoSyncSwitchAndRateModulation)
 
 TEST (ModLFO, ShapesAtKnownPhases)
 {
-    struct Case { int mode; float phase; float expected; };
+    struct Case
+    {
+        int mode;
+        float phase;
+        float expected;
+    };
     const Case cases[] = {
-        { ModLFO::Sine, 0.0f, 0.0f }, { ModLFO::Sine, 0.25f, 1.0f }, { ModLFO::Sine, 0.75f, -1.0f },
-        { ModLFO::Ramp, 0.0f, -1.0f }, { ModLFO::Ramp, 0.3f, -0.4f }, { ModLFO::Ramp, 0.75f, 0.5f },
-        { ModLFO::Tri, 0.0f, -1.0f }, { ModLFO::Tri, 0.25f, 0.0f }, { ModLFO::Tri, 0.5f, 1.0f }, { ModLFO::Tri, 0.875f, -0.5f },
-        { ModLFO::Rect, 0.0f, 1.0f }, { ModLFO::Rect, 0.4999f, 1.0f }, { ModLFO::Rect, 0.5f, -1.0f },
-        { ModLFO::NumModes, 0.3f, 0.0f }, // unknown shapes are silent
+        { ModLFO::Sine, 0.0f, 0.0f },   { ModLFO::Sine, 0.25f, 1.0f },    { ModLFO::Sine, 0.75f, -1.0f },
+        { ModLFO::Ramp, 0.0f, -1.0f },  { ModLFO::Ramp, 0.3f, -0.4f },    { ModLFO::Ramp, 0.75f, 0.5f },
+        { ModLFO::Tri, 0.0f, -1.0f },   { ModLFO::Tri, 0.25f, 0.0f },     { ModLFO::Tri, 0.5f, 1.0f },
+        { ModLFO::Tri, 0.875f, -0.5f }, { ModLFO::Rect, 0.0f, 1.0f },     { ModLFO::Rect, 0.4999f, 1.0f },
+        { ModLFO::Rect, 0.5f, -1.0f },  { ModLFO::NumModes, 0.3f, 0.0f }, // unknown shapes are silent
     };
     ModLFO lfo (0);
     lfo.prepareToPlay (44100.0, 100);
@@ -150,7 +165,7 @@ TEST (ModLFO, ShapesAtKnownPhases)
 TEST (ModLFO, NoiseHoldsForACycleAndPerlinStaysSmooth)
 {
     ModLFO lfo (0);
-    lfo.prepareToPlay (1000.0, 100); // 10 ticks per second
+    lfo.prepareToPlay (1000.0, 100);          // 10 ticks per second
     lfo.rateValue = std::sqrt (1.0f / 20.0f); // 1 Hz: a cycle of 10 ticks
     lfo.applyMods ([] (int, float base) { return base; });
     lfo.mode = ModLFO::Noise;
@@ -237,9 +252,16 @@ TEST (LFOModeSources, ImportsEmbeddedWavesOrKeepsTheTriangle)
     const char garbage[] = "RIFF\x10\0\0\0WAVEjunkjunkjunk";
     const auto single = makeWav ({ { 0.5f } });
     const auto truncated = juce::MemoryBlock (wav.getData(), 40);
-    struct Bad { const void* data; int size; };
-    const Bad bad[] = { { nullptr, 100 }, { wav.getData(), 0 }, { garbage, (int) sizeof (garbage) },
-                        { single.getData(), (int) single.getSize() }, { truncated.getData(), (int) truncated.getSize() } };
+    struct Bad
+    {
+        const void* data;
+        int size;
+    };
+    const Bad bad[] = { { nullptr, 100 },
+                        { wav.getData(), 0 },
+                        { garbage, (int) sizeof (garbage) },
+                        { single.getData(), (int) single.getSize() },
+                        { truncated.getData(), (int) truncated.getSize() } };
     for (const auto& b : bad)
     {
         table = triangle;

@@ -24,7 +24,8 @@ TEST (ModsTree, ReadsRoutesInStoredOrder)
     const auto mods = modsFromXml ("<MOD index=\"7\" d_16=\"0.15952778\" d_0=\"0.16369484\"/>"
                                    "<MOD index=\"0\" d_40=\"-0.5\" d_40x=\"1\" other=\"2\"/>");
     using R = std::tuple<int, int, float>;
-    EXPECT_EQ (routesOf (mods), (std::vector<R> { R { 7, 16, 0.15952778f }, R { 7, 0, 0.16369484f }, R { 0, 40, -0.5f } }));
+    EXPECT_EQ (routesOf (mods),
+               (std::vector<R> { R { 7, 16, 0.15952778f }, R { 7, 0, 0.16369484f }, R { 0, 40, -0.5f } }));
 
     // Trees built in memory hold numbers rather than text.
     juce::ValueTree mod ("MOD");
@@ -36,7 +37,11 @@ TEST (ModsTree, ReadsRoutesInStoredOrder)
 
 TEST (ModsTree, SkipsEveryMalformedPart)
 {
-    struct Case { const char* what; const char* child; };
+    struct Case
+    {
+        const char* what;
+        const char* child;
+    };
     const Case cases[] {
         { "index 12", "<MOD index=\"12\" d_0=\"0.5\"/>" },
         { "negative index", "<MOD index=\"-1\" d_0=\"0.5\"/>" },

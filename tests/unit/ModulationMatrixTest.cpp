@@ -16,7 +16,21 @@ namespace
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-enum Source : int { LFO1 = 0, LFO2, Env1, Env2, Spray1, Spray2, Key, Vel, After, ModW, MSlide, MPress };
+enum Source : int
+{
+    LFO1 = 0,
+    LFO2,
+    Env1,
+    Env2,
+    Spray1,
+    Spray2,
+    Key,
+    Vel,
+    After,
+    ModW,
+    MSlide,
+    MPress
+};
 
 struct Route
 {
@@ -60,30 +74,73 @@ TEST (ModulationMatrix, ModulatedValueIsBasePlusSourceTimesAmountClamped)
         { "clamped above", { { LFO1, destGain, 0.8f } }, destGain, 0.5f, sources ({ { LFO1, 1.0f } }), 1.0f },
         { "clamped below", { { LFO1, destGain, 0.8f } }, destGain, 0.5f, sources ({ { LFO1, -1.0f } }), 0.0f },
         { "inside the range", { { Vel, destPan, 0.25f } }, destPan, 0.5f, sources ({ { Vel, 0.8f } }), 0.7f },
-        { "two routes of one source both add", { { Env1, destSteps, 0.1f }, { Env1, destSteps, 0.2f } }, destSteps,
-          0.3f, sources ({ { Env1, 1.0f } }), 0.6f },
+        { "two routes of one source both add",
+          { { Env1, destSteps, 0.1f }, { Env1, destSteps, 0.2f } },
+          destSteps,
+          0.3f,
+          sources ({ { Env1, 1.0f } }),
+          0.6f },
         { "routes of several sources add",
-          { { LFO2, destFilterCutA, -0.5f }, { MPress, destFilterCutA, 0.25f } }, destFilterCutA, 0.5f,
-          sources ({ { LFO2, 0.5f }, { MPress, 1.0f } }), 0.5f },
+          { { LFO2, destFilterCutA, -0.5f }, { MPress, destFilterCutA, 0.25f } },
+          destFilterCutA,
+          0.5f,
+          sources ({ { LFO2, 0.5f }, { MPress, 1.0f } }),
+          0.5f },
         { "source II destinations are source I + 16",
-          { { Key, sourceDestination (1, destWarp), 0.5f } }, destWarp + 16, 0.25f, sources ({ { Key, 1.0f } }),
+          { { Key, sourceDestination (1, destWarp), 0.5f } },
+          destWarp + 16,
+          0.25f,
+          sources ({ { Key, 1.0f } }),
           0.75f },
-        { "other destinations are unaffected", { { LFO1, destGain, 0.8f } }, destPan, 0.4f, sources ({ { LFO1, 1.0f } }),
+        { "other destinations are unaffected",
+          { { LFO1, destGain, 0.8f } },
+          destPan,
+          0.4f,
+          sources ({ { LFO1, 1.0f } }),
           0.4f },
-        { "an amount of 0.000001 is left out", { { LFO1, destGain, 0.000001f } }, destGain, 0.5f,
-          sources ({ { LFO1, 100000.0f } }), 0.5f },
-        { "an amount of 0.000002 counts", { { LFO1, destGain, 0.000002f } }, destGain, 0.5f,
-          sources ({ { LFO1, 100000.0f } }), 0.7f },
-        { "None returns the base unchanged", { { LFO1, destGain, 0.8f } }, destNone, 1.5f, sources ({ { LFO1, 1.0f } }),
+        { "an amount of 0.000001 is left out",
+          { { LFO1, destGain, 0.000001f } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, 100000.0f } }),
+          0.5f },
+        { "an amount of 0.000002 counts",
+          { { LFO1, destGain, 0.000002f } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, 100000.0f } }),
+          0.7f },
+        { "None returns the base unchanged",
+          { { LFO1, destGain, 0.8f } },
+          destNone,
+          1.5f,
+          sources ({ { LFO1, 1.0f } }),
           1.5f },
         { "any value above None is no destination", {}, 200, -3.0f, {}, -3.0f },
-        { "a route to an invalid destination is never compiled", { { LFO1, 45, 0.8f } }, destGain, 0.5f,
-          sources ({ { LFO1, 1.0f } }), 0.5f },
-        { "a NaN source value gives 0, not NaN", { { LFO1, destGain, 0.5f } }, destGain, 0.5f,
-          sources ({ { LFO1, notANumber } }), 0.0f },
-        { "an infinite sum gives 0", { { LFO1, destGain, 0.5f } }, destGain, 0.5f, sources ({ { LFO1, infinity } }), 0.0f },
-        { "non-finite amounts never enter a table", { { LFO1, destGain, infinity }, { LFO2, destGain, notANumber } }, destGain,
-          0.5f, sources ({ { LFO1, 1.0f }, { LFO2, 1.0f } }), 0.5f },
+        { "a route to an invalid destination is never compiled",
+          { { LFO1, 45, 0.8f } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, 1.0f } }),
+          0.5f },
+        { "a NaN source value gives 0, not NaN",
+          { { LFO1, destGain, 0.5f } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, notANumber } }),
+          0.0f },
+        { "an infinite sum gives 0",
+          { { LFO1, destGain, 0.5f } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, infinity } }),
+          0.0f },
+        { "non-finite amounts never enter a table",
+          { { LFO1, destGain, infinity }, { LFO2, destGain, notANumber } },
+          destGain,
+          0.5f,
+          sources ({ { LFO1, 1.0f }, { LFO2, 1.0f } }),
+          0.5f },
     };
 
     for (const auto& c : cases)
@@ -187,11 +244,10 @@ TEST (ModulationTable, ConcurrentWritersLoseNoUpdate)
     constexpr int writers = 4, perWriter = 400;
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
-        threads.emplace_back ([&table, w]
-                              {
-                                  for (int i = 0; i < perWriter; ++i)
-                                      table.add ((DestinationType) w, (float) i);
-                              });
+        threads.emplace_back ([&table, w] {
+            for (int i = 0; i < perWriter; ++i)
+                table.add ((DestinationType) w, (float) i);
+        });
     for (auto& t : threads)
         t.join();
 
@@ -217,8 +273,7 @@ TEST (ModulationMatrix, OverlappingCompilesLeaveTheNewestRoutesPublished)
             mod.tables[Key].add (destPan, 0.01f);
 
         std::atomic<int> ready { 0 };
-        auto edit = [&mod, &ready] (int source)
-        {
+        auto edit = [&mod, &ready] (int source) {
             ready.fetch_add (1);
             while (ready.load() < 2)
                 std::this_thread::yield();
@@ -276,11 +331,10 @@ TEST (ModulationMatrix, ListenersHearOfChangesOnTheMessageThreadExactlyOnce)
     EXPECT_EQ (select.calls[0], std::make_pair (destZavrinAB, true));
 
     // From another thread: later, on the message thread, once per call.
-    std::thread other ([&mod]
-                       {
-                           mod.rebuildRoutes();
-                           mod.displayModSettings (destFilterQA, false);
-                       });
+    std::thread other ([&mod] {
+        mod.rebuildRoutes();
+        mod.displayModSettings (destFilterQA, false);
+    });
     other.join();
     EXPECT_EQ (routes.calls, 1);
     EXPECT_EQ (select.calls.size(), 1u);
@@ -324,16 +378,15 @@ TEST (ModulationMatrix, VoicesReadAndDropViewsWithoutAllocatingOrFreeing)
     std::weak_ptr<const ModulatorParams::CompiledRoutesDense> firstBlock;
     long allocations = -1;
     float result = 0.0f;
-    std::thread audio ([&]
-                       {
-                           AllocationCounter::Scope scope;
-                           auto view = mod.getRoutesView();
-                           firstBlock = view.routes;
-                           result = mod.modulateParamWithRoutes (view, destGain, 0.25f, values.data());
-                           result += mod.modulateParam (destPan, 0.25f, values.data());
-                           mod.hasAnyModFor (destGain);
-                           allocations = scope.count();
-                       });
+    std::thread audio ([&] {
+        AllocationCounter::Scope scope;
+        auto view = mod.getRoutesView();
+        firstBlock = view.routes;
+        result = mod.modulateParamWithRoutes (view, destGain, 0.25f, values.data());
+        result += mod.modulateParam (destPan, 0.25f, values.data());
+        mod.hasAnyModFor (destGain);
+        allocations = scope.count();
+    });
     audio.join();
     EXPECT_EQ (allocations, 0);
     EXPECT_FLOAT_EQ (result, 0.75f);
@@ -363,16 +416,15 @@ TEST (SnapshotPublisher, ReadersAlwaysSeeWholeSnapshotsWhileWritersReplaceThem)
 
     std::atomic<bool> stop { false };
     std::atomic<int> torn { 0 }, reads { 0 };
-    std::thread reader ([&]
-                        {
-                            while (! stop.load())
-                            {
-                                auto s = publisher.acquire();
-                                if (s == nullptr || s->a != s->b)
-                                    ++torn;
-                                ++reads;
-                            }
-                        });
+    std::thread reader ([&] {
+        while (! stop.load())
+        {
+            auto s = publisher.acquire();
+            if (s == nullptr || s->a != s->b)
+                ++torn;
+            ++reads;
+        }
+    });
     // Waits on the clock, not on a count, for the reader: a busy machine can starve it.
     int last = 0;
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;

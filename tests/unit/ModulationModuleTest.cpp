@@ -20,7 +20,11 @@ TEST (ModulationModule, NoteValuesAndControllers)
     mods.prepareToPlay (44100.0, 100);
     Values v {};
 
-    struct Case { int note, velocity; float key, vel; };
+    struct Case
+    {
+        int note, velocity;
+        float key, vel;
+    };
     const Case cases[] = { { 0, 0, -1.0f, -1.0f }, { 127, 127, 1.0f, 1.0f }, { 64, 100, 0.007874016f, 0.5748032f } };
     std::set<float> sprays;
     for (const auto& c : cases)

@@ -203,8 +203,7 @@ TEST (ParameterBinding, ChangesOfTheseParametersAreAudible)
 
     for (const auto& c : cases)
     {
-        auto withValue = [&c] (float value)
-        {
+        auto withValue = [&c] (float value) {
             auto settings = c.base;
             settings.emplace_back (c.id, value);
             return render (settings, oneNote, 24, 4, c.movingWave);
@@ -237,8 +236,7 @@ TEST (ParameterBinding, PortamentoGlidesALegatoNoteFromThePreviousOne)
     const Script legato { { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
                           { 8, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100) } };
     const Settings mono { { "activeVoices_", 0.0f } };
-    auto crossings = [&] (float portamento)
-    {
+    auto crossings = [&] (float portamento) {
         auto settings = mono;
         settings.emplace_back ("portamento_", portamento);
         return zeroCrossings (render (settings, legato, 20, 10).left);
@@ -291,7 +289,8 @@ TEST (ParameterBinding, ValuesReachEveryVoiceInEngineUnits)
     {
         set (*processor, c.id, c.plain);
         for (int j = 0; j < Synth::numVoices; ++j)
-            EXPECT_NEAR (c.field (*synth.getVoiceModule (j)), c.expected, 1e-5f) << c.id << " = " << c.plain << ", voice " << j;
+            EXPECT_NEAR (c.field (*synth.getVoiceModule (j)), c.expected, 1e-5f)
+                << c.id << " = " << c.plain << ", voice " << j;
     }
 
     // One source's setting leaves the other source alone.
@@ -306,7 +305,7 @@ TEST (ParameterBinding, RoutingAndRateChoicesReachBothSourcesAndTheirDerivedSett
     auto& synth = processor->synth;
 
     set (*processor, "filterRoute_", 1.0f);
-    set (*processor, "simFramerate_I", 0.0f); // "H"
+    set (*processor, "simFramerate_I", 0.0f);  // "H"
     set (*processor, "simFramerate_II", 2.0f); // "L"
     for (int j = 0; j < Synth::numVoices; ++j)
     {
@@ -351,32 +350,29 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
     int sounding = 0;
     long allocations = 0, releases = 0;
 
-    std::thread audio ([&]
-                       {
-                           juce::ScopedNoDenormals noDenormals;
-                           auto counted = [&] (auto&& work)
-                           {
-                               AllocationCounter::Scope scope;
-                               work();
-                               allocations += scope.count() + scope.cAllocations();
-                               releases += scope.releases();
-                           };
-                           int round = 0;
-                           for (float value : { 1.0f, 0.0f, 0.37f, -1.0f })
-                           {
-                               counted ([&]
-                                        {
-                                            setEveryParameter (*processor, value);
-                                            processor->processBlock (buffer, none);
-                                            // The voice count went: every voice starts again.
-                                            processor->processBlock (buffer, noteBlocks[(size_t) round++]);
-                                            for (int b = 0; b < 6; ++b)
-                                                processor->processBlock (buffer, none);
-                                        });
-                           }
-                           for (int j = 0; j < numVoices; ++j)
-                               sounding += processor->synth.getVoiceModule (j)->isActive() ? 1 : 0;
-                       });
+    std::thread audio ([&] {
+        juce::ScopedNoDenormals noDenormals;
+        auto counted = [&] (auto&& work) {
+            AllocationCounter::Scope scope;
+            work();
+            allocations += scope.count() + scope.cAllocations();
+            releases += scope.releases();
+        };
+        int round = 0;
+        for (float value : { 1.0f, 0.0f, 0.37f, -1.0f })
+        {
+            counted ([&] {
+                setEveryParameter (*processor, value);
+                processor->processBlock (buffer, none);
+                // The voice count went: every voice starts again.
+                processor->processBlock (buffer, noteBlocks[(size_t) round++]);
+                for (int b = 0; b < 6; ++b)
+                    processor->processBlock (buffer, none);
+            });
+        }
+        for (int j = 0; j < numVoices; ++j)
+            sounding += processor->synth.getVoiceModule (j)->isActive() ? 1 : 0;
+    });
     audio.join();
     runMessageLoop();
 
@@ -413,11 +409,10 @@ TEST (ParameterBinding, ADefaultStateStillPostedWhenTheProcessorGoesDoesNothing)
     {
         auto processor = std::make_unique<QuorvaneAudioProcessor>();
         std::atomic<bool> gone { false };
-        std::thread host ([&]
-                          {
-                              processor.reset();
-                              gone = true;
-                          });
+        std::thread host ([&] {
+            processor.reset();
+            gone = true;
+        });
         while (! gone)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         host.join();

@@ -115,7 +115,8 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
         EXPECT_EQ (p->getVersionHint(), 1);
 
         double received = std::numeric_limits<double>::quiet_NaN();
-        ASSERT_TRUE (subscribe (p, row.kind, [&received] (double v) { received = v; }, removers.list))
+        ASSERT_TRUE (subscribe (
+            p, row.kind, [&received] (double v) { received = v; }, removers.list))
             << "not of its class";
 
         const auto& range = p->getNormalisableRange();
@@ -213,18 +214,16 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
     std::vector<std::string> pushed;
     Removers removers;
     for (const auto& row : table)
-        ASSERT_TRUE (subscribe (parameter (row.id), row.kind, [&pushed, id = row.id] (double) { pushed.push_back (id); },
-                                removers.list));
+        ASSERT_TRUE (subscribe (
+            parameter (row.id), row.kind, [&pushed, id = row.id] (double) { pushed.push_back (id); }, removers.list));
 
-    auto ids = [] (std::vector<expected::Parameter> rows)
-    {
+    auto ids = [] (std::vector<expected::Parameter> rows) {
         std::vector<std::string> out;
         for (auto& r : rows)
             out.push_back (r.id);
         return out;
     };
-    auto sourceOrder = [&] (const std::string& s)
-    {
+    auto sourceOrder = [&] (const std::string& s) {
         std::vector<std::string> order;
         for (auto& id : ids (expected::withSuffix (expected::sourceEditingParameters(), s)))
             if (id.rfind ("extDrawX_", 0) != 0 && id.rfind ("extDrawY_", 0) != 0)
@@ -238,8 +237,7 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
         order.insert (order.end(), sound.begin() + 9, sound.end());
         return order;
     };
-    auto concat = [] (std::vector<std::vector<std::string>> parts)
-    {
+    auto concat = [] (std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> out;
         for (auto& part : parts)
             out.insert (out.end(), part.begin(), part.end());

@@ -60,11 +60,14 @@ TEST (PhaseTableMemo, FindsOnlyTheTablesMadeFromTheSameValuesAndScale)
 // each other's tables, one with another field and step size between them finds its own.
 TEST (PhaseTableMemo, SourcesThatShareItStepExactlyAsAlone)
 {
-    auto field = [] (float depth)
+    auto field = [] (float depth) { return [=] (int j) { return -depth * std::sin (0.031f * (float) j) - 3.0f; }; };
+    struct Voice
     {
-        return [=] (int j) { return -depth * std::sin (0.031f * (float) j) - 3.0f; };
+        SourceRig rig;
+        bool shares;
+        float depth;
+        float speed;
     };
-    struct Voice { SourceRig rig; bool shares; float depth; float speed; };
     std::array<Voice, 5> voices { Voice { {}, true, 20.0f, 0.3f }, Voice { {}, true, 20.0f, 0.3f },
                                   Voice { {}, true, 9.0f, 0.17f }, Voice { {}, false, 20.0f, 0.3f },
                                   Voice { {}, false, 9.0f, 0.17f } };

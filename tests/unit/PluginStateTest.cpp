@@ -79,8 +79,7 @@ TEST (PluginState, TheDefaultStateIsInPlaceWhenTheProcessorIsBuilt)
     // thread), and saves it at once.
     std::unique_ptr<Processor> processor;
     juce::MemoryBlock savedAtOnce;
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         processor = std::make_unique<Processor>();
         savedAtOnce = save (*processor);
     });
@@ -111,8 +110,7 @@ TEST (PluginState, ParametersAHostSetsRightAfterConstructionKeepTheirValues)
     Processor processor;
 
     // As a plug-in host does in its first blocks, on its own thread.
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         set (processor, "mainGain_", -3.5f);
         set (processor, "valueMode_II", 0.0f);
         set (processor, "simSpeed_II", 0.7f);
@@ -245,8 +243,8 @@ TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore
     set (*first, "bandlimit_I", 0.0f);
 
     // A state without the PARAM child of "bandlimit_I" (as older presets are) leaves it off ...
-    auto blob = editedState ([] (juce::ValueTree& tree)
-                             { tree.removeChild (tree.getChildWithProperty ("id", "bandlimit_I"), nullptr); });
+    auto blob = editedState (
+        [] (juce::ValueTree& tree) { tree.removeChild (tree.getChildWithProperty ("id", "bandlimit_I"), nullptr); });
     restore (*first, blob);
     ASSERT_EQ (valueOf (*first, "bandlimit_I"), 0.0f);
 
@@ -266,8 +264,8 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
     for (const char* missing : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })
     {
         SCOPED_TRACE (missing);
-        auto blob = editedState ([missing] (juce::ValueTree& tree)
-                                 { tree.removeChild (tree.getChildWithName (missing), nullptr); });
+        auto blob = editedState (
+            [missing] (juce::ValueTree& tree) { tree.removeChild (tree.getChildWithName (missing), nullptr); });
         auto processor = withDefaultState();
         auto& sourceI = processor->params.synthParams.sources[0];
         sourceI.publishPotentialList (placed);
@@ -291,7 +289,8 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
             {
                 const auto wave = source.getInitialWave();
                 EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (wave->data.data(), (int) wave->data.size()),
-                           juce::Range<float>()) << "no stored wave: all zero";
+                           juce::Range<float>())
+                    << "no stored wave: all zero";
             }
 
         if (name == "POTENTIALS")
@@ -326,12 +325,11 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
     // A state without "presetSchema", or with one that is not positive, gets schema 1.
     for (const char* schema : { "", "0", "-3" })
     {
-        auto blob = editedState ([schema] (juce::ValueTree& tree)
-                                 {
-                                     tree.removeProperty ("presetSchema", nullptr);
-                                     if (*schema != 0)
-                                         tree.setProperty ("presetSchema", schema, nullptr);
-                                 });
+        auto blob = editedState ([schema] (juce::ValueTree& tree) {
+            tree.removeProperty ("presetSchema", nullptr);
+            if (*schema != 0)
+                tree.setProperty ("presetSchema", schema, nullptr);
+        });
         Processor processor;
         restore (processor, blob);
         EXPECT_EQ ((int) processor.params.apvts.state["presetSchema"], 1) << "schema '" << schema << "'";
@@ -340,12 +338,12 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
 
 TEST (PluginState, DamagedStatesChangeNothingOrOnlyTheirBadParts)
 {
-    const auto valid = editedState ([] (juce::ValueTree& tree)
-                                    {
-                                        tree.setProperty ("presetName", "Valid", nullptr);
-                                        tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", -1.5, nullptr);
-                                    });
-    const auto validXml = juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8, (int) valid.getSize() - 9);
+    const auto valid = editedState ([] (juce::ValueTree& tree) {
+        tree.setProperty ("presetName", "Valid", nullptr);
+        tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", -1.5, nullptr);
+    });
+    const auto validXml = juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8,
+                                                  (int) valid.getSize() - 9);
 
     juce::MemoryBlock randomBytes (4096);
     juce::Random random (42);
@@ -376,7 +374,8 @@ TEST (PluginState, DamagedStatesChangeNothingOrOnlyTheirBadParts)
         { "truncated header", truncated },
         { "XML cut in half", cutShort },
         { "text that is not XML", notXml },
-        { "another root type", blobOf (validXml.replace ("<Quorvane ", "<Other ").replace ("</Quorvane>", "</Other>")) },
+        { "another root type",
+          blobOf (validXml.replace ("<Quorvane ", "<Other ").replace ("</Quorvane>", "</Other>")) },
     };
 
     for (const auto& c : refused)
@@ -398,12 +397,11 @@ TEST (PluginState, DamagedStatesChangeNothingOrOnlyTheirBadParts)
     // PARAM values that are not finite numbers are skipped; the rest of the state applies.
     for (const char* bad : { "nan", "inf", "-inf", "abc", "0.5x", "", "1e999" })
     {
-        auto blob = editedState ([bad] (juce::ValueTree& tree)
-                                 {
-                                     tree.setProperty ("presetName", "Partly", nullptr);
-                                     tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", bad, nullptr);
-                                     tree.getChildWithProperty ("id", "transpose_I").setProperty ("value", 5, nullptr);
-                                 });
+        auto blob = editedState ([bad] (juce::ValueTree& tree) {
+            tree.setProperty ("presetName", "Partly", nullptr);
+            tree.getChildWithProperty ("id", "mainGain_").setProperty ("value", bad, nullptr);
+            tree.getChildWithProperty ("id", "transpose_I").setProperty ("value", 5, nullptr);
+        });
         auto processor = withDefaultState();
         set (*processor, "mainGain_", -2.0f);
         restore (*processor, blob);
@@ -427,8 +425,8 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
 
     const std::map<juce::String, float> fixed {
         { "mainGain_", -9.738569f }, { "autoReinitTimeMs_I", 0.5f }, { "autoReinitTimeMs_II", 0.5f },
-        { "potChirpRate_I", 0.5f }, { "potChirpRate_II", 0.5f }, { "simSpeed_II", 0.0f }, { "edgeFade_II", 0.0f },
-        { "valueMode_II", 1.0f }, { "editRevision", 73.0f },
+        { "potChirpRate_I", 0.5f },  { "potChirpRate_II", 0.5f },    { "simSpeed_II", 0.0f },
+        { "edgeFade_II", 0.0f },     { "valueMode_II", 1.0f },       { "editRevision", 73.0f },
     };
 
     Processor processor;
@@ -448,7 +446,8 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
 
         const auto stored = (float) tree.getChildWithProperty ("id", id)["value"];
         const auto it = fixed.find (id);
-        const auto expected = it != fixed.end() ? it->second : parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto expected = it != fixed.end() ? it->second
+                                                : parameter->convertFrom0to1 (parameter->getDefaultValue());
         EXPECT_EQ (stored, expected) << id;
     }
     listed.sort (false);
@@ -486,15 +485,14 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
 
 TEST (PluginState, TheModulationMatrixIsReadFromTheStateSkippingBadRoutes)
 {
-    auto blob = editedState ([] (juce::ValueTree& tree)
-                             {
-                                 auto mods = tree.getChildWithName ("MODS");
-                                 mods.getChild (0).setProperty ("d_36", 0.25, nullptr).setProperty ("d_41", 0.5, nullptr);
-                                 mods.getChild (1).setProperty ("d_x", 0.5, nullptr).setProperty ("d_3", "nan", nullptr);
-                                 juce::ValueTree stray ("MOD");
-                                 stray.setProperty ("index", 12, nullptr).setProperty ("d_0", 1.0, nullptr);
-                                 mods.appendChild (stray, nullptr);
-                             });
+    auto blob = editedState ([] (juce::ValueTree& tree) {
+        auto mods = tree.getChildWithName ("MODS");
+        mods.getChild (0).setProperty ("d_36", 0.25, nullptr).setProperty ("d_41", 0.5, nullptr);
+        mods.getChild (1).setProperty ("d_x", 0.5, nullptr).setProperty ("d_3", "nan", nullptr);
+        juce::ValueTree stray ("MOD");
+        stray.setProperty ("index", 12, nullptr).setProperty ("d_0", 1.0, nullptr);
+        mods.appendChild (stray, nullptr);
+    });
     Processor processor;
     restore (processor, blob);
 

@@ -13,7 +13,9 @@ using Utilities::FieldValues;
 using Utilities::PTables;
 
 // Default plain values of the twelve strength parameters.
-constexpr float defaultStrengthValues[12] = { 0.5f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f };
+constexpr float defaultStrengthValues[12] = {
+    0.5f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f
+};
 
 std::array<float, 12> defaultStrengths()
 {
@@ -43,27 +45,27 @@ FieldValues fieldOf (std::initializer_list<Placed> placed, const std::array<floa
     return field;
 }
 
-int wrap (int i) { return ((i % 512) + 512) % 512; }
+int wrap (int i)
+{
+    return ((i % 512) + 512) % 512;
+}
 } // namespace
 
 TEST (PotentialField, StrengthCurves)
 {
     // type, expected strength at v = 1, at the parameter's default
-    struct Case { int type; float atOne; float atDefault; };
+    struct Case
+    {
+        int type;
+        float atOne;
+        float atDefault;
+    };
     using namespace Constants;
     const Case cases[] = {
-        { spikeBarrier, 1000.0f, 15.625f },
-        { harmonicTrap, 50.0f, 4.0625f },
-        { lattice, 31.415927f, 1.9634954f },
-        { doubleWell, 40.0f, 3.5355339f },
-        { thinLens, 50.0f, 6.25f },
-        { diffractionGrating, 40.0f, 1.25f },
-        { phasePlate, 30.0f, 1.875f },
-        { linearSlope, 60.0f, 3.75f },
-        { prism, 60.0f, 3.75f },
-        { axicon, 40.0f, 1.25f },
-        { cubicPlate, 80.0f, 5.0f },
-        { chirpedGrating, 16.0f, 0.0256f },
+        { spikeBarrier, 1000.0f, 15.625f }, { harmonicTrap, 50.0f, 4.0625f }, { lattice, 31.415927f, 1.9634954f },
+        { doubleWell, 40.0f, 3.5355339f },  { thinLens, 50.0f, 6.25f },       { diffractionGrating, 40.0f, 1.25f },
+        { phasePlate, 30.0f, 1.875f },      { linearSlope, 60.0f, 3.75f },    { prism, 60.0f, 3.75f },
+        { axicon, 40.0f, 1.25f },           { cubicPlate, 80.0f, 5.0f },      { chirpedGrating, 16.0f, 0.0256f },
     };
     for (const auto& c : cases)
     {
@@ -79,27 +81,50 @@ TEST (PotentialField, EachTypeHasItsShapeAndWindow)
 {
     // Values of one potential at position 200 with default strengths, at these offsets.
     const int offsets[] = { -129, -128, -65, -64, -45, -1, 0, 1, 3, 37, 64, 65, 128, 129 };
-    struct Case { int type; float values[14]; };
+    struct Case
+    {
+        int type;
+        float values[14];
+    };
     const Case cases[] = {
         { Constants::spikeBarrier, { 0, 0, 0, 0, 0, 0, -15.625f, 0, 0, 0, 0, 0, 0, 0 } },
-        { Constants::harmonicTrap, { 0, -4.0625f, -1.0476112f, -1.015625f, -0.5021095f, -0.000248f, 0, -0.000248f, -0.0022316f, -0.3394508f, -1.015625f, -1.0476112f, -4.0625f, 0 } },
-        { Constants::lattice, { 0, -12.8033009f, -10.5813238f, -10.3701257f, -6.081985f, -0.0035294f, 0, -0.0035294f, -0.0317444f, -4.334998f, -10.3701257f, -10.5813238f, -12.8033009f, 0 } },
-        { Constants::doubleWell, { 0, 0, 0, 0, 0.883772f, 0.000863f, 0, 0.000863f, 0.0077514f, 0.7867264f, 0, 0, 0, 0 } },
-        { Constants::thinLens, { 0, -6.25f, -1.6117096f, -1.5625f, -0.7724762f, -0.0003815f, 0, -0.0003815f, -0.0034332f, -0.5222321f, -1.5625f, -1.6117096f, -6.25f, 0 } },
-        { Constants::diffractionGrating, { 0, 0, -0.625f, 0, -0.625f, -0.625f, 0, -0.625f, -0.625f, -0.625f, 0, -0.625f, 0, 0 } },
-        { Constants::phasePlate, { 0, 0, 0, 0, -0.3790319f, -1.8738707f, -1.875f, -1.8738707f, -1.864853f, -0.7097061f, 0, 0, 0, 0 } },
-        { Constants::linearSlope, { 0, 0, 0, 0, 0, 0, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
-        { Constants::prism, { 0, 3.75f, 1.9042969f, 1.875f, 1.3183594f, 0.0292969f, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
-        { Constants::axicon, { 0, -1.25f, -0.6347656f, -0.625f, -0.4394531f, -0.0097656f, 0, -0.0097656f, -0.0292969f, -0.3613281f, -0.625f, -0.6347656f, -1.25f, 0 } },
-        { Constants::cubicPlate, { 0, 5.0f, 0.654757f, 0.625f, 0.2172589f, 0.0000024f, 0, -0.0000024f, -0.0000644f, -0.1207662f, -0.625f, -0.654757f, -5.0f, 0 } },
-        { Constants::chirpedGrating, { 0, -0.1161758f, -1.3158698f, -0.0072757f, -7.0690601f, -1.5167244f, 0, -1.5168226f, -10.7565928f, -17.8498679f, -0.0072757f, -1.7305502f, -0.1161758f, 0 } },
+        { Constants::harmonicTrap,
+          { 0, -4.0625f, -1.0476112f, -1.015625f, -0.5021095f, -0.000248f, 0, -0.000248f, -0.0022316f, -0.3394508f,
+            -1.015625f, -1.0476112f, -4.0625f, 0 } },
+        { Constants::lattice,
+          { 0, -12.8033009f, -10.5813238f, -10.3701257f, -6.081985f, -0.0035294f, 0, -0.0035294f, -0.0317444f,
+            -4.334998f, -10.3701257f, -10.5813238f, -12.8033009f, 0 } },
+        { Constants::doubleWell,
+          { 0, 0, 0, 0, 0.883772f, 0.000863f, 0, 0.000863f, 0.0077514f, 0.7867264f, 0, 0, 0, 0 } },
+        { Constants::thinLens,
+          { 0, -6.25f, -1.6117096f, -1.5625f, -0.7724762f, -0.0003815f, 0, -0.0003815f, -0.0034332f, -0.5222321f,
+            -1.5625f, -1.6117096f, -6.25f, 0 } },
+        { Constants::diffractionGrating,
+          { 0, 0, -0.625f, 0, -0.625f, -0.625f, 0, -0.625f, -0.625f, -0.625f, 0, -0.625f, 0, 0 } },
+        { Constants::phasePlate,
+          { 0, 0, 0, 0, -0.3790319f, -1.8738707f, -1.875f, -1.8738707f, -1.864853f, -0.7097061f, 0, 0, 0, 0 } },
+        { Constants::linearSlope,
+          { 0, 0, 0, 0, 0, 0, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f, -1.9042969f, -3.75f, 0 } },
+        { Constants::prism,
+          { 0, 3.75f, 1.9042969f, 1.875f, 1.3183594f, 0.0292969f, 0, -0.0292969f, -0.0878906f, -1.0839844f, -1.875f,
+            -1.9042969f, -3.75f, 0 } },
+        { Constants::axicon,
+          { 0, -1.25f, -0.6347656f, -0.625f, -0.4394531f, -0.0097656f, 0, -0.0097656f, -0.0292969f, -0.3613281f,
+            -0.625f, -0.6347656f, -1.25f, 0 } },
+        { Constants::cubicPlate,
+          { 0, 5.0f, 0.654757f, 0.625f, 0.2172589f, 0.0000024f, 0, -0.0000024f, -0.0000644f, -0.1207662f, -0.625f,
+            -0.654757f, -5.0f, 0 } },
+        { Constants::chirpedGrating,
+          { 0, -0.1161758f, -1.3158698f, -0.0072757f, -7.0690601f, -1.5167244f, 0, -1.5168226f, -10.7565928f,
+            -17.8498679f, -0.0072757f, -1.7305502f, -0.1161758f, 0 } },
     };
 
     for (const auto& c : cases)
     {
         const auto field = fieldOf ({ { 200, c.type } });
         for (int i = 0; i < 14; ++i)
-            EXPECT_NEAR (field[(size_t) (200 + offsets[i])], c.values[i], 2.0e-4f) << "type " << c.type << " offset " << offsets[i];
+            EXPECT_NEAR (field[(size_t) (200 + offsets[i])], c.values[i], 2.0e-4f)
+                << "type " << c.type << " offset " << offsets[i];
 
         // Nothing outside the window.
         for (int p = 0; p < 512; ++p)
@@ -249,8 +274,7 @@ TEST_F (BuilderFixture, RebuildAllocatesNothingWhileVoicesHoldOldFields)
 TEST_F (BuilderFixture, RebuildsFromTwoThreadsEndWithTheLatestInputs)
 {
     // A host automates a strength while the editor moves a potential.
-    std::thread host ([this]
-    {
+    std::thread host ([this] {
         for (int i = 0; i <= 2000; ++i)
         {
             builder.setStrengthFromParameter (1, (float) (i % 100) / 100.0f);

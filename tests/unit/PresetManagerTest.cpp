@@ -14,11 +14,12 @@ class StateProcessor : public juce::AudioProcessor
 {
 public:
     StateProcessor()
-        : apvts (*this, nullptr, "Quorvane",
-                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 10.0f, 1.0f),
-                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 10.0f, 5.0f) })
-    {
-    }
+        : apvts (
+            *this, nullptr, "Quorvane",
+            { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 10.0f, 1.0f),
+              std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 10.0f,
+                                                           5.0f) })
+    {}
 
     float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
     void set (const char* id, float plain)
@@ -55,8 +56,9 @@ struct Alert
 
 juce::String presetXml (float gain, const juce::String& rootType = "Quorvane")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootType + " presetName=\"Stored\" presetCategory=\"Elsewhere\">"
-           + "<PARAM id=\"gain\" value=\"" + juce::String (gain) + "\"/></" + rootType + ">\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootType
+           + " presetName=\"Stored\" presetCategory=\"Elsewhere\">" + "<PARAM id=\"gain\" value=\""
+           + juce::String (gain) + "\"/></" + rootType + ">\n";
 }
 
 // Drops root's privileges for file-system checks while it lives, so that read-only
@@ -103,7 +105,9 @@ protected:
     PresetManager& make()
     {
         manager = std::make_unique<PresetManager> (processor.apvts, root,
-                                                   [this] (const juce::String& t, const juce::String& m) { alerts.push_back ({ t, m }); });
+                                                   [this] (const juce::String& t, const juce::String& m) {
+                                                       alerts.push_back ({ t, m });
+                                                   });
         return *manager;
     }
 
@@ -213,7 +217,8 @@ TEST_F (PresetManagerTest, AFileThatIsNoPresetChangesNothing)
 
 TEST_F (PresetManagerTest, NonFiniteParameterValuesFallBackToTheDefault)
 {
-    writePreset ("User", "Broken", "<Quorvane><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"tone\" value=\"-inf\"/></Quorvane>");
+    writePreset ("User", "Broken",
+                 "<Quorvane><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"tone\" value=\"-inf\"/></Quorvane>");
     auto& presets = make();
     processor.set ("gain", 3);
     processor.set ("tone", 3);
@@ -386,20 +391,26 @@ juce::MemoryBlock makeArchive (const std::vector<ArchiveEntry>& entries)
 {
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
-        builder.addEntry (new juce::MemoryInputStream (e.content.toRawUTF8(), e.content.getNumBytesAsUTF8(), true), 9, e.name, {});
+        builder.addEntry (new juce::MemoryInputStream (e.content.toRawUTF8(), e.content.getNumBytesAsUTF8(), true), 9,
+                          e.name, {});
 
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
 }
 
-const std::vector<ArchiveEntry> library { { "Keys/", "" }, { "Keys/Piano.quorvanePreset", "piano" },
-                                          { "Bass/Deep.quorvanePreset", "deep" }, { "User/Init.quorvanePreset", "init" } };
+const std::vector<ArchiveEntry> library { { "Keys/", "" },
+                                          { "Keys/Piano.quorvanePreset", "piano" },
+                                          { "Bass/Deep.quorvanePreset", "deep" },
+                                          { "User/Init.quorvanePreset", "init" } };
 
 class FactoryInstallTest : public PresetManagerTest
 {
 protected:
-    bool install (const juce::MemoryBlock& zip) { return manager->installFactoryPresets (zip.getData(), zip.getSize()); }
+    bool install (const juce::MemoryBlock& zip)
+    {
+        return manager->installFactoryPresets (zip.getData(), zip.getSize());
+    }
     juce::File marker() const { return root.getChildFile (".factory_version"); }
     juce::String contentOf (const char* path) const { return root.getChildFile (path).loadFileAsString(); }
 

@@ -47,7 +47,8 @@ TEST (PresetWarnings, AProcessorKeepsItsWarningForTheEditorAndOpensNoWindow)
     EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty()) << "shown once";
 
     processor.reset();
-    PresetManager::setDefaultLocation (previousRoot, [] (const juce::String&, const juce::String&) {}, false);
+    PresetManager::setDefaultLocation (
+        previousRoot, [] (const juce::String&, const juce::String&) {}, false);
 }
 
 // Warnings beyond the kept number drop the oldest; the notice shows them one by one.

@@ -102,8 +102,7 @@ TEST (Processor, TheMasterParametersReachTheMasterChain)
 {
     QuorvaneAudioProcessor processor;
     auto& apvts = processor.params.apvts;
-    auto setPlain = [&] (const char* id, float v)
-    {
+    auto setPlain = [&] (const char* id, float v) {
         auto* p = apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };

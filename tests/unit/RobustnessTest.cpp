@@ -123,8 +123,8 @@ TEST (RobustnessBlocks, EveryRateAndBlockSizePlaysFiniteNormalAudioAtASaneLevel)
                                      { 0, juce::MidiMessage::noteOn (1, 60, 0.8f) },
                                      { 0, juce::MidiMessage::noteOn (1, 67, 0.7f) } });
                 if (done < total / 2 && done + blockSize >= total / 2)
-                    midi = midiAt ({ { 0, juce::MidiMessage::noteOff (1, 60) },
-                                     { 0, juce::MidiMessage::pitchWheel (1, 12000) } });
+                    midi = midiAt (
+                        { { 0, juce::MidiMessage::noteOff (1, 60) }, { 0, juce::MidiMessage::pitchWheel (1, 12000) } });
 
                 // The host automates every 10 ms, whatever its block size.
                 const int automationStep = (int) (rate * 0.01);
@@ -161,8 +161,7 @@ TEST (RobustnessParameters, FuzzedFromTheAudioThreadAndAnotherWhileRenderingEver
 
     // Each thread ends by setting its own half of the parameters, and remembers what it set.
     std::vector<float> lastSet (parameters.size(), -1.0f);
-    const auto fuzz = [&] (int seed, size_t half, bool renders)
-    {
+    const auto fuzz = [&] (int seed, size_t half, bool renders) {
         juce::Random random (seed);
         juce::AudioBuffer<float> buffer (2, 128);
         for (int round = 0; round < 60; ++round)
@@ -175,8 +174,9 @@ TEST (RobustnessParameters, FuzzedFromTheAudioThreadAndAnotherWhileRenderingEver
             }
             if (renders)
             {
-                auto midi = midiAt ({ { random.nextInt (128), juce::MidiMessage::noteOn (1, 40 + random.nextInt (40), 0.8f) },
-                                      { random.nextInt (128), juce::MidiMessage::noteOff (1, 40 + random.nextInt (40)) } });
+                auto midi = midiAt (
+                    { { random.nextInt (128), juce::MidiMessage::noteOn (1, 40 + random.nextInt (40), 0.8f) },
+                      { random.nextInt (128), juce::MidiMessage::noteOff (1, 40 + random.nextInt (40)) } });
                 buffer.clear();
                 processor->processBlock (buffer, midi);
                 for (int c = 0; c < 2; ++c)
@@ -215,7 +215,8 @@ TEST (RobustnessParameters, FuzzedFromTheAudioThreadAndAnotherWhileRenderingEver
         auto* parameter = parameters[i];
         // Switches keep the host's raw value; steps snap to theirs.
         const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
-        const float expected = isSwitch ? lastSet[i] : parameter->convertTo0to1 (parameter->convertFrom0to1 (lastSet[i]));
+        const float expected = isSwitch ? lastSet[i]
+                                        : parameter->convertTo0to1 (parameter->convertFrom0to1 (lastSet[i]));
         EXPECT_NEAR (parameter->getValue(), expected, 1.0e-5f) << parameter->getParameterID();
         const float plain = parameter->convertFrom0to1 (expected);
         EXPECT_NEAR (processor->params.apvts.getRawParameterValue (parameter->getParameterID())->load(), plain,
@@ -235,31 +236,31 @@ TEST (RobustnessParameters, EveryParameterSweptFromAnotherThreadWhileChordsSound
     std::atomic<int> blocksWhileSweeping { 0 };
     OutputCheck check;
 
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 128);
-                           for (int block = 0; sweeping.load(); ++block)
-                           {
-                               // The voice count stops every voice, so the chord starts again and again.
-                               juce::MidiBuffer midi;
-                               for (const int note : { 48, 55, 60, 64 })
-                                   if (block % 8 == 0)
-                                       midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), note);
-                                   else if (block % 8 == 7)
-                                       midi.addEvent (juce::MidiMessage::noteOff (1, note), note);
-                               buffer.clear();
-                               processor->processBlock (buffer, midi);
-                               check.add (buffer, buffer.getNumSamples());
-                               ++blocksWhileSweeping;
-                           }
-                       });
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        for (int block = 0; sweeping.load(); ++block)
+        {
+            // The voice count stops every voice, so the chord starts again and again.
+            juce::MidiBuffer midi;
+            for (const int note : { 48, 55, 60, 64 })
+                if (block % 8 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), note);
+                else if (block % 8 == 7)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), note);
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+            check.add (buffer, buffer.getNumSamples());
+            ++blocksWhileSweeping;
+        }
+    });
 
     // Lowest, highest and random values, until the renderer has run through several chords.
     // A busy machine can starve the renderer for a long while, so this waits on the clock and
     // not on a count of passes.
     juce::Random random (15);
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
-    for (int pass = 0; pass < 3 || (blocksWhileSweeping.load() < 32 && juce::Time::getMillisecondCounter() < giveUpAt); ++pass)
+    for (int pass = 0; pass < 3 || (blocksWhileSweeping.load() < 32 && juce::Time::getMillisecondCounter() < giveUpAt);
+         ++pass)
         for (auto* parameter : parameters)
             if (parameter->getParameterID() != Params::kEditRevId)
                 parameter->setValueNotifyingHost (pass == 0 ? 0.0f : (pass == 1 ? 1.0f : random.nextFloat()));
@@ -297,28 +298,26 @@ TEST (RobustnessState, RestoringFromABackgroundThreadWhileRenderingStaysFiniteAn
 
     std::atomic<bool> done { false };
     std::atomic<bool> finite { true };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 128);
-                           int block = 0;
-                           while (! done)
-                           {
-                               auto midi = midiAt ({ { 0, block % 8 == 0 ? juce::MidiMessage::noteOn (1, 50 + block % 20, 0.8f)
-                                                                         : juce::MidiMessage::noteOff (1, 50 + (block + 12) % 20) } });
-                               buffer.clear();
-                               processor->processBlock (buffer, midi);
-                               for (int c = 0; c < 2; ++c)
-                                   for (int i = 0; i < 128; ++i)
-                                       if (! std::isfinite (buffer.getSample (c, i)))
-                                           finite = false;
-                               ++block;
-                           }
-                       });
-    std::thread background ([&]
-                            {
-                                for (int i = 0; i < 12; ++i)
-                                    restore (*processor, i % 2 == 0 ? stateA : stateB);
-                            });
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        int block = 0;
+        while (! done)
+        {
+            auto midi = midiAt ({ { 0, block % 8 == 0 ? juce::MidiMessage::noteOn (1, 50 + block % 20, 0.8f)
+                                                      : juce::MidiMessage::noteOff (1, 50 + (block + 12) % 20) } });
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        finite = false;
+            ++block;
+        }
+    });
+    std::thread background ([&] {
+        for (int i = 0; i < 12; ++i)
+            restore (*processor, i % 2 == 0 ? stateA : stateB);
+    });
     background.join();
     done = true;
     audio.join();
@@ -333,7 +332,8 @@ TEST (RobustnessState, APresetLoadAndAHostRestoreOnAnotherThreadNeverMixTheirSta
     auto& presets = *processor->params.presetManager;
     juce::Random random (16);
     randomise (*processor, random);
-    presets.saveUserPreset (presets.getUserCategoryDirectory().getChildFile ("Mixing." + juce::String (PresetManager::extension)));
+    presets.saveUserPreset (
+        presets.getUserCategoryDirectory().getChildFile ("Mixing." + juce::String (PresetManager::extension)));
     presets.setCurrentCategory ("User");
     ASSERT_TRUE (presets.loadPreset ("Mixing"));
     runMessageLoop();
@@ -341,11 +341,10 @@ TEST (RobustnessState, APresetLoadAndAHostRestoreOnAnotherThreadNeverMixTheirSta
     randomise (*processor, random);
     const auto hostState = save (*processor);
 
-    std::thread host ([&]
-                      {
-                          for (int i = 0; i < 20; ++i)
-                              restore (*processor, hostState);
-                      });
+    std::thread host ([&] {
+        for (int i = 0; i < 20; ++i)
+            restore (*processor, hostState);
+    });
     for (int i = 0; i < 20; ++i)
         EXPECT_TRUE (presets.loadPreset ("Mixing"));
     host.join();
@@ -365,7 +364,8 @@ TEST (RobustnessState, TruncatedRandomAndForeignBlobsChangeNothing)
     const auto saved = save (*processor);
 
     std::vector<juce::MemoryBlock> blobs;
-    for (const size_t length : { (size_t) 0, (size_t) 1, (size_t) 4, (size_t) 8, (size_t) 9, saved.getSize() / 2, saved.getSize() - 2 })
+    for (const size_t length :
+         { (size_t) 0, (size_t) 1, (size_t) 4, (size_t) 8, (size_t) 9, saved.getSize() / 2, saved.getSize() - 2 })
         blobs.emplace_back (saved.getData(), length);
     for (const int size : { 3, 64, 5000 })
     {
@@ -379,7 +379,8 @@ TEST (RobustnessState, TruncatedRandomAndForeignBlobsChangeNothing)
         random.fillBitsRandomly (static_cast<char*> (wrapped.getData()) + 8, wrapped.getSize() - 9);
         blobs.push_back (wrapped);
         juce::MemoryBlock foreign;
-        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<OtherSynth><PARAM id=\"mainGain_\" value=\"3\"/></OtherSynth>"), foreign);
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::parseXML ("<OtherSynth><PARAM id=\"mainGain_\" value=\"3\"/></OtherSynth>"), foreign);
         blobs.push_back (foreign);
     }
 
@@ -400,7 +401,8 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
     for (int i = 0; i < 2; ++i)
     {
         randomise (*processor, random);
-        presets.saveUserPreset (presets.getUserCategoryDirectory().getChildFile ("Robustness" + juce::String (i) + "." + PresetManager::extension));
+        presets.saveUserPreset (presets.getUserCategoryDirectory().getChildFile ("Robustness" + juce::String (i) + "."
+                                                                                 + PresetManager::extension));
     }
 
     // The MIDI of the measured blocks is made before measuring; the buffers only get read.
@@ -420,7 +422,8 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
                                { at(), juce::MidiMessage::controllerEvent (channel(), 74, random.nextInt (128)) } });
         const int chordAt = at();
         for (int n = random.nextInt (4); --n >= 0;)
-            block.addEvent (juce::MidiMessage::noteOn (channel(), note(), (juce::uint8) (1 + random.nextInt (127))), chordAt);
+            block.addEvent (juce::MidiMessage::noteOn (channel(), note(), (juce::uint8) (1 + random.nextInt (127))),
+                            chordAt);
         for (int n = random.nextInt (4); --n >= 0;)
             block.addEvent (juce::MidiMessage::noteOff (channel(), note(), (juce::uint8) random.nextInt (128)), at());
         midi.push_back (block);
@@ -433,25 +436,25 @@ TEST (RobustnessRealtime, ProcessBlockNeitherAllocatesNorFreesWhilePresetsLoadAn
     std::atomic<bool> done { false };
     std::atomic<long> allocations { 0 }, releases { 0 };
     std::atomic<int> mostNotes { 0 };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer scratch;
-                           scratch.ensureSize (4096);
-                           juce::Random automation (15);
-                           for (int b = 0; ! done || b < 200; ++b)
-                           {
-                               scratch.clear();
-                               scratch.addEvents (midi[(size_t) b % midi.size()], 0, -1, 0);
-                               AllocationCounter::Scope scope;
-                               for (int n = 0; n < 4; ++n)
-                                   parameters[(size_t) automation.nextInt ((int) parameters.size())]->setValueNotifyingHost (automation.nextFloat());
-                               processor->processBlock (buffer, scratch);
-                               allocations += scope.count() + scope.cAllocations();
-                               releases += scope.releases();
-                               mostNotes = std::max (mostNotes.load(), processor->synth.getInstrument().getNumPlayingNotes());
-                           }
-                       });
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer scratch;
+        scratch.ensureSize (4096);
+        juce::Random automation (15);
+        for (int b = 0; ! done || b < 200; ++b)
+        {
+            scratch.clear();
+            scratch.addEvents (midi[(size_t) b % midi.size()], 0, -1, 0);
+            AllocationCounter::Scope scope;
+            for (int n = 0; n < 4; ++n)
+                parameters[(size_t) automation.nextInt ((int) parameters.size())]->setValueNotifyingHost (
+                    automation.nextFloat());
+            processor->processBlock (buffer, scratch);
+            allocations += scope.count() + scope.cAllocations();
+            releases += scope.releases();
+            mostNotes = std::max (mostNotes.load(), processor->synth.getInstrument().getNumPlayingNotes());
+        }
+    });
     presets.setCurrentCategory ("User");
     for (int i = 0; i < 8; ++i)
     {
@@ -492,8 +495,7 @@ PlayedNote playA4 (Processor& processor, double rate)
     }
 
     const int window = (int) (rate * 0.005);
-    const auto peakAt = [&] (size_t start)
-    {
+    const auto peakAt = [&] (size_t start) {
         float peak = 0.0f;
         for (size_t i = start; i < start + (size_t) window && i < left.size(); ++i)
             peak = std::max (peak, std::abs (left[i]));

@@ -96,7 +96,8 @@ TEST_F (SourceStateFixture, StrengthParametersKeepTheFieldUpToDate)
 
 TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 {
-    placePotentials ({ { 40, Constants::chirpedGrating }, { 200, Constants::lattice }, { 420, Constants::diffractionGrating } });
+    placePotentials (
+        { { 40, Constants::chirpedGrating }, { 200, Constants::lattice }, { 420, Constants::diffractionGrating } });
     std::vector<std::shared_ptr<const FieldValues>> heldByVoices;
     heldByVoices.reserve (16);
 
@@ -114,7 +115,8 @@ TEST_F (SourceStateFixture, HostAutomationOfAStrengthAllocatesNothing)
 TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
 {
     source.setInitialWave (makeWave (2, 0.5f));
-    placePotentials ({ { 10, Constants::harmonicTrap }, { 500, Constants::linearSlope }, { 250, Constants::chirpedGrating } });
+    placePotentials (
+        { { 10, Constants::harmonicTrap }, { 500, Constants::linearSlope }, { 250, Constants::chirpedGrating } });
 
     juce::ValueTree waves ("WAVES"), potentials ("POTENTIALS");
     source.writeInitialWaveToValueTree (waves, "SRC_I_INITIAL", nullptr);
@@ -138,7 +140,8 @@ TEST_F (SourceStateFixture, TreeReadersReplaceTheBlocksOrLeaveEverythingAsItWas)
     const auto field = source.getPotentialField();
     auto waveNode = waves.getChildWithName ("SRC_I_INITIAL");
     auto potentialsNode = potentials.getChildWithName ("SRC_I_POTENTIALS");
-    waveNode.setProperty ("imag_b64", "2000000000." + waveNode["imag_b64"].toString().fromFirstOccurrenceOf (".", false, false), nullptr);
+    waveNode.setProperty (
+        "imag_b64", "2000000000." + waveNode["imag_b64"].toString().fromFirstOccurrenceOf (".", false, false), nullptr);
     potentialsNode.setProperty ("numPotentials", 1, nullptr);
     potentialsNode.setProperty ("potPos_b64", potentialsNode["potPos_b64"].toString().dropLastCharacters (1), nullptr);
 
@@ -166,12 +169,20 @@ TEST_F (SourceStateFixture, ResetReplacesTheInitialWaveWithoutTouchingTheOldBloc
 
 TEST_F (SourceStateFixture, NewestVoiceDecidesWhichWaveIsShown)
 {
-    struct Case { bool initOnly; bool rendering; int voice; bool showsInitial; bool sounding; bool refresh; };
+    struct Case
+    {
+        bool initOnly;
+        bool rendering;
+        int voice;
+        bool showsInitial;
+        bool sounding;
+        bool refresh;
+    };
     const Case cases[] = {
-        { false, false, 3, false, true, false },  // no frame while the source is not rendered
+        { false, false, 3, false, true, false }, // no frame while the source is not rendered
         { false, true, 3, false, true, true },
-        { true, true, 3, true, true, true },      // "Init" view keeps the initial wave
-        { false, false, -1, true, false, true },  // last voice gone: back to the initial wave
+        { true, true, 3, true, true, true },     // "Init" view keeps the initial wave
+        { false, false, -1, true, false, true }, // last voice gone: back to the initial wave
         { true, false, -1, true, false, true },
     };
     for (const auto& c : cases)
@@ -225,8 +236,7 @@ TEST_F (SourceStateFixture, LiveEditsNeverPairAKindWithAnotherPayload)
     std::vector<std::pair<int, float>> taken;
     taken.reserve (numEdits);
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (! done.load())
             if (auto edit = source.takeLiveEdit())
                 taken.emplace_back (edit->kind, edit->payload->data[0]);
@@ -289,8 +299,7 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
     // The audio thread publishes uniform states as fast as it can, so a reader held up
     // for two publications lands in a buffer being rewritten.
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::vector<float> values (512);
         for (float k = 1.0f; ! done.load(); k += 1.0f)
         {
@@ -304,7 +313,8 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
     // At least 300 ms of copying, and longer on a busy machine until some copies were whole.
     const auto until = juce::Time::getMillisecondCounter() + 300;
     const auto giveUpAt = until + 60000;
-    while (juce::Time::getMillisecondCounter() < until || (whole < 100 && juce::Time::getMillisecondCounter() < giveUpAt))
+    while (juce::Time::getMillisecondCounter() < until
+           || (whole < 100 && juce::Time::getMillisecondCounter() < giveUpAt))
     {
         if (! source.copyLatestVoiceState (re.data(), im.data(), shaped.data()))
             continue; // skipped rather than torn

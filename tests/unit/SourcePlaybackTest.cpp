@@ -50,7 +50,12 @@ void renderSampleBySample (SourceModule& s, int numSamples, Observe&& observe)
 
 TEST (SourcePlayback, PlayedPitchIsTheNoteFrequencyAcrossTheKeyboard)
 {
-    struct Case { int note; double sampleRate; int rateChoice; };
+    struct Case
+    {
+        int note;
+        double sampleRate;
+        int rateChoice;
+    };
     for (const auto c : { Case { 21, 44100.0, 1 }, Case { 45, 44100.0, 2 }, Case { 69, 44100.0, 1 },
                           Case { 93, 96000.0, 0 }, Case { 108, 44100.0, 1 }, Case { 120, 48000.0, 1 } })
     {
@@ -113,8 +118,7 @@ TEST (SourcePlayback, FirstSampleOfANoteComesFromItsFirstTable)
     rig.source.noteOn (57);
     ASSERT_TRUE (rig.source.newTableReady);
     const float expected = rig.source.backLeft[0];
-    renderSampleBySample (rig.source, 1, [&] (int, float posBefore, const float*, bool)
-    {
+    renderSampleBySample (rig.source, 1, [&] (int, float posBefore, const float*, bool) {
         EXPECT_GE (posBefore, 512.0f);
         EXPECT_EQ (rig.source.frontLeft[0], expected);
         EXPECT_FALSE (rig.source.newTableReady);
@@ -127,8 +131,7 @@ TEST (SourcePlayback, TablesSwitchOnlyWhenTheReadPositionWraps)
     PlaybackRig rig;
     rig.source.noteOn (30);
     int swaps = 0, waitedForWrap = 0;
-    renderSampleBySample (rig.source, 20000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore)
-    {
+    renderSampleBySample (rig.source, 20000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore) {
         const bool swapped = rig.source.frontLeft != frontBefore;
         const bool wrapped = posBefore >= 512.0f;
         EXPECT_EQ (swapped, wrapped && readyBefore);
@@ -147,16 +150,15 @@ TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
     renderSends (rig.source, 3000);
 
     // A different initial wave for the retrigger to start from.
-    rig.shared.setInitialWave (SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; },
-                                                         [] (int) { return 0.1f; }));
+    rig.shared.setInitialWave (
+        SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; }, [] (int) { return 0.1f; }));
     rig.source.startFromInitial = true;
     rig.source.noteOn (40);
     EXPECT_TRUE (rig.source.retriggerPending);
     EXPECT_NEAR (rig.source.psiRe[100], gaussianPart (256.0f, 40.0f, 0.0f, false) (100), 1e-6f);
 
     bool reinitialised = false;
-    renderSampleBySample (rig.source, 2000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore)
-    {
+    renderSampleBySample (rig.source, 2000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore) {
         if (reinitialised)
             return;
         reinitialised = ! rig.source.retriggerPending;
@@ -173,7 +175,12 @@ TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
 
 TEST (SourcePlayback, TicksFollowTheSimulationRateWithSourceTwoHalfATickBehind)
 {
-    struct Case { double sampleRate; int rateChoice; int samplesPerTick; };
+    struct Case
+    {
+        double sampleRate;
+        int rateChoice;
+        int samplesPerTick;
+    };
     for (const auto c : { Case { 44100.0, 1, 9 }, Case { 44100.0, 0, 3 }, Case { 44100.0, 2, 29 },
                           Case { 96000.0, 1, 21 }, Case { 8000.0, 0, 1 } })
     {
@@ -187,8 +194,7 @@ TEST (SourcePlayback, TicksFollowTheSimulationRateWithSourceTwoHalfATickBehind)
         {
             auto& ticks = rig == &one ? ticksOne : ticksTwo;
             int lastTick = rig->source.tickIndex;
-            renderSampleBySample (rig->source, 200, [&] (int i, float, const float*, bool)
-            {
+            renderSampleBySample (rig->source, 200, [&] (int i, float, const float*, bool) {
                 if (rig->source.tickIndex != lastTick)
                     ticks.push_back (i + 1); // the tick ran after sample i
                 lastTick = rig->source.tickIndex;
@@ -267,7 +273,13 @@ TEST (SourcePlayback, NoteOffWithoutTailSilencesAtOnceButStaysPlaying)
 
 TEST (SourcePlayback, DestinationTransferCurves)
 {
-    struct Case { int k; float v; float SourceModule::*value; float expected; };
+    struct Case
+    {
+        int k;
+        float v;
+        float SourceModule::*value;
+        float expected;
+    };
     const Case cases[] {
         { SourceModule::GainDest, 0.0f, &SourceModule::gainValue, std::pow (10.0f, -3.5f) },
         { SourceModule::GainDest, 1.0f, &SourceModule::gainValue, std::pow (10.0f, 0.5f) },
@@ -284,7 +296,8 @@ TEST (SourcePlayback, DestinationTransferCurves)
     {
         PlaybackRig rig;
         rig.source.applyDestination (c.k, c.v);
-        EXPECT_NEAR (rig.source.*c.value, c.expected, 1e-4f * std::max (1.0f, std::abs (c.expected))) << "destination " << c.k;
+        EXPECT_NEAR (rig.source.*c.value, c.expected, 1e-4f * std::max (1.0f, std::abs (c.expected)))
+            << "destination " << c.k;
     }
 
     // Steps round halfway cases to the even neighbour: 24 v = 12.5 gives 12, 13.5 gives 14.
@@ -313,7 +326,10 @@ TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
     // A silent source ignores an unforced update; the modulation reaches destination 16 x index + k.
     PlaybackRig two (1);
     int lowest = 1000;
-    auto everything = [&] (int destination, float) { lowest = std::min (lowest, destination); return 0.0f; };
+    auto everything = [&] (int destination, float) {
+        lowest = std::min (lowest, destination);
+        return 0.0f;
+    };
     two.source.applyMods (everything, false);
     EXPECT_EQ (lowest, 1000);
     two.source.applyMods (everything, true);
@@ -350,9 +366,16 @@ TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
 
 TEST (SourcePlayback, AutoReinitClockPeriods)
 {
-    struct Case { bool sync; float v; float bpm; double periodSeconds; };
-    for (const auto c : { Case { false, 1.0f, 120.0f, 0.02 }, Case { false, 0.5f, 120.0f, (19980.0 * 0.125 + 20.0) / 1000.0 },
-                          Case { true, 12.0f / 23.0f, 120.0f, 0.5 }, Case { true, 1.0f, 120.0f, 0.03125 * 0.5 } })
+    struct Case
+    {
+        bool sync;
+        float v;
+        float bpm;
+        double periodSeconds;
+    };
+    for (const auto c :
+         { Case { false, 1.0f, 120.0f, 0.02 }, Case { false, 0.5f, 120.0f, (19980.0 * 0.125 + 20.0) / 1000.0 },
+           Case { true, 12.0f / 23.0f, 120.0f, 0.5 }, Case { true, 1.0f, 120.0f, 0.03125 * 0.5 } })
     {
         PlaybackRig rig;
         rig.freeze();
@@ -367,8 +390,7 @@ TEST (SourcePlayback, AutoReinitClockPeriods)
         std::vector<int> reinits;
         rig.source.psiRe.fill (0.0f);
         const int length = (int) (2.5 * c.periodSeconds * 44100.0) + 400;
-        renderSampleBySample (rig.source, length, [&] (int i, float, const float*, bool)
-        {
+        renderSampleBySample (rig.source, length, [&] (int i, float, const float*, bool) {
             if (rig.source.psiRe[256] != 0.0f)
             {
                 reinits.push_back (i);
@@ -392,7 +414,8 @@ TEST (SourcePlayback, UnusableHostTempoIsIgnored)
     rig.source.applyPendingSettings();
     const float dtAt240 = rig.source.dt;
     EXPECT_NEAR (dtAt240, 2.0f * rig.source.speedValue, 1e-6f);
-    for (const float bad : { 0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (const float bad :
+         { 0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         rig.source.bpm = bad;
         rig.source.calcDt();
@@ -411,7 +434,8 @@ TEST (SourcePlayback, AudioPathAllocatesNothing)
     rig.source.autoReinit = true;
     rig.source.isLatest = true;
     rig.source.calcStereoPlayback();
-    rig.source.queueLiveEdit (SourceRig::makeEdit (Utilities::editAdd, [] (int) { return 0.01f; }, [] (int) { return 0.0f; }));
+    rig.source.queueLiveEdit (SourceRig::makeEdit (
+        Utilities::editAdd, [] (int) { return 0.01f; }, [] (int) { return 0.0f; }));
     juce::AudioBuffer<float> buffer (4, 512);
     juce::dsp::AudioBlock<float> block (buffer);
 

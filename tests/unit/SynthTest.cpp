@@ -45,8 +45,8 @@ struct SynthRig
     // set here as the parameter push would set it.
     SynthRig()
     {
-        processor.params.synthParams.sources[0].setInitialWave (
-            SourceRig::makeTables (gaussianPart (256.0f, 40.0f, 0.0f, false), gaussianPart (256.0f, 40.0f, 0.0f, true)));
+        processor.params.synthParams.sources[0].setInitialWave (SourceRig::makeTables (
+            gaussianPart (256.0f, 40.0f, 0.0f, false), gaussianPart (256.0f, 40.0f, 0.0f, true)));
         for (auto* v : synth.voiceModules)
         {
             auto& s = v->sourceI;
@@ -115,10 +115,7 @@ struct SynthRig
         return out;
     }
 
-    bool blockIsSilent() const
-    {
-        return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
-    }
+    bool blockIsSilent() const { return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f; }
 
     // Each event in a block of its own.
     void blocks (const std::vector<juce::MidiMessage>& messages)
@@ -475,7 +472,8 @@ TEST (SynthTempo, SmallOrInvalidTempoChangesAreIgnored)
     EXPECT_EQ (synth.bpm, 120.0f);
     EXPECT_EQ (rig.voice (7).sourceI.bpm, 120.0f);
 
-    for (const float bad : { 0.0f, -90.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (const float bad :
+         { 0.0f, -90.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         synth.updateBpm (bad);
         EXPECT_EQ (synth.bpm, 120.0f);
@@ -518,9 +516,10 @@ TEST (SynthSound, PlayedPitchFollowsTheNoteTheMasterWheelAndTheNotesOwnBend)
         double note;
     };
     const double fullUp = 8191.0 / 8192.0;
-    const Events bendRange12_5 { { 0, cc (1, 101, 0) }, { 0, cc (1, 100, 0) }, { 0, cc (1, 6, 12) }, { 0, cc (1, 38, 50) } };
-    auto with = [] (Events events, const Events& more)
-    {
+    const Events bendRange12_5 {
+        { 0, cc (1, 101, 0) }, { 0, cc (1, 100, 0) }, { 0, cc (1, 6, 12) }, { 0, cc (1, 38, 50) }
+    };
+    auto with = [] (Events events, const Events& more) {
         events.insert (events.end(), more.begin(), more.end());
         return events;
     };
@@ -528,7 +527,8 @@ TEST (SynthSound, PlayedPitchFollowsTheNoteTheMasterWheelAndTheNotesOwnBend)
     const std::vector<Case> cases {
         { "plain note", { { 0, on (1, 69) } }, 69.0 },
         { "full wheel, default range", { { 0, on (1, 69) }, { 0, wheel (1, 16383) } }, 69.0 + 2.0 * fullUp },
-        { "full wheel, range 12.5", with (bendRange12_5, { { 0, on (1, 69) }, { 0, wheel (1, 16383) } }), 69.0 + 12.5 * fullUp },
+        { "full wheel, range 12.5", with (bendRange12_5, { { 0, on (1, 69) }, { 0, wheel (1, 16383) } }),
+          69.0 + 12.5 * fullUp },
         { "member note bent by its own channel", { { 0, on (2, 69) }, { 0, wheel (2, 8192 + 2048) } }, 69.0 + 12.0 },
         { "member note under the master wheel", { { 0, on (2, 69) }, { 0, wheel (1, 16383) } }, 69.0 + 2.0 * fullUp },
     };
@@ -570,8 +570,7 @@ TEST (SynthSound, MonoLegatoPlaysTheNewestHeldKey)
 {
     SynthRig rig;
     rig.setVoiceCount (1);
-    const auto pitch = [&rig]
-    {
+    const auto pitch = [&rig] {
         rig.render (4096);
         return peakFrequency (rig.render (1 << 15), SynthRig::rate);
     };
@@ -603,11 +602,16 @@ TEST (SynthSound, NoMidiSequenceLeavesAStuckNoteOrANonFiniteSample)
             const int note = 48 + random.nextInt (24);
             switch (random.nextInt (10))
             {
-                case 0: case 1: case 2: events.push_back ({ at, on (ch, note, random.nextInt (128)) }); break;
-                case 3: case 4: events.push_back ({ at, off (ch, note) }); break;
+                case 0:
+                case 1:
+                case 2: events.push_back ({ at, on (ch, note, random.nextInt (128)) }); break;
+                case 3:
+                case 4: events.push_back ({ at, off (ch, note) }); break;
                 case 5: events.push_back ({ at, cc (ch, 64, random.nextBool() ? 127 : 0) }); break;
                 case 6: events.push_back ({ at, wheel (ch, random.nextInt (16384)) }); break;
-                case 7: events.push_back ({ at, juce::MidiMessage::channelPressureChange (ch, random.nextInt (128)) }); break;
+                case 7:
+                    events.push_back ({ at, juce::MidiMessage::channelPressureChange (ch, random.nextInt (128)) });
+                    break;
                 case 8:
                 {
                     const int controllers[] { 1, 6, 38, 74, 98, 99, 100, 101, 121, 123 };
@@ -642,17 +646,39 @@ TEST (SynthSound, MidiHandlingAllocatesNothing)
     SynthRig rig;
     // Notes start and stop on several channels at once, under the pedal, with expression,
     // RPN 0, All Notes Off on the master channel and a retriggered key.
-    const auto poly = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 0, on (3, 67) }, { 0, on (4, 71) },
-                                          { 64, cc (1, 64, 127) }, { 64, off (1, 60) }, { 64, off (3, 67) },
-                                          { 128, wheel (1, 12000) }, { 128, wheel (2, 3000) }, { 128, cc (4, 74, 90) },
-                                          { 192, cc (1, 1, 90) }, { 192, juce::MidiMessage::channelPressureChange (1, 70) },
-                                          { 192, juce::MidiMessage::channelPressureChange (2, 30) }, { 256, cc (1, 101, 0) },
-                                          { 256, cc (1, 100, 0) }, { 256, cc (1, 6, 7) }, { 320, cc (1, 64, 0) },
-                                          { 320, on (5, 72) }, { 320, on (5, 72) }, { 384, off (2, 64) }, { 384, off (4, 71, 90) },
-                                          { 448, on (6, 48) }, { 448, on (7, 52) }, { 480, cc (1, 123, 0) } });
-    const auto mono = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 64) }, { 64, cc (1, 64, 127) }, { 64, off (2, 64) },
-                                          { 128, cc (1, 64, 0) }, { 192, cc (1, 123, 0) }, { 256, off (1, 60) },
-                                          { 320, on (3, 55) }, { 384, off (3, 55) } });
+    const auto poly = SynthRig::midiOf ({ { 0, on (1, 60) },
+                                          { 0, on (2, 64) },
+                                          { 0, on (3, 67) },
+                                          { 0, on (4, 71) },
+                                          { 64, cc (1, 64, 127) },
+                                          { 64, off (1, 60) },
+                                          { 64, off (3, 67) },
+                                          { 128, wheel (1, 12000) },
+                                          { 128, wheel (2, 3000) },
+                                          { 128, cc (4, 74, 90) },
+                                          { 192, cc (1, 1, 90) },
+                                          { 192, juce::MidiMessage::channelPressureChange (1, 70) },
+                                          { 192, juce::MidiMessage::channelPressureChange (2, 30) },
+                                          { 256, cc (1, 101, 0) },
+                                          { 256, cc (1, 100, 0) },
+                                          { 256, cc (1, 6, 7) },
+                                          { 320, cc (1, 64, 0) },
+                                          { 320, on (5, 72) },
+                                          { 320, on (5, 72) },
+                                          { 384, off (2, 64) },
+                                          { 384, off (4, 71, 90) },
+                                          { 448, on (6, 48) },
+                                          { 448, on (7, 52) },
+                                          { 480, cc (1, 123, 0) } });
+    const auto mono = SynthRig::midiOf ({ { 0, on (1, 60) },
+                                          { 0, on (2, 64) },
+                                          { 64, cc (1, 64, 127) },
+                                          { 64, off (2, 64) },
+                                          { 128, cc (1, 64, 0) },
+                                          { 192, cc (1, 123, 0) },
+                                          { 256, off (1, 60) },
+                                          { 320, on (3, 55) },
+                                          { 384, off (3, 55) } });
     const auto held = SynthRig::midiOf ({ { 0, on (1, 60) }, { 0, on (2, 62) }, { 0, on (3, 64) } });
 
     const auto& instrument = rig.synth.getInstrument();

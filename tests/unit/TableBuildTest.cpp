@@ -28,7 +28,7 @@ void useDefaultShaping (SourceModule& s)
     s.stretchValue = 0.0f;
     s.warpValue = 0.0f;
     s.stepsValue = 25;
-    s.edgeFade = 10;       // 256 x 0.2^2 = 10.24
+    s.edgeFade = 10; // 256 x 0.2^2 = 10.24
     s.bandlimit = true;
     s.sampleRate = 44100.0f;
     s.frequency = 80.0f;
@@ -123,7 +123,11 @@ TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
     }
 
     // The limit the Part's examples give, and pitches that are not a positive finite number.
-    struct Case { float rate, frequency; int limit; };
+    struct Case
+    {
+        float rate, frequency;
+        int limit;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (const auto c : { Case { 48000.0f, 440.0f, 54 }, Case { 44100.0f, 86.0f, 256 }, Case { 44100.0f, 87.0f, 253 },
@@ -191,8 +195,7 @@ TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
 // would alone, with nothing of the other plane leaking in.
 TEST (TableBuild, StereoPlanesAreBandLimitedApart)
 {
-    auto build = [] (bool stereo, bool imaginary)
-    {
+    auto build = [] (bool stereo, bool imaginary) {
         auto rig = std::make_unique<SourceRig>();
         setSharpWave (*rig);
         auto& s = *rig->source;

@@ -69,8 +69,7 @@ TEST (ThreadChecks, AnAudioCallOffTheAudioThreadIsReported)
     EXPECT_TRUE (RuleRecorder::broken().empty());
 
     // Once a block on another thread took the live edit, that thread is the audio thread.
-    onOtherThread ([&]
-    {
+    onOtherThread ([&] {
         source.takeLiveEdit();
         source.publishVoiceState (zeros, zeros, nullptr);
     });
@@ -89,8 +88,7 @@ TEST (ThreadChecks, ASourceRendersOnTheAudioThreadAndIsPreparedAnywhere)
     juce::AudioBuffer<float> buffer (4, 64);
     juce::dsp::AudioBlock<float> block (buffer);
 
-    onOtherThread ([&]
-    {
+    onOtherThread ([&] {
         shared.takeLiveEdit(); // a block starts on this thread
         source.prepareToPlay (48000.0);
         source.renderDSPBlock (block, 64);

@@ -5,8 +5,12 @@
 TEST (ValueLists, SyncDivisionsKeepTheirStoredValues)
 {
     ASSERT_EQ (Constants::SyncTimeValues.size(), Constants::NUM_SYNC_DIVISIONS);
-    struct Case { const char* name; float beats; };
-    const Case cases[] = { { "16b", 64.0f }, { "1.5n", 3.0f }, { "3n", 1.5f }, { "6n", 0.6666667f },
+    struct Case
+    {
+        const char* name;
+        float beats;
+    };
+    const Case cases[] = { { "16b", 64.0f },       { "1.5n", 3.0f },   { "3n", 1.5f },          { "6n", 0.6666667f },
                            { "48n", 0.11111111f }, { "64n", 0.0625f }, { "96n", 0.083333336f }, { "128n", 0.03125f } };
     for (const auto& c : cases)
     {

@@ -15,7 +15,8 @@ void setVoiceCount (QuorvaneAudioProcessor& processor, int voices)
 {
     const auto& values = SynthParams::ActiveVoicesValuesInt;
     auto& count = *processor.params.synthParams.activeVoices_;
-    count.setValueNotifyingHost (count.convertTo0to1 ((float) (std::find (values.begin(), values.end(), voices) - values.begin())));
+    count.setValueNotifyingHost (
+        count.convertTo0to1 ((float) (std::find (values.begin(), values.end(), voices) - values.begin())));
 }
 
 // The default sound at 48 kHz under a held chord, played block by block as a host does.
@@ -99,22 +100,22 @@ TEST (VoiceFade, TakingVoicesAwayUnderAHeldChordFadesWithoutAClick)
         { "the voice count drops from 8 to 2", 8, [] (HeldChord& chord) { setVoiceCount (chord.processor, 2); }, 2 },
         { "the voice count drops into mono", 8, [] (HeldChord& chord) { setVoiceCount (chord.processor, 1); }, 0 },
         { "the host restores the state it has", 8,
-          [] (HeldChord& chord)
-          {
+          [] (HeldChord& chord) {
               juce::MemoryBlock blob;
               chord.processor.getStateInformation (blob);
               chord.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-          }, 4 },
+          },
+          4 },
         { "a preset with the same voice count loads", 8,
-          [] (HeldChord& chord)
-          {
+          [] (HeldChord& chord) {
               auto& presets = *chord.processor.params.presetManager;
               presets.setCurrentCategory ("User");
               const auto file = presets.getUserCategoryDirectory().getChildFile ("Held." + PresetManager::extension);
               presets.saveUserPreset (file);
               ASSERT_TRUE (presets.loadPreset ("Held"));
               file.deleteFile();
-          }, 4 },
+          },
+          4 },
     };
 
     for (const auto& c : cases)

@@ -144,7 +144,8 @@ TEST (VoiceModule, FiltersRunInParallelOrInSeries)
                 for (int j = 0; j < 100; ++j)
                 {
                     const float expected = blockA.getSample (ch, j) + (series ? 0.0f : blockB.getSample (ch, j));
-                    ASSERT_NEAR (out.getSample (ch, start + j), expected, 1e-5f) << "series " << series << " at " << start + j;
+                    ASSERT_NEAR (out.getSample (ch, start + j), expected, 1e-5f)
+                        << "series " << series << " at " << start + j;
                 }
         }
         EXPECT_GT (energy (channel (out, 0)), 1e-3);
@@ -173,9 +174,13 @@ TEST (VoiceModule, SeriesRoutingIgnoresTheSendToFilterB)
 
 TEST (VoiceModule, BeamRotatesThePairOfWaves)
 {
-    struct Case { float angle; float c; float s; };
-    auto thetaOf = [] (float v)
+    struct Case
     {
+        float angle;
+        float c;
+        float s;
+    };
+    auto thetaOf = [] (float v) {
         const float a = v * v * v, b = (1 - v) * (1 - v) * (1 - v);
         return 6.2831855f * a / (a + b);
     };
@@ -212,7 +217,12 @@ TEST (VoiceModule, CrossTurnsEachWaveByTheOthersDensity)
 {
     // Source I flat and real, source II a packet: I's phase follows II's density, and II's
     // phase moves by I's (constant) density.
-    struct Case { float ab; float ba; float dtSignII; };
+    struct Case
+    {
+        float ab;
+        float ba;
+        float dtSignII;
+    };
     for (const auto c : { Case { 0.9f, 0.8f, 1.0f }, Case { 0.5f, 0.8f, 1.0f }, Case { 0.9f, 0.2f, -1.0f } })
     {
         VoiceRig rig;
@@ -279,7 +289,11 @@ TEST (VoiceModule, GlideCoversItsDistanceInTheGlideTimeWhateverTheBlockSize)
         rig.voice->triggerNote (72, 100, false);
         juce::AudioBuffer<float> out (2, blockSize);
         int done = 0;
-        struct Checkpoint { int samples; float note; };
+        struct Checkpoint
+        {
+            int samples;
+            float note;
+        };
         for (const auto c : { Checkpoint { 2205, 66.0f }, Checkpoint { 4300, 60.0f + 12.0f * 4300.0f / 4410.0f },
                               Checkpoint { 4410, 72.0f }, Checkpoint { 9000, 72.0f } })
         {
@@ -383,8 +397,7 @@ TEST (VoiceModule, StolenVoiceFadesItsOldNoteOutBeforeTheNewOneStarts)
     // The old note's end reaches the synthesiser first, so the voice order is right and the
     // new note decides where its wave starts after that.
     std::vector<int> latestSeen;
-    rig.voice->onVoiceActivity = [&] (int index, bool active)
-    {
+    rig.voice->onVoiceActivity = [&] (int index, bool active) {
         rig.activity.emplace_back (index, active);
         rig.setLatestVoice (active ? index : -1);
         latestSeen.push_back (rig.processor.params.synthParams.sources[0].getNewestVoice());

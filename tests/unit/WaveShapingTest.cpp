@@ -33,7 +33,11 @@ TEST (WaveShaping, CombinedModesFollowTheirFormulas)
     using namespace Constants;
     const float e = std::exp (1.0f);
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { CombinedMode mode; float r, i, expected; };
+    struct Case
+    {
+        CombinedMode mode;
+        float r, i, expected;
+    };
     const Case cases[] = {
         { SumOfSquares, 0.6f, -0.8f, 1.0f },
         { Difference, 0.5f, 0.25f, 0.25f },
@@ -44,13 +48,13 @@ TEST (WaveShaping, CombinedModesFollowTheirFormulas)
         { Power, 1e-21f, 2.0f, 0.0f },
         { Power, -2.0f, 3.0f, -8.0f },
         { Power, -2.0f, -2.0f, 0.25f },
-        { Power, -2.0f, 2.00005f, 4.0f },       // within 1e-4 of an integer
-        { Power, -1.0f, 999999.0f, -1.0f },     // odd power of -1, without a million multiplications
-        { Power, -1.5f, 1e9f, inf },            // overflow ends the squaring early
+        { Power, -2.0f, 2.00005f, 4.0f },   // within 1e-4 of an integer
+        { Power, -1.0f, 999999.0f, -1.0f }, // odd power of -1, without a million multiplications
+        { Power, -1.5f, 1e9f, inf },        // overflow ends the squaring early
         { Power, -0.5f, 1e9f, 0.0f },
         { Power, 2.0f, 0.5f, std::sqrt (2.0f) },
-        { Power, -4.0f, 0.5f, -2.0f },          // sign of r, exponent i log2 |r|
-        { Power, 8.0f, 10.0f, 8.0f },           // exponent clamped to 3
+        { Power, -4.0f, 0.5f, -2.0f }, // sign of r, exponent i log2 |r|
+        { Power, 8.0f, 10.0f, 8.0f },  // exponent clamped to 3
         { Power, -2.0f, 2.5f, -std::exp2 (2.5f) },
         { LogBase, e * e, e, 1.0f },
         { LogBase, 8.0f, -2.0f, -std::log (4.0f) },
@@ -73,7 +77,8 @@ TEST (WaveShaping, CombinedModesFollowTheirFormulas)
         if (std::isinf (c.expected))
             EXPECT_EQ (got, c.expected) << "mode " << c.mode << " r " << c.r << " i " << c.i;
         else
-            EXPECT_NEAR (got, c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected))) << "mode " << c.mode << " r " << c.r << " i " << c.i;
+            EXPECT_NEAR (got, c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected)))
+                << "mode " << c.mode << " r " << c.r << " i " << c.i;
     }
     EXPECT_EQ (combineOne ((CombinedMode) 11, 1.0f, 1.0f), -123.0f) << "unknown modes write nothing";
 }
@@ -83,7 +88,12 @@ TEST (WaveShaping, AmpModesFollowTheirFormulas)
     using namespace Utilities;
     const float makeup20 = std::pow (10.0f, 0.75f);
     auto db = [] (float level) { return std::pow (10.0f, level / 20.0f); };
-    struct Case { int mode; bool unipolar; float threshold, makeup, in, expected; };
+    struct Case
+    {
+        int mode;
+        bool unipolar;
+        float threshold, makeup, in, expected;
+    };
     const Case cases[] = {
         { hardClip, false, 0, 1, 1.5f, 1.0f },
         { hardClip, false, 0, 1, -3.0f, -1.0f },
@@ -95,7 +105,7 @@ TEST (WaveShaping, AmpModesFollowTheirFormulas)
         { fold, false, 0, 1, 1.5f, 0.5f },
         { fold, false, 0, 1, -1.5f, -0.5f },
         { fold, false, 0, 1, 3.5f, -0.5f },
-        { compress, false, 0, 1, 10.0f, db (5.0f) },     // 20 dB over a 0 dB threshold at 4:1
+        { compress, false, 0, 1, 10.0f, db (5.0f) }, // 20 dB over a 0 dB threshold at 4:1
         { compress, false, 0, 1, -10.0f, -db (5.0f) },
         { compress, false, 0, 1, 0.5f, 0.5f },
         { compress, false, -20, makeup20, db (-8.0f), db (-2.0f) }, // -17 dB, then 15 dB make-up
@@ -140,8 +150,9 @@ TEST (WaveShaping, CompressionFollowsItsCurveAtEveryLevel)
                 {
                     const double v = in[(size_t) j];
                     const double level = 20.0 * std::log10 (std::abs (v));
-                    const double magnitude = level > threshold ? std::pow (10.0, ((level - threshold) / ratio + threshold) / 20.0)
-                                                               : std::abs (v);
+                    const double magnitude = level > threshold
+                                                 ? std::pow (10.0, ((level - threshold) / ratio + threshold) / 20.0)
+                                                 : std::abs (v);
                     const double exact = std::copysign (magnitude, v) * (threshold < 0.0f ? makeup : 1.0f);
                     worst = std::max (worst, std::abs (p[(size_t) j] - exact) / std::abs (exact));
                 }
@@ -256,7 +267,11 @@ TEST (WaveShaping, LevelStagesFollowTheirRules)
     EXPECT_NEAR (impulse[250], impulse[262], 1e-3f);
 
     // Edge fades: 10 points by default, 1 zeroes the ends only, 256 fades the halves symmetrically.
-    struct Fade { int points; int unchanged; };
+    struct Fade
+    {
+        int points;
+        int unchanged;
+    };
     for (const Fade f : { Fade { 10, 10 }, Fade { 1, 1 }, Fade { 2, 1 }, Fade { 256, 255 }, Fade { 300, 255 } })
     {
         p = filled (1.0f);
@@ -288,8 +303,7 @@ void peakWidthByHumps (Plane& plane, float width)
             valleys.push_back (c);
     valleys.push_back (511);
     const float b0 = std::pow (0.5f, width - 1.0f);
-    auto flank = [&] (int from, int to, float base, float peak)
-    {
+    auto flank = [&] (int from, int to, float base, float peak) {
         const float rise = peak - base;
         const float inverse = rise > 1e-20f ? 1.0f / rise : 0.0f;
         for (int i = from; i <= to; ++i)
@@ -380,8 +394,9 @@ TEST (WaveShaping, SmoothingMatchesTheOnePoleOneStepAtATime)
         loud[j] = 1e30f * uniform (rng);
     }
     impulse[0] = impulse[255] = impulse[511] = 1.0f; // the ends start the chains
-    const std::pair<const char*, Plane> planes[] { { "noise", noise }, { "tiny", tiny }, { "impulse", impulse },
-                                                    { "silence", silence }, { "loud", loud } };
+    const std::pair<const char*, Plane> planes[] {
+        { "noise", noise }, { "tiny", tiny }, { "impulse", impulse }, { "silence", silence }, { "loud", loud }
+    };
 
     for (const float amount : { 1e-6f, 0.05f, 0.4f, 0.9f, 1.0f })
         for (const auto& [name, original] : planes)

@@ -14,8 +14,7 @@ constexpr double twoPi = 6.283185307179586;
 // A harmonic trap placed at `position`: the field falls by s x^2 with x = d/128 over d = -128..128.
 std::function<float (int)> trapField (int position, float strength)
 {
-    return [=] (int j)
-    {
+    return [=] (int j) {
         int d = j - position;
         if (d > 256)
             d -= 512;
@@ -137,8 +136,13 @@ TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float dt; float kinetic; };
-    for (const auto c : { Case { 0.0f, 1.0f }, Case { 0.3f, 0.0f }, Case { nan, 1.0f }, Case { inf, 1.0f }, Case { -inf, 1.0f } })
+    struct Case
+    {
+        float dt;
+        float kinetic;
+    };
+    for (const auto c :
+         { Case { 0.0f, 1.0f }, Case { 0.3f, 0.0f }, Case { nan, 1.0f }, Case { inf, 1.0f }, Case { -inf, 1.0f } })
     {
         SourceRig rig;
         rig.setInitialWave (gaussianPart (256.0f, 20.0f, 0.3f, false), gaussianPart (256.0f, 20.0f, 0.3f, true));
@@ -205,12 +209,16 @@ TEST (WaveSimulation, NonFinitePointsOfAStoredWaveLoadAsZero)
 
 TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
 {
-    struct Case { bool legato, fromInitial, force; bool expectInitial, expectPublish; };
+    struct Case
+    {
+        bool legato, fromInitial, force;
+        bool expectInitial, expectPublish;
+    };
     const Case cases[] = {
-        { true,  false, false, true,  false }, // legato reinit: always the initial wave
-        { false, true,  false, true,  true  }, // first note: the initial wave, handed on at once
+        { true, false, false, true, false },   // legato reinit: always the initial wave
+        { false, true, false, true, true },    // first note: the initial wave, handed on at once
         { false, false, false, false, false }, // legato note: the newest voice's wave
-        { false, false, true,  true,  false }, // auto reinit
+        { false, false, true, true, false },   // auto reinit
     };
     for (const auto& c : cases)
     {
@@ -241,7 +249,12 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
 TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
 {
     const float keep = -999.0f;
-    struct Case { int kind; bool autoReinit; float expect100, expect101; };
+    struct Case
+    {
+        int kind;
+        bool autoReinit;
+        float expect100, expect101;
+    };
     // The wave is 0.5 + 0.1i everywhere; the initial wave 0.25 everywhere; the payload carries
     // 2 + 3i at point 100 and the keep marker (overwrite) or 0 (add) elsewhere.
     const Case cases[] = {
@@ -258,8 +271,9 @@ TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
         s.psiIm.fill (0.1f);
         s.kineticValue = 0.0f; // frozen, so only the edit changes the wave
         const float other = c.kind == 1 ? keep : 0.0f;
-        rig.shared.postLiveEdit (c.kind, SourceRig::makeTables ([=] (int j) { return j == 100 ? 2.0f : other; },
-                                                                [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); }));
+        rig.shared.postLiveEdit (
+            c.kind, SourceRig::makeTables ([=] (int j) { return j == 100 ? 2.0f : other; },
+                                           [=] (int j) { return j == 100 ? 3.0f : (c.kind == 1 ? 7.0f : 0.0f); }));
         s.queueLiveEdit (rig.shared.takeLiveEdit());
         // A newer edit posted meanwhile waits for the next hand-over.
         rig.shared.postLiveEdit (1, SourceRig::makeTables ([] (int) { return 9.0f; }, [] (int) { return 9.0f; }));
@@ -290,7 +304,11 @@ TEST (WaveSimulation, EdgeModes)
 {
     auto ramp = [] (int j) { return 1.0f + 0.01f * (float) j; };
     auto rampIm = [] (int j) { return -2.0f + 0.003f * (float) j; };
-    struct Case { int mode; bool noisy, flip; };
+    struct Case
+    {
+        int mode;
+        bool noisy, flip;
+    };
     const Case cases[] = { { Constants::edgeWrap, false, true },    { Constants::edgeWrap, true, false },
                            { Constants::edgeMirror, false, false }, { Constants::edgeMirror, true, false },
                            { Constants::edgeScroll, false, false }, { Constants::edgeScroll, true, false } };
@@ -389,7 +407,8 @@ TEST (WaveSimulation, WholeStepsAllocateNothing)
     s.sampleRate = 48000.0f;
     s.frequency = 1000.0f;
     s.isLatest = true;
-    const auto edit = SourceRig::makeEdit (2, [] (int) { return 0.01f; }, [] (int) { return 0.0f; });
+    const auto edit = SourceRig::makeEdit (
+        2, [] (int) { return 0.01f; }, [] (int) { return 0.0f; });
     s.runSimulationAll(); // the first step builds the phase tables the next ones reuse
 
     AllocationCounter::Scope scope;

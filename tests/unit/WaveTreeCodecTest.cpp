@@ -80,19 +80,19 @@ TEST (MemoryBase64, RefusesAnyTextThatIsNotExactlyThePayload)
 
     const juce::String cases[] = {
         "",
-        body,                                                      // no count, no "."
-        "2048",                                                    // nothing after the count
-        "-1." + body,                                              // the framework throws std::bad_alloc on this
-        "2000000000." + body,                                      // and allocates 2 GB on this
-        "99999999999999999999999." + body,                         // overflows any integer
-        "2047." + body.dropLastCharacters (1),                     // short declared count, matching length
-        "4096." + body + body,                                     // longer payload than the node holds
+        body,                                  // no count, no "."
+        "2048",                                // nothing after the count
+        "-1." + body,                          // the framework throws std::bad_alloc on this
+        "2000000000." + body,                  // and allocates 2 GB on this
+        "99999999999999999999999." + body,     // overflows any integer
+        "2047." + body.dropLastCharacters (1), // short declared count, matching length
+        "4096." + body + body,                 // longer payload than the node holds
         "+2048." + body,
         " 2048." + body,
         "2048.." + body,
-        "2048." + body.dropLastCharacters (1),                     // truncated
-        "2048." + body + ".",                                      // one character too many
-        "2048." + body.replaceSection (100, 1, "/"),               // outside the alphabet
+        "2048." + body.dropLastCharacters (1),       // truncated
+        "2048." + body + ".",                        // one character too many
+        "2048." + body.replaceSection (100, 1, "/"), // outside the alphabet
         "2048." + body.replaceSection (100, 1, "="),
         "2048." + body.replaceSection (100, 1, " "),
         "2048." + body.replaceSection (100, 1, juce::String::fromUTF8 ("\xc3\xa9")),
@@ -190,7 +190,11 @@ TEST (WaveTreeCodec, DamagedInitialWavesAreRefused)
     const auto realText = valid.getChildWithName (waveNode)["real_b64"].toString();
     const auto body = realText.fromFirstOccurrenceOf (".", false, false);
 
-    struct Case { const char* what; std::function<void (juce::ValueTree&)> damage; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> damage;
+    };
     const Case cases[] = {
         { "no node", [] (juce::ValueTree& n) { n.getParent().removeChild (n, nullptr); } },
         { "size 256", [] (juce::ValueTree& n) { n.setProperty ("size", 256, nullptr); } },
@@ -199,12 +203,21 @@ TEST (WaveTreeCodec, DamagedInitialWavesAreRefused)
         { "no real part", [] (juce::ValueTree& n) { n.removeProperty ("real_b64", nullptr); } },
         { "no imaginary part", [] (juce::ValueTree& n) { n.removeProperty ("imag_b64", nullptr); } },
         { "count -1", [body] (juce::ValueTree& n) { n.setProperty ("real_b64", "-1." + body, nullptr); } },
-        { "count 2000000000", [body] (juce::ValueTree& n) { n.setProperty ("imag_b64", "2000000000." + body, nullptr); } },
-        { "count 2047", [body] (juce::ValueTree& n) { n.setProperty ("real_b64", "2047." + body.dropLastCharacters (1), nullptr); } },
+        { "count 2000000000",
+          [body] (juce::ValueTree& n) { n.setProperty ("imag_b64", "2000000000." + body, nullptr); } },
+        { "count 2047",
+          [body] (juce::ValueTree& n) { n.setProperty ("real_b64", "2047." + body.dropLastCharacters (1), nullptr); } },
         { "count 4096", [body] (juce::ValueTree& n) { n.setProperty ("real_b64", "4096." + body + body, nullptr); } },
-        { "truncated", [realText] (juce::ValueTree& n) { n.setProperty ("imag_b64", realText.dropLastCharacters (40), nullptr); } },
-        { "bad character", [body] (juce::ValueTree& n) { n.setProperty ("real_b64", "2048." + body.replaceSection (5, 1, "!"), nullptr); } },
-        { "standard base64", [] (juce::ValueTree& n) { n.setProperty ("real_b64", juce::Base64::toBase64 (juce::String::repeatedString ("A", 2048)), nullptr); } },
+        { "truncated",
+          [realText] (juce::ValueTree& n) { n.setProperty ("imag_b64", realText.dropLastCharacters (40), nullptr); } },
+        { "bad character",
+          [body] (juce::ValueTree& n) {
+              n.setProperty ("real_b64", "2048." + body.replaceSection (5, 1, "!"), nullptr);
+          } },
+        { "standard base64",
+          [] (juce::ValueTree& n) {
+              n.setProperty ("real_b64", juce::Base64::toBase64 (juce::String::repeatedString ("A", 2048)), nullptr);
+          } },
     };
 
     for (const auto& c : cases)
@@ -223,23 +236,34 @@ TEST (WaveTreeCodec, DamagedPotentialListsAreRefused)
     WaveTreeCodec::writePotentials (valid, potentialsNode, &list, 5, nullptr);
     const auto typesText = valid.getChildWithName (potentialsNode)["potType_b64"].toString();
 
-    auto withType = [&list] (int slot, std::int32_t type)
-    {
+    auto withType = [&list] (int slot, std::int32_t type) {
         auto types = list.types;
         types[(size_t) slot] = type;
         return MemoryBase64::encode (types.data(), 96);
     };
 
-    struct Case { const char* what; std::function<void (juce::ValueTree&)> damage; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> damage;
+    };
     const Case cases[] = {
         { "no node", [] (juce::ValueTree& n) { n.getParent().removeChild (n, nullptr); } },
         { "no types", [] (juce::ValueTree& n) { n.removeProperty ("potType_b64", nullptr); } },
         { "no positions", [] (juce::ValueTree& n) { n.removeProperty ("potPos_b64", nullptr); } },
         { "empty positions", [] (juce::ValueTree& n) { n.setProperty ("potPos_b64", "", nullptr); } },
-        { "count 95", [typesText] (juce::ValueTree& n) { n.setProperty ("potType_b64", "95" + typesText.fromFirstOccurrenceOf (".", true, false), nullptr); } },
-        { "truncated", [typesText] (juce::ValueTree& n) { n.setProperty ("potType_b64", typesText.dropLastCharacters (3), nullptr); } },
-        { "type 12 placed", [withType] (juce::ValueTree& n) { n.setProperty ("potType_b64", withType (4, 12), nullptr); } },
-        { "type -1 placed", [withType] (juce::ValueTree& n) { n.setProperty ("potType_b64", withType (0, -1), nullptr); } },
+        { "count 95",
+          [typesText] (juce::ValueTree& n) {
+              n.setProperty ("potType_b64", "95" + typesText.fromFirstOccurrenceOf (".", true, false), nullptr);
+          } },
+        { "truncated",
+          [typesText] (juce::ValueTree& n) {
+              n.setProperty ("potType_b64", typesText.dropLastCharacters (3), nullptr);
+          } },
+        { "type 12 placed",
+          [withType] (juce::ValueTree& n) { n.setProperty ("potType_b64", withType (4, 12), nullptr); } },
+        { "type -1 placed",
+          [withType] (juce::ValueTree& n) { n.setProperty ("potType_b64", withType (0, -1), nullptr); } },
     };
 
     for (const auto& c : cases)
@@ -294,8 +318,9 @@ TEST (WaveTreeCodec, StoredValuesAreMadeSafe)
     const auto intact = makeList();
     WaveTreeCodec::writePotentials (potentials, potentialsNode, &intact, 4, nullptr);
     auto node = potentials.getChildWithName (potentialsNode);
-    const std::pair<juce::var, int> counts[] = { { "7", 7 }, { "none", 0 }, { 1.0e300, 24 },
-                                                 { std::numeric_limits<double>::quiet_NaN(), 0 }, { juce::var(), 0 } };
+    const std::pair<juce::var, int> counts[] = {
+        { "7", 7 }, { "none", 0 }, { 1.0e300, 24 }, { std::numeric_limits<double>::quiet_NaN(), 0 }, { juce::var(), 0 }
+    };
     for (const auto& [stored, expected] : counts)
     {
         node.setProperty ("numPotentials", stored, nullptr);

@@ -3,9 +3,7 @@
 #include "editor/panels/PanelLayout.h"
 #include "params/Params.h"
 
-ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index)
-    : params (&p),
-      envIndex (index)
+ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index) : params (&p), envIndex (index)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;
@@ -15,8 +13,8 @@ ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index)
     legatoButton.linkAndAttach (apvts, "envLegato_" + n);
     legatoButton.setup ("Legato", "(Env Legato) Enables legato retrigger of envelope", accent);
 
-    const auto addSlider = [&] (ControlSlider<float>& slider, const juce::String& stem, const juce::String& text, const juce::String& tooltip)
-    {
+    const auto addSlider = [&] (ControlSlider<float>& slider, const juce::String& stem, const juce::String& text,
+                                const juce::String& tooltip) {
         addAndMakeVisible (slider);
         slider.linkAndAttach (apvts, stem + n);
         slider.setup (text, true, true, tooltip, accent);
@@ -31,8 +29,10 @@ ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index)
 
     addAndMakeVisible (repsBox);
     repsBox.linkAndAttach (apvts, "envReps_" + n);
-    repsBox.setup ("Reps", false,
-                   "(Env Repetitions) Repetitions of the modulator ADSR envelope. Highest value is infinite repetitions (looping)", accent);
+    repsBox.setup (
+        "Reps", false,
+        "(Env Repetitions) Repetitions of the modulator ADSR envelope. Highest value is infinite repetitions (looping)",
+        accent);
     repsBox.getSlider().setNumDecimalPlacesToDisplay (0);
 }
 
@@ -56,13 +56,17 @@ void ModEnvComponent::resized()
 
     const int cx = juce::roundToInt (0.4f * (float) w);
     const int buttonWidth = PanelLayout::switchWidth ("Legato");
-    legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.5f * (float) h), buttonWidth, Constants::BUTTON_HEIGHT);
+    legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.5f * (float) h), buttonWidth,
+                            Constants::BUTTON_HEIGHT);
 
     const int repsTop = juce::roundToInt (0.75f * (float) h);
     repsBox.updateTextBoxStyle();
-    repsBox.setBounds (cx - Constants::SLIDER_BOX_WIDTH / 2, repsTop, Constants::SLIDER_BOX_WIDTH, Constants::SLIDER_BOX_HEIGHT);
+    repsBox.setBounds (cx - Constants::SLIDER_BOX_WIDTH / 2, repsTop, Constants::SLIDER_BOX_WIDTH,
+                       Constants::SLIDER_BOX_HEIGHT);
 
     const int labelWidth = repsLabel.getTrueWidth();
-    repsLabel.setBounds (cx - Constants::SLIDER_BOX_WIDTH / 2 - labelWidth - juce::roundToInt (1.5f * (float) Constants::LABEL_GAP),
-                         repsTop + Constants::SLIDER_BOX_HEIGHT / 2 - Constants::LABEL_HEIGHT / 2, labelWidth, repsLabel.getTrueHeight());
+    repsLabel.setBounds (cx - Constants::SLIDER_BOX_WIDTH / 2 - labelWidth
+                             - juce::roundToInt (1.5f * (float) Constants::LABEL_GAP),
+                         repsTop + Constants::SLIDER_BOX_HEIGHT / 2 - Constants::LABEL_HEIGHT / 2, labelWidth,
+                         repsLabel.getTrueHeight());
 }

@@ -68,7 +68,8 @@ void ModLFOComponent::resized()
     const int cr = juce::roundToInt (0.79f * (float) w);
 
     const int selectorWidth = PanelLayout::scaled (60.0f);
-    const int selectorHeight = shapeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP + Constants::SELECTOR_HEIGHT;
+    const int selectorHeight = shapeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP
+                               + Constants::SELECTOR_HEIGHT;
     shapeSelector.setBounds (cl - selectorWidth / 2, 0, selectorWidth, selectorHeight);
 
     const auto box = PanelLayout::boxSize (phaseBox);
@@ -82,13 +83,14 @@ void ModLFOComponent::resized()
     rateSyncKnob.setBounds (knob);
 
     const int modSize = Constants::MOD_BUTTON_SIZE;
-    rateModButton.setBounds (kx + Constants::KNOB_HEIGHT / 2 + Constants::MOD_BUTTON_KNOB_OFF_X, ky + Constants::MOD_BUTTON_KNOB_OFF_Y,
-                             modSize, modSize);
+    rateModButton.setBounds (kx + Constants::KNOB_HEIGHT / 2 + Constants::MOD_BUTTON_KNOB_OFF_X,
+                             ky + Constants::MOD_BUTTON_KNOB_OFF_Y, modSize, modSize);
 
     const int retrigWidth = PanelLayout::switchWidth ("Retrig");
-    retrigButton.setBounds (cr - retrigWidth / 2, ky + Constants::LABEL_HEIGHT - PanelLayout::scaled (6.0f), retrigWidth,
-                            Constants::BUTTON_HEIGHT);
+    retrigButton.setBounds (cr - retrigWidth / 2, ky + Constants::LABEL_HEIGHT - PanelLayout::scaled (6.0f),
+                            retrigWidth, Constants::BUTTON_HEIGHT);
 
     const int syncWidth = PanelLayout::switchWidth ("Sync");
-    syncButton.setBounds (cr - syncWidth / 2, juce::roundToInt (0.75f * (float) h), syncWidth, Constants::BUTTON_HEIGHT);
+    syncButton.setBounds (cr - syncWidth / 2, juce::roundToInt (0.75f * (float) h), syncWidth,
+                          Constants::BUTTON_HEIGHT);
 }

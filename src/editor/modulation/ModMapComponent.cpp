@@ -22,11 +22,10 @@ int firstEntryFor (const ModulationTable::Entries& entries, DestinationType dest
 }
 } // namespace
 
-const juce::StringArray ModMapComponent::ModSourceValues { "LFO1", "LFO2", "Env1", "Env2", "Spray1", "Spray2",
-                                                           "Key", "Vel", "After", "ModW", "M_Slide", "M_Press" };
+const juce::StringArray ModMapComponent::ModSourceValues { "LFO1", "LFO2", "Env1",  "Env2", "Spray1",  "Spray2",
+                                                           "Key",  "Vel",  "After", "ModW", "M_Slide", "M_Press" };
 
-ModMapComponent::ModMapComponent (Params& p)
-    : params (p)
+ModMapComponent::ModMapComponent (Params& p) : params (p)
 {
     addAndMakeVisible (title);
     title.setup ("None Selected", Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centred);
@@ -34,8 +33,7 @@ ModMapComponent::ModMapComponent (Params& p)
     addAndMakeVisible (closeButton);
     closeButton.setup ("X", "Hides the modulation map window", Constants::NEUTRAL_COLOR.withAlpha (1.0f));
     closeButton.setClickingTogglesState (false);
-    closeButton.onClick = [this]
-    {
+    closeButton.onClick = [this] {
         if (onClose)
             onClose();
     };
@@ -45,7 +43,8 @@ ModMapComponent::ModMapComponent (Params& p)
         auto& box = amountBoxes[(size_t) k];
         auto& slider = box.getSlider();
         addAndMakeVisible (box);
-        box.setup (ModSourceValues[k], true, "(Mod Amount) Bipolar amount of modulation to apply to selected parameter", Constants::NEUTRAL_COLOR);
+        box.setup (ModSourceValues[k], true, "(Mod Amount) Bipolar amount of modulation to apply to selected parameter",
+                   Constants::NEUTRAL_COLOR);
         slider.setRange (-1.0, 1.0, 0.0);
         slider.setNumDecimalPlacesToDisplay (2);
         box.onValueChange = [this, k] (float value) { editModulationTable (k, boxToAmount (value)); };
@@ -143,16 +142,15 @@ void ModMapComponent::resized()
     const auto titleRow = area.removeFromTop (cut (Constants::LCD_BOX_HEIGHT, area.getHeight()));
     title.setBounds (titleRow);
     const int closeX = cut (PanelLayout::scaled (13.0f), titleRow.getWidth());
-    closeButton.setBounds (titleRow.getX() + closeX, titleRow.getY(), cut (PanelLayout::scaled (20.0f), titleRow.getWidth() - closeX),
-                           titleRow.getHeight());
+    closeButton.setBounds (titleRow.getX() + closeX, titleRow.getY(),
+                           cut (PanelLayout::scaled (20.0f), titleRow.getWidth() - closeX), titleRow.getHeight());
 
     area.removeFromTop (cut (PanelLayout::scaled (10.0f), area.getHeight()));
     area.removeFromLeft (cut (PanelLayout::scaled (10.0f), area.getWidth()));
     area.removeFromRight (cut (PanelLayout::scaled (10.0f), area.getWidth()));
 
     const int rowHeight = area.getHeight() / 3;
-    const auto boxWidth = [] (LCDBox<float>& box)
-    {
+    const auto boxWidth = [] (LCDBox<float>& box) {
         box.updateTextBoxStyle();
         return juce::jmax (box.getSlider().getTextBoxWidth(), box.getLabel().getTrueWidth());
     };
@@ -167,6 +165,7 @@ void ModMapComponent::resized()
     {
         const int r = k / columns, c = k % columns;
         const int rowTop = area.getY() + r * rowHeight;
-        amountBoxes[(size_t) k].setBounds (rowX + c * (columnWidth + columnGap), rowTop + (rowHeight - boxHeight) / 2, columnWidth, boxHeight);
+        amountBoxes[(size_t) k].setBounds (rowX + c * (columnWidth + columnGap), rowTop + (rowHeight - boxHeight) / 2,
+                                           columnWidth, boxHeight);
     }
 }

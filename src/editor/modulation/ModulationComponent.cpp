@@ -25,12 +25,14 @@ ModulationComponent::ModulationComponent (Params& params)
     addAndMakeVisible (lfoLabel);
     lfoLabel.setup ("LFO", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
     addAndMakeVisible (lfoSelect);
-    lfoSelect.setup (instances, false, 1, "Selects the LFO settings to display", accent, [this] (int index) { setActiveLFO (index); });
+    lfoSelect.setup (instances, false, 1, "Selects the LFO settings to display", accent,
+                     [this] (int index) { setActiveLFO (index); });
 
     addAndMakeVisible (envLabel);
     envLabel.setup ("Env", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
     addAndMakeVisible (envSelect);
-    envSelect.setup (instances, false, 1, "Selects the Envelope settings to display", accent, [this] (int index) { setActiveEnv (index); });
+    envSelect.setup (instances, false, 1, "Selects the Envelope settings to display", accent,
+                     [this] (int index) { setActiveEnv (index); });
 
     addAndMakeVisible (lfoPage1);
     addChildComponent (lfoPage2);

@@ -23,7 +23,8 @@ FilterComponent::FilterComponent (Params& p, juce::uint8 index)
 
     addAndMakeVisible (typeSelector);
     typeSelector.setup ("Filter " + suffix, true, FilterParams::ShapeModeValues,
-                        "(Filter Type) Selects the shape for the filter. The last six options (starting with LP24) are ladder filters instead of a biquad",
+                        "(Filter Type) Selects the shape for the filter. The last six options (starting with LP24) are "
+                        "ladder filters instead of a biquad",
                         accent);
     typeSelector.linkAndAttach (apvts, "shapeMode_" + suffix);
 
@@ -49,7 +50,8 @@ void FilterComponent::resized()
     const int w = getWidth(), h = getHeight();
     const int top = juce::roundToInt (0.02f * (float) h);
 
-    const int selectorHeight = typeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP + Constants::SELECTOR_HEIGHT;
+    const int selectorHeight = typeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP
+                               + Constants::SELECTOR_HEIGHT;
     typeSelector.setBounds (juce::roundToInt (0.22f * (float) w), top, PanelLayout::scaled (68.0f), selectorHeight);
 
     const int kx = juce::roundToInt (0.62f * (float) w);
@@ -62,6 +64,7 @@ void FilterComponent::resized()
     // Centred under the knob's dial.
     const int qTop = juce::roundToInt (0.61f * (float) h);
     const int qHeight = qBox.getTrueHeight();
-    qBox.setBounds (kx + Constants::KNOB_HEIGHT / 2 - Constants::SLIDER_BOX_WIDTH / 2, qTop, Constants::SLIDER_BOX_WIDTH, qHeight);
+    qBox.setBounds (kx + Constants::KNOB_HEIGHT / 2 - Constants::SLIDER_BOX_WIDTH / 2, qTop,
+                    Constants::SLIDER_BOX_WIDTH, qHeight);
     qModButton.setBounds (modX, qTop + Constants::MOD_BUTTON_BOX_OFF_Y, modSize, modSize);
 }

@@ -3,8 +3,7 @@
 #include "editor/panels/PanelLayout.h"
 #include "params/Params.h"
 
-GlobalComponent::GlobalComponent (Params& p)
-    : params (&p)
+GlobalComponent::GlobalComponent (Params& p) : params (&p)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;

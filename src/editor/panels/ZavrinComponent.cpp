@@ -21,10 +21,13 @@ ZavrinComponent::ZavrinComponent (Params& p)
 
     addChildComponent (continuousToggle);
     continuousToggle.linkAndAttach (apvts, "zavrinContinuous_");
-    continuousToggle.setup ("Continuous", "(Zavrin Continuous) Continuously zavrin the source wave functions rather than just at note on", accent);
+    continuousToggle.setup (
+        "Continuous", "(Zavrin Continuous) Continuously zavrin the source wave functions rather than just at note on",
+        accent);
 
     setupRow (angleLabel, "Angle", angleSlider, "zavrinAngle_", "Angle",
-              "(Zavrin Angle) Angle of the Beam-Splitter quorvane between the two sources", angleModButton, destZavrinAngle);
+              "(Zavrin Angle) Angle of the Beam-Splitter quorvane between the two sources", angleModButton,
+              destZavrinAngle);
     setupRow (abLabel, "I to II", abSlider, "zavrinAB_", "I > II",
               "(Zavrin I > II) Strength of source I's sensitivity to source II", abModButton, destZavrinAB);
     setupRow (baLabel, "II to I", baSlider, "zavrinBA_", "II > I",
@@ -41,8 +44,8 @@ ZavrinComponent::~ZavrinComponent()
 }
 
 void ZavrinComponent::setupRow (ControlLabel& rowLabel, const juce::String& labelText, ControlSlider<float>& slider,
-                                const juce::String& paramID, const juce::String& sliderText, const juce::String& tooltip,
-                                ModButton& modButton, DestinationType destination)
+                                const juce::String& paramID, const juce::String& sliderText,
+                                const juce::String& tooltip, ModButton& modButton, DestinationType destination)
 {
     const auto accent = Constants::NEUTRAL_COLOR;
 
@@ -63,8 +66,10 @@ void ZavrinComponent::showControlsOf (int mode)
     const bool beam = mode == (int) Mode::beam;
     const bool cross = mode == (int) Mode::cross;
 
-    const std::initializer_list<juce::Component*> beamControls { &angleLabel, &angleSlider, &angleModButton, &continuousToggle };
-    const std::initializer_list<juce::Component*> crossControls { &abLabel, &abSlider, &abModButton, &baLabel, &baSlider, &baModButton };
+    const std::initializer_list<juce::Component*> beamControls { &angleLabel, &angleSlider, &angleModButton,
+                                                                 &continuousToggle };
+    const std::initializer_list<juce::Component*> crossControls { &abLabel, &abSlider, &abModButton,
+                                                                  &baLabel, &baSlider, &baModButton };
     for (auto* c : beamControls)
         c->setVisible (beam);
     for (auto* c : crossControls)
@@ -76,7 +81,8 @@ void ZavrinComponent::resized()
 {
     const int w = getWidth(), h = getHeight();
     const auto& radioLabel = modeRadio.getLabel();
-    modeRadio.setBounds (juce::roundToInt (0.23f * (float) w), juce::roundToInt (0.03f * (float) h), PanelLayout::scaled (165.0f),
+    modeRadio.setBounds (juce::roundToInt (0.23f * (float) w), juce::roundToInt (0.03f * (float) h),
+                         PanelLayout::scaled (165.0f),
                          radioLabel.getTrueHeight() + Constants::LABEL_GAP + Constants::RADIO_HEIGHT);
 
     const int x0 = juce::roundToInt (0.14f * (float) w);
@@ -94,8 +100,7 @@ void ZavrinComponent::resized()
     const int sw = Constants::SLIDER_LENGTH + extension;
     const int bx = sx + Constants::MOD_BUTTON_SLIDER_OFF_X + extension;
 
-    const auto placeRow = [&] (ControlLabel& rowLabel, ControlSlider<float>& slider, ModButton& modButton, int y)
-    {
+    const auto placeRow = [&] (ControlLabel& rowLabel, ControlSlider<float>& slider, ModButton& modButton, int y) {
         rowLabel.setBounds (x0, y + nudge, rowLabel.getTrueWidth(), rowHeight);
         slider.setBounds (sx, y, sw, rowHeight);
         modButton.setBounds (bx, y + modDy, modSize, modSize);
@@ -105,6 +110,7 @@ void ZavrinComponent::resized()
     placeRow (baLabel, baSlider, baModButton, y2);
 
     const int toggleWidth = 2 * Constants::LABEL_GAP + juce::jmin (Constants::TOGGLE_HEIGHT - 2, 96)
-                            + (int) std::ceil (Constants::LABEL_FONT.getStringWidthFloat ("Continuous")) + PanelLayout::scaled (4.0f);
+                            + (int) std::ceil (Constants::LABEL_FONT.getStringWidthFloat ("Continuous"))
+                            + PanelLayout::scaled (4.0f);
     continuousToggle.setBounds (x0, y2, toggleWidth, Constants::TOGGLE_HEIGHT);
 }

@@ -14,7 +14,10 @@ int naturalWidth (ControlBox<float>& box)
 } // namespace
 
 SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceIndex)
-    : params (&p), source (sourceIndex), transposeMod (p.modulatorParams), gainMod (p.modulatorParams),
+    : params (&p),
+      source (sourceIndex),
+      transposeMod (p.modulatorParams),
+      gainMod (p.modulatorParams),
       panMod (p.modulatorParams)
 {
     auto& apvts = params->apvts;
@@ -27,13 +30,12 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
     transposeKnob.linkAndAttach (apvts, "transpose_" + suffix);
     transposeKnob.getSlider().setNumDecimalPlacesToDisplay (0);
 
-    const auto setUpMod = [&] (ModButton& button, DestinationType destination)
-    {
+    const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
         addAndMakeVisible (button);
         button.setup (destination, offset, accent);
     };
-    const auto setUpBox = [&] (ControlBox<float>& box, const juce::String& label, const juce::String& help, const juce::String& stem)
-    {
+    const auto setUpBox = [&] (ControlBox<float>& box, const juce::String& label, const juce::String& help,
+                               const juce::String& stem) {
         addAndMakeVisible (box);
         box.setup (label, true, help, accent.withAlpha (1.0f));
         box.linkAndAttach (apvts, stem + suffix);
@@ -58,7 +60,8 @@ void SourceGeneralComponent::resized()
 
     const int gainHeight = gainBox.getTrueHeight();
     gainBox.setBounds (p (0.04f), q (0.02f), naturalWidth (gainBox), gainHeight);
-    gainMod.setBounds (p (0.04f) + MOD_BUTTON_BOX_OFF_X, q (0.02f) + MOD_BUTTON_BOX_OFF_Y, MOD_BUTTON_SIZE, MOD_BUTTON_SIZE);
+    gainMod.setBounds (p (0.04f) + MOD_BUTTON_BOX_OFF_X, q (0.02f) + MOD_BUTTON_BOX_OFF_Y, MOD_BUTTON_SIZE,
+                       MOD_BUTTON_SIZE);
 
     const int panHeight = panBox.getTrueHeight();
     panBox.setBounds (p (0.63f), q (0.02f), naturalWidth (panBox), panHeight);

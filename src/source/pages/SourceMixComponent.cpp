@@ -12,31 +12,30 @@ enum FilterRouting
 };
 } // namespace
 
-SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex)
-    : params (&p), source (sourceIndex)
+SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
 {
     auto& apvts = params->apvts;
     const auto suffix = SourceStyle::suffix (source);
     const auto accent = SourceStyle::accent (source);
 
     const auto setUpSend = [&] (ControlLabel& label, const juce::String& shortName, ControlBox<float>& box,
-                                const juce::String& name, const juce::String& stem, bool visible)
-    {
+                                const juce::String& name, const juce::String& stem, bool visible) {
         addChildComponent (label);
         label.setVisible (visible);
         label.setup (shortName, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
         addChildComponent (box);
         box.setVisible (visible);
-        box.setup (name, false, "(To " + name + ") Gain of the source oscillator sent to " + name, accent.withAlpha (1.0f));
+        box.setup (name, false, "(To " + name + ") Gain of the source oscillator sent to " + name,
+                   accent.withAlpha (1.0f));
         box.linkAndAttach (apvts, stem + suffix);
     };
     setUpSend (toFilterALabel, "Filt A", toFilterABox, "Filter A", "toFilterA_", true);
     setUpSend (toFilterBLabel, "Filt B", toFilterBBox, "Filter B", "toFilterB_", false);
 
-    const auto setUpStage = [&] (ControlSlider<float>& slider, const juce::String& letter, const juce::String& what)
-    {
+    const auto setUpStage = [&] (ControlSlider<float>& slider, const juce::String& letter, const juce::String& what) {
         addAndMakeVisible (slider);
-        slider.setup (letter, true, true, "(Amp Env " + letter + ") " + what + " of the amplitude ADSR envelope", accent);
+        slider.setup (letter, true, true, "(Amp Env " + letter + ") " + what + " of the amplitude ADSR envelope",
+                      accent);
         slider.linkAndAttach (apvts, "ampEnv" + letter + "_" + suffix);
     };
     setUpStage (attackSlider, "A", "Attack");
@@ -47,8 +46,7 @@ SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex)
     // The routing may change on any thread (host automation runs on the audio thread in
     // the plug-in): off the message thread the callback only leaves the value and
     // triggers the update, which allocates nothing.
-    removeFilterRouteCallback = params->synthParams.filterRoute_->addCallback ([this] (int routing)
-    {
+    removeFilterRouteCallback = params->synthParams.filterRoute_->addCallback ([this] (int routing) {
         if (juce::MessageManager::existsAndIsCurrentThread())
         {
             showRouting (routing);

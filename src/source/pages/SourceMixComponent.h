@@ -14,8 +14,7 @@ class Params;
 // The source's sends to filters A and B and its amplitude envelope. The send to filter B
 // shows only while the filters run in parallel; it starts hidden until the routing's
 // callbacks first run (the editor runs them when it becomes visible).
-class SourceMixComponent : public juce::Component,
-                           private juce::AsyncUpdater
+class SourceMixComponent : public juce::Component, private juce::AsyncUpdater
 {
 public:
     // source 0 = "I", 1 = "II".

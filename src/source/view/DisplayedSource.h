@@ -28,7 +28,7 @@ public:
     struct Potentials
     {
         std::shared_ptr<const Utilities::PTables> list; // held while it is drawn
-        int count = 0;                                   // valid entries of list
+        int count = 0;                                  // valid entries of list
         DisplayPositionMapping::ViewAmounts amounts;
     };
 

@@ -24,10 +24,24 @@ int countError (::Display*, XErrorEvent*)
 // framework tries with 4 samples first and then without.
 std::vector<int> visualAttributes (bool multisampled)
 {
-    return { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
-             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
-             GLX_DEPTH_SIZE, 16,
-             GLX_SAMPLE_BUFFERS, multisampled ? 1 : 0, GLX_SAMPLES, multisampled ? 4 : 0,
+    return { GLX_RENDER_TYPE,
+             GLX_RGBA_BIT,
+             GLX_DOUBLEBUFFER,
+             True,
+             GLX_RED_SIZE,
+             8,
+             GLX_GREEN_SIZE,
+             8,
+             GLX_BLUE_SIZE,
+             8,
+             GLX_ALPHA_SIZE,
+             8,
+             GLX_DEPTH_SIZE,
+             16,
+             GLX_SAMPLE_BUFFERS,
+             multisampled ? 1 : 0,
+             GLX_SAMPLES,
+             multisampled ? 4 : 0,
              None };
 }
 
@@ -62,11 +76,14 @@ bool probe()
         return false;
 
     bool created = false;
-    const auto createContext = (PFNGLXCREATECONTEXTATTRIBSARBPROC) glXGetProcAddressARB ((const GLubyte*) "glXCreateContextAttribsARB");
+    const auto createContext = (PFNGLXCREATECONTEXTATTRIBSARBPROC) glXGetProcAddressARB (
+        (const GLubyte*) "glXCreateContextAttribsARB");
     if (createContext != nullptr)
     {
-        const int contextAttributes[] = { GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
-                                          GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None };
+        const int contextAttributes[] = {
+            GLX_CONTEXT_MAJOR_VERSION_ARB,    3,   GLX_CONTEXT_MINOR_VERSION_ARB, 2, GLX_CONTEXT_PROFILE_MASK_ARB,
+            GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None
+        };
         // A refused version arrives as an X error, which a host's handler might treat as fatal.
         x11->xSync (display, False);
         trappedErrors = 0;

@@ -25,7 +25,7 @@ constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
 
 // Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.
 constexpr float quadVertices[] = { -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
-                                   -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+                                   -1.0f, 1.0f,  0.0f, 1.0f, 1.0f, 1.0f,  1.0f, 1.0f };
 constexpr int quadStride = 4 * (int) sizeof (float);
 
 void toFloats (juce::Colour colour, float* rgb)
@@ -69,7 +69,8 @@ bool buildProgram (juce::OpenGLShaderProgram& program, const char* vertex, const
 const juce::String WaveGLComponent::noOpenGLNotice ("No OpenGL 3.2 on this display: the wave view is off");
 
 WaveGLComponent::WaveGLComponent (SourceParams& source)
-    : offersOpenGL (OpenGLSupport::offersCoreProfile32), displayedSource (source)
+    : offersOpenGL (OpenGLSupport::offersCoreProfile32),
+      displayedSource (source)
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
@@ -257,8 +258,8 @@ void WaveGLComponent::paintPotentials (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (x - markerThickness / 2.0f, 0.0f, markerThickness, (float) getHeight()));
         const int labelX = (int) std::lround (x + markerThickness / 2.0f + (float) labelGap);
         g.drawText (Constants::PotentialSymbols[potentials.list->types[(size_t) j]],
-                    juce::Rectangle<int> (labelX, labelTop, labelWidth, labelHeight),
-                    juce::Justification::topLeft, false);
+                    juce::Rectangle<int> (labelX, labelTop, labelWidth, labelHeight), juce::Justification::topLeft,
+                    false);
     }
 }
 
@@ -271,11 +272,10 @@ void WaveGLComponent::newOpenGLContextCreated()
         // overlay is repainted from the message thread, where repaints are asked for.
         lineProgram.reset();
         openGLUnusable = true;
-        juce::MessageManager::callAsync ([view = juce::Component::SafePointer<WaveGLComponent> (this)]
-                                         {
-                                             if (view != nullptr)
-                                                 view->repaint();
-                                         });
+        juce::MessageManager::callAsync ([view = juce::Component::SafePointer<WaveGLComponent> (this)] {
+            if (view != nullptr)
+                view->repaint();
+        });
         return;
     }
 
@@ -296,8 +296,8 @@ void WaveGLComponent::newOpenGLContextCreated()
 bool WaveGLComponent::buildLineProgram()
 {
     lineProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
-    if (! lineProgram->addVertexShader (WaveShaders::lineVertex) || ! lineProgram->addFragmentShader (WaveShaders::lineFragment)
-        || ! lineProgram->link())
+    if (! lineProgram->addVertexShader (WaveShaders::lineVertex)
+        || ! lineProgram->addFragmentShader (WaveShaders::lineFragment) || ! lineProgram->link())
         return false;
 
     const auto& program = *lineProgram;
@@ -440,8 +440,8 @@ void WaveGLComponent::renderOpenGL()
         syncBuffersToCurrentData();
     renderedFrames.fetch_add (1);
 
-    if (lineProgram == nullptr || valueBuffer == 0 || flagBuffer == 0 || slopeBuffer == 0
-        || uploadedValueBytes == 0 || uploadedFlagBytes == 0 || vertexCount <= 3)
+    if (lineProgram == nullptr || valueBuffer == 0 || flagBuffer == 0 || slopeBuffer == 0 || uploadedValueBytes == 0
+        || uploadedFlagBytes == 0 || vertexCount <= 3)
     {
         clearToBlack (width, height);
         return;
@@ -543,7 +543,8 @@ bool WaveGLComponent::drawLine (int width, int height, float thickness, float aa
     return true;
 }
 
-void WaveGLComponent::kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height, float offset)
+void WaveGLComponent::kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height,
+                                  float offset)
 {
     glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
     glViewport (0, 0, width, height);
@@ -594,7 +595,8 @@ void WaveGLComponent::syncBuffersToCurrentData()
     upload (valueBuffer, vertices.values.data(), vertices.values.size() * sizeof (float), uploadedValueBytes);
     upload (flagBuffer, vertices.flags.data(), vertices.flags.size(), uploadedFlagBytes);
     glBindBuffer (GL_ARRAY_BUFFER, slopeBuffer);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.slopes.size() * sizeof (float)), vertices.slopes.data(), GL_DYNAMIC_DRAW);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.slopes.size() * sizeof (float)), vertices.slopes.data(),
+                  GL_DYNAMIC_DRAW);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 

@@ -47,7 +47,7 @@ public:
 
     // Whether the machine offers an OpenGL 3.2 core context; asked once, the first time the
     // view could attach. Tests replace it to take the path of a machine without one.
-    bool (*offersOpenGL) () = nullptr;
+    bool (*offersOpenGL)() = nullptr;
 
     // False once the view found no usable OpenGL (no 3.2 context, or its shaders failed).
     bool isOpenGLUsable() const noexcept { return ! openGLUnusable; }

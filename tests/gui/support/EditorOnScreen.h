@@ -13,8 +13,7 @@ struct EditorOnScreen
     explicit EditorOnScreen (juce::Point<int> topLeft = {})
         : editor (static_cast<QuorvaneAudioProcessorEditor*> (processor.createEditor())),
           window (std::make_unique<TestWindow> (*editor, topLeft))
-    {
-    }
+    {}
 
     ~EditorOnScreen()
     {

@@ -20,8 +20,7 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-TestWindow::TestWindow (juce::Component& windowContent, juce::Point<int> topLeft)
-    : content (&windowContent)
+TestWindow::TestWindow (juce::Component& windowContent, juce::Point<int> topLeft) : content (&windowContent)
 {
     windowContent.setTopLeftPosition (topLeft);
     windowContent.addToDesktop (0);
@@ -36,7 +35,8 @@ TestWindow::~TestWindow()
 
 bool TestWindow::waitUntilShowing()
 {
-    const bool showing = waitUntil ([this] { return content != nullptr && content->isShowing() && content->getPeer() != nullptr; });
+    const bool showing = waitUntil (
+        [this] { return content != nullptr && content->isShowing() && content->getPeer() != nullptr; });
     if (showing)
         content->getPeer()->performAnyPendingRepaintsNow();
     return showing;
@@ -45,8 +45,8 @@ bool TestWindow::waitUntilShowing()
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs ((int) a.getRed() - (int) b.getRed()) <= tolerance
-        && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
-        && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
+           && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
+           && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
 }
 
 void saveForInspection (const juce::Image& image, const juce::String& name)

@@ -78,7 +78,8 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        PresetManager::setDefaultLocation (home.getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
+        PresetManager::setDefaultLocation (
+            home.getChildFile ("Presets"), [] (const juce::String&, const juce::String&) {}, false);
         result = RUN_ALL_TESTS();
     }
     juce::Logger::setCurrentLogger (nullptr);

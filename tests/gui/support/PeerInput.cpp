@@ -9,7 +9,8 @@ const auto leftButton = juce::ModifierKeys::leftButtonModifier;
 } // namespace
 
 PeerInput::PeerInput (juce::Component& inWindow)
-    : window (inWindow.getTopLevelComponent()), time (juce::Time::currentTimeMillis())
+    : window (inWindow.getTopLevelComponent()),
+      time (juce::Time::currentTimeMillis())
 {
     jassert (inWindow.getPeer() != nullptr);
 }
@@ -37,8 +38,8 @@ void PeerInput::send (juce::Component& target, juce::Point<float> position, juce
 
 void PeerInput::setKeyModifiers (juce::ModifierKeys modifiers)
 {
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withOnlyMouseButtons()
-                                               .withFlags (modifiers.withoutMouseButtons().getRawFlags());
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags (
+        modifiers.withoutMouseButtons().getRawFlags());
 }
 
 void PeerInput::moveTo (juce::Component& target, juce::Point<float> position, juce::ModifierKeys modifiers)

@@ -18,10 +18,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 }
 } // namespace
 
-TestParameters::TestParameters()
-    : apvts (*this, nullptr, "TEST", makeLayout())
-{
-}
+TestParameters::TestParameters() : apvts (*this, nullptr, "TEST", makeLayout()) {}
 
 void TestParameters::setFromOtherThread (const juce::String& id, float value)
 {
@@ -30,8 +27,7 @@ void TestParameters::setFromOtherThread (const juce::String& id, float value)
     host.join();
 }
 
-GestureRecorder::GestureRecorder (juce::AudioProcessorParameter& p)
-    : parameter (p)
+GestureRecorder::GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p)
 {
     parameter.addListener (this);
 }

@@ -29,9 +29,9 @@ GalleryFamily::GalleryFamily (int order, std::function<void (GalleryPage&)> addR
 }
 
 GalleryPage::GalleryPage (juce::AudioProcessorValueTreeState& state, ModulatorParams& mods)
-    : apvts (state), modulatorParams (mods)
-{
-}
+    : apvts (state),
+      modulatorParams (mods)
+{}
 
 GalleryRow& GalleryPage::addRow (const juce::String& title, bool onLcd)
 {

@@ -45,13 +45,26 @@ bool internWindowManagerAtoms()
     if (display == nullptr)
         return false;
 
-    static const char* const names[] = {
-        "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-        "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-        "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE",
-        "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE",
-        "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"
-    };
+    static const char* const names[] = { "WM_PROTOCOLS",
+                                         "WM_TAKE_FOCUS",
+                                         "WM_DELETE_WINDOW",
+                                         "WM_CHANGE_STATE",
+                                         "WM_STATE",
+                                         "_NET_WM_PING",
+                                         "_NET_WM_WINDOW_TYPE",
+                                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                                         "_NET_WM_WINDOW_TYPE_COMBO",
+                                         "_NET_WM_STATE",
+                                         "_NET_WM_STATE_HIDDEN",
+                                         "_NET_WM_STATE_FULLSCREEN",
+                                         "_NET_WM_STATE_ABOVE",
+                                         "_NET_WM_STATE_SKIP_TASKBAR",
+                                         "_MOTIF_WM_HINTS",
+                                         "_NET_WM_ALLOWED_ACTIONS",
+                                         "_NET_WM_ACTION_RESIZE",
+                                         "_NET_WM_ACTION_FULLSCREEN",
+                                         "_NET_WM_ACTION_MINIMIZE",
+                                         "_NET_WM_ACTION_CLOSE" };
     for (const auto* name : names)
         XInternAtom (display.get(), name, False);
     XSync (display.get(), False);
@@ -107,8 +120,9 @@ juce::Image capture (juce::Rectangle<int> area)
             for (int x = 0; x < area.getWidth(); ++x)
             {
                 const auto p = XGetPixel (image, x, y);
-                pixels.setPixelColour (x, y, juce::Colour (channel (p, image->red_mask), channel (p, image->green_mask),
-                                                           channel (p, image->blue_mask)));
+                pixels.setPixelColour (x, y,
+                                       juce::Colour (channel (p, image->red_mask), channel (p, image->green_mask),
+                                                     channel (p, image->blue_mask)));
             }
     }
     XDestroyImage (image);

@@ -14,29 +14,35 @@ namespace
 // Both ends of both ranges, the neutral setting, amounts just past the neutral threshold and a
 // few in between.
 const ViewAmounts amountsInRange[] = {
-    { 0.0f, 0.0f }, { 0.98f, 0.0f }, { -0.98f, 0.0f }, { 0.0f, 10.3f }, { 0.0f, -0.91f },
+    { 0.0f, 0.0f },   { 0.98f, 0.0f },    { -0.98f, 0.0f },  { 0.0f, 10.3f },   { 0.0f, -0.91f },
     { 0.98f, 10.3f }, { -0.98f, -0.91f }, { 0.98f, -0.91f }, { -0.98f, 10.3f }, { 0.5f, 1.0f },
-    { -0.3f, 2.5f }, { 0.25f, -0.5f }, { 2e-9f, -2e-9f },
+    { -0.3f, 2.5f },  { 0.25f, -0.5f },   { 2e-9f, -2e-9f },
 };
 } // namespace
 
 TEST (DisplayPositionMapping, KnownPositions)
 {
-    struct Case { float x; ViewAmounts amounts; float wave; };
+    struct Case
+    {
+        float x;
+        ViewAmounts amounts;
+        float wave;
+    };
     const Case cases[] = {
         { 0.25f, { 0.0f, 0.0f }, 0.25f },
-        { 0.25f, { 1e-9f, -1e-9f }, 0.25f },    // within the neutral threshold: no stage runs
-        { 0.5f, { 0.5f, 0.0f }, 0.25f },        // x^(1/(1 - s))
-        { 0.5f, { -0.5f, 0.0f }, 0.75f },       // 1 - (1 - x)^(1/(1 + s))
-        { 0.0f, { 0.98f, 0.0f }, 0.0f },        // the wave's start stays at the left edge
-        { 0.75f, { 0.0f, 1.0f }, 0.625f },      // (t |t|^k + 1) / 2 with t = 0.5
+        { 0.25f, { 1e-9f, -1e-9f }, 0.25f }, // within the neutral threshold: no stage runs
+        { 0.5f, { 0.5f, 0.0f }, 0.25f },     // x^(1/(1 - s))
+        { 0.5f, { -0.5f, 0.0f }, 0.75f },    // 1 - (1 - x)^(1/(1 + s))
+        { 0.0f, { 0.98f, 0.0f }, 0.0f },     // the wave's start stays at the left edge
+        { 0.75f, { 0.0f, 1.0f }, 0.625f },   // (t |t|^k + 1) / 2 with t = 0.5
         { 0.25f, { 0.0f, 1.0f }, 0.375f },
         { std::pow (0.5f, 0.02f), { 0.98f, 10.3f }, 0.5f }, // the warp keeps the middle
         { 1.0f / std::sqrt (2.0f), { 0.5f, 1.0f }, 0.5f },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "x " << c.x << " stretch " << c.amounts.stretch << " warp " << c.amounts.warp);
+        SCOPED_TRACE (testing::Message() << "x " << c.x << " stretch " << c.amounts.stretch << " warp "
+                                         << c.amounts.warp);
         EXPECT_NEAR (screenToWave (c.x, c.amounts), c.wave, 1e-5f);
         EXPECT_NEAR (waveToScreen (c.wave, c.amounts), c.x, 1e-6f);
     }
@@ -73,7 +79,7 @@ TEST (DisplayPositionMapping, EndsStayAtTheEndsAndResultsStayInRange)
 TEST (DisplayPositionMapping, RoundTripsOverTheRange)
 {
     const ViewAmounts moderate[] = {
-        { 0.0f, 0.0f }, { 0.5f, 0.0f }, { -0.5f, 0.0f }, { 0.0f, 1.5f }, { 0.0f, -0.5f },
+        { 0.0f, 0.0f }, { 0.5f, 0.0f },  { -0.5f, 0.0f },  { 0.0f, 1.5f },   { 0.0f, -0.5f },
         { 0.5f, 1.0f }, { -0.3f, 1.5f }, { 0.25f, -0.5f }, { -0.5f, -0.3f }, { 2e-9f, -2e-9f },
     };
     for (const auto amounts : moderate)

@@ -13,12 +13,17 @@ TEST (LineVertices, TwoVerticesPerSampleWithValueFlagAndSlope)
     vertices.build ({ 0.0f, 0.5f, -0.25f, 1.0f }, { 0, 1, 1, 0 });
 
     ASSERT_EQ (vertices.vertexCount(), 8);
-    struct Expected { float value; std::uint8_t flag; float slope; };
+    struct Expected
+    {
+        float value;
+        std::uint8_t flag;
+        float slope;
+    };
     const Expected samples[] = {
-        { 0.0f, 0, 0.5f },     // one-sided at the start: v1 - v0
-        { 0.5f, 1, -0.25f },   // v2 - v0
-        { -0.25f, 1, 0.5f },   // v3 - v1
-        { 1.0f, 0, 1.25f },    // one-sided at the end: v3 - v2
+        { 0.0f, 0, 0.5f },   // one-sided at the start: v1 - v0
+        { 0.5f, 1, -0.25f }, // v2 - v0
+        { -0.25f, 1, 0.5f }, // v3 - v1
+        { 1.0f, 0, 1.25f },  // one-sided at the end: v3 - v2
     };
     for (int i = 0; i < 4; ++i)
         for (const int vertex : { 2 * i, 2 * i + 1 })
@@ -74,25 +79,24 @@ TEST (FrameHandOff, NoFrameIsTakenTorn)
     std::atomic<bool> done { false };
     std::atomic<int> taken { 0 }, torn { 0 };
 
-    std::thread renderSide ([&]
-                            {
-                                std::vector<float> values;
-                                std::vector<std::uint8_t> flags;
-                                int last = -1;
-                                while (! done)
-                                {
-                                    if (! handOff.tryTake (values, flags))
-                                        continue;
-                                    ++taken;
-                                    const auto number = values.front();
-                                    bool whole = (int) values.size() == size && flags.size() == values.size() && (int) number > last;
-                                    for (int i = 0; i < (int) values.size(); ++i)
-                                        whole = whole && values[(size_t) i] == number && flags[(size_t) i] == ((int) number & 1);
-                                    if (! whole)
-                                        ++torn;
-                                    last = (int) number;
-                                }
-                            });
+    std::thread renderSide ([&] {
+        std::vector<float> values;
+        std::vector<std::uint8_t> flags;
+        int last = -1;
+        while (! done)
+        {
+            if (! handOff.tryTake (values, flags))
+                continue;
+            ++taken;
+            const auto number = values.front();
+            bool whole = (int) values.size() == size && flags.size() == values.size() && (int) number > last;
+            for (int i = 0; i < (int) values.size(); ++i)
+                whole = whole && values[(size_t) i] == number && flags[(size_t) i] == ((int) number & 1);
+            if (! whole)
+                ++torn;
+            last = (int) number;
+        }
+    });
 
     std::vector<float> values (size);
     std::vector<std::uint8_t> flags (size);

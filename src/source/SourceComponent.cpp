@@ -9,7 +9,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
     : source (sourceIndex),
       generalPage (params, sourceIndex),
       simulationPanel ("Simulation", SourceStyle::accent (sourceIndex)),
-      valuesPage ("Values", SourceStyle::accent (sourceIndex)),
+      valuesPage (params, sourceIndex),
       mixPage (params, sourceIndex),
       editingLayer ("", SourceStyle::accent (sourceIndex)),
       cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),

@@ -4,6 +4,7 @@
 #include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/SourceMixComponent.h"
+#include "source/pages/WaveValuesComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +56,7 @@ public:
 private:
     SourceGeneralComponent generalPage;
     PageStandIn simulationPanel;
-    PageStandIn valuesPage;
+    WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
     PageStandIn editingLayer;
     PageStandIn cursorToolPanel;

@@ -1,0 +1,151 @@
+#include "source/pages/WaveValuesComponent.h"
+
+#include "BinaryData.h"
+#include "params/Params.h"
+#include "shared/ValueLists.h"
+#include "source/SourceStyle.h"
+#include "source/pages/PageLayout.h"
+
+WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
+{
+    auto& apvts = params->apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source);
+
+    addAndMakeVisible (valueModeRadio);
+    valueModeRadio.setup ("Values", true, false, { "m1", "m2" }, 1,
+                          "(Value Mode) Sets the values to use for the waveform. First option combines the "
+                          "real/imaginary planes. Second option uses only real or imaginary",
+                          accent);
+    valueModeRadio.linkAndAttach (apvts, "valueMode_" + suffix);
+    valueModeRadio.useSVG ({ juce::String::fromUTF8 (BinaryData::combined_svg, BinaryData::combined_svgSize),
+                             juce::String::fromUTF8 (BinaryData::single_svg, BinaryData::single_svgSize) },
+                           accent.withAlpha (1.0f));
+
+    addChildComponent (combinedModeSelector);
+    combinedModeSelector.setup ("Mode", true, SourceParams::CombinedModeValues,
+                                "(Combined Mode) The math operation or algorithm for combining the real and "
+                                "imaginary values",
+                                accent);
+    combinedModeSelector.linkAndAttach (apvts, "combinedMode_" + suffix);
+
+    const auto setUpButton = [&] (ControlButton& button, const juce::String& stem, const juce::String& text,
+                                  const juce::String& help) {
+        addChildComponent (button);
+        button.linkAndAttach (apvts, stem + suffix);
+        button.setup (text, help, accent);
+    };
+    setUpButton (imaginaryButton, "useImaginary_", "Imaginary",
+                 "(Use Imaginary) Uses the imaginary plane values instead of real");
+    setUpButton (stereoPlanesButton, "stereoPlanes_", "Stereo",
+                 "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU");
+
+    addChildComponent (planesLabel);
+    planesLabel.setup ("Planes", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+
+    const auto setUpToggle = [&] (ControlToggle& toggle, const juce::String& stem, const juce::String& text,
+                                  const juce::String& help) {
+        addAndMakeVisible (toggle);
+        toggle.linkAndAttach (apvts, stem + suffix);
+        toggle.setup (text, help, accent);
+    };
+    setUpToggle (absValuesToggle, "absValues_", "ABS Values", "(ABS Values) Use absolute values for the waveform");
+    setUpToggle (bandlimitToggle, "bandlimit_", "BL",
+                 "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds "
+                 "cooler (bandlimitting disabled)");
+
+    addAndMakeVisible (collapseModeRadio);
+    collapseModeRadio.setup ("Collapse", true, false, SourceParams::CollapseModeValues, 1,
+                             "(Collapse Mode) Collapses the wave function by position or momentum", accent);
+    collapseModeRadio.linkAndAttach (apvts, "collapseMode_" + suffix);
+
+    addChildComponent (collapseShapeSelector);
+    collapseShapeSelector.setup ("Shape", false, Constants::ParticleModeValues,
+                                 "(Collapse Shape) Sets the shape of the collapsed wave function particle", accent);
+    collapseShapeSelector.linkAndAttach (apvts, "collapseShape_" + suffix);
+    collapseShapeSelector.useSVG (Constants::particleModeSvgs(), accent.withAlpha (1.0f));
+
+    addChildComponent (collapseShapeLabel);
+    collapseShapeLabel.setup ("Shape", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+
+    auto& sourceParams = params->synthParams.sources[source];
+    removeValueModeCallback = sourceParams.valueMode_->addCallback ([this] (int v) { valueModeUpdate.set (v); });
+    removeStereoPlanesCallback = sourceParams.stereoPlanes_->addCallback (
+        [this] (bool v) { stereoPlanesUpdate.set (v); });
+    removeCollapseModeCallback = sourceParams.collapseMode_->addCallback (
+        [this] (int v) { collapseModeUpdate.set (v); });
+}
+
+WaveValuesComponent::~WaveValuesComponent()
+{
+    // Each waits for a call under way on another thread, so none can trigger an update later.
+    removeValueModeCallback();
+    removeStereoPlanesCallback();
+    removeCollapseModeCallback();
+}
+
+void WaveValuesComponent::showValueMode (int valueMode)
+{
+    currentValueMode = valueMode;
+    const bool combine = valueMode == Constants::valueCombine;
+    combinedModeSelector.setVisible (combine);
+    planesLabel.setVisible (! combine);
+    stereoPlanesButton.setVisible (! combine);
+    showImaginaryButton();
+    repaint();
+}
+
+void WaveValuesComponent::showStereoPlanes (bool stereo)
+{
+    currentStereoPlanes = stereo;
+    showImaginaryButton();
+    repaint();
+}
+
+// With stereo planes both planes play, one per side: there is no plane to choose.
+void WaveValuesComponent::showImaginaryButton()
+{
+    imaginaryButton.setVisible (currentValueMode != Constants::valueCombine && ! currentStereoPlanes);
+}
+
+void WaveValuesComponent::showCollapseMode (int collapseMode)
+{
+    const bool collapsing = collapseMode != Constants::collapseOff;
+    collapseShapeSelector.setVisible (collapsing);
+    collapseShapeLabel.setVisible (collapsing);
+    repaint();
+}
+
+void WaveValuesComponent::resized()
+{
+    using namespace Constants;
+    using PageLayout::scaled;
+    const int w = getWidth(), h = getHeight();
+    const auto p = [w] (float f) { return SourceStyle::fraction (f, w); };
+    const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
+    const auto radioHeight = [] (const ControlRadio& radio) {
+        return RADIO_HEIGHT + radio.getLabel().getTrueHeight() + LABEL_GAP;
+    };
+
+    const int x0 = p (0.03f), y0 = q (0.02f), xm = p (0.41f);
+    valueModeRadio.setBounds (x0, y0, scaled (85.0f), radioHeight (valueModeRadio));
+
+    // The combined-mode selector and the planes share one area; only one is ever shown.
+    combinedModeSelector.setBounds (xm, y0, scaled (85.0f),
+                                    SELECTOR_HEIGHT + combinedModeSelector.getLabel().getTrueHeight() + LABEL_GAP);
+    planesLabel.setBounds (xm, y0, planesLabel.getTrueWidth(), planesLabel.getTrueHeight());
+    const int y1 = y0 + planesLabel.getTrueHeight() + LABEL_GAP;
+    stereoPlanesButton.setBounds (xm, y1, PageLayout::buttonWidth ("Stereo"), BUTTON_HEIGHT);
+    imaginaryButton.setBounds (p (0.64f), y1, PageLayout::buttonWidth ("Imaginary"), BUTTON_HEIGHT);
+
+    const int absWidth = PageLayout::toggleWidth ("ABS Values");
+    absValuesToggle.setBounds (x0, q (0.32f), absWidth, TOGGLE_HEIGHT);
+    bandlimitToggle.setBounds (x0 + absWidth + 4 * LABEL_GAP, q (0.32f), PageLayout::toggleWidth ("BL"), TOGGLE_HEIGHT);
+
+    collapseModeRadio.setBounds (x0, q (0.51f), scaled (177.0f), radioHeight (collapseModeRadio));
+
+    const int y3 = q (0.81f);
+    const int shapeLabelWidth = collapseShapeLabel.getTrueWidth();
+    collapseShapeLabel.setBounds (x0, y3 - scaled (1.0f), shapeLabelWidth, SELECTOR_HEIGHT);
+    collapseShapeSelector.setBounds (x0 + shapeLabelWidth + 2 * LABEL_GAP, y3, scaled (60.0f), SELECTOR_HEIGHT);
+}

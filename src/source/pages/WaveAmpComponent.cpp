@@ -1,0 +1,97 @@
+#include "source/pages/WaveAmpComponent.h"
+
+#include "params/Params.h"
+#include "shared/ValueLists.h"
+#include "source/SourceStyle.h"
+#include "source/pages/PageLayout.h"
+
+WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
+    : params (&p),
+      source (sourceIndex),
+      preGainModButton (p.modulatorParams),
+      smoothModButton (p.modulatorParams)
+{
+    auto& apvts = params->apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source);
+    const int offset = destinationsPerSource * source;
+
+    const auto setUpLabel = [&] (ControlLabel& label, const juce::String& text) {
+        addAndMakeVisible (label);
+        label.setup (text, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    };
+    const auto setUpSlider = [&] (ControlSlider<float>& slider, const juce::String& name, const juce::String& stem,
+                                  const juce::String& help) {
+        addAndMakeVisible (slider);
+        slider.linkAndAttach (apvts, stem + suffix);
+        slider.setup (name, false, false, help, accent);
+    };
+    const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
+        addAndMakeVisible (button);
+        button.setup (destination, offset, accent);
+    };
+
+    setUpLabel (preGainLabel, "Pre");
+    setUpSlider (preGainSlider, "Pre-Gain", "preGain_", "(Pre-Gain) Gain of the waveform before the amplitude mode");
+    setUpMod (preGainModButton, destPreGain);
+
+    addAndMakeVisible (clipModeSelector);
+    clipModeSelector.setup ("Clip Mode", true, SourceParams::AmpModeValues,
+                            "(Clip Mode) The amplitude clipping mode applied to the wave values", accent);
+    clipModeSelector.linkAndAttach (apvts, "ampMode_" + suffix);
+
+    addChildComponent (compThreshBox);
+    compThreshBox.linkAndAttach (apvts, "compressThreshold_" + suffix);
+    compThreshBox.setup ("Thresh", true, "(Comp Thresh) Compress threshold for the amp mode (Compression mode only)",
+                         accent.withAlpha (1.0f));
+
+    setUpLabel (postGainLabel, "Post");
+    setUpSlider (postGainSlider, "Post-Gain", "postGain_", "(Post-Gain) Gain of the waveform after the amplitude mode");
+    setUpLabel (smoothLabel, "Smooth");
+    setUpSlider (smoothSlider, "Smooth", "waveSmooth_", "(Wave Smooth) Smoothing amount of the waveform");
+    setUpMod (smoothModButton, destSmooth);
+    setUpLabel (dampLabel, "Damp");
+    setUpSlider (dampSlider, "Damp", "waveDamp_", "(Wave Damp) Dampens the waveform over time, connected with Speed");
+
+    removeAmpModeCallback = params->synthParams.sources[source].ampMode_->addCallback (
+        [this] (int v) { ampModeUpdate.set (v); });
+}
+
+WaveAmpComponent::~WaveAmpComponent()
+{
+    // Waits for a call under way on another thread, so none can trigger the update later.
+    removeAmpModeCallback();
+}
+
+void WaveAmpComponent::showAmpMode (int ampMode)
+{
+    compThreshBox.setVisible (ampMode == Constants::compress);
+    repaint();
+}
+
+void WaveAmpComponent::resized()
+{
+    using namespace Constants;
+    const int w = getWidth(), h = getHeight();
+    const auto p = [w] (float f) { return SourceStyle::fraction (f, w); };
+    const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
+
+    // One row height for every slider row; captions sit a little higher than their sliders.
+    const int x0 = p (0.03f), xs = p (0.3f), lift = PageLayout::scaled (-2.0f);
+    const int row = PageLayout::rowHeight (preGainLabel);
+    PageLayout::placeRow (preGainLabel, preGainSlider, &preGainModButton, x0, xs, 0, row, lift);
+
+    const int yc = q (0.155f);
+    clipModeSelector.setBounds (x0, yc, PageLayout::scaled (100.0f),
+                                SELECTOR_HEIGHT + clipModeSelector.getLabel().getTrueHeight() + LABEL_GAP);
+    compThreshBox.updateTextBoxStyle();
+    compThreshBox.setBounds (
+        p (0.48f), yc,
+        juce::jmax (compThreshBox.getSlider().getTextBoxWidth(), compThreshBox.getLabel().getTrueWidth()),
+        compThreshBox.getTrueHeight());
+
+    const int yp = q (0.52f);
+    PageLayout::placeRow (postGainLabel, postGainSlider, nullptr, x0, xs, yp, row, lift);
+    PageLayout::placeRow (smoothLabel, smoothSlider, &smoothModButton, x0, xs, yp + row, row, lift);
+    PageLayout::placeRow (dampLabel, dampSlider, nullptr, x0, xs, yp + 2 * row, row, lift);
+}

@@ -1,0 +1,72 @@
+#include "source/pages/WaveWarpComponent.h"
+
+#include "params/Params.h"
+#include "source/SourceStyle.h"
+#include "source/pages/PageLayout.h"
+
+WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
+    : params (&p),
+      source (sourceIndex),
+      stretchModButton (p.modulatorParams),
+      warpModButton (p.modulatorParams),
+      fmDepthModButton (p.modulatorParams),
+      fmRatioModButton (p.modulatorParams),
+      peakWidthModButton (p.modulatorParams),
+      stepsModButton (p.modulatorParams)
+{
+    auto& apvts = params->apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source);
+    const int offset = destinationsPerSource * source;
+
+    const auto setUpRow = [&] (ControlLabel& label, const juce::String& caption, auto& slider, const juce::String& name,
+                               const juce::String& stem, const juce::String& help, ModButton& modButton,
+                               DestinationType destination) {
+        addAndMakeVisible (label);
+        label.setup (caption, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+        addAndMakeVisible (slider);
+        slider.linkAndAttach (apvts, stem + suffix);
+        slider.setup (name, false, false, help, accent);
+        addAndMakeVisible (modButton);
+        modButton.setup (destination, offset, accent);
+    };
+
+    setUpRow (stretchLabel, "Stretch", stretchSlider, "Wave Stretch", "waveStretch_",
+              "(Wave Stretch) Stretches/compresses waveform from the sides", stretchModButton, destStretch);
+    setUpRow (warpLabel, "Warp", warpSlider, "Wave Warp", "waveWarp_",
+              "(Wave Warp) Stretches/compresses waveform from the center", warpModButton, destWarp);
+    setUpRow (fmDepthLabel, "FM", fmDepthSlider, "FM Depth", "fmDepth_",
+              "(FM Depth) FM depth of the waveform. This is not from a modulator", fmDepthModButton, destFmDepth);
+    setUpRow (fmRatioLabel, "Ratio", fmRatioSlider, "FM Ratio", "fmRatio_",
+              "(FM Ratio) FM ratio of the waveform. This is not from a modulator", fmRatioModButton, destFmRatio);
+    setUpRow (peakWidthLabel, "Width", peakWidthSlider, "Peak Width", "peakWidth_",
+              "(Peak Width) Makes waveform peaks narrower or wider", peakWidthModButton, destWidth);
+    setUpRow (stepsLabel, "Steps", stepsSlider, "Wave Steps", "waveStep_",
+              "(Wave steps) Quantizes the waveform values in steps", stepsModButton, destSteps);
+}
+
+WaveWarpComponent::~WaveWarpComponent() = default;
+
+void WaveWarpComponent::resized()
+{
+    const int x0 = SourceStyle::fraction (0.03f, getWidth()), xs = SourceStyle::fraction (0.3f, getWidth());
+    const int row = PageLayout::rowHeight (stretchLabel);
+    const int step = row + SourceStyle::fraction (0.01f, getHeight());
+
+    const std::initializer_list<std::tuple<ControlLabel*, juce::Component*, ModButton*>> rows {
+        { &stretchLabel, &stretchSlider, &stretchModButton },
+        { &warpLabel, &warpSlider, &warpModButton },
+        { &fmDepthLabel, &fmDepthSlider, &fmDepthModButton },
+        { &fmRatioLabel, &fmRatioSlider, &fmRatioModButton },
+        { &peakWidthLabel, &peakWidthSlider, &peakWidthModButton },
+        { &stepsLabel, &stepsSlider, &stepsModButton },
+    };
+    // The captions' two-pixel lift does not follow the scale.
+    constexpr int captionLift = -2;
+    int y = 0;
+    for (const auto& [label, slider, modButton] : rows)
+    {
+        PageLayout::placeRow (*label, *slider, modButton, x0, xs, y, row, captionLift);
+        y += step;
+    }
+}

@@ -15,9 +15,9 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
       savePanel ("Wave save", SourceStyle::accent (sourceIndex)),
       reinitPanel ("Reinit", SourceStyle::accent (sourceIndex)),
-      ampPage ("Amp", SourceStyle::accent (sourceIndex)),
-      warpPage ("Warp", SourceStyle::accent (sourceIndex)),
-      edgePage ("Edge", SourceStyle::accent (sourceIndex)),
+      ampPage (params, sourceIndex),
+      warpPage (params, sourceIndex),
+      edgePage (params, sourceIndex),
       lights (params.synthParams.sources[sourceIndex == 0 ? 0 : 1], sourceIndex)
 {
     juce::ignoreUnused (waveView);
@@ -107,6 +107,6 @@ void SourceComponent::resized()
     mixPage.setBounds (b, q (0.781f), c, lh - q (0.009f));
     settingsRadio.setBounds (d + mn, row3 + m3 + (m2 - m3 - Constants::RADIO_HEIGHT) / 2,
                              (e - mn) - juce::jmin (p (0.042f), e - mn), Constants::RADIO_HEIGHT);
-    for (auto* page : { &ampPage, &warpPage, &edgePage })
+    for (auto* page : std::initializer_list<juce::Component*> { &ampPage, &warpPage, &edgePage })
         page->setBounds (d, row3 + m2 + m4, e, pagesHeight - m2 - m4);
 }

@@ -4,7 +4,10 @@
 #include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/SourceMixComponent.h"
+#include "source/pages/WaveAmpComponent.h"
+#include "source/pages/WaveEdgeComponent.h"
 #include "source/pages/WaveValuesComponent.h"
+#include "source/pages/WaveWarpComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,9 +67,9 @@ private:
     PageStandIn reinitPanel;
     ControlRadioSlim settingsRadio;
     int activeSettings = ampView;
-    PageStandIn ampPage;
-    PageStandIn warpPage;
-    PageStandIn edgePage;
+    WaveAmpComponent ampPage;
+    WaveWarpComponent warpPage;
+    WaveEdgeComponent edgePage;
     LightsComponent lights;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComponent)

@@ -1,0 +1,59 @@
+#include "source/pages/WaveEdgeComponent.h"
+
+#include "params/Params.h"
+#include "source/SourceStyle.h"
+#include "source/pages/PageLayout.h"
+
+WaveEdgeComponent::WaveEdgeComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
+{
+    auto& apvts = params->apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source);
+
+    addAndMakeVisible (edgeModeRadio);
+    edgeModeRadio.setup ("Edge Mode", true, false, SourceParams::EdgeModeValues, 1,
+                         "(Edge Mode) Energy behavior at the left and right edges. Recommend normalized Amp Mode for "
+                         "Mirror",
+                         accent);
+    edgeModeRadio.linkAndAttach (apvts, "edgeMode_" + suffix);
+
+    addAndMakeVisible (edgeFadeLabel);
+    edgeFadeLabel.setup ("Edge Fade", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    addAndMakeVisible (edgeFadeSlider);
+    edgeFadeSlider.linkAndAttach (apvts, "edgeFade_" + suffix);
+    edgeFadeSlider.setup ("Edge Fade", false, false,
+                          "(Edge Fade) Fading window at the edges to prevent clicking or to shape", accent);
+
+    const auto setUpToggle = [&] (ControlToggle& toggle, const juce::String& stem, const juce::String& text,
+                                  const juce::String& help) {
+        addAndMakeVisible (toggle);
+        toggle.linkAndAttach (apvts, stem + suffix);
+        toggle.setup (text, help, accent);
+    };
+    setUpToggle (noisyEdgesToggle, "dirtyEdges_", "Noisy Edges",
+                 "(Noisy Edges) Edge mode handling injects noise into the waveform");
+    setUpToggle (flipEdgesToggle, "flipEdges_", "Flip Plane Values",
+                 "(Flip Edges) Real and imaginary plane values are swapped at the edges");
+}
+
+WaveEdgeComponent::~WaveEdgeComponent() = default;
+
+void WaveEdgeComponent::resized()
+{
+    using namespace Constants;
+    const int w = getWidth(), h = getHeight();
+    const auto p = [w] (float f) { return SourceStyle::fraction (f, w); };
+    const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
+
+    const int x0 = p (0.03f);
+    edgeModeRadio.setBounds (x0, 0, PageLayout::scaled (155.0f),
+                             RADIO_HEIGHT + edgeModeRadio.getLabel().getTrueHeight() + LABEL_GAP);
+
+    const int yf = q (0.38f), row = PageLayout::rowHeight (edgeFadeLabel);
+    const int labelWidth = edgeFadeLabel.getTrueWidth();
+    edgeFadeLabel.setBounds (x0, yf + PageLayout::scaled (-2.0f), labelWidth, row);
+    edgeFadeSlider.setBounds (x0 + labelWidth + 2 * LABEL_GAP, yf, SLIDER_LENGTH, row);
+
+    noisyEdgesToggle.setBounds (x0, q (0.57f), PageLayout::toggleWidth ("Noisy Edges"), TOGGLE_HEIGHT);
+    flipEdgesToggle.setBounds (x0, q (0.78f), PageLayout::toggleWidth ("Flip Plane Values"), TOGGLE_HEIGHT);
+}

@@ -6,6 +6,7 @@
 #include "params/Params.h"
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
+#include "source/SourceComponent.h"
 #include "source/pages/WaveAmpComponent.h"
 #include "source/pages/WaveEdgeComponent.h"
 #include "source/pages/WaveValuesComponent.h"
@@ -18,26 +19,47 @@
 
 namespace
 {
-// About the size the source panel gives each page at scale 1.
-constexpr int pageWidth = 230, pageHeight = 130;
+// The sizes the source panel gives the values page and the amp, warp and edge pages, read
+// from a panel at scale 1.
+struct PageSizes
+{
+    juce::Rectangle<int> values, settings;
 
+    static PageSizes inPanel (Params& params)
+    {
+        juce::Component waveView;
+        SourceComponent panel (params, 0, waveView);
+        panel.setSize (1035, 690);
+        PageSizes sizes;
+        for (auto* child : panel.getChildren())
+            if (dynamic_cast<WaveValuesComponent*> (child) != nullptr)
+                sizes.values = child->getLocalBounds();
+        sizes.settings = panel.getSettingsPage (SourceComponent::ampView).getLocalBounds();
+        return sizes;
+    }
+};
+
+// The four pages side by side, two by two.
 struct WavePages : juce::Component
 {
-    WavePages (Params& params, juce::uint8 source)
+    WavePages (Params& params, juce::uint8 source, PageSizes sizes = { { 230, 170 }, { 230, 130 } })
         : values (params, source),
           amp (params, source),
           warp (params, source),
           edge (params, source)
     {
-        int y = 0;
+        const int w = juce::jmax (sizes.values.getWidth(), sizes.settings.getWidth());
+        const int h = juce::jmax (sizes.values.getHeight(), sizes.settings.getHeight());
+        int index = 0;
         for (juce::Component* page : { (juce::Component*) &values, (juce::Component*) &amp, (juce::Component*) &warp,
                                        (juce::Component*) &edge })
         {
             addAndMakeVisible (page);
-            page->setBounds (0, y, pageWidth, pageHeight);
-            y += pageHeight;
+            const auto size = page == &values ? sizes.values : sizes.settings;
+            page->setBounds (size.withPosition ((index % 2) * w, (index / 2) * h));
+            ++index;
         }
-        setSize (pageWidth, y);
+        setSize (2 * w, 2 * h);
     }
 
     WaveValuesComponent values;
@@ -183,7 +205,7 @@ TEST_F (WavePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
 TEST_F (WavePagesTest, ControlsShowOnlyWhereTheyApply)
 {
     using namespace Constants;
-    WavePages first (params, 0), second (params, 1);
+    WavePages first (params, 0, PageSizes::inPanel (params)), second (params, 1);
     WidgetWindow window (first, first.getWidth(), first.getHeight());
 
     // Nothing conditional shows until the callbacks first run.
@@ -215,6 +237,8 @@ TEST_F (WavePagesTest, ControlsShowOnlyWhereTheyApply)
         // Source II's pages follow source II's parameters only.
         EXPECT_EQ (Shown::of (second), none);
     }
+    // The radios follow their parameters through posted updates.
+    pumpMessages (50);
     saveForInspection (window.snapshot(), "wave-pages-I");
 
     // From a host's thread, the pages catch up on the message thread.

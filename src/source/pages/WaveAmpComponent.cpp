@@ -3,6 +3,7 @@
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
+#include "source/pages/PageControls.h"
 #include "source/pages/PageLayout.h"
 
 WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
@@ -16,9 +17,8 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
     const auto accent = SourceStyle::accent (source);
     const int offset = destinationsPerSource * source;
 
-    const auto setUpLabel = [&] (ControlLabel& label, const juce::String& text) {
-        addAndMakeVisible (label);
-        label.setup (text, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    const auto setUpLabel = [this] (ControlLabel& label, const juce::String& text) {
+        PageControls::addCaption (*this, label, text, true);
     };
     const auto setUpSlider = [&] (ControlSlider<float>& slider, const juce::String& name, const juce::String& stem,
                                   const juce::String& help) {

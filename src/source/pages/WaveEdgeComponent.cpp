@@ -2,6 +2,7 @@
 
 #include "params/Params.h"
 #include "source/SourceStyle.h"
+#include "source/pages/PageControls.h"
 #include "source/pages/PageLayout.h"
 
 WaveEdgeComponent::WaveEdgeComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
@@ -17,23 +18,16 @@ WaveEdgeComponent::WaveEdgeComponent (Params& p, juce::uint8 sourceIndex) : para
                          accent);
     edgeModeRadio.linkAndAttach (apvts, "edgeMode_" + suffix);
 
-    addAndMakeVisible (edgeFadeLabel);
-    edgeFadeLabel.setup ("Edge Fade", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    PageControls::addCaption (*this, edgeFadeLabel, "Edge Fade", true);
     addAndMakeVisible (edgeFadeSlider);
     edgeFadeSlider.linkAndAttach (apvts, "edgeFade_" + suffix);
     edgeFadeSlider.setup ("Edge Fade", false, false,
                           "(Edge Fade) Fading window at the edges to prevent clicking or to shape", accent);
 
-    const auto setUpToggle = [&] (ControlToggle& toggle, const juce::String& stem, const juce::String& text,
-                                  const juce::String& help) {
-        addAndMakeVisible (toggle);
-        toggle.linkAndAttach (apvts, stem + suffix);
-        toggle.setup (text, help, accent);
-    };
-    setUpToggle (noisyEdgesToggle, "dirtyEdges_", "Noisy Edges",
-                 "(Noisy Edges) Edge mode handling injects noise into the waveform");
-    setUpToggle (flipEdgesToggle, "flipEdges_", "Flip Plane Values",
-                 "(Flip Edges) Real and imaginary plane values are swapped at the edges");
+    PageControls::addSwitch (*this, noisyEdgesToggle, true, apvts, "dirtyEdges_" + suffix, "Noisy Edges",
+                             "(Noisy Edges) Edge mode handling injects noise into the waveform", accent);
+    PageControls::addSwitch (*this, flipEdgesToggle, true, apvts, "flipEdges_" + suffix, "Flip Plane Values",
+                             "(Flip Edges) Real and imaginary plane values are swapped at the edges", accent);
 }
 
 WaveEdgeComponent::~WaveEdgeComponent() = default;

@@ -4,6 +4,7 @@
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
+#include "source/pages/PageControls.h"
 #include "source/pages/PageLayout.h"
 
 WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
@@ -29,30 +30,18 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
                                 accent);
     combinedModeSelector.linkAndAttach (apvts, "combinedMode_" + suffix);
 
-    const auto setUpButton = [&] (ControlButton& button, const juce::String& stem, const juce::String& text,
-                                  const juce::String& help) {
-        addChildComponent (button);
-        button.linkAndAttach (apvts, stem + suffix);
-        button.setup (text, help, accent);
-    };
-    setUpButton (imaginaryButton, "useImaginary_", "Imaginary",
-                 "(Use Imaginary) Uses the imaginary plane values instead of real");
-    setUpButton (stereoPlanesButton, "stereoPlanes_", "Stereo",
-                 "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU");
-
-    addChildComponent (planesLabel);
-    planesLabel.setup ("Planes", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
-
-    const auto setUpToggle = [&] (ControlToggle& toggle, const juce::String& stem, const juce::String& text,
-                                  const juce::String& help) {
-        addAndMakeVisible (toggle);
-        toggle.linkAndAttach (apvts, stem + suffix);
-        toggle.setup (text, help, accent);
-    };
-    setUpToggle (absValuesToggle, "absValues_", "ABS Values", "(ABS Values) Use absolute values for the waveform");
-    setUpToggle (bandlimitToggle, "bandlimit_", "BL",
-                 "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds "
-                 "cooler (bandlimitting disabled)");
+    using PageControls::addSwitch;
+    addSwitch (*this, imaginaryButton, false, apvts, "useImaginary_" + suffix, "Imaginary",
+               "(Use Imaginary) Uses the imaginary plane values instead of real", accent);
+    addSwitch (*this, stereoPlanesButton, false, apvts, "stereoPlanes_" + suffix, "Stereo",
+               "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU", accent);
+    PageControls::addCaption (*this, planesLabel, "Planes", false);
+    addSwitch (*this, absValuesToggle, true, apvts, "absValues_" + suffix, "ABS Values",
+               "(ABS Values) Use absolute values for the waveform", accent);
+    addSwitch (*this, bandlimitToggle, true, apvts, "bandlimit_" + suffix, "BL",
+               "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds "
+               "cooler (bandlimitting disabled)",
+               accent);
 
     addAndMakeVisible (collapseModeRadio);
     collapseModeRadio.setup ("Collapse", true, false, SourceParams::CollapseModeValues, 1,
@@ -65,8 +54,7 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
     collapseShapeSelector.linkAndAttach (apvts, "collapseShape_" + suffix);
     collapseShapeSelector.useSVG (Constants::particleModeSvgs(), accent.withAlpha (1.0f));
 
-    addChildComponent (collapseShapeLabel);
-    collapseShapeLabel.setup ("Shape", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+    PageControls::addCaption (*this, collapseShapeLabel, "Shape", false);
 
     auto& sourceParams = params->synthParams.sources[source];
     removeValueModeCallback = sourceParams.valueMode_->addCallback ([this] (int v) { valueModeUpdate.set (v); });

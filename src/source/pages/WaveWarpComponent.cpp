@@ -2,6 +2,7 @@
 
 #include "params/Params.h"
 #include "source/SourceStyle.h"
+#include "source/pages/PageControls.h"
 #include "source/pages/PageLayout.h"
 
 WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
@@ -22,8 +23,7 @@ WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
     const auto setUpRow = [&] (ControlLabel& label, const juce::String& caption, auto& slider, const juce::String& name,
                                const juce::String& stem, const juce::String& help, ModButton& modButton,
                                DestinationType destination) {
-        addAndMakeVisible (label);
-        label.setup (caption, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
+        PageControls::addCaption (*this, label, caption, true);
         addAndMakeVisible (slider);
         slider.linkAndAttach (apvts, stem + suffix);
         slider.setup (name, false, false, help, accent);

@@ -53,7 +53,7 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
     setUpLabel (dampLabel, "Damp");
     setUpSlider (dampSlider, "Damp", "waveDamp_", "(Wave Damp) Dampens the waveform over time, connected with Speed");
 
-    removeAmpModeCallback = params->synthParams.sources[source].ampMode_->addCallback (
+    removeAmpModeCallback = params->synthParams.sources[source == 0 ? 0 : 1].ampMode_->addCallback (
         [this] (int v) { ampModeUpdate.set (v); });
 }
 

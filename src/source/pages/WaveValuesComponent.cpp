@@ -56,7 +56,7 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
 
     PageControls::addCaption (*this, collapseShapeLabel, "Shape", false);
 
-    auto& sourceParams = params->synthParams.sources[source];
+    auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     removeValueModeCallback = sourceParams.valueMode_->addCallback ([this] (int v) { valueModeUpdate.set (v); });
     removeStereoPlanesCallback = sourceParams.stereoPlanes_->addCallback (
         [this] (bool v) { stereoPlanesUpdate.set (v); });

@@ -8,7 +8,7 @@ const juce::StringArray SourceComponent::SettingsViewValues { "Amp", "Warp", "Ed
 SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce::Component& waveView)
     : source (sourceIndex),
       generalPage (params, sourceIndex),
-      simulationPanel ("Simulation", SourceStyle::accent (sourceIndex)),
+      simulationPanel (params, sourceIndex),
       valuesPage ("Values", SourceStyle::accent (sourceIndex)),
       mixPage (params, sourceIndex),
       editingLayer ("", SourceStyle::accent (sourceIndex)),

@@ -3,6 +3,7 @@
 #include "source/LightsComponent.h"
 #include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
+#include "source/pages/SimulationComponent.h"
 #include "source/pages/SourceMixComponent.h"
 #include "widgets/Radios.h"
 
@@ -41,6 +42,7 @@ public:
     juce::uint8 getSource() const noexcept { return source; }
     SourceGeneralComponent& getGeneralPage() noexcept { return generalPage; }
     SourceMixComponent& getMixPage() noexcept { return mixPage; }
+    SimulationComponent& getSimulationPanel() noexcept { return simulationPanel; }
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
@@ -54,7 +56,7 @@ public:
 
 private:
     SourceGeneralComponent generalPage;
-    PageStandIn simulationPanel;
+    SimulationComponent simulationPanel;
     PageStandIn valuesPage;
     SourceMixComponent mixPage;
     PageStandIn editingLayer;

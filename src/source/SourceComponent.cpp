@@ -14,7 +14,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       editingLayer ("", SourceStyle::accent (sourceIndex)),
       cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
       savePanel ("Wave save", SourceStyle::accent (sourceIndex)),
-      reinitPanel ("Reinit", SourceStyle::accent (sourceIndex)),
+      reinitPanel (params, sourceIndex),
       ampPage ("Amp", SourceStyle::accent (sourceIndex)),
       warpPage ("Warp", SourceStyle::accent (sourceIndex)),
       edgePage ("Edge", SourceStyle::accent (sourceIndex)),

@@ -3,6 +3,7 @@
 #include "source/LightsComponent.h"
 #include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
+#include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
 #include "source/pages/SourceMixComponent.h"
 #include "widgets/Radios.h"
@@ -43,6 +44,7 @@ public:
     SourceGeneralComponent& getGeneralPage() noexcept { return generalPage; }
     SourceMixComponent& getMixPage() noexcept { return mixPage; }
     SimulationComponent& getSimulationPanel() noexcept { return simulationPanel; }
+    ReinitComponent& getReinitPanel() noexcept { return reinitPanel; }
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
@@ -62,7 +64,7 @@ private:
     PageStandIn editingLayer;
     PageStandIn cursorToolPanel;
     PageStandIn savePanel;
-    PageStandIn reinitPanel;
+    ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;
     int activeSettings = ampView;
     PageStandIn ampPage;

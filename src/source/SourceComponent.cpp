@@ -13,7 +13,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       mixPage (params, sourceIndex),
       editingLayer ("", SourceStyle::accent (sourceIndex)),
       cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
-      savePanel ("Wave save", SourceStyle::accent (sourceIndex)),
+      savePanel (params, sourceIndex),
       reinitPanel (params, sourceIndex),
       ampPage ("Amp", SourceStyle::accent (sourceIndex)),
       warpPage ("Warp", SourceStyle::accent (sourceIndex)),

@@ -6,6 +6,7 @@
 #include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
 #include "source/pages/SourceMixComponent.h"
+#include "source/pages/WaveSaveComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,6 +46,7 @@ public:
     SourceMixComponent& getMixPage() noexcept { return mixPage; }
     SimulationComponent& getSimulationPanel() noexcept { return simulationPanel; }
     ReinitComponent& getReinitPanel() noexcept { return reinitPanel; }
+    WaveSaveComponent& getSavePanel() noexcept { return savePanel; }
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
@@ -63,7 +65,7 @@ private:
     SourceMixComponent mixPage;
     PageStandIn editingLayer;
     PageStandIn cursorToolPanel;
-    PageStandIn savePanel;
+    WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;
     int activeSettings = ampView;

@@ -127,6 +127,14 @@ protected:
         return dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId))->get();
     }
 
+    std::vector<float> parameterValues()
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
     void setMarker (int s, float value)
     {
         auto wave = std::make_shared<Utilities::WFTables> (2);
@@ -178,7 +186,7 @@ TEST_F (SimulationSavePanelsTest, StrengthSwitchShowsOneBoxAndChangesNoParameter
                                    sim.getPotentialBox().isVisible(), sim.getPotentialMod().isVisible() };
     };
     EXPECT_EQ (shown(), (juce::Array<bool> { true, true, false, false }));
-    const auto before = params.apvts.copyState().toXmlString();
+    const auto before = parameterValues();
 
     for (int view :
          { SimulationComponent::potentialView, SimulationComponent::potentialView, SimulationComponent::kineticView })
@@ -195,7 +203,7 @@ TEST_F (SimulationSavePanelsTest, StrengthSwitchShowsOneBoxAndChangesNoParameter
     deliverPostedMessages();
     saveForInspection (window.snapshot(), "simulation-save-panels-II");
     window.click (*sim.getFramerateRadio().getButton (1));
-    EXPECT_EQ (params.apvts.copyState().toXmlString(), before);
+    EXPECT_EQ (parameterValues(), before);
 }
 
 TEST_F (SimulationSavePanelsTest, ReinitControlsFollowBothSwitchesFromAnyThread)
@@ -290,6 +298,8 @@ TEST_F (SimulationSavePanelsTest, WithAutosaveOffSaveAndRevertShowAndWorkByHand)
 
     setSwitchFromOtherThread (params, "autoSaveEdits_II", false);
     ASSERT_TRUE (waitUntil ([&] { return save.getSaveButton().isVisible() && save.getRevertButton().isVisible(); }));
+    setSwitch (params, "autoReinit_II", true);
+    saveForInspection (window.snapshot(), "simulation-save-panels-II-auto");
     const int before = revisionValue();
 
     // Clear only changes the working wave; Revert brings the recorded one back.

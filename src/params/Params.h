@@ -100,7 +100,8 @@ public:
     void initialEditTrigger (int source);
     // Back to the recorded initial wave; a missing or damaged record changes nothing.
     void revertInitialState (int source);
-    // The newest voice's wave becomes the initial wave and is recorded.
+    // The newest voice's wave becomes the initial wave and is recorded; nothing happens
+    // before any voice has sounded.
     void saveVoiceToInitial (int source);
     // The other source takes this one's initial wave and potentials, both recorded.
     void copyOverState (int source);

@@ -98,6 +98,11 @@ void Params::saveVoiceToInitial (int source)
         return;
 
     auto& sourceParams = synthParams.sources[(size_t) source];
+    // Before any voice has sounded there is only the all-zero start state to take, which
+    // would wipe the initial wave with one click.
+    if (sourceParams.getPublishVersion() == 0)
+        return;
+
     auto wave = std::make_shared<Utilities::WFTables> (2);
     // The audio thread may be rewriting the published wave: a copy it kept tearing is
     // not taken, and the initial wave stays.

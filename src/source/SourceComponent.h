@@ -3,9 +3,12 @@
 #include "source/LightsComponent.h"
 #include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
+#include "source/pages/ReinitComponent.h"
+#include "source/pages/SimulationComponent.h"
 #include "source/pages/SourceMixComponent.h"
 #include "source/pages/WaveAmpComponent.h"
 #include "source/pages/WaveEdgeComponent.h"
+#include "source/pages/WaveSaveComponent.h"
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
 #include "widgets/Radios.h"
@@ -45,6 +48,9 @@ public:
     juce::uint8 getSource() const noexcept { return source; }
     SourceGeneralComponent& getGeneralPage() noexcept { return generalPage; }
     SourceMixComponent& getMixPage() noexcept { return mixPage; }
+    SimulationComponent& getSimulationPanel() noexcept { return simulationPanel; }
+    ReinitComponent& getReinitPanel() noexcept { return reinitPanel; }
+    WaveSaveComponent& getSavePanel() noexcept { return savePanel; }
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
@@ -58,13 +64,13 @@ public:
 
 private:
     SourceGeneralComponent generalPage;
-    PageStandIn simulationPanel;
+    SimulationComponent simulationPanel;
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
     PageStandIn editingLayer;
     PageStandIn cursorToolPanel;
-    PageStandIn savePanel;
-    PageStandIn reinitPanel;
+    WaveSaveComponent savePanel;
+    ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;
     int activeSettings = ampView;
     WaveAmpComponent ampPage;

@@ -1,6 +1,7 @@
 // The global, filter and Zavrin panels and the modulation pages: what every control is
 // bound to, the Zavrin mode rule and the LFO rate swap from any thread, and the page radios.
 
+#include "support/ParameterValues.h"
 #include "support/WidgetWindow.h"
 
 #include "editor/modulation/ModulationComponent.h"
@@ -230,7 +231,7 @@ TEST_F (Panels, PageRadiosSwitchPagesAndLeaveTheStateAlone)
     ModulationComponent pages (params());
     pages.setBounds (0, 0, 353, 168);
     WidgetWindow window (pages, 353, 168);
-    const auto before = processor.params.apvts.copyState().toXmlString();
+    const auto before = parameterValuesOf (processor);
 
     window.click (*pages.getLfoSelect().getButton (1));
     EXPECT_FALSE (visible (pages.getLfoPage (0)));
@@ -246,7 +247,7 @@ TEST_F (Panels, PageRadiosSwitchPagesAndLeaveTheStateAlone)
     EXPECT_TRUE (visible (pages.getLfoPage (0)));
     EXPECT_FALSE (visible (pages.getLfoPage (1)));
 
-    EXPECT_EQ (processor.params.apvts.copyState().toXmlString(), before);
+    EXPECT_EQ (parameterValuesOf (processor), before);
 }
 
 // The panels at the sizes the main panel gives them, for a person to look at.

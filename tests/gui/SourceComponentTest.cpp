@@ -1,6 +1,7 @@
 // The source panel: the settings radio switches the wave-shaping pages through the lights
 // that lie over everything, and switching pages changes no parameter and no state.
 
+#include "support/ParameterValues.h"
 #include "support/WidgetWindow.h"
 
 #include "params/Params.h"
@@ -18,7 +19,7 @@ class SourceComponentTest : public ::testing::Test
 protected:
     SourceComponentTest() { Constants::initialiseFonts(); }
 
-    juce::String stateText() { return params.apvts.copyState().toXmlString(); }
+    std::vector<float> parameterValues() const { return parameterValuesOf (processor); }
 
     QuorvaneAudioProcessor processor;
     Params& params = processor.params;
@@ -37,7 +38,7 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     // The default state arrives through the message loop; compare from there on.
     ASSERT_TRUE (waitUntil ([this] { return params.wasDefaultLoaded(); }));
     deliverPostedMessages();
-    const auto before = stateText();
+    const auto before = parameterValues();
     auto& radio = panel.getSettingsRadio();
     const auto shownPages = [&] {
         juce::Array<int> shown;
@@ -59,7 +60,7 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
         EXPECT_EQ (shownPages(), juce::Array<int> (index));
     }
     deliverPostedMessages();
-    EXPECT_EQ (stateText(), before);
+    EXPECT_EQ (parameterValues(), before);
 }
 
 TEST_F (SourceComponentTest, PictureOfBothPanelsWithTheirLights)

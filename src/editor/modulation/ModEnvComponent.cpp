@@ -1,6 +1,6 @@
 #include "editor/modulation/ModEnvComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/Params.h"
 
 ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index) : params (&p), envIndex (index)
@@ -55,7 +55,7 @@ void ModEnvComponent::resized()
     }
 
     const int cx = juce::roundToInt (0.4f * (float) w);
-    const int buttonWidth = PanelLayout::switchWidth ("Legato");
+    const int buttonWidth = ControlSizes::buttonWidth ("Legato");
     legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.5f * (float) h), buttonWidth,
                             Constants::BUTTON_HEIGHT);
 

@@ -1,6 +1,6 @@
 #include "editor/modulation/ModLFOComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/Params.h"
 #include "shared/Constants.h"
 
@@ -67,18 +67,18 @@ void ModLFOComponent::resized()
     const int cl = juce::roundToInt (0.23f * (float) w);
     const int cr = juce::roundToInt (0.79f * (float) w);
 
-    const int selectorWidth = PanelLayout::scaled (60.0f);
+    const int selectorWidth = ControlSizes::scaled (60.0f);
     const int selectorHeight = shapeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP
                                + Constants::SELECTOR_HEIGHT;
     shapeSelector.setBounds (cl - selectorWidth / 2, 0, selectorWidth, selectorHeight);
 
-    const auto box = PanelLayout::boxSize (phaseBox);
+    const auto box = ControlSizes::boxSize (phaseBox);
     phaseBox.setBounds (box.withPosition (cr - box.getWidth() / 2, 0));
 
     // Both rate knobs in one place, sized by the Hz knob.
     const int ky = juce::roundToInt (0.4f * (float) h);
     const int kx = cl - Constants::KNOB_HEIGHT / 2;
-    const auto knob = PanelLayout::knobSize (rateHzKnob).withPosition (kx, ky);
+    const auto knob = ControlSizes::knobSize (rateHzKnob).withPosition (kx, ky);
     rateHzKnob.setBounds (knob);
     rateSyncKnob.setBounds (knob);
 
@@ -86,11 +86,11 @@ void ModLFOComponent::resized()
     rateModButton.setBounds (kx + Constants::KNOB_HEIGHT / 2 + Constants::MOD_BUTTON_KNOB_OFF_X,
                              ky + Constants::MOD_BUTTON_KNOB_OFF_Y, modSize, modSize);
 
-    const int retrigWidth = PanelLayout::switchWidth ("Retrig");
-    retrigButton.setBounds (cr - retrigWidth / 2, ky + Constants::LABEL_HEIGHT - PanelLayout::scaled (6.0f),
+    const int retrigWidth = ControlSizes::buttonWidth ("Retrig");
+    retrigButton.setBounds (cr - retrigWidth / 2, ky + Constants::LABEL_HEIGHT - ControlSizes::scaled (6.0f),
                             retrigWidth, Constants::BUTTON_HEIGHT);
 
-    const int syncWidth = PanelLayout::switchWidth ("Sync");
+    const int syncWidth = ControlSizes::buttonWidth ("Sync");
     syncButton.setBounds (cr - syncWidth / 2, juce::roundToInt (0.75f * (float) h), syncWidth,
                           Constants::BUTTON_HEIGHT);
 }

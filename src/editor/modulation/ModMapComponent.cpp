@@ -1,6 +1,6 @@
 #include "editor/modulation/ModMapComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 
@@ -137,17 +137,17 @@ void ModMapComponent::resized()
     auto area = getLocalBounds();
     const auto cut = [] (int wanted, int available) { return juce::jmin (wanted, available); };
 
-    area.removeFromTop (cut (PanelLayout::scaled (10.0f), area.getHeight()));
+    area.removeFromTop (cut (ControlSizes::scaled (10.0f), area.getHeight()));
 
     const auto titleRow = area.removeFromTop (cut (Constants::LCD_BOX_HEIGHT, area.getHeight()));
     title.setBounds (titleRow);
-    const int closeX = cut (PanelLayout::scaled (13.0f), titleRow.getWidth());
+    const int closeX = cut (ControlSizes::scaled (13.0f), titleRow.getWidth());
     closeButton.setBounds (titleRow.getX() + closeX, titleRow.getY(),
-                           cut (PanelLayout::scaled (20.0f), titleRow.getWidth() - closeX), titleRow.getHeight());
+                           cut (ControlSizes::scaled (20.0f), titleRow.getWidth() - closeX), titleRow.getHeight());
 
-    area.removeFromTop (cut (PanelLayout::scaled (10.0f), area.getHeight()));
-    area.removeFromLeft (cut (PanelLayout::scaled (10.0f), area.getWidth()));
-    area.removeFromRight (cut (PanelLayout::scaled (10.0f), area.getWidth()));
+    area.removeFromTop (cut (ControlSizes::scaled (10.0f), area.getHeight()));
+    area.removeFromLeft (cut (ControlSizes::scaled (10.0f), area.getWidth()));
+    area.removeFromRight (cut (ControlSizes::scaled (10.0f), area.getWidth()));
 
     const int rowHeight = area.getHeight() / 3;
     const auto boxWidth = [] (LCDBox<float>& box) {
@@ -156,7 +156,7 @@ void ModMapComponent::resized()
     };
     // The widest captions set every column.
     const int columnWidth = juce::jmax (boxWidth (amountBoxes[10]), boxWidth (amountBoxes[11]));
-    const int columnGap = PanelLayout::scaled (15.0f);
+    const int columnGap = ControlSizes::scaled (15.0f);
     const int rowWidth = columns * columnWidth + (columns - 1) * columnGap;
     const int rowX = area.getX() + (area.getWidth() - rowWidth) / 2;
     const int boxHeight = amountBoxes[0].getTrueHeight();

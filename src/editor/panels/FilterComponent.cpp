@@ -1,6 +1,6 @@
 #include "editor/panels/FilterComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/FilterParams.h"
 #include "params/Params.h"
 
@@ -52,10 +52,10 @@ void FilterComponent::resized()
 
     const int selectorHeight = typeSelector.getLabel().getTrueHeight() + Constants::LABEL_GAP
                                + Constants::SELECTOR_HEIGHT;
-    typeSelector.setBounds (juce::roundToInt (0.22f * (float) w), top, PanelLayout::scaled (68.0f), selectorHeight);
+    typeSelector.setBounds (juce::roundToInt (0.22f * (float) w), top, ControlSizes::scaled (68.0f), selectorHeight);
 
     const int kx = juce::roundToInt (0.62f * (float) w);
-    cutoffKnob.setBounds (PanelLayout::knobSize (cutoffKnob).withPosition (kx, top));
+    cutoffKnob.setBounds (ControlSizes::knobSize (cutoffKnob).withPosition (kx, top));
 
     const int modX = kx + Constants::KNOB_HEIGHT / 2 + Constants::MOD_BUTTON_KNOB_OFF_X;
     const int modSize = Constants::MOD_BUTTON_SIZE;

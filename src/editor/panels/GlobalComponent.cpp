@@ -1,6 +1,6 @@
 #include "editor/panels/GlobalComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/Params.h"
 
 GlobalComponent::GlobalComponent (Params& p) : params (&p)
@@ -29,10 +29,10 @@ void GlobalComponent::resized()
     const int margin = juce::roundToInt (0.06f * (float) w);
     const int top = juce::roundToInt (0.02f * (float) h);
 
-    driveKnob.setBounds (PanelLayout::knobSize (driveKnob).withPosition (margin, top));
+    driveKnob.setBounds (ControlSizes::knobSize (driveKnob).withPosition (margin, top));
     // Measured from the dial, not the caption: a wide caption reaches past the margin.
-    spreadKnob.setBounds (PanelLayout::knobSize (spreadKnob).withPosition (w - margin - Constants::KNOB_HEIGHT, top));
+    spreadKnob.setBounds (ControlSizes::knobSize (spreadKnob).withPosition (w - margin - Constants::KNOB_HEIGHT, top));
 
-    const auto box = PanelLayout::boxSize (portamentoBox);
+    const auto box = ControlSizes::boxSize (portamentoBox);
     portamentoBox.setBounds (box.withPosition (w / 2 - box.getWidth() / 2, juce::roundToInt (0.61f * (float) h)));
 }

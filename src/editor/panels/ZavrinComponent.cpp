@@ -1,6 +1,6 @@
 #include "editor/panels/ZavrinComponent.h"
 
-#include "editor/panels/PanelLayout.h"
+#include "widgets/ControlSizes.h"
 #include "params/Params.h"
 
 #include <cmath>
@@ -82,14 +82,14 @@ void ZavrinComponent::resized()
     const int w = getWidth(), h = getHeight();
     const auto& radioLabel = modeRadio.getLabel();
     modeRadio.setBounds (juce::roundToInt (0.23f * (float) w), juce::roundToInt (0.03f * (float) h),
-                         PanelLayout::scaled (165.0f),
+                         ControlSizes::scaled (165.0f),
                          radioLabel.getTrueHeight() + Constants::LABEL_GAP + Constants::RADIO_HEIGHT);
 
     const int x0 = juce::roundToInt (0.14f * (float) w);
     const int y1 = juce::roundToInt (0.39f * (float) h);
     const int y2 = juce::roundToInt (0.6f * (float) h);
-    const int extension = PanelLayout::scaled (20.0f);
-    const int nudge = PanelLayout::scaled (-2.0f);
+    const int extension = ControlSizes::scaled (20.0f);
+    const int nudge = ControlSizes::scaled (-2.0f);
 
     const int rowHeight = juce::jmax (Constants::SLIDER_THICKNESS, angleLabel.getTrueHeight());
     const int modSize = Constants::MOD_BUTTON_SIZE;
@@ -109,8 +109,5 @@ void ZavrinComponent::resized()
     placeRow (abLabel, abSlider, abModButton, y1);
     placeRow (baLabel, baSlider, baModButton, y2);
 
-    const int toggleWidth = 2 * Constants::LABEL_GAP + juce::jmin (Constants::TOGGLE_HEIGHT - 2, 96)
-                            + (int) std::ceil (Constants::LABEL_FONT.getStringWidthFloat ("Continuous"))
-                            + PanelLayout::scaled (4.0f);
-    continuousToggle.setBounds (x0, y2, toggleWidth, Constants::TOGGLE_HEIGHT);
+    continuousToggle.setBounds (x0, y2, ControlSizes::toggleWidth ("Continuous"), Constants::TOGGLE_HEIGHT);
 }

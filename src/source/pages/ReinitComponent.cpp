@@ -2,7 +2,7 @@
 
 #include "params/Params.h"
 #include "source/SourceStyle.h"
-#include "source/pages/ControlSizes.h"
+#include "widgets/ControlSizes.h"
 
 ReinitComponent::ReinitComponent (Params& p, juce::uint8 sourceIndex)
     : params (p),

@@ -77,12 +77,12 @@ void WaveAmpComponent::resized()
     const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
 
     // One row height for every slider row; captions sit a little higher than their sliders.
-    const int x0 = p (0.03f), xs = p (0.3f), lift = PageLayout::scaled (-2.0f);
+    const int x0 = p (0.03f), xs = p (0.3f), lift = ControlSizes::scaled (-2.0f);
     const int row = PageLayout::rowHeight (preGainLabel);
     PageLayout::placeRow (preGainLabel, preGainSlider, &preGainModButton, x0, xs, 0, row, lift);
 
     const int yc = q (0.155f);
-    clipModeSelector.setBounds (x0, yc, PageLayout::scaled (100.0f),
+    clipModeSelector.setBounds (x0, yc, ControlSizes::scaled (100.0f),
                                 SELECTOR_HEIGHT + clipModeSelector.getLabel().getTrueHeight() + LABEL_GAP);
     compThreshBox.updateTextBoxStyle();
     compThreshBox.setBounds (

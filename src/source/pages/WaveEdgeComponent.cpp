@@ -40,14 +40,14 @@ void WaveEdgeComponent::resized()
     const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
 
     const int x0 = p (0.03f);
-    edgeModeRadio.setBounds (x0, 0, PageLayout::scaled (155.0f),
+    edgeModeRadio.setBounds (x0, 0, ControlSizes::scaled (155.0f),
                              RADIO_HEIGHT + edgeModeRadio.getLabel().getTrueHeight() + LABEL_GAP);
 
     const int yf = q (0.38f), row = PageLayout::rowHeight (edgeFadeLabel);
     const int labelWidth = edgeFadeLabel.getTrueWidth();
-    edgeFadeLabel.setBounds (x0, yf + PageLayout::scaled (-2.0f), labelWidth, row);
+    edgeFadeLabel.setBounds (x0, yf + ControlSizes::scaled (-2.0f), labelWidth, row);
     edgeFadeSlider.setBounds (x0 + labelWidth + 2 * LABEL_GAP, yf, SLIDER_LENGTH, row);
 
-    noisyEdgesToggle.setBounds (x0, q (0.57f), PageLayout::toggleWidth ("Noisy Edges"), TOGGLE_HEIGHT);
-    flipEdgesToggle.setBounds (x0, q (0.78f), PageLayout::toggleWidth ("Flip Plane Values"), TOGGLE_HEIGHT);
+    noisyEdgesToggle.setBounds (x0, q (0.57f), ControlSizes::toggleWidth ("Noisy Edges"), TOGGLE_HEIGHT);
+    flipEdgesToggle.setBounds (x0, q (0.78f), ControlSizes::toggleWidth ("Flip Plane Values"), TOGGLE_HEIGHT);
 }

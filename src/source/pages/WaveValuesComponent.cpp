@@ -107,7 +107,7 @@ void WaveValuesComponent::showCollapseMode (int collapseMode)
 void WaveValuesComponent::resized()
 {
     using namespace Constants;
-    using PageLayout::scaled;
+    using ControlSizes::scaled;
     const int w = getWidth(), h = getHeight();
     const auto p = [w] (float f) { return SourceStyle::fraction (f, w); };
     const auto q = [h] (float f) { return SourceStyle::fraction (f, h); };
@@ -123,12 +123,12 @@ void WaveValuesComponent::resized()
                                     SELECTOR_HEIGHT + combinedModeSelector.getLabel().getTrueHeight() + LABEL_GAP);
     planesLabel.setBounds (xm, y0, planesLabel.getTrueWidth(), planesLabel.getTrueHeight());
     const int y1 = y0 + planesLabel.getTrueHeight() + LABEL_GAP;
-    stereoPlanesButton.setBounds (xm, y1, PageLayout::buttonWidth ("Stereo"), BUTTON_HEIGHT);
-    imaginaryButton.setBounds (p (0.64f), y1, PageLayout::buttonWidth ("Imaginary"), BUTTON_HEIGHT);
+    stereoPlanesButton.setBounds (xm, y1, ControlSizes::buttonWidth ("Stereo"), BUTTON_HEIGHT);
+    imaginaryButton.setBounds (p (0.64f), y1, ControlSizes::buttonWidth ("Imaginary"), BUTTON_HEIGHT);
 
-    const int absWidth = PageLayout::toggleWidth ("ABS Values");
+    const int absWidth = ControlSizes::toggleWidth ("ABS Values");
     absValuesToggle.setBounds (x0, q (0.32f), absWidth, TOGGLE_HEIGHT);
-    bandlimitToggle.setBounds (x0 + absWidth + 4 * LABEL_GAP, q (0.32f), PageLayout::toggleWidth ("BL"), TOGGLE_HEIGHT);
+    bandlimitToggle.setBounds (x0 + absWidth + 4 * LABEL_GAP, q (0.32f), ControlSizes::toggleWidth ("BL"), TOGGLE_HEIGHT);
 
     collapseModeRadio.setBounds (x0, q (0.51f), scaled (177.0f), radioHeight (collapseModeRadio));
 

@@ -1,0 +1,164 @@
+#include "params/SourceUIParams.h"
+#include "source/samples/SampleStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+// The sample store against files the test writes itself: one per format it can write, and a
+// table of inputs that must be refused without touching the loaded sample.
+
+namespace
+{
+class SampleStoreTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // A short sine written by the framework's writer for the format of the file's extension.
+    juce::File writeAudio (const juce::String& name, int channels = 1, int frames = 441, float peak = 0.5f,
+                           int bits = 16) const
+    {
+        const auto file = child (name);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+        if (format == nullptr)
+            return {};
+        juce::AudioBuffer<float> audio (channels, frames);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                audio.setSample (c, i, peak * std::sin (0.1f * (float) i));
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (stream.get(), 44100.0, (unsigned int) channels, bits, {}, 0));
+        if (writer == nullptr)
+            return {};
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, frames);
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        const auto file = child (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    juce::MemoryBlock readBytes (const juce::File& file) const
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    const juce::File folder { juce::File::createTempFile ("samples") };
+    SampleStore store;
+
+public:
+    SampleStoreTest() { folder.createDirectory(); }
+};
+
+TEST_F (SampleStoreTest, EveryBuiltInWaveLoadsByItsExactName)
+{
+    for (const auto& name : SourceUIParams::WaveFileValues)
+    {
+        ASSERT_TRUE (store.loadBuiltIn (name)) << name << ": " << store.getLastError();
+        const auto sample = store.getCurrentSample();
+        EXPECT_EQ (sample->name, name);
+        EXPECT_TRUE (sample->fromMemory);
+        EXPECT_EQ (sample->file, juce::File());
+        EXPECT_GT (sample->buffer.getNumSamples(), 1);
+    }
+    EXPECT_FALSE (store.loadBuiltIn ("sine"));
+    EXPECT_EQ (store.getCurrentSample()->name, SourceUIParams::WaveFileValues.strings.getLast());
+    EXPECT_TRUE (store.getLastError().contains ("sine"));
+}
+
+TEST_F (SampleStoreTest, EachWritableFormatLoadsChannelZeroFromAFile)
+{
+    for (const auto* name : { "short.wav", "short.aiff", "short.flac", "short.ogg" })
+    {
+        const auto file = writeAudio (name, 2);
+        ASSERT_TRUE (file.existsAsFile()) << name;
+        ASSERT_TRUE (store.loadFromFile (file)) << name << ": " << store.getLastError();
+        const auto sample = store.getCurrentSample();
+        EXPECT_EQ (sample->name, "short");
+        EXPECT_EQ (sample->file, file);
+        EXPECT_FALSE (sample->fromMemory);
+        EXPECT_EQ (sample->buffer.getNumChannels(), 1);
+        EXPECT_NEAR (sample->buffer.getNumSamples(), 441, 64) << name;
+        EXPECT_NEAR (sample->buffer.getMagnitude (0, 0, sample->buffer.getNumSamples()), 0.5f, 0.05f) << name;
+        EXPECT_TRUE (store.getLastError().isEmpty());
+    }
+}
+
+TEST_F (SampleStoreTest, FloatValuesAreMadeFiniteAndClampedToUnity)
+{
+    const auto file = writeAudio ("loud.wav", 1, 64, 1.0e30f, 32);
+    auto bytes = readBytes (file);
+    // Poison one value of the float data with a NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy (static_cast<char*> (bytes.getData()) + bytes.getSize() - 4, &nan, 4);
+    writeBytes ("loud.wav", bytes);
+    ASSERT_TRUE (store.loadFromFile (file)) << store.getLastError();
+    const auto& buffer = store.getCurrentSample()->buffer;
+    EXPECT_EQ (buffer.getSample (0, buffer.getNumSamples() - 1), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 1.0f);
+}
+
+TEST_F (SampleStoreTest, BadInputsLeaveTheLoadedSampleAndSayWhy)
+{
+    const auto good = writeAudio ("good.wav");
+    const auto goodBytes = readBytes (good);
+
+    auto truncated = goodBytes;
+    truncated.setSize (goodBytes.getSize() / 2);
+
+    // A header that declares a data chunk of nearly 4 GB over a few bytes of audio.
+    auto huge = goodBytes;
+    const auto* begin = static_cast<const char*> (huge.getData());
+    const auto dataAt = std::search (begin, begin + huge.getSize(), "data", "data" + 4) - begin;
+    ASSERT_GT (dataAt, 0);
+    const juce::uint32 hugeLength = 0xfffffff0u;
+    std::memcpy (static_cast<char*> (huge.getData()) + dataAt + 4, &hugeLength, 4);
+
+    const auto tooWide = writeAudio ("wide.wav", SampleStore::maxChannels + 1, 16);
+    ASSERT_TRUE (tooWide.existsAsFile());
+
+    child ("folder.wav").createDirectory();
+    ASSERT_EQ (mkfifo (child ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    child ("loopA.wav").createSymbolicLink (child ("loopB.wav"), true);
+    child ("loopB.wav").createSymbolicLink (child ("loopA.wav"), true);
+
+    const juce::File bad[] {
+        child ("folder.wav"),
+        child ("pipe.wav"),
+        child ("loopA.wav"),
+        child ("missing.wav"),
+        writeBytes ("empty.wav", {}),
+        writeBytes ("truncated.wav", truncated),
+        writeBytes ("huge.wav", huge),
+        tooWide,
+        writeBytes ("text.wav", juce::MemoryBlock ("just some words\n", 16)),
+    };
+
+    ASSERT_TRUE (store.loadBuiltIn ("Sine"));
+    const auto before = store.getCurrentSample();
+    for (const auto& file : bad)
+    {
+        EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
+        EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
+        EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
+    }
+
+    // The same bytes refused from memory too, and a good file afterwards still loads.
+    EXPECT_FALSE (store.loadFromMemory (huge.getData(), (int) huge.getSize(), "huge"));
+    EXPECT_EQ (store.getCurrentSample(), before);
+    EXPECT_TRUE (store.loadFromFile (good));
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include "source/samples/SampleDropComponent.h"
+
+#include "shared/Constants.h"
+#include "source/samples/SampleStore.h"
+#include "widgets/WidgetBases.h"
+
+namespace
+{
+const juce::String chooserPatterns ("*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg");
+constexpr float barThickness = 1.25f;
+constexpr float armFraction = 0.26f;
+constexpr float minArm = 2.0f;
+constexpr int maxTextLines = 2;
+} // namespace
+
+SampleDropComponent::SampleDropComponent (SampleStore& storeToUse, FileCallback onFileLoadedToUse,
+                                          ControlLabel& nameLabelToUse, juce::Colour colour)
+    : store (storeToUse),
+      onFileLoaded (std::move (onFileLoadedToUse)),
+      accent (colour.withAlpha (1.0f)),
+      nameLabel (nameLabelToUse)
+{
+    setInterceptsMouseClicks (true, true);
+}
+
+SampleDropComponent::~SampleDropComponent() = default;
+
+bool SampleDropComponent::hasAcceptedExtension (const juce::File& file)
+{
+    return file.hasFileExtension (SampleStore::acceptedExtensions().joinIntoString (";"));
+}
+
+void SampleDropComponent::updateLabel()
+{
+    if (const auto sample = store.getCurrentSample())
+    {
+        nameLabel.setText (sample->name, juce::dontSendNotification);
+        nameLabel.repaint();
+    }
+}
+
+bool SampleDropComponent::loadFile (const juce::File& file)
+{
+    if (! store.loadFromFile (file))
+    {
+        if (onLoadFailed)
+            onLoadFailed (store.getLastError());
+        return false;
+    }
+    if (onFileLoaded)
+        onFileLoaded (file);
+    updateLabel();
+    return true;
+}
+
+bool SampleDropComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (hasAcceptedExtension (juce::File (path)))
+            return true;
+    return false;
+}
+
+void SampleDropComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    for (const auto& path : files)
+    {
+        const juce::File file (path);
+        if (hasAcceptedExtension (file))
+        {
+            loadFile (file);
+            return;
+        }
+    }
+}
+
+void SampleDropComponent::mouseUp (const juce::MouseEvent&)
+{
+    openChooser();
+}
+
+void SampleDropComponent::openChooser()
+{
+    // Without a display there is nothing to show a dialog on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    const auto folder = lastFolder.isDirectory() ? lastFolder
+                                                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    chooser = std::make_unique<juce::FileChooser> ("Choose an audio file", folder, chooserPatterns, true);
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    juce::WeakReference<SampleDropComponent> self (this);
+    chooser->launchAsync (flags, [self] (const juce::FileChooser& finished) {
+        if (self == nullptr)
+            return;
+        const auto result = finished.getResult();
+        // The chooser is destroyed once this call no longer uses it, unless a newer one took its place.
+        juce::MessageManager::callAsync ([self, done = &finished] {
+            if (self != nullptr && self->chooser.get() == done)
+                self->chooser.reset();
+        });
+        if (result.existsAsFile())
+        {
+            self->lastFolder = result.getParentDirectory();
+            self->loadFile (result);
+        }
+    });
+}
+
+void SampleDropComponent::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    if (bounds.getWidth() > 2.0f && bounds.getHeight() > 2.0f)
+    {
+        const auto inner = bounds.reduced (1.0f);
+        const auto arm = std::max (armFraction * std::min (inner.getWidth(), inner.getHeight()), minArm);
+        const auto left = inner.getX(), top = inner.getY();
+        const auto right = inner.getRight(), bottom = inner.getBottom();
+        g.setColour (accent);
+        g.fillRect (left, top, arm, barThickness);
+        g.fillRect (left, top, barThickness, arm);
+        g.fillRect (right - arm, top, arm, barThickness);
+        g.fillRect (right - barThickness, top, barThickness, arm);
+        g.fillRect (left, bottom - barThickness, arm, barThickness);
+        g.fillRect (left, bottom - arm, barThickness, arm);
+        g.fillRect (right - arm, bottom - barThickness, arm, barThickness);
+        g.fillRect (right - barThickness, bottom - arm, barThickness, arm);
+    }
+    g.setFont (Constants::LCD_VALUE_FONT);
+    g.drawFittedText ("Load", getLocalBounds(), juce::Justification::centred, maxTextLines);
+}

@@ -1,0 +1,81 @@
+#include "shared/Constants.h"
+#include "source/samples/SampleDropComponent.h"
+#include "source/samples/SampleStore.h"
+#include "widgets/WidgetBases.h"
+
+#include <gtest/gtest.h>
+
+// The drop box: which drags it takes, that a good drop loads, reports and names the sample,
+// and that a refused file is reported and changes nothing.
+
+namespace
+{
+class SampleDropComponentTest : public ::testing::Test
+{
+protected:
+    SampleDropComponentTest()
+    {
+        folder.createDirectory();
+        drop.setOnLoadFailed ([this] (const juce::String& why) { failures.add (why); });
+        label.setText ("None", juce::dontSendNotification);
+    }
+    ~SampleDropComponentTest() override { folder.deleteRecursively(); }
+
+    juce::File writeWav (const juce::String& name) const
+    {
+        const auto file = folder.getChildFile (name);
+        juce::AudioBuffer<float> audio (1, 128);
+        audio.clear();
+        audio.setSample (0, 3, 0.5f);
+        juce::WavAudioFormat wav;
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+        if (writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+        return file;
+    }
+
+    const juce::File folder { juce::File::createTempFile ("drops") };
+    SampleStore store;
+    ControlLabel label;
+    juce::Array<juce::File> loaded;
+    juce::StringArray failures;
+    SampleDropComponent drop { store, [this] (const juce::File& f) { loaded.add (f); }, label, juce::Colours::red };
+};
+
+TEST_F (SampleDropComponentTest, TakesOnlyDragsThatHoldAnAudioFile)
+{
+    EXPECT_FALSE (drop.isInterestedInFileDrag ({ "/a/notes.txt", "/a/picture.png" }));
+    EXPECT_TRUE (drop.isInterestedInFileDrag ({ "/a/notes.txt", "/a/LOOP.WAV" }));
+    for (const auto* name : { "a.wav", "a.aif", "a.aiff", "a.flac", "a.mp3", "a.ogg" })
+        EXPECT_TRUE (drop.isInterestedInFileDrag ({ juce::String ("/x/") + name })) << name;
+}
+
+TEST_F (SampleDropComponentTest, ADropLoadsTheFirstAudioFileAndNamesIt)
+{
+    const auto text = folder.getChildFile ("readme.txt");
+    text.replaceWithText ("words");
+    const auto good = writeWav ("Kick.wav");
+    drop.filesDropped ({ text.getFullPathName(), good.getFullPathName(), writeWav ("Snare.wav").getFullPathName() }, 0,
+                       0);
+    ASSERT_EQ (loaded.size(), 1);
+    EXPECT_EQ (loaded[0], good);
+    EXPECT_EQ (label.getText(), "Kick");
+    EXPECT_TRUE (failures.isEmpty());
+}
+
+TEST_F (SampleDropComponentTest, ARefusedDropIsReportedAndChangesNothing)
+{
+    const auto bad = folder.getChildFile ("broken.wav");
+    bad.replaceWithText ("not audio at all");
+    drop.filesDropped ({ bad.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (loaded.isEmpty());
+    EXPECT_EQ (label.getText(), "None");
+    ASSERT_EQ (failures.size(), 1);
+    EXPECT_TRUE (failures[0].contains ("broken.wav"));
+    EXPECT_EQ (store.getCurrentSample(), nullptr);
+}
+} // namespace

@@ -1,0 +1,159 @@
+#include "source/samples/CursorWaveComponent.h"
+
+#include "params/Params.h"
+#include "params/SourceUIParams.h"
+#include "params/StateTreeIds.h"
+#include "shared/Constants.h"
+#include "source/SourceStyle.h"
+#include "source/samples/SampleStore.h"
+
+CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleStore& sampleStore)
+    : params (p),
+      sourceIndex (source),
+      store (sampleStore),
+      dropBox (
+          sampleStore, [this] (const juce::File& file) { params.setExternalSamplePath (sourceIndex, file); },
+          sampleNameLabel, SourceStyle::accent (source))
+{
+    auto& apvts = params.apvts;
+    const auto suffix = SourceStyle::suffix (source);
+    const auto accent = SourceStyle::accent (source).withAlpha (1.0f);
+
+    dropBox.setOnLoadFailed ([this] (const juce::String& why) { report (why); });
+
+    addAndMakeVisible (waveSelector);
+    waveSelector.setup (SourceUIParams::WaveFileValues, "(Wave Type) Type of waveform to add into the simulation",
+                        accent, true);
+    waveSelector.linkAndAttach (apvts, "waveFile_" + suffix);
+    waveSelector.setOnChange ([this] {
+        params.clearExternalSamplePath (sourceIndex);
+        loadInternalSelected();
+    });
+
+    const auto setUpBox = [&] (ControlLabel& label, const juce::String& caption, LCDBox<float>& box,
+                               const juce::String& stem, const juce::String& help) {
+        addAndMakeVisible (label);
+        label.setup (caption, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
+        addAndMakeVisible (box);
+        box.linkAndAttach (apvts, stem + suffix);
+        box.setup ({}, false, help, accent);
+    };
+    setUpBox (widthLabel, "Width:", widthBox, "widthWave_", "(Width) Width of the wave to add");
+    setUpBox (imagLabel, "Imag:", iPhaseBox, "iPhaseWave_",
+              "(i-Phase) Imaginary plane phase rotation of the wave to add. Will affect direction");
+
+    addAndMakeVisible (dropBox);
+    bindSampleNode();
+    if (! sampleNode.isValid())
+        postReload (params.getExternalSamplePath (sourceIndex));
+
+    addAndMakeVisible (sampleNameLabel);
+    sampleNameLabel.setup ("None", Constants::LCD_VALUE_FONT, accent, juce::Justification::centred);
+}
+
+CursorWaveComponent::~CursorWaveComponent()
+{
+    params.apvts.state.removeListener (this);
+    sampleNode.removeListener (this);
+}
+
+void CursorWaveComponent::report (const juce::String& message)
+{
+    if (onMessage)
+        onMessage (message);
+}
+
+void CursorWaveComponent::bindSampleNode()
+{
+    if (sampleNode.isValid())
+        sampleNode.removeListener (this);
+    sampleNode = {};
+    // The listener goes on the state's own tree object: only that one hears a redirection.
+    params.apvts.state.addListener (this);
+    const auto node = params.apvts.state.getChildWithName (StateTreeIds::samples)
+                          .getChildWithName (StateTreeIds::sampleNodes[sourceIndex == 0 ? 0 : 1]);
+    if (! node.isValid())
+        return;
+    sampleNode = node;
+    sampleNode.addListener (this);
+    postReload (sampleNode[StateTreeIds::samplePath].toString());
+}
+
+void CursorWaveComponent::postReload (const juce::String& path)
+{
+    juce::WeakReference<CursorWaveComponent> self (this);
+    juce::MessageManager::callAsync ([self, path] {
+        if (self != nullptr)
+            self->reload (path);
+    });
+}
+
+void CursorWaveComponent::reload (const juce::String& path)
+{
+    if (path.isEmpty())
+    {
+        loadInternalSelected();
+        return;
+    }
+    // A recorded file that is missing or unreadable keeps its entry (the disk may come back)
+    // and the previous sample; the reload itself never writes the tree.
+    const juce::File file (path);
+    if (store.loadFromFile (file))
+        dropBox.updateLabel();
+    else
+        report (store.getLastError());
+}
+
+void CursorWaveComponent::loadInternalSelected()
+{
+    const auto id = waveSelector.getBox().getSelectedId();
+    if (id <= 0 || id > SourceUIParams::WaveFileValues.size())
+        return;
+    if (store.loadBuiltIn (SourceUIParams::WaveFileValues[id - 1]))
+        dropBox.updateLabel();
+}
+
+void CursorWaveComponent::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (tree == params.apvts.state)
+        bindSampleNode();
+}
+
+void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (sampleNode.isValid() && tree == sampleNode && property == StateTreeIds::samplePath)
+        postReload (tree[property].toString());
+}
+
+void CursorWaveComponent::resized()
+{
+    const auto scaled = [] (float v) { return juce::roundToInt (v * Constants::UI_SCALE); };
+    auto area = getLocalBounds();
+    const int width = area.getWidth();
+    area.removeFromTop (SourceStyle::fraction (0.03f, area.getHeight()));
+    area.removeFromBottom (SourceStyle::fraction (0.09f, getHeight()));
+    auto upper = area.removeFromTop (area.getHeight() / 2);
+    const auto lower = area;
+
+    upper.reduce (SourceStyle::fraction (0.19f, width), 0);
+    const int rowTop = upper.getY() + (upper.getHeight() - Constants::LCD_BOX_HEIGHT) / 2;
+    const int gap = SourceStyle::fraction (0.015f, width);
+    const int boxWidth = Constants::LCD_BOX_WIDTH - scaled (5.0f);
+    const auto place = [&] (juce::Component& c, int w) {
+        c.setBounds (upper.removeFromLeft (w).withY (rowTop).withHeight (Constants::LCD_BOX_HEIGHT));
+    };
+    place (dropBox, Constants::LCD_BOX_WIDTH);
+    upper.removeFromLeft (gap);
+    place (widthLabel, widthLabel.getTrueWidth());
+    place (widthBox, boxWidth);
+    upper.removeFromLeft (gap);
+    place (imagLabel, imagLabel.getTrueWidth());
+    place (iPhaseBox, boxWidth);
+
+    const int selectorWidth = scaled (80.0f);
+    const juce::Rectangle<int> selector ((width - selectorWidth) / 2,
+                                         lower.getY() + (lower.getHeight() - Constants::LCD_BOX_HEIGHT) / 2,
+                                         selectorWidth, Constants::LCD_BOX_HEIGHT);
+    waveSelector.setBounds (selector);
+    sampleNameLabel.setBounds (selector);
+}

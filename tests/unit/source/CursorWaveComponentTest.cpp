@@ -1,0 +1,70 @@
+#include "params/StateTreeIds.h"
+#include "processor/PluginProcessor.h"
+#include "source/samples/CursorWaveComponent.h"
+#include "source/samples/SampleStore.h"
+
+#include <gtest/gtest.h>
+
+// The wave tool page against the state tree: a recorded file comes back into the store, a
+// missing one keeps its entry and the previous sample and is reported, and the built-in wave
+// is the fallback.
+
+namespace
+{
+void pump()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+juce::File writeWav (const juce::File& file)
+{
+    juce::AudioBuffer<float> audio (1, 256);
+    audio.clear();
+    audio.setSample (0, 1, 0.25f);
+    juce::WavAudioFormat wav;
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+    {
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return file;
+}
+
+TEST (CursorWaveComponentTest, FollowsTheRecordedSampleAndKeepsAMissingOne)
+{
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto recorded = writeWav (folder.getFile().getChildFile ("Bell.wav"));
+
+    QuorvaneAudioProcessor processor;
+    auto& params = processor.params;
+    SampleStore store;
+    juce::StringArray messages;
+    CursorWaveComponent page (params, 0, store);
+    page.onMessage = [&] (const juce::String& m) { messages.add (m); };
+    pump();
+    ASSERT_NE (store.getCurrentSample(), nullptr);
+    EXPECT_TRUE (store.getCurrentSample()->fromMemory);
+
+    params.setExternalSamplePath (0, recorded);
+    pump();
+    EXPECT_EQ (store.getCurrentSample()->name, "Bell");
+    EXPECT_EQ (page.getSampleNameLabel().getText(), "Bell");
+
+    // A host state naming a file that has gone keeps the entry and the sample, and says so.
+    const auto missing = folder.getFile().getChildFile ("Gone.wav");
+    auto state = params.apvts.copyState();
+    state.getChildWithName (StateTreeIds::samples)
+        .getChildWithName (StateTreeIds::sampleNodes[0])
+        .setProperty (StateTreeIds::samplePath, missing.getFullPathName(), nullptr);
+    params.apvts.replaceState (state);
+    pump();
+    EXPECT_EQ (params.getExternalSamplePath (0), missing.getFullPathName());
+    EXPECT_EQ (store.getCurrentSample()->name, "Bell");
+    ASSERT_FALSE (messages.isEmpty());
+    EXPECT_TRUE (messages.joinIntoString ("\n").contains ("Gone.wav"));
+    folder.getFile().deleteRecursively();
+}
+} // namespace

@@ -3,6 +3,8 @@
 #include "source/samples/CursorWaveComponent.h"
 #include "source/samples/SampleStore.h"
 
+#include "TestAudioFiles.h"
+
 #include <gtest/gtest.h>
 
 // The wave tool page against the state tree: a recorded file comes back into the store, a
@@ -16,27 +18,11 @@ void pump()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
-juce::File writeWav (const juce::File& file)
-{
-    juce::AudioBuffer<float> audio (1, 256);
-    audio.clear();
-    audio.setSample (0, 1, 0.25f);
-    juce::WavAudioFormat wav;
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
-    return file;
-}
-
 TEST (CursorWaveComponentTest, FollowsTheRecordedSampleAndKeepsAMissingOne)
 {
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
-    const auto recorded = writeWav (folder.getFile().getChildFile ("Bell.wav"));
+    const auto recorded = TestAudioFiles::writeSine (folder.getFile().getChildFile ("Bell.wav"));
 
     QuorvaneAudioProcessor processor;
     auto& params = processor.params;

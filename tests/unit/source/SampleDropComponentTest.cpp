@@ -3,6 +3,8 @@
 #include "source/samples/SampleStore.h"
 #include "widgets/WidgetBases.h"
 
+#include "TestAudioFiles.h"
+
 #include <gtest/gtest.h>
 
 // The drop box: which drags it takes, that a good drop loads, reports and names the sample,
@@ -23,19 +25,7 @@ protected:
 
     juce::File writeWav (const juce::String& name) const
     {
-        const auto file = folder.getChildFile (name);
-        juce::AudioBuffer<float> audio (1, 128);
-        audio.clear();
-        audio.setSample (0, 3, 0.5f);
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
-        if (writer != nullptr)
-        {
-            stream.release();
-            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        }
-        return file;
+        return TestAudioFiles::writeSine (folder.getChildFile (name));
     }
 
     const juce::File folder { juce::File::createTempFile ("drops") };

@@ -1,6 +1,8 @@
 #include "params/SourceUIParams.h"
 #include "source/samples/SampleStore.h"
 
+#include "TestAudioFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,28 +20,10 @@ protected:
 
     juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
 
-    // A short sine written by the framework's writer for the format of the file's extension.
     juce::File writeAudio (const juce::String& name, int channels = 1, int frames = 441, float peak = 0.5f,
                            int bits = 16) const
     {
-        const auto file = child (name);
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
-        if (format == nullptr)
-            return {};
-        juce::AudioBuffer<float> audio (channels, frames);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < frames; ++i)
-                audio.setSample (c, i, peak * std::sin (0.1f * (float) i));
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format->createWriterFor (stream.get(), 44100.0, (unsigned int) channels, bits, {}, 0));
-        if (writer == nullptr)
-            return {};
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        return file;
+        return TestAudioFiles::writeSine (child (name), channels, frames, peak, bits);
     }
 
     juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes) const

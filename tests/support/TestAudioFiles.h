@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <memory>
+
+namespace TestAudioFiles
+{
+// A short sine written by the framework's writer for the format of the file's extension;
+// an empty File when the format cannot be written.
+inline juce::File writeSine (const juce::File& file, int channels = 1, int frames = 441, float peak = 0.5f,
+                             int bits = 16)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+    if (format == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample (c, i, peak * std::sin (0.1f * (float) i));
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), 44100.0, (unsigned int) channels, bits, {}, 0));
+    if (writer == nullptr)
+        return {};
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, frames);
+    return file;
+}
+} // namespace TestAudioFiles

@@ -12,7 +12,11 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
       sourceIndex (source),
       store (sampleStore),
       dropBox (
-          sampleStore, [this] (const juce::File& file) { params.setExternalSamplePath (sourceIndex, file); },
+          sampleStore,
+          [this] (const juce::File& file) {
+              handledPath = file.getFullPathName();
+              params.setExternalSamplePath (sourceIndex, file);
+          },
           sampleNameLabel, SourceStyle::accent (source))
 {
     auto& apvts = params.apvts;
@@ -26,6 +30,11 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
                         accent, true);
     waveSelector.linkAndAttach (apvts, "waveFile_" + suffix);
     waveSelector.setOnChange ([this] {
+        // A restored state sets the selector and the recorded path together: a path that has
+        // not been acted on yet is that state's own, and its reload is on its way.
+        if (params.getExternalSamplePath (sourceIndex) != handledPath)
+            return;
+        handledPath.clear();
         params.clearExternalSamplePath (sourceIndex);
         loadInternalSelected();
     });
@@ -90,6 +99,7 @@ void CursorWaveComponent::postReload (const juce::String& path)
 
 void CursorWaveComponent::reload (const juce::String& path)
 {
+    handledPath = path;
     if (path.isEmpty())
     {
         loadInternalSelected();

@@ -41,6 +41,7 @@ private:
     juce::uint8 sourceIndex;
     SampleStore& store;
     juce::ValueTree sampleNode;
+    juce::String handledPath; // the recorded path the page last loaded or wrote
     ControlLabel sampleNameLabel;
     SampleDropComponent dropBox;
     LCDSelector waveSelector;

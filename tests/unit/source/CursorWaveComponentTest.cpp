@@ -51,6 +51,29 @@ TEST (CursorWaveComponentTest, FollowsTheRecordedSampleAndKeepsAMissingOne)
     EXPECT_EQ (store.getCurrentSample()->name, "Bell");
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_TRUE (messages.joinIntoString ("\n").contains ("Gone.wav"));
+
+    // A preset that brings another wave type together with a recorded file keeps the file.
+    state = params.apvts.copyState();
+    state.getChildWithName (StateTreeIds::samples)
+        .getChildWithName (StateTreeIds::sampleNodes[0])
+        .setProperty (StateTreeIds::samplePath, recorded.getFullPathName(), nullptr);
+    auto* waveType = params.apvts.getParameter ("waveFile_I");
+    ASSERT_NE (waveType, nullptr);
+    const auto otherWave = waveType->getValue() < 0.5f ? 1.0f : 0.0f;
+    for (auto param : state)
+        if (param.getProperty ("id").toString() == "waveFile_I")
+            param.setProperty ("value", waveType->convertFrom0to1 (otherWave), nullptr);
+    params.apvts.replaceState (state);
+    pump();
+    EXPECT_EQ (waveType->getValue(), otherWave);
+    EXPECT_EQ (params.getExternalSamplePath (0), recorded.getFullPathName());
+    EXPECT_EQ (store.getCurrentSample()->name, "Bell");
+
+    // The user choosing a built-in wave drops the recorded file.
+    page.getWaveSelector().getBox().setSelectedId (3, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (params.getExternalSamplePath (0), "");
+    EXPECT_EQ (store.getCurrentSample()->name, "Harmonic");
     folder.getFile().deleteRecursively();
 }
 } // namespace

@@ -41,19 +41,6 @@ juce::Rectangle<int> textRightOfDisc (juce::Rectangle<int> bounds, float discDia
 }
 } // namespace
 
-void drawCornerBrackets (juce::Graphics& g, juce::Rectangle<float> box, float thickness, float arm)
-{
-    const float left = box.getX(), top = box.getY(), right = box.getRight(), bottom = box.getBottom();
-    g.fillRect (left, top, arm, thickness);
-    g.fillRect (left, top, thickness, arm);
-    g.fillRect (right - arm, top, arm, thickness);
-    g.fillRect (right - thickness, top, thickness, arm);
-    g.fillRect (left, bottom - thickness, arm, thickness);
-    g.fillRect (left, bottom - arm, thickness, arm);
-    g.fillRect (right - arm, bottom - thickness, arm, thickness);
-    g.fillRect (right - thickness, bottom - arm, thickness, arm);
-}
-
 //==============================================================================
 ControlButton::ControlButton()
 {

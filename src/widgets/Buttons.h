@@ -7,10 +7,6 @@
 // forms (corner brackets, check box), a round switch, and a momentary trigger that only
 // reports its click. The first four bind to a host parameter by identifier (ControlBool).
 
-// Eight bars, two at each corner of box and flush with its outer edges: the bracket frame
-// of the LCD-style controls.
-void drawCornerBrackets (juce::Graphics& g, juce::Rectangle<float> box, float thickness, float arm);
-
 // A bevelled push button with text; each click toggles it, and its lit state is the
 // toggle state.
 class ControlButton : public ControlBool

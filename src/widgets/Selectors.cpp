@@ -268,16 +268,8 @@ void LCDSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, b
 
     const float arm = juce::jmax (juce::jmin (w, h) * bracketLength, 2.0f * s);
     const float t = s * juce::jlimit (1.0f, 3.0f, bracketThickness);
-    const float left = inset, top = inset, right = inset + w, bottom = inset + h;
     g.setColour (colour);
-    g.fillRect (left, top, arm, t);
-    g.fillRect (left, top, t, arm);
-    g.fillRect (right - arm, top, arm, t);
-    g.fillRect (right - t, top, t, arm);
-    g.fillRect (left, bottom - t, arm, t);
-    g.fillRect (left, bottom - arm, t, arm);
-    g.fillRect (right - arm, bottom - t, arm, t);
-    g.fillRect (right - t, bottom - arm, t, arm);
+    drawCornerBrackets (g, { inset, inset, w, h }, t, arm);
 
     if (const auto* icon = iconFor (selectedIconList, box.getText()))
     {

@@ -232,3 +232,16 @@ void drawFramedLCDPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
     g.setColour (Constants::HEADFOOT_BORDER_COLOR);
     g.drawRect (bounds, 1);
 }
+
+void drawCornerBrackets (juce::Graphics& g, juce::Rectangle<float> box, float thickness, float arm)
+{
+    const float left = box.getX(), top = box.getY(), right = box.getRight(), bottom = box.getBottom();
+    g.fillRect (left, top, arm, thickness);
+    g.fillRect (left, top, thickness, arm);
+    g.fillRect (right - arm, top, arm, thickness);
+    g.fillRect (right - thickness, top, thickness, arm);
+    g.fillRect (left, bottom - thickness, arm, thickness);
+    g.fillRect (left, bottom - arm, thickness, arm);
+    g.fillRect (right - arm, bottom - thickness, arm, thickness);
+    g.fillRect (right - thickness, bottom - arm, thickness, arm);
+}

@@ -110,6 +110,10 @@ enum class LcdGlow
     headerFooter = 100 // header and footer: only the bright centre of the glow shows
 };
 
+// Eight bars, two at each corner of box and flush with its outer edges: the bracket frame
+// of the LCD-style controls.
+void drawCornerBrackets (juce::Graphics& g, juce::Rectangle<float> box, float thickness, float arm);
+
 // The dark LCD-screen background: ground, glow, sheen, corner glows and, when asked,
 // scanlines on every second row. Draws nothing into an empty area.
 void drawLCDBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour tint, float glowScale,

@@ -114,17 +114,8 @@ void SampleDropComponent::paint (juce::Graphics& g)
     {
         const auto inner = bounds.reduced (1.0f);
         const auto arm = std::max (armFraction * std::min (inner.getWidth(), inner.getHeight()), minArm);
-        const auto left = inner.getX(), top = inner.getY();
-        const auto right = inner.getRight(), bottom = inner.getBottom();
         g.setColour (accent);
-        g.fillRect (left, top, arm, barThickness);
-        g.fillRect (left, top, barThickness, arm);
-        g.fillRect (right - arm, top, arm, barThickness);
-        g.fillRect (right - barThickness, top, barThickness, arm);
-        g.fillRect (left, bottom - barThickness, arm, barThickness);
-        g.fillRect (left, bottom - arm, barThickness, arm);
-        g.fillRect (right - arm, bottom - barThickness, arm, barThickness);
-        g.fillRect (right - barThickness, bottom - arm, barThickness, arm);
+        drawCornerBrackets (g, inner, barThickness, arm);
     }
     g.setFont (Constants::LCD_VALUE_FONT);
     g.drawFittedText ("Load", getLocalBounds(), juce::Justification::centred, maxTextLines);

@@ -170,6 +170,7 @@ void PresetsComponent::restoreSelectionFromState()
 
 void PresetsComponent::reloadCategoryAndPresetLists()
 {
+    shownLibraryRevision = manager.getLibraryRevision();
     const auto categories = manager.getAllCategories();
     auto& box = categorySelector.getBox();
     box.clear (juce::dontSendNotification);
@@ -183,8 +184,10 @@ void PresetsComponent::reloadCategoryAndPresetLists()
 void PresetsComponent::timerCallback()
 {
     // A preset load, a host restore or undo, or the default state replaced the state and
-    // with it the current category and preset.
-    if (manager.getCurrentCategory() != shownCategory || manager.getCurrentPreset() != shownPreset)
+    // with it the current category and preset; or the library was set up after the lists
+    // were read (on a first start the factory presets arrive after the editor opened).
+    if (manager.getCurrentCategory() != shownCategory || manager.getCurrentPreset() != shownPreset
+        || manager.getLibraryRevision() != shownLibraryRevision)
     {
         presetCategory = manager.getCurrentCategory();
         reloadCategoryAndPresetLists();

@@ -79,6 +79,8 @@ private:
     // The category the current preset was loaded from; a category pick changes the
     // manager's current category but not this.
     juce::String presetCategory;
+    // The manager's library revision the lists were read at.
+    int shownLibraryRevision = -1;
     juce::Component::SafePointer<juce::AlertWindow> openQuestion;
 
     // Last, so that it goes first: its destruction ends an open dialog.

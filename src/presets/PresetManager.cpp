@@ -419,6 +419,8 @@ void PresetManager::prepareLibrary()
 
     if (installsFactoryLibrary)
         installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize);
+
+    ++libraryRevision;
 }
 
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,9 @@ public:
     // merely building a processor (as the LV2 bundle build does, without a message loop)
     // writes nothing.
     void prepareLibrary();
+    // Advances each time prepareLibrary has run: the lists read before it may lack the
+    // folders and the factory presets it made. Any thread.
+    int getLibraryRevision() const noexcept { return libraryRevision.load(); }
 
     // Copies the archive's presets that are not there yet into the root; returns true when
     // the marker says the current library is installed. The marker is written only when
@@ -120,6 +124,7 @@ private:
     const juce::File root;
     const AlertSink alertSink;
     const bool installsFactoryLibrary;
+    std::atomic<int> libraryRevision { 0 };
 
     mutable std::mutex warningsLock;
     mutable std::vector<Warning> keptWarnings;

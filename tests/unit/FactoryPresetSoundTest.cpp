@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "SoundPrint.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -109,49 +110,12 @@ std::string testName (const ::testing::TestParamInfo<std::string>& info)
 
 INSTANTIATE_TEST_SUITE_P (Factory, FactoryPresetSound, ::testing::ValuesIn (factoryPresetPaths()), testName);
 
-// What two renders of one preset share and two different presets do not: the level of
-// each channel in octave bands, frame by frame (2048 samples, Hann window).
-std::vector<float> fingerprint (const juce::AudioBuffer<float>& out)
-{
-    constexpr int order = 11, frame = 1 << order;
-    juce::dsp::FFT fft (order);
-    juce::dsp::WindowingFunction<float> window (frame, juce::dsp::WindowingFunction<float>::hann);
-    std::vector<float> spectrum (2 * frame), features;
-    for (int c = 0; c < out.getNumChannels(); ++c)
-        for (int start = 0; start + frame <= out.getNumSamples(); start += frame)
-        {
-            std::fill (spectrum.begin(), spectrum.end(), 0.0f);
-            std::copy_n (out.getReadPointer (c, start), frame, spectrum.begin());
-            window.multiplyWithWindowingTable (spectrum.data(), frame);
-            fft.performFrequencyOnlyForwardTransform (spectrum.data());
-            for (int low = 1; low < frame / 2; low *= 2)
-            {
-                double band = 0.0;
-                for (int bin = low; bin < 2 * low; ++bin)
-                    band += (double) spectrum[(size_t) bin] * spectrum[(size_t) bin];
-                features.push_back ((float) std::sqrt (band));
-            }
-        }
-    return features;
-}
-
-bool soundAlike (const std::vector<float>& a, const std::vector<float>& b)
-{
-    double difference = 0.0, size = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        difference += std::abs (a[i] - b[i]);
-        size += std::abs (a[i]) + std::abs (b[i]);
-    }
-    return difference <= 0.01 * size;
-}
-
 TEST (FactoryPresets, NoTwoSoundAlike)
 {
     const auto paths = factoryPresetPaths();
     std::vector<std::vector<float>> prints;
     for (const auto& path : paths)
-        prints.push_back (fingerprint (render (path, 0.3, 0.15)));
+        prints.push_back (soundPrint (render (path, 0.3, 0.15)));
 
     for (size_t i = 0; i < paths.size(); ++i)
         for (size_t j = i + 1; j < paths.size(); ++j)

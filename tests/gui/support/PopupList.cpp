@@ -1,0 +1,61 @@
+#include "support/PopupList.h"
+
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
+
+#include <algorithm>
+
+namespace PopupList
+{
+juce::Component* open()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
+}
+
+juce::Component* waitFor (bool shouldBeOpen)
+{
+    waitUntil ([shouldBeOpen] { return (open() != nullptr) == shouldBeOpen; }, 5000);
+    return open();
+}
+
+juce::Array<juce::Component*> rows (juce::Component& list)
+{
+    juce::Array<juce::Component*> found;
+    for (auto* child : list.getChildren())
+        if (child->isVisible() && child->getHeight() > 0)
+            found.add (child);
+    std::sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    return found;
+}
+
+bool choose (juce::ComboBox& box, const juce::String& text)
+{
+    const int index = [&] {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                return i;
+        return -1;
+    }();
+    if (index < 0)
+        return false;
+
+    PeerInput (box).click (box);
+    auto* list = waitFor (true);
+    if (list == nullptr)
+        return false;
+    pumpMessages (300);
+    const auto listRows = rows (*list);
+    if (index >= listRows.size())
+        return false;
+    auto& row = *listRows[index];
+    PeerInput inList (*list);
+    inList.moveTo (row);
+    pumpMessages (60);
+    inList.click (row);
+    return waitFor (false) == nullptr;
+}
+} // namespace PopupList

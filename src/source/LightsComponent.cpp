@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <cstdint>
+
 namespace
 {
 struct EmbeddedImage
@@ -65,6 +67,20 @@ juce::Rectangle<int> litBounds (const juce::Image& image)
 
 LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, int size)
 {
+    // Decoding the sixteen large images takes most of the time an editor needs to open:
+    // the crops are kept in the framework's image cache, shared by every editor of the
+    // process, with where they lie in the whole image among their properties.
+    static const juce::Identifier areaProperty ("lightArea"), fullSizeProperty ("lightFullSize");
+    const auto cacheKey = (juce::int64) reinterpret_cast<std::uintptr_t> (data);
+    if (auto cached = juce::ImageCache::getFromHashCode (cacheKey); cached.isValid())
+    {
+        const auto* properties = cached.getProperties();
+        const auto area = juce::Rectangle<int>::fromString (properties->getWithDefault (areaProperty, {}).toString());
+        const auto fullSize = juce::Rectangle<int>::fromString (
+            properties->getWithDefault (fullSizeProperty, {}).toString());
+        return { cached, area, fullSize.getBottomRight() };
+    }
+
     const auto full = juce::ImageFileFormat::loadFrom (data, (size_t) size);
     if (! full.isValid())
         return {};
@@ -73,7 +89,11 @@ LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, in
     if (area.isEmpty())
         return { {}, {}, fullSize };
     // A copy, so that the whole decoded image is let go.
-    return { full.getClippedImage (area).createCopy(), area, fullSize };
+    auto crop = full.getClippedImage (area).createCopy();
+    crop.getProperties()->set (areaProperty, area.toString());
+    crop.getProperties()->set (fullSizeProperty, full.getBounds().toString());
+    juce::ImageCache::addImageToCache (crop, cacheKey);
+    return { crop, area, fullSize };
 }
 
 LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)

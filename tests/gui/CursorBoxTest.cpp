@@ -5,6 +5,7 @@
 
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
+#include "support/HostUndo.h"
 #include "support/PeerInput.h"
 #include "support/WidgetWindow.h"
 #include "support/XScreen.h"
@@ -106,16 +107,7 @@ protected:
         return dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId))->get();
     }
 
-    // As a host's undo: the revision set from a thread of its own, then the step taken.
-    void hostUndo()
-    {
-        auto* parameter = dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId));
-        const int back = parameter->get() - 1;
-        std::thread host ([&] { parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) back)); });
-        host.join();
-        EXPECT_TRUE (waitUntil ([this] { return ! params.undoStepPosted.load(); }));
-        deliverPostedMessages();
-    }
+    void hostUndo() { ::hostUndo (params); }
 
     void undo()
     {

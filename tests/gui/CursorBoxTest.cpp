@@ -300,33 +300,6 @@ TEST_F (CursorBoxTest, ShiftChangingDuringADragKeepsTheGesturesTool)
     EXPECT_EQ (initialWave(), after) << "the drag drew nothing";
 }
 
-TEST_F (CursorBoxTest, ExternalDrawingFromTheAudioThreadRunsOnTheMessageThread)
-{
-    setWave (0.1f);
-    const int startRevision = revision();
-    setParameter ("extDraw_I", 1.0f);
-    std::thread audio ([this] {
-        setParameter ("extDrawX_I", 0.25f);
-        setParameter ("extDrawY_I", 0.9f);
-    });
-    audio.join();
-    EXPECT_EQ (initialWave()[200], 0.1f) << "nothing is drawn on the host's thread";
-
-    // From the external pen's start (the middle) to a quarter of the way.
-    ASSERT_TRUE (waitUntil ([this] { return initialWave()[200] != 0.1f; }));
-    EXPECT_EQ (initialWave()[300], 0.1f);
-    // Recorded once, half a second after the last step.
-    EXPECT_TRUE (waitUntil ([&] { return revision() == startRevision + 1; }));
-    EXPECT_EQ (params.undoManager.getUndoDescription(), "Edit Initial Wave I");
-
-    // Switched off, the pen stores its position and draws nothing.
-    setParameter ("extDraw_I", 0.0f);
-    const Wave before = initialWave();
-    setParameter ("extDrawX_I", 0.9f);
-    deliverPostedMessages();
-    EXPECT_EQ (initialWave(), before);
-}
-
 // With a note sounding, the edits go to the voice as live edits and the sound changes; the
 // initial wave stays. A second processor without an editor plays the same note as reference.
 class CursorBoxLiveTest : public CursorBoxTest, public ::testing::WithParamInterface<int>

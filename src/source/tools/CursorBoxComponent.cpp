@@ -312,6 +312,7 @@ void CursorBoxComponent::handleAsyncUpdate()
 
 void CursorBoxComponent::triggerExtDraw()
 {
+    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     if (! sourceParams.uiParams.extDraw_->get())
         return;
 

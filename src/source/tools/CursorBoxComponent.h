@@ -54,6 +54,14 @@ public:
     // y from the bottom.
     static juce::Point<float> toNorm (juce::Point<float> position, int width, int height) noexcept;
 
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void parentHierarchyChanged() override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics&) override {}
+
+private:
     // What a gesture does, fixed when the mouse goes down.
     enum class Gesture
     {
@@ -64,14 +72,6 @@ public:
         wave
     };
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void parentHierarchyChanged() override;
-    juce::MouseCursor getMouseCursor() override;
-    void paint (juce::Graphics&) override {}
-
-private:
     DisplayPositionMapping::ViewAmounts viewAmounts() const noexcept;
     Gesture gestureFor (int mode) const noexcept;
 

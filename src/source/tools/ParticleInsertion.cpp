@@ -24,13 +24,13 @@ float amplitude (float y, const SourceParams::EditMapping& mapping) noexcept
 void fill (EditBuffers& edit, float u, float y, const Particle& particle, const SourceParams::EditMapping& mapping,
            juce::Random& random) noexcept
 {
-    Utilities::ParticleSpec spec;
-    spec.centre = (float) Utilities::gridSize * u;
-    spec.wavenumber = particle.wavenumber;
-    spec.width = particle.width;
-    spec.amplitude = amplitude (y, mapping);
-    spec.imagPhase = particle.imagPhase;
-    spec.shape = particle.shape;
-    Utilities::generateParticle (edit.re.data(), edit.im.data(), spec, random);
+    Utilities::ParticleSpec packet;
+    packet.centre = (float) Utilities::gridSize * u;
+    packet.wavenumber = particle.wavenumber;
+    packet.width = particle.width;
+    packet.amplitude = amplitude (y, mapping);
+    packet.imagPhase = particle.imagPhase;
+    packet.shape = particle.shape;
+    Utilities::generateParticle (edit.re.data(), edit.im.data(), packet, random);
 }
 } // namespace ParticleInsertion

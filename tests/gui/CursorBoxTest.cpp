@@ -300,6 +300,42 @@ TEST_F (CursorBoxTest, ShiftChangingDuringADragKeepsTheGesturesTool)
     EXPECT_EQ (initialWave(), after) << "the drag drew nothing";
 }
 
+TEST_F (CursorBoxTest, APotentialListReplacedDuringADragIsLeftAloneAndAFullListTakesNoMore)
+{
+    layer().setCursorMode (Constants::cursorPotential);
+    mouse.click (layer(), at (200.0f, 0.5f));
+    mouse.click (layer(), at (300.0f, 0.5f));
+    deliverPostedMessages();
+    ASSERT_EQ (source().getNumPotentials(), 2);
+
+    // A press picks the second potential; then the list changes under the drag (a preset, an
+    // undo) to one potential only. The drag and the release leave the new list alone.
+    mouse.moveTo (layer(), at (300.0f, 0.5f));
+    mouse.press (layer(), at (300.0f, 0.5f));
+    auto replaced = std::make_shared<Utilities::PTables> (*source().getPotentialList());
+    replaced->positions[0] = 50;
+    source().publishPotentialList (replaced);
+    source().setNumPotentials (1);
+    mouse.press (layer(), at (340.0f, 0.5f));
+    mouse.release (layer(), at (340.0f, 0.5f));
+    deliverPostedMessages();
+    EXPECT_EQ (source().getNumPotentials(), 1);
+    EXPECT_EQ (source().getPotentialList(), replaced);
+    EXPECT_EQ (replaced->positions[0], 50);
+
+    // The mouse places 23 at most; a marker can still be picked and removed then.
+    auto full = std::make_shared<Utilities::PTables>();
+    for (int i = 0; i < 23; ++i)
+        full->positions[(size_t) i] = 10 * i;
+    source().publishPotentialList (full);
+    source().setNumPotentials (23);
+    mouse.click (layer(), at (450.0f, 0.5f));
+    EXPECT_EQ (source().getNumPotentials(), 23);
+    mouse.click (layer(), at (100.0f, 0.5f));
+    EXPECT_EQ (source().getNumPotentials(), 22);
+    EXPECT_EQ (source().getPotentialList()->positions[10], 110) << "the entries behind it moved down";
+}
+
 // With a note sounding, the edits go to the voice as live edits and the sound changes; the
 // initial wave stays. A second processor without an editor plays the same note as reference.
 class CursorBoxLiveTest : public CursorBoxTest, public ::testing::WithParamInterface<int>

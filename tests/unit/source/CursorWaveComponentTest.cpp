@@ -233,9 +233,16 @@ TEST_P (SampleRoundTripRoutes, BringsTheSameEntriesAndSamplesBackWithoutAnUndoSt
     EXPECT_FALSE (fresh.params.undoManager.canUndo());
 }
 
+std::string routeAndPageName (const ::testing::TestParamInfo<SampleRoundTripRoutes::ParamType>& info)
+{
+    return std::string (std::get<0> (info.param) == Route::hostState ? "HostState" : "PresetFile")
+           + (std::get<1> (info.param) == PageOpened::beforeRestore ? "PageBefore" : "PageAfter");
+}
+
 INSTANTIATE_TEST_SUITE_P (RoutesAndPages, SampleRoundTripRoutes,
                           ::testing::Combine (::testing::Values (Route::hostState, Route::presetFile),
-                                              ::testing::Values (PageOpened::beforeRestore, PageOpened::afterRestore)));
+                                              ::testing::Values (PageOpened::beforeRestore, PageOpened::afterRestore)),
+                          routeAndPageName);
 
 TEST_F (SampleRoundTripTest, AMissingFileKeepsItsEntryAndIsReported)
 {

@@ -40,6 +40,20 @@ protected:
         return bytes;
     }
 
+    // Each file is refused with a message that names it, and the loaded sample stays.
+    template <typename Files>
+    void expectEachRefusedKeepingTheSample (const Files& files)
+    {
+        ASSERT_TRUE (store.loadBuiltIn ("Sine"));
+        const auto before = store.getCurrentSample();
+        for (const auto& file : files)
+        {
+            EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
+            EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
+            EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
+        }
+    }
+
     const juce::File folder { juce::File::createTempFile ("samples") };
     SampleStore store;
 
@@ -146,14 +160,7 @@ TEST_F (SampleStoreTest, BrokenMp3FilesAreRefusedWithAMessage)
         writeBytes ("text.mp3", juce::MemoryBlock ("ID3 but no audio\n", 17)),
     };
 
-    ASSERT_TRUE (store.loadBuiltIn ("Sine"));
-    const auto before = store.getCurrentSample();
-    for (const auto& file : bad)
-    {
-        EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
-        EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
-        EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
-    }
+    expectEachRefusedKeepingTheSample (bad);
     EXPECT_TRUE (store.loadFromFile (good)) << store.getLastError();
 }
 
@@ -207,16 +214,10 @@ TEST_F (SampleStoreTest, BadInputsLeaveTheLoadedSampleAndSayWhy)
         writeBytes ("text.wav", juce::MemoryBlock ("just some words\n", 16)),
     };
 
-    ASSERT_TRUE (store.loadBuiltIn ("Sine"));
-    const auto before = store.getCurrentSample();
-    for (const auto& file : bad)
-    {
-        EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
-        EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
-        EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
-    }
+    expectEachRefusedKeepingTheSample (bad);
 
     // The same bytes refused from memory too, and a good file afterwards still loads.
+    const auto before = store.getCurrentSample();
     EXPECT_FALSE (store.loadFromMemory (huge.getData(), (int) huge.getSize(), "huge"));
     EXPECT_EQ (store.getCurrentSample(), before);
     EXPECT_TRUE (store.loadFromFile (good));

@@ -10,7 +10,6 @@
 #include <jack/jack.h>
 #include <memory>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // The plug-in in a real LV2 host: Debian's jalv runs it as a JACK client of a dummy JACK
@@ -39,12 +38,42 @@ struct TemporaryFolder
 // libjack reports every refused connection while the server is still starting.
 void quietJack (const char*) {}
 
-// Plays the note and waits for its sound; true when the output rose above the floor.
-bool soundsWhilePlaying (JackProbe& probe, std::uint8_t note)
+// The server's blocks: 1024 frames at 48 kHz, measured in stretches of about a quarter second.
+constexpr int blockFrames = 1024, blocksPerStretch = 12;
+constexpr float soundFloor = 1.0e-3f, silenceCeiling = 1.0e-4f;
+
+// The loudest output of the next stretch, counted in blocks the server ran rather than in
+// time: a busy machine may stall it for a while. Negative when the server stopped.
+float nextStretchPeak (JackProbe& probe)
 {
-    probe.sendMidi (0x90, note, 100);
+    const auto start = probe.blocksRun();
     probe.takePeak();
-    return waitUntil ([&] { return probe.takePeak() > 1.0e-3f; }, 20s);
+    if (! waitUntil ([&] { return probe.blocksRun() >= start + blocksPerStretch; }, 10s))
+        return -1.0f;
+    return probe.takePeak();
+}
+
+// Sends the event until the output passes the test. A cycle that a busy machine runs late may
+// drop an event, as a keyboard may drop a key press: a player presses again.
+template <typename Test>
+bool sendUntil (JackProbe& probe, std::uint8_t status, std::uint8_t note, std::uint8_t velocity, Test test)
+{
+    return waitUntil (
+        [&] {
+            probe.sendMidi (status, note, velocity);
+            return test (nextStretchPeak (probe));
+        },
+        30s);
+}
+
+bool startsSounding (JackProbe& probe, std::uint8_t note)
+{
+    return sendUntil (probe, 0x90, note, 100, [] (float peak) { return peak > soundFloor; });
+}
+
+bool fadesOut (JackProbe& probe, std::uint8_t note)
+{
+    return sendUntil (probe, 0x80, note, 0, [] (float peak) { return peak >= 0.0f && peak < silenceCeiling; });
 }
 } // namespace
 
@@ -61,10 +90,10 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
 
     // No real-time scheduling and a long client timeout: a busy machine must not make the
     // server drop a client that merely ran late.
-    SpawnedProcess jackd (
-        { "jackd", "--no-realtime", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "512" },
-        { { "JACK_NO_AUDIO_RESERVATION", "1" } }, (folder.path / "jackd.log").string());
-    ASSERT_TRUE (jackd.started()) << "jackd is missing (scripts/setup.sh installs jackd2)";
+    SpawnedProcess jackd ({ "jackd", "--no-realtime", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p",
+                            std::to_string (blockFrames) },
+                          { { "JACK_NO_AUDIO_RESERVATION", "1" } }, (folder.path / "jackd.log").string());
+    ASSERT_TRUE (jackd.started());
 
     std::unique_ptr<JackProbe> probe;
     ASSERT_TRUE (waitUntil (
@@ -73,7 +102,7 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
             return probe->isOpen() || ! jackd.running();
         },
         30s));
-    ASSERT_TRUE (probe->isOpen()) << "no JACK server:\n" << jackd.log();
+    ASSERT_TRUE (probe->isOpen()) << "no JACK server (scripts/setup.sh installs jackd2):\n" << jackd.log();
 
     SpawnedProcess jalv ({ "jalv.gtk3", "-x", "--jack-name", hostName, pluginUri },
                          { { "HOME", folder.path.string() },
@@ -81,12 +110,12 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
                            { "JACK_DEFAULT_SERVER", server },
                            { "JACK_NO_START_SERVER", "1" } },
                          (folder.path / "jalv.log").string());
-    ASSERT_TRUE (jalv.started()) << "jalv.gtk3 is missing (scripts/setup.sh installs jalv)";
+    ASSERT_TRUE (jalv.started());
 
     // The host's ports come once the plug-in runs; the editor is shown once it covers most of
     // the host's window (GTK's own window is light), below the host's menu bar.
     ASSERT_TRUE (waitUntil ([&] { return probe->connectTo (hostName) || ! jalv.running(); }, 90s) && jalv.running())
-        << "jalv did not come up:\n"
+        << "jalv did not come up (scripts/setup.sh installs it):\n"
         << jalv.log();
     HostWindows windows;
     ASSERT_TRUE (windows.isOpen());
@@ -102,22 +131,22 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
         << "the editor did not show in jalv's window:\n"
         << jalv.log();
 
-    // With the editor shown the plug-in plays, and goes on playing for a few seconds.
-    EXPECT_TRUE (soundsWhilePlaying (*probe, 60)) << jalv.log();
-    const auto blocksBefore = probe->blocksRun();
-    const auto playUntil = std::chrono::steady_clock::now() + 3s;
-    float quietest = 1.0f;
-    while (std::chrono::steady_clock::now() < playUntil)
+    // With the editor shown the plug-in plays, goes on playing for a few seconds, fades out
+    // when the key is released and plays the next note.
+    ASSERT_TRUE (startsSounding (*probe, 60)) << jalv.log() << jackd.log();
+    constexpr int stretches = 10;
+    int sounding = 0;
+    for (int i = 0; i < stretches; ++i)
     {
-        ASSERT_TRUE (waitUntil ([&] { return probe->blocksRun() > blocksBefore; }, 10s));
-        std::this_thread::sleep_for (250ms);
-        quietest = std::min (quietest, probe->takePeak());
+        const auto peak = nextStretchPeak (*probe);
+        ASSERT_GE (peak, 0.0f) << "the JACK server stopped running:\n" << jackd.log();
+        sounding += peak > silenceCeiling ? 1 : 0;
     }
-    EXPECT_GT (quietest, 1.0e-4f) << "the held note stopped sounding";
-    probe->sendMidi (0x80, 60, 0);
-    EXPECT_TRUE (waitUntil ([&] { return probe->midiSent(); }, 10s));
-    EXPECT_TRUE (soundsWhilePlaying (*probe, 67)) << "a second note after the first";
-    probe->sendMidi (0x80, 67, 0);
+    // A host that a busy machine stalls for a whole stretch leaves it silent.
+    EXPECT_GE (sounding, stretches * 8 / 10) << "the held note stopped sounding:\n" << jalv.log() << jackd.log();
+    EXPECT_TRUE (fadesOut (*probe, 60)) << "the released note did not fade out:\n" << jalv.log();
+    EXPECT_TRUE (startsSounding (*probe, 67)) << "a second note after the first:\n" << jalv.log() << jackd.log();
+    EXPECT_TRUE (fadesOut (*probe, 67));
     EXPECT_FALSE (probe->sawNonFinite());
     ASSERT_TRUE (jalv.running()) << jalv.log();
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,21 +38,33 @@ SpawnedProcess::SpawnedProcess (const std::vector<std::string>& command,
         argv.push_back (arg.data());
     argv.push_back (nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup (&attributes, 0);
-
-    pid_t child = -1;
-    if (posix_spawnp (&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0)
+    // Everything the child needs is made before the fork: between fork and exec a threaded
+    // program may only make plain system calls.
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // Its own group, so that stopping it reaches what it starts; and it dies with the
+        // test, also when the test is killed on a timeout.
+        ::setpgid (0, 0);
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit (127);
+        const int input = ::open ("/dev/null", O_RDONLY);
+        const int output = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (input < 0 || output < 0)
+            ::_exit (127);
+        ::dup2 (input, STDIN_FILENO);
+        ::dup2 (output, STDOUT_FILENO);
+        ::dup2 (output, STDERR_FILENO);
+        ::execvpe (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+    if (child > 0)
+    {
+        ::setpgid (child, child); // also here, so that the group exists before any signal
         pid = child;
-    posix_spawnattr_destroy (&attributes);
-    posix_spawn_file_actions_destroy (&actions);
+    }
 }
 
 SpawnedProcess::~SpawnedProcess()

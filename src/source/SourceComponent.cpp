@@ -2,6 +2,7 @@
 
 #include "params/Params.h"
 #include "source/SourceStyle.h"
+#include "source/view/WaveGLComponent.h"
 
 const juce::StringArray SourceComponent::SettingsViewValues { "Amp", "Warp", "Edge" };
 
@@ -11,7 +12,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       simulationPanel (params, sourceIndex),
       valuesPage (params, sourceIndex),
       mixPage (params, sourceIndex),
-      editingLayer ("", SourceStyle::accent (sourceIndex)),
+      editingLayer (params, sourceIndex),
       cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
       savePanel (params, sourceIndex),
       reinitPanel (params, sourceIndex),
@@ -20,8 +21,15 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       edgePage (params, sourceIndex),
       lights (params.synthParams.sources[sourceIndex == 0 ? 0 : 1], sourceIndex)
 {
-    juce::ignoreUnused (waveView);
     setInterceptsMouseClicks (false, true);
+    editingLayer.onPotentialsChanged = [this, &params, &waveView] {
+        if (params.activeDisplay.load() != source)
+            return;
+        if (auto* view = dynamic_cast<WaveGLComponent*> (&waveView))
+            view->renderImage();
+        else
+            waveView.repaint();
+    };
     const auto accent = SourceStyle::accent (source);
 
     // Later children lie above earlier ones.

@@ -11,6 +11,7 @@
 #include "source/pages/WaveSaveComponent.h"
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
+#include "source/tools/CursorBoxComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,8 +34,8 @@ public:
     };
     static const juce::StringArray SettingsViewValues;
 
-    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer, once it is
-    // built, redraws it after potential edits while this source is displayed.
+    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer redraws it
+    // after potential edits while this source is displayed.
     SourceComponent (Params& params, juce::uint8 source, juce::Component& waveView);
     ~SourceComponent() override;
 
@@ -54,6 +55,7 @@ public:
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
+    CursorBoxComponent& getEditingLayer() noexcept { return editingLayer; }
 
 private:
     juce::uint8 source;
@@ -67,7 +69,7 @@ private:
     SimulationComponent simulationPanel;
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
-    PageStandIn editingLayer;
+    CursorBoxComponent editingLayer;
     PageStandIn cursorToolPanel;
     WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;

@@ -6,10 +6,12 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/PresetManager.h"
+#include "source/tools/CursorBoxComponent.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/ParameterValues.h"
 #include "support/PeerInput.h"
+#include "support/HostUndo.h"
 #include "support/PopupList.h"
 #include "support/XScreen.h"
 
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,24 +116,9 @@ juce::Image pictureOfTheSoundingWave (Main& main, SourceParams& shownSource)
 }
 
 // The hub's revision, which the host's undo steps back.
-juce::RangedAudioParameter& revisionParameter (QuorvaneAudioProcessor& processor)
-{
-    return *processor.params.apvts.getParameter ("editRevision");
-}
-
 int revision (QuorvaneAudioProcessor& processor)
 {
-    auto& parameter = revisionParameter (processor);
-    return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue()));
-}
-
-// A host's undo: it sets the revision back by one from its own thread.
-void hostUndoes (QuorvaneAudioProcessor& processor)
-{
-    auto& parameter = revisionParameter (processor);
-    const float previous = parameter.convertTo0to1 ((float) (revision (processor) - 1));
-    std::thread host ([&] { parameter.setValueNotifyingHost (previous); });
-    host.join();
+    return dynamic_cast<juce::AudioParameterInt*> (processor.params.apvts.getParameter (Params::kEditRevId))->get();
 }
 
 float amountOf (QuorvaneAudioProcessor& processor, int modSource, DestinationType destination)
@@ -140,24 +129,60 @@ float amountOf (QuorvaneAudioProcessor& processor, int modSource, DestinationTyp
     return 0.0f;
 }
 
+// Renders blocks on a thread of its own, as a host's audio thread does, with the MIDI in the
+// first block; returns both channels.
+juce::AudioBuffer<float> render (QuorvaneAudioProcessor& processor, int blocks, juce::MidiBuffer midi = {})
+{
+    juce::AudioBuffer<float> out (2, blocks * blockSize);
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            processor.processBlock (block, midi);
+            midi.clear();
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+        }
+    });
+    audio.join();
+    return out;
+}
+
+juce::MidiBuffer noteOn (int note)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    return midi;
+}
+
 // One second of the probe note from silence, after the host reset the processor, as the
 // sound print of the session.
 std::vector<float> probeSound (QuorvaneAudioProcessor& processor)
 {
     processor.reset();
-    const int total = (int) sampleRate;
-    juce::AudioBuffer<float> out (2, total), block (2, blockSize);
-    for (int start = 0; start < total; start += blockSize)
-    {
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, probeNote, (juce::uint8) 100), 0);
-        processor.processBlock (block, midi);
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, start, block, c, 0, std::min (blockSize, total - start));
-    }
+    const auto out = render (processor, (int) sampleRate / blockSize, noteOn (probeNote));
     processor.reset();
     return soundPrint (out);
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (! std::equal (a.getReadPointer (c), a.getReadPointer (c) + a.getNumSamples(), b.getReadPointer (c)))
+            return false;
+    return true;
+}
+
+// The real X pointer, as a person moves it: over the wave view it lands on the view's own
+// OpenGL window, and the editing layer below must still get the gesture.
+void pointer (const juce::String& actions)
+{
+    ASSERT_EQ (std::system (("xdotool " + actions).toRawUTF8()), 0) << actions;
+}
+
+juce::String moveTo (juce::Point<int> onScreen)
+{
+    return "mousemove --sync " + juce::String (onScreen.x) + " " + juce::String (onScreen.y) + " ";
 }
 
 // The preset file's parameter values, in the units of each parameter.
@@ -283,7 +308,7 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
             saveForInspection (XScreen::capture (editor.getScreenBounds()), "EndToEndRouted");
 
             // The host's undo takes the route back; the map shows it gone.
-            hostUndoes (processor);
+            hostUndo (processor.params);
             ASSERT_TRUE (waitUntil ([&] { return amountOf (processor, 0, destFilterCutA) == 0.0f; }))
                 << "the undo did not reach the matrix";
             EXPECT_TRUE (waitUntil ([&] { return lfoBox.getValue() == 0.0; }));
@@ -329,11 +354,70 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     // note only roughly, so the session that saved is no exact reference).
     processor.prepareToPlay (sampleRate, blockSize);
     const auto restoredSound = probeSound (processor);
-    QuorvaneAudioProcessor reference;
-    ASSERT_TRUE (reference.params.loadState (juce::ValueTree::fromXml (*juce::XmlDocument::parse (presetFile()))));
-    reference.prepareToPlay (sampleRate, blockSize);
-    const auto presetSound = probeSound (reference);
+    const auto presetPlayer = [this] {
+        auto player = std::make_unique<QuorvaneAudioProcessor>();
+        EXPECT_TRUE (player->params.loadState (juce::ValueTree::fromXml (*juce::XmlDocument::parse (presetFile()))));
+        player->prepareToPlay (sampleRate, blockSize);
+        return player;
+    };
+    const auto reference = presetPlayer();
+    const auto presetSound = probeSound (*reference);
     EXPECT_TRUE (soundAlike (restoredSound, presetSound))
         << "the restored session sounds different: distance " << soundPrintDistance (restoredSound, presetSound);
+
+    // A note sounds in the restored session and in two twins; a potential placed and a
+    // stroke drawn on the shown source with the real pointer, over the OpenGL view, reach
+    // the sounding voice and change what it plays, and leave the initial wave. The second
+    // twin takes the same potential from code, so that it plays the potential alone. (The
+    // tool is set on the layer, as the cursor tool panel sets it.)
+    const auto potentialTwin = presetPlayer();
+    probeSound (*potentialTwin);
+    const auto started = render (processor, 40, noteOn (probeNote));
+    ASSERT_TRUE (sameSamples (started, render (*reference, 40, noteOn (probeNote))));
+    ASSERT_TRUE (sameSamples (started, render (*potentialTwin, 40, noteOn (probeNote))));
+
+    auto& source = processor.params.synthParams.sources[1];
+    auto& layer = main.getSourcePanel (1).getEditingLayer();
+    ASSERT_TRUE (waitUntil ([&] { return main.getWaveView().isAttached(); }));
+    ASSERT_FALSE (source.isShowingInitialWave());
+    const auto initialWave = source.getInitialWave()->data;
+    const int potentials = source.getNumPotentials();
+    const auto area = layer.getScreenBounds();
+    const auto point = [&area] (float x, float y) { return area.getRelativePoint (x, 1.0f - y); };
+
+    // The preset's source II stands still (speed 0), where a potential has nothing to act on:
+    // the person turns its speed up first, and the twins follow.
+    auto& speedKnob = main.getSourcePanel (1).getSimulationPanel().getSpeedKnob();
+    PeerInput mouse (main);
+    const auto knobCentre = speedKnob.getLocalBounds().toFloat().getCentre();
+    mouse.drag (speedKnob, knobCentre, knobCentre.translated (0.0f, -80.0f), 20);
+    auto& speed = *processor.params.apvts.getParameter ("simSpeed_II");
+    ASSERT_GT (speed.getValue(), 0.05f) << "the knob did not turn";
+    for (auto* twin : { reference.get(), potentialTwin.get() })
+        twin->params.apvts.getParameter ("simSpeed_II")->setValueNotifyingHost (speed.getValue());
+    const auto moving = render (processor, 40);
+    ASSERT_TRUE (sameSamples (moving, render (*reference, 40)));
+    ASSERT_TRUE (sameSamples (moving, render (*potentialTwin, 40)));
+
+    layer.setCursorMode (Constants::cursorPotential);
+    pointer (moveTo (point (0.5f, 0.5f)) + "click 1");
+    ASSERT_TRUE (waitUntil ([&] { return source.getNumPotentials() == potentials + 1; })) << "no potential placed";
+    auto& twinSource = potentialTwin->params.synthParams.sources[1];
+    twinSource.publishPotentialList (source.getPotentialList());
+    twinSource.setNumPotentials (source.getNumPotentials());
+    twinSource.populatePotentialsVector();
+    const auto withPotential = render (processor, 40);
+    EXPECT_FALSE (sameSamples (withPotential, render (*reference, 40))) << "the potential is not heard";
+    EXPECT_TRUE (sameSamples (withPotential, render (*potentialTwin, 40))) << "not the potential placed";
+
+    layer.setCursorMode (Constants::cursorDraw);
+    juce::String stroke = moveTo (point (0.15f, 0.9f)) + "mousedown 1 ";
+    for (int step = 1; step <= 6; ++step)
+        stroke += moveTo (point (0.15f + 0.05f * (float) step, 0.9f - 0.13f * (float) step));
+    pointer (stroke + "mouseup 1");
+    pumpMessages (100);
+    EXPECT_FALSE (sameSamples (render (processor, 40), render (*potentialTwin, 40))) << "the stroke is not heard";
+    EXPECT_TRUE (source.getInitialWave()->data == initialWave) << "live edits changed the initial wave";
+    XScreen::parkPointer();
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "EndToEndRestored");
 }

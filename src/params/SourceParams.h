@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Everything one source ("I" or "II") shares between editor, hub and voices. The
 // parameter pointers are written by the parameter layout and owned by the hub's
@@ -405,8 +406,8 @@ private:
 
     std::array<std::function<void()>, 17> callbackRemovers;
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
-    // The last posted live edit, kept on the message thread so that the audio thread,
-    // which drops an edit once applied, does not free it.
-    std::shared_ptr<const Utilities::LiveEdit> postedEdit;
+    // The posted live edits the audio thread may still hold, kept on the message thread so
+    // that the audio thread, which drops an edit once applied, does not free it.
+    std::vector<std::shared_ptr<const Utilities::LiveEdit>> postedEdits;
     int numRemovers = 0;
 };

@@ -129,9 +129,11 @@ void SourceParams::postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTa
 {
     QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
     auto edit = std::make_shared<const Utilities::LiveEdit> (kind, std::move (payload));
-    // Kept here until the next edit, so that the audio thread, which takes the edit and
-    // drops it once applied, does not free it.
-    postedEdit = edit;
+    // Every edit stays here until the audio thread, which takes it and drops it once applied,
+    // has let it go: then only this list holds it, and it is freed here, never there. Edits
+    // that follow fast (external drawing) can still be on their way when the next one comes.
+    std::erase_if (postedEdits, [] (const auto& posted) { return posted.use_count() == 1; });
+    postedEdits.push_back (edit);
     editPayload.store (std::move (edit));
 }
 

@@ -4,7 +4,8 @@
 
 #include <BinaryData.h>
 
-#include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -68,19 +69,18 @@ juce::Rectangle<int> litBounds (const juce::Image& image)
 LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, int size)
 {
     // Decoding the sixteen large images takes most of the time an editor needs to open:
-    // the crops are kept in the framework's image cache, shared by every editor of the
-    // process, with where they lie in the whole image among their properties.
-    static const juce::Identifier areaProperty ("lightArea"), fullSizeProperty ("lightFullSize");
-    const auto cacheKey = (juce::int64) reinterpret_cast<std::uintptr_t> (data);
-    if (auto cached = juce::ImageCache::getFromHashCode (cacheKey); cached.isValid())
-    {
-        const auto* properties = cached.getProperties();
-        const auto area = juce::Rectangle<int>::fromString (properties->getWithDefault (areaProperty, {}).toString());
-        const auto fullSize = juce::Rectangle<int>::fromString (
-            properties->getWithDefault (fullSizeProperty, {}).toString());
-        return { cached, area, fullSize.getBottomRight() };
-    }
+    // the crops are decoded once and shared by every editor of the process. (Not in the
+    // framework's image cache, whose timer would outlive the message thread of a plug-in.)
+    static std::mutex cacheLock;
+    static std::map<const void*, CroppedLight> cache;
+    const std::lock_guard<std::mutex> lock (cacheLock);
+    if (const auto cached = cache.find (data); cached != cache.end())
+        return cached->second;
+    return cache[data] = decodeCropped (data, size);
+}
 
+LightsComponent::CroppedLight LightsComponent::decodeCropped (const void* data, int size)
+{
     const auto full = juce::ImageFileFormat::loadFrom (data, (size_t) size);
     if (! full.isValid())
         return {};
@@ -89,11 +89,7 @@ LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, in
     if (area.isEmpty())
         return { {}, {}, fullSize };
     // A copy, so that the whole decoded image is let go.
-    auto crop = full.getClippedImage (area).createCopy();
-    crop.getProperties()->set (areaProperty, area.toString());
-    crop.getProperties()->set (fullSizeProperty, full.getBounds().toString());
-    juce::ImageCache::addImageToCache (crop, cacheKey);
-    return { crop, area, fullSize };
+    return { full.getClippedImage (area).createCopy(), area, fullSize };
 }
 
 LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)

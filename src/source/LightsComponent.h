@@ -60,6 +60,7 @@ private:
     float sourceLevel() const noexcept;
 
     static CroppedLight loadCropped (const void* data, int size);
+    static CroppedLight decodeCropped (const void* data, int size);
 
     const SourceParams* sourceParams;
     std::array<juce::Image, numLights> lightImages;

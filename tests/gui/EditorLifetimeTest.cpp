@@ -1,8 +1,9 @@
 // The editor's lifetime among the host's threads: editors opened and closed many times while
 // an audio thread plays notes and a host thread automates every parameter, and two
 // processors with their editors open at once. Nothing may crash, stay behind or race, and
-// the audio thread's processBlock never allocates or frees. Under the sanitizers (see
-// tests/gui/sanitizers) this test runs alone, with the leak check and ThreadSanitizer.
+// the audio thread's processBlock never allocates or frees. A sanitizer build configured
+// with QUORVANE_SANITIZE_EDITOR=ON builds this file alone into a program of its own
+// (tests/CMakeLists.txt), with the suppressions of tests/gui/sanitizers.
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"

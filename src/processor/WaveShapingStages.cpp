@@ -21,6 +21,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 // This file is compiled twice: as it stands for every processor, and through
 // WaveShapingAvx2.cpp for AVX2 into a namespace of its own. Everything but the table at the
 // end stays internal to its namespace, so that neither build's code can stand in for the
@@ -494,7 +498,7 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
 }
 
 // |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findHumps expects.
+// A value that is not finite counts as 0, so that every hump has the shape findFlanks expects.
 void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
 {
     padded[0] = padded[planeSize + 1] = 0.0f;
@@ -505,16 +509,95 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
     }
 }
 
+// Whole numbers in as many lanes as the build's vector registers hold: the scans below run a
+// register at a time, and take the same values whatever its width.
+#if defined(__AVX2__)
+constexpr int intLanes = 8;
+#else
+constexpr int intLanes = 4;
+#endif
+using Ints = std::int32_t __attribute__ ((vector_size (4 * intLanes)));
+
+Ints loadInts (const std::int32_t* p) noexcept
+{
+    Ints v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void storeInts (std::int32_t* p, Ints v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+Ints largerOf (Ints a, Ints b) noexcept
+{
+    return a > b ? a : b;
+}
+
+Ints smallerOf (Ints a, Ints b) noexcept
+{
+    return a < b ? a : b;
+}
+
+// Each value the largest of itself and all before it, from `floor` up. In each register the
+// lanes take the lanes 1, 2 (and 4) places before them, then the register takes the largest
+// of the one before.
+void runningLargest (std::int32_t* values, std::int32_t floor) noexcept
+{
+    const Ints low = Ints {} + floor;
+    Ints carried = low;
+    for (int j = 0; j < planeSize; j += intLanes)
+    {
+        Ints v = loadInts (values + j);
+#if defined(__AVX2__)
+        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 0, 1, 2, 3, 4, 5, 6 }));
+        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 8, 0, 1, 2, 3, 4, 5 }));
+        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 8, 8, 8, 0, 1, 2, 3 }));
+#else
+        v = largerOf (v, __builtin_shuffle (v, low, Ints { 4, 0, 1, 2 }));
+        v = largerOf (v, __builtin_shuffle (v, low, Ints { 4, 4, 0, 1 }));
+#endif
+        v = largerOf (v, carried);
+        storeInts (values + j, v);
+        carried = __builtin_shuffle (v, Ints {} + (intLanes - 1));
+    }
+}
+
+// Each value the smallest of itself and all after it, from `ceiling` down.
+void runningSmallestBackwards (std::int32_t* values, std::int32_t ceiling) noexcept
+{
+    const Ints high = Ints {} + ceiling;
+    Ints carried = high;
+    for (int j = planeSize - intLanes; j >= 0; j -= intLanes)
+    {
+        Ints v = loadInts (values + j);
+#if defined(__AVX2__)
+        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 1, 2, 3, 4, 5, 6, 7, 8 }));
+        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 2, 3, 4, 5, 6, 7, 8, 8 }));
+        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 4, 5, 6, 7, 8, 8, 8, 8 }));
+#else
+        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 1, 2, 3, 4 }));
+        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 2, 3, 4, 4 }));
+#endif
+        v = smallerOf (v, carried);
+        storeInts (values + j, v);
+        carried = __builtin_shuffle (v, Ints {});
+    }
+}
+
 // The humps run from valley to valley: the ends and every point no higher than both
 // neighbours. A valley belongs to the hump that starts there (the last point to the hump that
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
 // or stands above the point before it, and each hump has one last rising point, its peak.
-// Lists the humps' first points and peaks in order, with the end of the plane (planeSize)
-// after the last first point, and returns their number.
-int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
+// Gives each point the valley level its flank starts from (a rising flank its hump's first
+// point, a falling flank the next hump's first point, or the last point for the last hump)
+// and its hump's peak level. padded holds |x| with a 0 on either side; the one past the end
+// becomes the last point's level.
+void findFlanks (float* __restrict padded, float* __restrict bases, float* __restrict peaks) noexcept
 {
-    std::int32_t starts[planeSize + 1], peaks[planeSize];
+    std::int32_t starts[planeSize + 1], tops[planeSize];
     for (int i = 0; i < planeSize; ++i)
         starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
     starts[0] = 1;
@@ -522,39 +605,46 @@ int findHumps (const float* __restrict padded, int* __restrict firsts, int* __re
     starts[planeSize] = 1; // past the end: the last hump ends at the last point
     // A peak is a rising point whose next point starts a hump or does not rise.
     for (int i = 0; i < planeSize; ++i)
-        peaks[i] = (starts[i] | (padded[i + 1] > padded[i])) & (starts[i + 1] | (padded[i + 2] <= padded[i + 1]));
+        tops[i] = (starts[i] | (padded[i + 1] > padded[i])) & (starts[i + 1] | (padded[i + 2] <= padded[i + 1]));
 
-    // Every index is written, only the listed ones advance a count: no branch to mispredict.
-    int numFirsts = 0, numTops = 0;
+    // For each point: its hump's first point and the last peak up to it, by running maxima of
+    // the marked indices; the next hump's first point and the next peak from it on, by
+    // running minima from the end. Before the next first point comes the next peak exactly
+    // on a rising flank; a falling flank's peak is the last one before it.
+    constexpr std::int32_t none = 2 * planeSize;
+    std::int32_t first[planeSize], lastTop[planeSize], nextFirst[planeSize], nextTop[planeSize];
     for (int i = 0; i < planeSize; ++i)
     {
-        firsts[numFirsts] = i;
-        numFirsts += starts[i];
-        tops[numTops] = i;
-        numTops += peaks[i];
+        first[i] = -starts[i] & i;
+        lastTop[i] = -tops[i] & i;
+        nextFirst[i] = (-starts[i + 1] & (i + 1)) | ((starts[i + 1] - 1) & planeSize);
+        nextTop[i] = (-tops[i] & i) | ((tops[i] - 1) & none);
     }
-    // Each hump has one peak, so the counts agree.
-    const int numHumps = std::min (numFirsts, numTops);
-    firsts[numHumps] = planeSize;
-    return numHumps;
-}
+    runningLargest (first, 0);
+    runningLargest (lastTop, 0);
+    runningSmallestBackwards (nextFirst, planeSize);
+    runningSmallestBackwards (nextTop, none);
 
-// base and peak into [from, to] in runs of eight, which may write up to eight values beyond
-// `to`: the humps are filled in order, so the next one overwrites them. The first run is
-// written even for an empty flank (to < from): most flanks are a few points long, and a loop
-// that may run no time at all would branch on the data.
-void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
-{
-    int j = from;
-    do
+    padded[planeSize + 1] = padded[planeSize];
+    const float* a = padded + 1;
+    for (int j = 0; j < planeSize; j += intLanes)
     {
-        for (int k = 0; k < 8; ++k)
+        const Ints nextStart = loadInts (nextFirst + j);
+        const Ints next = loadInts (nextTop + j);
+        const Ints rising = next < nextStart;
+        const Ints baseAt = rising ? loadInts (first + j) : nextStart;
+        const Ints peakAt = rising ? next : loadInts (lastTop + j);
+#if defined(__AVX2__)
+        _mm256_storeu_ps (bases + j, _mm256_i32gather_ps (a, (__m256i) baseAt, 4));
+        _mm256_storeu_ps (peaks + j, _mm256_i32gather_ps (a, (__m256i) peakAt, 4));
+#else
+        for (int k = 0; k < intLanes; ++k)
         {
-            bases[j + k] = base;
-            peaks[j + k] = peak;
+            bases[j + k] = a[baseAt[k]];
+            peaks[j + k] = a[peakAt[k]];
         }
-        j += 8;
-    } while (j <= to);
+#endif
+    }
 }
 
 void applyPeakWidth (float* plane, float width) noexcept
@@ -563,24 +653,10 @@ void applyPeakWidth (float* plane, float width) noexcept
         return;
     float padded[planeSize + 2];
     copyMagnitudes (plane, padded);
+    float bases[planeSize], peaks[planeSize];
+    findFlanks (padded, bases, peaks);
+
     const float* a = padded + 1;
-    int firsts[planeSize + 1], tops[planeSize + 1];
-    const int numHumps = findHumps (padded, firsts, tops);
-
-    // Each hump: its rising flank from its first point to its peak, its falling flank from
-    // there to the next hump's first point (the last hump's falls to the last point, which
-    // the level past the end repeats).
-    padded[planeSize + 1] = a[planeSize - 1];
-    float bases[planeSize + 8], peaks[planeSize + 8];
-    for (int h = 0; h < numHumps; ++h)
-    {
-        const int first = firsts[h];
-        const int top = tops[h];
-        const int end = firsts[h + 1];
-        fillFlank (bases, peaks, first, top, a[first], a[top]);
-        fillFlank (bases, peaks, top + 1, end - 1, a[end], a[top]);
-    }
-
     if (width > 0.0f && std::isfinite (width))
         reshapeFlanks (
             plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);

@@ -27,8 +27,8 @@
 
 // This file is compiled twice: as it stands for every processor, and through
 // WaveShapingAvx2.cpp for AVX2 into a namespace of its own. Everything but the table at the
-// end stays internal to its namespace, so that neither build's code can stand in for the
-// other's at link time.
+// end stays internal to its namespace (the particle packets of ParticlePackets.cpp are named
+// within it), so that neither build's code can stand in for the other's at link time.
 #ifndef QUORVANE_SHAPING_TARGET
 #define QUORVANE_SHAPING_TARGET baseline
 #endif
@@ -793,5 +793,6 @@ extern const ShapingStages stages {
     .applyResampleStereo = applyResampleStereo,
     .applyEdgeFade = applyEdgeFade,
     .copyMinusDC = copyMinusDC,
+    .generateParticle = generateParticle,
 };
 } // namespace Utilities::QUORVANE_SHAPING_TARGET

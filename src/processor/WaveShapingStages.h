@@ -1,8 +1,9 @@
 #pragma once
 
+#include "processor/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
 
-// The per-plane shaping stages, compiled once for every x86-64 processor and once more with
+// The per-plane shaping stages and the collapse's particle packets, compiled once for every x86-64 processor and once more with
 // AVX2 (twice as many values per instruction, the same results to the bit). WaveShaping's functions call the table
 // chosen at start-up, by what the processor supports; both tables stay callable, so that the
 // tests can hold one against the other.
@@ -23,6 +24,7 @@ struct ShapingStages
     void (*applyResampleStereo) (float*, float*, const ResampleMap&) noexcept;
     void (*applyEdgeFade) (float*, int) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
+    void (*generateParticle) (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
 };
 
 enum class InstructionSet
@@ -41,9 +43,11 @@ const ShapingStages& shapingStages() noexcept;
 namespace baseline
 {
 extern const ShapingStages stages;
-}
+void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept;
+} // namespace baseline
 namespace avx2
 {
 extern const ShapingStages stages;
-}
+void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept;
+} // namespace avx2
 } // namespace Utilities

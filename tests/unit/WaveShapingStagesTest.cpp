@@ -1,6 +1,7 @@
 #include "processor/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <bit>
@@ -136,5 +137,31 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
             run (plain, plainLeft.data(), plainRight.data());
             ASSERT_TRUE (identical (wideLeft, plainLeft)) << stage << " on " << name;
             ASSERT_TRUE (identical (wideRight, plainRight)) << stage << " on " << name << ", right plane";
+        }
+}
+
+// The same for the collapse's particle packets, every shape at a narrow and a wide width, off
+// centre and moving.
+TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
+{
+    const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2);
+    if (wide == nullptr)
+        GTEST_SKIP() << "this processor or build has no AVX2 stages";
+    for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
+        for (const float width : { 3.0f, 60.0f })
+        {
+            Utilities::ParticleSpec spec;
+            spec.centre = 140.0f;
+            spec.wavenumber = 0.7f;
+            spec.width = width;
+            spec.amplitude = 0.8f;
+            spec.imagPhase = 0.3f;
+            spec.shape = shape;
+            Plane wideRe, wideIm, plainRe, plainIm;
+            juce::Random wideRandom (9), plainRandom (9);
+            wide->generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
+            Utilities::baseline::stages.generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
+            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
         }
 }

@@ -114,6 +114,12 @@ void copyMinusDC (const float* src, float* dst) noexcept
     chosen->copyMinusDC (src, dst);
 }
 
+void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
+                int n) noexcept
+{
+    chosen->readTable (table, index, fraction, gains, out, n);
+}
+
 void applyFrequencyModulation (float* plane, float* scratch, float depth, float ratio) noexcept
 {
     ResampleMap map;

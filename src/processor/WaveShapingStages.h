@@ -3,7 +3,8 @@
 #include "processor/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
 
-// The per-plane shaping stages and the collapse's particle packets, compiled once for every x86-64 processor and once more with
+// The per-plane shaping stages, the collapse's particle packets and playback's table reads,
+// compiled once for every x86-64 processor and once more with
 // AVX2 (twice as many values per instruction, the same results to the bit). WaveShaping's functions call the table
 // chosen at start-up, by what the processor supports; both tables stay callable, so that the
 // tests can hold one against the other.
@@ -24,6 +25,7 @@ struct ShapingStages
     void (*applyResampleStereo) (float*, float*, const ResampleMap&) noexcept;
     void (*applyEdgeFade) (float*, int) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
+    void (*readTable) (const float*, const int*, const float*, const float*, float*, int) noexcept;
     void (*generateParticle) (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
 };
 

@@ -121,6 +121,19 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
     for (const int points : { 1, 40, 256 })
         cases.emplace_back ("edge fade " + std::to_string (points),
                             [points] (const ShapingStages& s, float* l, float*) { s.applyEdgeFade (l, points); });
+    cases.emplace_back ("table reads", [] (const ShapingStages& s, float* l, float*) {
+        // Positions all round the table, the ends included, at a gain that overflows some.
+        std::array<int, 512> index;
+        Plane fraction, gains, out;
+        for (size_t j = 0; j < 512; ++j)
+        {
+            index[j] = (int) ((j * 37) % 512);
+            fraction[j] = (float) ((j * 13) % 64) / 64.0f;
+            gains[j] = j % 97 == 0 ? 1e38f : 0.7f;
+        }
+        s.readTable (l, index.data(), fraction.data(), gains.data(), out.data(), 512);
+        std::copy (out.begin(), out.end(), l);
+    });
     cases.emplace_back ("minus mean", [] (const ShapingStages& s, float* l, float*) {
         Plane out {};
         s.copyMinusDC (l, out.data());

@@ -21,10 +21,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__AVX2__)
-#include <immintrin.h>
-#endif
-
 // This file is compiled twice: as it stands for every processor, and through
 // WaveShapingAvx2.cpp for AVX2 into a namespace of its own. Everything but the table at the
 // end stays internal to its namespace (the particle packets of ParticlePackets.cpp are named
@@ -634,16 +630,11 @@ void findFlanks (float* __restrict padded, float* __restrict bases, float* __res
         const Ints rising = next < nextStart;
         const Ints baseAt = rising ? loadInts (first + j) : nextStart;
         const Ints peakAt = rising ? next : loadInts (lastTop + j);
-#if defined(__AVX2__)
-        _mm256_storeu_ps (bases + j, _mm256_i32gather_ps (a, (__m256i) baseAt, 4));
-        _mm256_storeu_ps (peaks + j, _mm256_i32gather_ps (a, (__m256i) peakAt, 4));
-#else
         for (int k = 0; k < intLanes; ++k)
         {
             bases[j + k] = a[baseAt[k]];
             peaks[j + k] = a[peakAt[k]];
         }
-#endif
     }
 }
 
@@ -778,11 +769,15 @@ void copyMinusDC (const float* src, float* dst) noexcept
     subtract (src, dst, mean);
 }
 
-// The Catmull-Rom curve through four neighbours at fraction f from y0 towards y1, for one value
-// or a vector of them (the same operations in the same order).
-template <typename Value>
-Value catmullRom (Value ym1, Value y0, Value y1, Value y2, Value f) noexcept
+// Catmull-Rom read of a 512-point cyclic table at index + fraction.
+float catmullRom (const float* table, int index, float fraction) noexcept
 {
+    constexpr int mask = planeSize - 1;
+    const float ym1 = table[(index - 1) & mask];
+    const float y0 = table[index & mask];
+    const float y1 = table[(index + 1) & mask];
+    const float y2 = table[(index + 2) & mask];
+    const float f = fraction;
     return (((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * f
             + (0.5f * y1 - 0.5f * ym1))
                * f
@@ -790,37 +785,14 @@ Value catmullRom (Value ym1, Value y0, Value y1, Value y2, Value f) noexcept
 }
 
 // The arrays never overlap; saying so lets the arithmetic run in vector instructions between
-// the four reads of each sample. With AVX2 the reads run eight at a time as well (the
-// compiler would not gather on its own).
+// the four reads of each sample. (The reads stay one at a time: the processor's gather
+// instructions took longer here than the loads they replace.)
 void readTable (const float* __restrict table, const int* __restrict index, const float* __restrict fraction,
                 const float* __restrict gains, float* __restrict out, int n) noexcept
 {
-    constexpr int mask = planeSize - 1;
-    int j = 0;
-#if defined(__AVX2__)
-    using Float8 = float __attribute__ ((vector_size (32)));
-    using Ints8 = std::int32_t __attribute__ ((vector_size (32)));
-    auto read = [table] (Ints8 at) { return (Float8) _mm256_i32gather_ps (table, (__m256i) (at & mask), 4); };
-    for (; j + 8 <= n; j += 8)
+    for (int j = 0; j < n; ++j)
     {
-        Ints8 at;
-        Float8 f, gain;
-        std::memcpy (&at, index + j, sizeof (at));
-        std::memcpy (&f, fraction + j, sizeof (f));
-        std::memcpy (&gain, gains + j, sizeof (gain));
-        const Float8 v = catmullRom (read (at - 1), read (at), read (at + 1), read (at + 2), f) * gain;
-        // Finite exactly when the magnitude's bits are at most the largest float's.
-        const Ints8 bits = (Ints8) v;
-        const Ints8 kept = bits & ((bits & 0x7fffffff) <= 0x7f7fffff);
-        std::memcpy (out + j, &kept, sizeof (kept));
-    }
-#endif
-    for (; j < n; ++j)
-    {
-        const int at = index[j];
-        const float v = catmullRom (table[(at - 1) & mask], table[at & mask], table[(at + 1) & mask],
-                                    table[(at + 2) & mask], fraction[j])
-                        * gains[j];
+        const float v = catmullRom (table, index[j], fraction[j]) * gains[j];
         out[j] = std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
     }
 }

@@ -19,7 +19,7 @@
 #include <cmath>
 
 // Compiled twice, as WaveShapingStages.cpp is: for every processor and, through
-// WaveShapingAvx2.cpp, for AVX2.
+// ParticlePacketsAvx2.cpp, for AVX2.
 #ifndef QUORVANE_SHAPING_TARGET
 #define QUORVANE_SHAPING_TARGET baseline
 #endif

@@ -4,10 +4,10 @@
 #include "processor/WaveShaping.h"
 
 // The per-plane shaping stages, the collapse's particle packets and playback's table reads,
-// compiled once for every x86-64 processor and once more with
-// AVX2 (twice as many values per instruction, the same results to the bit). WaveShaping's functions call the table
-// chosen at start-up, by what the processor supports; both tables stay callable, so that the
-// tests can hold one against the other.
+// compiled once for every x86-64 processor and once more with AVX2 (twice as many values per
+// instruction, the same results to the bit). WaveShaping's and ParticleGenerator's functions
+// call the table chosen at start-up, by what the processor supports; both tables stay
+// callable, so that the tests can hold one against the other.
 namespace Utilities
 {
 struct ShapingStages
@@ -32,7 +32,7 @@ struct ShapingStages
 enum class InstructionSet
 {
     baseline, // what every x86-64 processor runs (SSE2)
-    avx2      // AVX2
+    avx2      // eight floats per vector register, where the processor has it
 };
 
 // The stages built for an instruction set, or nullptr where this build has none for it or the

@@ -12,7 +12,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       valuesPage (params, sourceIndex),
       mixPage (params, sourceIndex),
       editingLayer ("", SourceStyle::accent (sourceIndex)),
-      cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
+      cursorToolPanel (params, sourceIndex, sampleStore),
       savePanel (params, sourceIndex),
       reinitPanel (params, sourceIndex),
       ampPage (params, sourceIndex),
@@ -40,6 +40,8 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
                          [this] (int index) { setActiveSettings (index); });
 
     addAndMakeVisible (lights);
+
+    cursorToolPanel.onCursorModeChanged = [this] (int mode) { reportedCursorMode = mode; };
 }
 
 SourceComponent::~SourceComponent() = default;

@@ -11,6 +11,8 @@
 #include "source/pages/WaveSaveComponent.h"
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
+#include "source/samples/SampleStore.h"
+#include "source/tools/CursorComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,6 +56,10 @@ public:
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
+    CursorComponent& getCursorToolPanel() noexcept { return cursorToolPanel; }
+    // The tool the tool panel reported last (a Constants::CursorMode), until the editing
+    // layer takes the reports.
+    int getReportedCursorMode() const noexcept { return reportedCursorMode; }
 
 private:
     juce::uint8 source;
@@ -68,7 +74,9 @@ private:
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
     PageStandIn editingLayer;
-    PageStandIn cursorToolPanel;
+    SampleStore sampleStore; // the editing layer will own it
+    CursorComponent cursorToolPanel;
+    int reportedCursorMode = Constants::cursorParticle;
     WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;

@@ -3,7 +3,7 @@
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
-#include "source/tools/ToolPageLayout.h"
+#include "source/pages/ToolPageLayout.h"
 #include "widgets/ControlSizes.h"
 
 namespace
@@ -50,10 +50,7 @@ void CursorDrawComponent::resized()
 
     // Upper row: external drawing and its pen position, each the whole row high.
     ToolPageLayout::RowFiller row (w);
-    const auto place = [&] (juce::Component& c, int width) {
-        const auto span = row.take (width);
-        c.setBounds (span.getStart(), rows.y1, span.getLength(), rows.h1);
-    };
+    const auto place = [&] (juce::Component& c, int width) { row.place (c, width, rows.y1, rows.h1); };
     place (extDrawToggle, ControlSizes::buttonWidth (extDrawText));
     row.take (wideGap);
     place (extDrawXLabel, extDrawXLabel.getTrueWidth());

@@ -4,7 +4,7 @@
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
-#include "source/tools/ToolPageLayout.h"
+#include "source/pages/ToolPageLayout.h"
 
 CursorParticlesComponent::CursorParticlesComponent (Params& p, juce::uint8 sourceIndex)
     : params (p),
@@ -40,22 +40,9 @@ void CursorParticlesComponent::resized()
     const int w = getWidth();
     const auto rows = ToolPageLayout::rowsOf (getHeight());
 
-    // Upper row: shape, velocity and width, box-high and centred in the row.
-    ToolPageLayout::RowFiller row (w);
-    const int y = rows.y1 + (rows.h1 - LCD_BOX_HEIGHT) / 2;
-    const auto place = [&] (juce::Component& c, int width) {
-        const auto span = row.take (width);
-        c.setBounds (span.getStart(), y, span.getLength(), LCD_BOX_HEIGHT);
-    };
-    const int gap = SourceStyle::fraction (0.02f, w);
-    const int narrowBox = LCD_BOX_WIDTH - juce::roundToInt (5.0f * UI_SCALE);
-    place (particleModeSelector, LCD_BOX_WIDTH);
-    row.take (gap);
-    place (velocityLabel, velocityLabel.getTrueWidth());
-    place (velocityBox, narrowBox);
-    row.take (gap);
-    place (widthLabel, widthLabel.getTrueWidth());
-    place (widthBox, narrowBox);
+    // Upper row: shape, velocity and width.
+    ToolPageLayout::placeBoxRow (w, rows, particleModeSelector, SourceStyle::fraction (0.02f, w), velocityLabel,
+                                 velocityBox, widthLabel, widthBox);
 
     // Lower row: the phase pair, centred, the whole row high.
     const int pairWidth = imagLabel.getTrueWidth() + LCD_BOX_WIDTH;

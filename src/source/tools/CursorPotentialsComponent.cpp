@@ -3,7 +3,7 @@
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
-#include "source/tools/ToolPageLayout.h"
+#include "source/pages/ToolPageLayout.h"
 
 namespace
 {

@@ -75,7 +75,8 @@ TEST (CursorToolPanel, ToolChoiceAndShiftDecideThePageAndTheToolReported)
     ModifierRestorer restore;
     EditorOnScreen shown;
     ASSERT_TRUE (shown.waitUntilShowing());
-    auto& panel = shown.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
+    auto& sourcePanel = shown.editor->getMainPanel().getSourcePanel (0);
+    auto& panel = sourcePanel.getCursorToolPanel();
     auto& radio = panel.getModeRadio();
 
     juce::Array<int> reports;
@@ -131,6 +132,7 @@ TEST (CursorToolPanel, ToolChoiceAndShiftDecideThePageAndTheToolReported)
         EXPECT_EQ (panel.getActiveCursor(), step.chosen);
         EXPECT_EQ (radio.getSelectedIndex(), step.chosen) << "Shift never moves the radio";
         EXPECT_EQ (reports, step.reported);
+        EXPECT_EQ (sourcePanel.getReportedCursorMode(), step.page) << "the source panel passes on what shows";
     }
 
     // A panel that joins while Shift is held copies the state and keeps its page; the

@@ -11,7 +11,7 @@
 
 #include "processor/WaveShaping.h"
 
-#include "processor/FastMath.h"
+#include "params/FastMath.h"
 
 #include <algorithm>
 #include <array>

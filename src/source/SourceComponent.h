@@ -11,7 +11,7 @@
 #include "source/pages/WaveSaveComponent.h"
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
-#include "source/samples/SampleStore.h"
+#include "source/tools/CursorBoxComponent.h"
 #include "source/tools/CursorComponent.h"
 #include "widgets/Radios.h"
 
@@ -35,8 +35,8 @@ public:
     };
     static const juce::StringArray SettingsViewValues;
 
-    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer, once it is
-    // built, redraws it after potential edits while this source is displayed.
+    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer redraws it
+    // after potential edits while this source is displayed.
     SourceComponent (Params& params, juce::uint8 source, juce::Component& waveView);
     ~SourceComponent() override;
 
@@ -56,10 +56,8 @@ public:
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
+    CursorBoxComponent& getEditingLayer() noexcept { return editingLayer; }
     CursorComponent& getCursorToolPanel() noexcept { return cursorToolPanel; }
-    // The tool the tool panel reported last (a Constants::CursorMode), until the editing
-    // layer takes the reports.
-    int getReportedCursorMode() const noexcept { return reportedCursorMode; }
 
 private:
     juce::uint8 source;
@@ -73,10 +71,8 @@ private:
     SimulationComponent simulationPanel;
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
-    PageStandIn editingLayer;
-    SampleStore sampleStore; // the editing layer will own it
+    CursorBoxComponent editingLayer;
     CursorComponent cursorToolPanel;
-    int reportedCursorMode = Constants::cursorParticle;
     WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;

@@ -8,9 +8,9 @@
 //     the phase, under the packet's envelope.
 //  4. CollapseTest runs every shape; add a case of its own where its form matters.
 
-#include "processor/ParticleGenerator.h"
+#include "params/ParticleGenerator.h"
 
-#include "processor/FastMath.h"
+#include "params/FastMath.h"
 
 #include <juce_core/juce_core.h>
 

@@ -12,6 +12,7 @@
 #include "shared/Constants.h"
 #include "source/SourceComponent.h"
 #include "source/samples/SampleStore.h"
+#include "source/tools/CursorBoxComponent.h"
 #include "source/tools/CursorComponent.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST (CursorToolPanel, ToolChoiceAndShiftDecideThePageAndTheToolReported)
         EXPECT_EQ (panel.getActiveCursor(), step.chosen);
         EXPECT_EQ (radio.getSelectedIndex(), step.chosen) << "Shift never moves the radio";
         EXPECT_EQ (reports, step.reported);
-        EXPECT_EQ (sourcePanel.getReportedCursorMode(), step.page) << "the source panel passes on what shows";
+        EXPECT_EQ (sourcePanel.getEditingLayer().getCursorMode(), step.page) << "the editing layer follows what shows";
     }
 
     // A panel that joins while Shift is held copies the state and keeps its page; the
@@ -376,6 +377,70 @@ TEST_F (CursorToolPanelTest, EveryShownControlHasAPlaceOfItsOwn)
     auto& draw = panel.getDrawPage();
     EXPECT_EQ (draw.getPhaseLabel().getY(), draw.getEraseToggle().getY());
     EXPECT_GT (draw.getPhaseLabel().getX(), draw.getEraseToggle().getRight());
+}
+
+// What a person picks on a page is what the editing layer's next edit does: the potential
+// type chosen in the potential page's list is the type of the next potential placed, and
+// Erase switched on in the draw page makes the next stroke erase.
+TEST (CursorToolPanel, AChoiceOnAPageReachesTheNextEditOfTheLayer)
+{
+    using namespace Constants;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& params = shown.processor.params;
+    ASSERT_TRUE (waitUntil ([&] { return params.wasDefaultLoaded(); }));
+    auto& source = params.synthParams.sources[0];
+    source.setNumPotentials (0);
+    params.snapshotPotentialsToTree (0);
+    source.populatePotentialsVector();
+    deliverPostedMessages();
+
+    auto& sourcePanel = shown.editor->getMainPanel().getSourcePanel (0);
+    auto& panel = sourcePanel.getCursorToolPanel();
+    auto& layer = sourcePanel.getEditingLayer();
+    PeerInput mouse (*shown.editor);
+    // A point of the layer at a fraction of its width and of its height from the top.
+    const auto at = [&] (float x, float y) {
+        return juce::Point<float> (x * (float) layer.getWidth(), y * (float) layer.getHeight());
+    };
+
+    mouse.click (*panel.getModeRadio().getButton (cursorPotential));
+    for (const auto& [type, where] : { std::pair { lattice, 0.3f }, std::pair { prism, 0.7f } })
+    {
+        SCOPED_TRACE (PotentialModeValues[type]);
+        ASSERT_TRUE (PopupList::choose (panel.getPotentialsPage().getTypeSelector().getBox(), type));
+        const int count = source.getNumPotentials();
+        mouse.click (layer, at (where, 0.5f));
+        deliverPostedMessages();
+        ASSERT_EQ (source.getNumPotentials(), count + 1);
+        EXPECT_EQ (source.getPotentialList()->types[(size_t) count], type);
+    }
+
+    // A flat wave, so that whatever a stroke writes shows; the stroke runs high, where no
+    // value display draws zero.
+    auto flat = std::make_shared<Utilities::WFTables> (2);
+    std::fill (flat->data.begin(), flat->data.end(), 0.5f);
+    mouse.click (*panel.getModeRadio().getButton (cursorDraw));
+    for (const bool erase : { false, true })
+    {
+        SCOPED_TRACE (erase ? "erasing" : "drawing");
+        source.setInitialWave (flat);
+        if (params.apvts.getParameter ("eraseMode_I")->getValue() != (erase ? 1.0f : 0.0f))
+            mouse.click (panel.getDrawPage().getEraseToggle());
+        mouse.drag (layer, at (0.4f, 0.15f), at (0.6f, 0.1f), 16);
+        deliverPostedMessages();
+
+        const auto& wave = *source.getInitialWave();
+        int changed = 0, zeroed = 0;
+        for (size_t i = 0; i < 2 * (size_t) Utilities::gridSize; ++i)
+            if (wave.data[i] != 0.5f)
+            {
+                ++changed;
+                zeroed += wave.data[i] == 0.0f ? 1 : 0;
+            }
+        EXPECT_GT (changed, 20);
+        EXPECT_EQ (zeroed, erase ? changed : 0);
+    }
 }
 
 // Pictures of the panel with each tool's page, for a person to look at.

@@ -108,6 +108,15 @@ void CursorWaveComponent::reload (const juce::String& path)
     // A recorded file that is missing or unreadable keeps its entry (the disk may come back)
     // and the previous sample; the reload itself never writes the tree.
     const juce::File file (path);
+    // The page's own drop and both reports of one change (root and node) ask again for the
+    // file just loaded: an unchanged file is not decoded twice.
+    const auto current = store.getCurrentSample();
+    if (current != nullptr && ! current->fromMemory && current->file == file
+        && current->modified == file.getLastModificationTime())
+    {
+        dropBox.updateLabel();
+        return;
+    }
     if (store.loadFromFile (file))
         dropBox.updateLabel();
     else

@@ -1,6 +1,7 @@
 #include "source/tools/CursorComponent.h"
 
 #include "params/SourceUIParams.h"
+#include "shared/ThreadChecks.h"
 #include "source/SourceStyle.h"
 
 CursorComponent::CursorComponent (Params& p, juce::uint8 sourceIndex, SampleStore& store)
@@ -40,6 +41,7 @@ juce::Component* CursorComponent::getPage (int mode) noexcept
 
 void CursorComponent::setActiveCursor (int mode, bool fromShift)
 {
+    QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), "message thread only");
     if (fromShift && shiftDown)
     {
         // The chosen tool stays chosen; Shift only borrows the potential page.

@@ -1,6 +1,7 @@
 #include "source/tools/CursorPotentialsComponent.h"
 
 #include "params/Params.h"
+#include "shared/ThreadChecks.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
 #include "source/pages/ToolPageLayout.h"
@@ -69,6 +70,7 @@ CursorPotentialsComponent::~CursorPotentialsComponent()
 
 void CursorPotentialsComponent::setActivePotential (int type)
 {
+    QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), "message thread only");
     if (type == activePotential)
         return;
     activePotential = type;

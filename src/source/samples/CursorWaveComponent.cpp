@@ -9,6 +9,7 @@
 #include "source/pages/ToolPageLayout.h"
 #include "source/samples/SampleStore.h"
 #include "widgets/ControlSizes.h"
+#include "widgets/HelpLineNotices.h"
 
 CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleStore& sampleStore)
     : params (p),
@@ -70,6 +71,7 @@ void CursorWaveComponent::report (const juce::String& message)
 {
     if (onMessage)
         onMessage (message);
+    HelpLineNotices::post (*this, message);
 }
 
 void CursorWaveComponent::bindSampleNode()

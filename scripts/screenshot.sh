@@ -52,9 +52,11 @@ fi
 # itself in. Put it in the corner, then wait until its geometry has held for a second.
 xdotool windowmove "$window" 0 0
 last=""; held=0
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do
     geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | tr '\n' ' ')
-    if [ "$geometry" = "$last" ]; then held=$((held + 1)); else held=0; last="$geometry"; fi
+    # A busy machine can show the bare 128x128 window for a while before the editor sizes it.
+    width=$(echo "$geometry" | sed -n 's/.*WIDTH=\([0-9]*\).*/\1/p')
+    if [ "$geometry" = "$last" ] && [ "${width:-0}" -gt 128 ]; then held=$((held + 1)); else held=0; last="$geometry"; fi
     [ "$held" -ge 10 ] && break
     sleep 0.1
 done

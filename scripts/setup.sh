@@ -11,7 +11,7 @@ packages=(
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lv2-dev liblilv-dev lilv-utils jalv
+    lv2-dev liblilv-dev lilv-utils jalv jackd2 libjack-jackd2-dev lame
     xvfb xauth x11-utils xdotool imagemagick
 )
 

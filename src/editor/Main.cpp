@@ -32,11 +32,14 @@ juce::String embeddedText (const char* data, int size)
 const juce::StringArray Main::SourceSelectValues { "I", "II" };
 const juce::StringArray Main::FilterSelectValues { "A", "B" };
 
+// The images are decoded for each editor, not kept in the framework's image cache: the cache's
+// timer outlives the editor, and an LV2 host that closes the editor and then the plug-in
+// deletes the cache on its own thread while that timer may still tick on the plug-in's.
 Main::Main (Params& p)
     : params (p),
-      logoImage (juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize)),
-      bgImage (juce::ImageCache::getFromMemory (BinaryData::bg_png, BinaryData::bg_pngSize)),
-      lcdFrameImage (juce::ImageCache::getFromMemory (BinaryData::lcdFrame_png, BinaryData::lcdFrame_pngSize)),
+      logoImage (juce::ImageFileFormat::loadFrom (BinaryData::logo_png, BinaryData::logo_pngSize)),
+      bgImage (juce::ImageFileFormat::loadFrom (BinaryData::bg_png, BinaryData::bg_pngSize)),
+      lcdFrameImage (juce::ImageFileFormat::loadFrom (BinaryData::lcdFrame_png, BinaryData::lcdFrame_pngSize)),
       waveGL (p.synthParams.sources[0]),
       sources { { SourcePanel (p, 0, waveGL), SourcePanel (p, 1, waveGL) } },
       filters { { FilterPanel (p, 0), FilterPanel (p, 1) } },

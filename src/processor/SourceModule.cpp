@@ -2,8 +2,8 @@
 
 #include "params/SourceParams.h"
 
-#include "processor/FastMath.h"
-#include "processor/ParticleGenerator.h"
+#include "params/FastMath.h"
+#include "params/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
 
 #include <algorithm>

@@ -35,8 +35,7 @@ const ShapingStages* shapingStagesFor (InstructionSet set) noexcept
         case InstructionSet::baseline: return &baseline::stages;
         case InstructionSet::avx2:
 #if QUORVANE_AVX2_STAGES
-            __builtin_cpu_init();
-            if (__builtin_cpu_supports ("avx2"))
+            if (instructionSetAvailable (InstructionSet::avx2))
                 return &avx2::stages;
 #endif
             return nullptr;

@@ -11,7 +11,7 @@
 
 #include "processor/WaveShapingStages.h"
 
-#include "processor/FastMath.h"
+#include "params/FastMath.h"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +23,8 @@
 
 // This file is compiled twice: as it stands for every processor, and through
 // WaveShapingAvx2.cpp for AVX2 into a namespace of its own. Everything but the table at the
-// end stays internal to its namespace (the particle packets of ParticlePackets.cpp are named
-// within it), so that neither build's code can stand in for the other's at link time.
+// end stays internal to its namespace, so that neither build's code can stand in for the
+// other's at link time.
 #ifndef QUORVANE_SHAPING_TARGET
 #define QUORVANE_SHAPING_TARGET baseline
 #endif
@@ -813,6 +813,5 @@ extern const ShapingStages stages {
     .applyEdgeFade = applyEdgeFade,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,
-    .generateParticle = generateParticle,
 };
 } // namespace Utilities::QUORVANE_SHAPING_TARGET

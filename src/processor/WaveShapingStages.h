@@ -1,13 +1,13 @@
 #pragma once
 
-#include "processor/ParticleGenerator.h"
 #include "processor/WaveShaping.h"
+#include "shared/InstructionSets.h"
 
-// The per-plane shaping stages, the collapse's particle packets and playback's table reads,
-// compiled once for every x86-64 processor and once more with AVX2 (twice as many values per
-// instruction, the same results to the bit). WaveShaping's and ParticleGenerator's functions
-// call the table chosen at start-up, by what the processor supports; both tables stay
-// callable, so that the tests can hold one against the other.
+// The per-plane shaping stages and playback's table reads, compiled once for every x86-64
+// processor and once more with AVX2 (twice as many values per instruction, the same results to
+// the bit). WaveShaping's functions call the table chosen at start-up, by what the processor
+// supports; both tables stay callable, so that the tests can hold one against the other. (The
+// collapse's particle packets are built the same way, see params/ParticlePackets.h.)
 namespace Utilities
 {
 struct ShapingStages
@@ -26,13 +26,6 @@ struct ShapingStages
     void (*applyEdgeFade) (float*, int) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
     void (*readTable) (const float*, const int*, const float*, const float*, float*, int) noexcept;
-    void (*generateParticle) (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
-};
-
-enum class InstructionSet
-{
-    baseline, // what every x86-64 processor runs (SSE2)
-    avx2      // eight floats per vector register, where the processor has it
 };
 
 // The stages built for an instruction set, or nullptr where this build has none for it or the
@@ -45,11 +38,9 @@ const ShapingStages& shapingStages() noexcept;
 namespace baseline
 {
 extern const ShapingStages stages;
-void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept;
-} // namespace baseline
+}
 namespace avx2
 {
 extern const ShapingStages stages;
-void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept;
-} // namespace avx2
+}
 } // namespace Utilities

@@ -2,6 +2,7 @@
 
 #include "params/Params.h"
 #include "source/SourceStyle.h"
+#include "source/view/WaveGLComponent.h"
 
 const juce::StringArray SourceComponent::SettingsViewValues { "Amp", "Warp", "Edge" };
 
@@ -11,8 +12,8 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       simulationPanel (params, sourceIndex),
       valuesPage (params, sourceIndex),
       mixPage (params, sourceIndex),
-      editingLayer ("", SourceStyle::accent (sourceIndex)),
-      cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
+      editingLayer (params, sourceIndex),
+      cursorToolPanel (params, sourceIndex, editingLayer.sampleStore),
       savePanel (params, sourceIndex),
       reinitPanel (params, sourceIndex),
       ampPage (params, sourceIndex),
@@ -20,8 +21,15 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       edgePage (params, sourceIndex),
       lights (params.synthParams.sources[sourceIndex == 0 ? 0 : 1], sourceIndex)
 {
-    juce::ignoreUnused (waveView);
     setInterceptsMouseClicks (false, true);
+    editingLayer.onPotentialsChanged = [this, &params, &waveView] {
+        if (params.activeDisplay.load() != source)
+            return;
+        if (auto* view = dynamic_cast<WaveGLComponent*> (&waveView))
+            view->renderImage();
+        else
+            waveView.repaint();
+    };
     const auto accent = SourceStyle::accent (source);
 
     // Later children lie above earlier ones.
@@ -40,6 +48,8 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
                          [this] (int index) { setActiveSettings (index); });
 
     addAndMakeVisible (lights);
+
+    cursorToolPanel.onCursorModeChanged = [this] (int mode) { editingLayer.setCursorMode (mode); };
 }
 
 SourceComponent::~SourceComponent() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "source/LightsComponent.h"
-#include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
@@ -11,6 +10,8 @@
 #include "source/pages/WaveSaveComponent.h"
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
+#include "source/tools/CursorBoxComponent.h"
+#include "source/tools/CursorComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,9 +19,10 @@
 class Params;
 
 // The editor panel of one source: its settings pages round an empty display area (the main
-// panel lays the shared wave view over it), the radio that switches the three wave-shaping
-// pages, and the activity lights over everything. Draws nothing itself. Pages that are not
-// built yet are stand-ins of the same place and size.
+// panel lays the shared wave view over it), the cursor tool panel framing that area with the
+// editing layer over it, the radio that switches the three wave-shaping pages, and the
+// activity lights over everything. Draws nothing itself. The tool panel tells the editing
+// layer which tool the mouse has.
 class SourceComponent : public juce::Component
 {
 public:
@@ -33,8 +35,8 @@ public:
     };
     static const juce::StringArray SettingsViewValues;
 
-    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer, once it is
-    // built, redraws it after potential edits while this source is displayed.
+    // source 0 = "I", 1 = "II". The wave view is not owned; the editing layer redraws it
+    // after potential edits while this source is displayed.
     SourceComponent (Params& params, juce::uint8 source, juce::Component& waveView);
     ~SourceComponent() override;
 
@@ -54,6 +56,8 @@ public:
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
+    CursorBoxComponent& getEditingLayer() noexcept { return editingLayer; }
+    CursorComponent& getCursorToolPanel() noexcept { return cursorToolPanel; }
 
 private:
     juce::uint8 source;
@@ -67,8 +71,8 @@ private:
     SimulationComponent simulationPanel;
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
-    PageStandIn editingLayer;
-    PageStandIn cursorToolPanel;
+    CursorBoxComponent editingLayer;
+    CursorComponent cursorToolPanel;
     WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;

@@ -3,6 +3,7 @@
 // clicked through to the hub's initial wave and its undo step.
 
 #include "support/ParameterValues.h"
+#include "support/HostUndo.h"
 #include "support/WidgetWindow.h"
 
 #include "params/Params.h"
@@ -137,16 +138,7 @@ protected:
         sourceParams (s).setInitialWave (std::move (wave));
     }
 
-    // As a host's undo: the revision set from a thread of its own, then the step taken.
-    void hostUndo()
-    {
-        auto* parameter = dynamic_cast<juce::AudioParameterInt*> (params.apvts.getParameter (Params::kEditRevId));
-        const int back = parameter->get() - 1;
-        std::thread host ([&] { parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) back)); });
-        host.join();
-        EXPECT_TRUE (waitUntil ([this] { return ! params.undoStepPosted.load(); }));
-        deliverPostedMessages();
-    }
+    void hostUndo() { ::hostUndo (params); }
 
     QuorvaneAudioProcessor processor;
     Params& params = processor.params;

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "support/PopupList.h"
 #include "widgets/Knob.h"
 #include "widgets/LinearSlider.h"
 #include "widgets/NumberBoxes.h"
@@ -639,33 +640,6 @@ TEST_F (ValueControls, KnobArcFollowsTheValue)
 }
 
 //==============================================================================
-// The open pop-up list of the selector, or null.
-juce::Component* openList()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isShowing())
-            return c;
-    return nullptr;
-}
-
-juce::Component* waitForList (bool open)
-{
-    waitUntil ([open] { return (openList() != nullptr) == open; }, 5000);
-    return openList();
-}
-
-// The list's rows, top to bottom.
-juce::Array<juce::Component*> listRows (juce::Component& list)
-{
-    juce::Array<juce::Component*> rows;
-    for (auto* child : list.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            rows.add (child);
-    std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    return rows;
-}
-
 // A choice in the list sets the parameter; choosing the selected item again reports a
 // change only when the box is told to; a list closed without a choice changes nothing.
 TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
@@ -704,14 +678,14 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
         rig->selectorChanges = 0;
 
         input->click (box);
-        auto* list = waitForList (true);
+        auto* list = PopupList::waitFor (true);
         ASSERT_NE (list, nullptr);
         // The list takes no choice in its first quarter second.
         pumpMessages (300);
 
         if (c.action == Action::chooseOther || c.action == Action::chooseSame)
         {
-            const auto rows = listRows (*list);
+            const auto rows = PopupList::rows (*list);
             ASSERT_EQ (rows.size(), SynthParams::ActiveVoicesValues.size());
             auto& row = *rows[c.action == Action::chooseOther ? 3 : 1];
             PeerInput inList (*list);
@@ -728,7 +702,7 @@ TEST_F (ValueControls, SelectorChoiceReselectionAndDismissal)
             input->click (*rig, { 5.0f, (float) rig->getHeight() - 5.0f });
         }
 
-        EXPECT_EQ (waitForList (false), nullptr);
+        EXPECT_EQ (PopupList::waitFor (false), nullptr);
         // Changes are reported asynchronously: wait for the one expected, or a while for none.
         if (c.expectedChanges > 0)
             waitUntil ([&] { return rig->selectorChanges >= c.expectedChanges; });

@@ -30,4 +30,20 @@ inline juce::File writeSine (const juce::File& file, int channels = 1, int frame
     writer->writeFromAudioSampleBuffer (audio, 0, frames);
     return file;
 }
+
+// The same sine encoded as MP3 by Debian's lame (scripts/setup.sh installs it), which the
+// framework can read but not write; an empty File when the encoder fails or is missing.
+inline juce::File writeSineMp3 (const juce::File& file, int channels = 1, int frames = 4410, float peak = 0.5f)
+{
+    const auto wav = file.withFileExtension ("wav");
+    if (writeSine (wav, channels, frames, peak) == juce::File())
+        return {};
+    juce::ChildProcess lame;
+    const juce::StringArray command { "lame", "--quiet", "--resample",          "44.1",
+                                      "-b",   "64",      wav.getFullPathName(), file.getFullPathName() };
+    const bool encoded = lame.start (command, juce::ChildProcess::wantStdErr) && lame.waitForProcessToFinish (60000)
+                         && lame.getExitCode() == 0;
+    wav.deleteFile();
+    return encoded && file.existsAsFile() ? file : juce::File();
+}
 } // namespace TestAudioFiles

@@ -1,7 +1,7 @@
 #include "SourceRig.h"
 
 #include "processor/Fft512.h"
-#include "processor/ParticleGenerator.h"
+#include "params/ParticleGenerator.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "processor/FastMath.h"
+#include "params/FastMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "params/ParticlePackets.h"
 #include "processor/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 namespace
 {
 using Plane = std::array<float, 512>;
-using Utilities::InstructionSet;
 using Utilities::ShapingStages;
 
 // The same to the bit: the wide build only runs more values per instruction (it fuses no
@@ -157,8 +157,7 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
 // centre and moving.
 TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
 {
-    const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2);
-    if (wide == nullptr)
+    if (! instructionSetAvailable (InstructionSet::avx2))
         GTEST_SKIP() << "this processor or build has no AVX2 stages";
     for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
         for (const float width : { 3.0f, 60.0f })
@@ -172,8 +171,8 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
             spec.shape = shape;
             Plane wideRe, wideIm, plainRe, plainIm;
             juce::Random wideRandom (9), plainRandom (9);
-            wide->generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
-            Utilities::baseline::stages.generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
+            Utilities::avx2::generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
+            Utilities::baseline::generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
             ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
             ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
         }

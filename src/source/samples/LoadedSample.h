@@ -9,7 +9,8 @@ struct LoadedSample
 {
     juce::AudioBuffer<float> buffer;
     double sampleRate = 44100.0;
-    juce::String name; // the file's name without extension, or the built-in wave's name
-    juce::File file;   // empty for a built-in wave
+    juce::String name;   // the file's name without extension, or the built-in wave's name
+    juce::File file;     // empty for a built-in wave
+    juce::Time modified; // the file's modification time when it was read
     bool fromMemory = false;
 };

@@ -74,9 +74,16 @@ void SampleDropComponent::filesDropped (const juce::StringArray& files, int, int
     }
 }
 
-void SampleDropComponent::mouseUp (const juce::MouseEvent&)
+bool SampleDropComponent::isChooserClick (const juce::MouseEvent& event) const
 {
-    openChooser();
+    return event.mods.isLeftButtonDown()
+           && getLocalBounds().toFloat().contains (getLocalPoint (event.eventComponent, event.position));
+}
+
+void SampleDropComponent::mouseUp (const juce::MouseEvent& event)
+{
+    if (isChooserClick (event))
+        openChooser();
 }
 
 void SampleDropComponent::openChooser()
@@ -88,9 +95,9 @@ void SampleDropComponent::openChooser()
     const auto folder = lastFolder.isDirectory() ? lastFolder
                                                  : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Choose an audio file", folder, chooserPatterns, true);
-    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    const auto chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::WeakReference<SampleDropComponent> self (this);
-    chooser->launchAsync (flags, [self] (const juce::FileChooser& finished) {
+    chooser->launchAsync (chooserFlags, [self] (const juce::FileChooser& finished) {
         if (self == nullptr)
             return;
         const auto result = finished.getResult();

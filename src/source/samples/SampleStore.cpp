@@ -125,6 +125,7 @@ bool SampleStore::decode (std::unique_ptr<juce::AudioFormatReader> reader, juce:
     sample->sampleRate = reader->sampleRate;
     sample->name = name;
     sample->file = file;
+    sample->modified = fromMemory ? juce::Time() : file.getLastModificationTime();
     sample->fromMemory = fromMemory;
     if (! reader->read (&sample->buffer, 0, (int) frames, 0, true, false))
         return fail (shown + " could not be decoded");

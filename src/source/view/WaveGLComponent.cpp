@@ -95,7 +95,8 @@ WaveGLComponent::WaveGLComponent (SourceParams& source)
 
     frameValuesCopy.resize (Utilities::gridSize);
     frameFlagsCopy.resize (Utilities::gridSize);
-    ringImage = juce::ImageCache::getFromMemory (BinaryData::lcdRing_png, BinaryData::lcdRing_pngSize);
+    // Not through the framework's image cache, whose timer outlives the editor (see Main).
+    ringImage = juce::ImageFileFormat::loadFrom (BinaryData::lcdRing_png, BinaryData::lcdRing_pngSize);
     startTimerHz (pollHz);
 }
 

@@ -44,6 +44,31 @@ TEST_F (SampleDropComponentTest, TakesOnlyDragsThatHoldAnAudioFile)
         EXPECT_TRUE (drop.isInterestedInFileDrag ({ juce::String ("/x/") + name })) << name;
 }
 
+TEST_F (SampleDropComponentTest, OnlyALeftReleaseOverTheBoxOpensTheChooser)
+{
+    drop.setBounds (0, 0, 40, 20);
+    const struct
+    {
+        juce::ModifierKeys::Flags button;
+        juce::Point<float> at;
+        bool opens;
+    } releases[] {
+        { juce::ModifierKeys::leftButtonModifier, { 20.0f, 10.0f }, true },
+        { juce::ModifierKeys::leftButtonModifier, { 60.0f, 10.0f }, false },
+        { juce::ModifierKeys::leftButtonModifier, { 20.0f, -3.0f }, false },
+        { juce::ModifierKeys::rightButtonModifier, { 20.0f, 10.0f }, false },
+        { juce::ModifierKeys::middleButtonModifier, { 20.0f, 10.0f }, false },
+    };
+    const auto now = juce::Time::getCurrentTime();
+    for (const auto& release : releases)
+    {
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), release.at,
+                                      juce::ModifierKeys (release.button), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &drop, &drop,
+                                      now, { 20.0f, 10.0f }, now, 1, false);
+        EXPECT_EQ (drop.isChooserClick (event), release.opens) << release.at.toString();
+    }
+}
+
 TEST_F (SampleDropComponentTest, ADropLoadsTheFirstAudioFileAndNamesIt)
 {
     const auto text = folder.getChildFile ("readme.txt");

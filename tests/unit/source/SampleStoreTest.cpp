@@ -40,6 +40,20 @@ protected:
         return bytes;
     }
 
+    // Each file is refused with a message that names it, and the loaded sample stays.
+    template <typename Files>
+    void expectEachRefusedKeepingTheSample (const Files& files)
+    {
+        ASSERT_TRUE (store.loadBuiltIn ("Sine"));
+        const auto before = store.getCurrentSample();
+        for (const auto& file : files)
+        {
+            EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
+            EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
+            EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
+        }
+    }
+
     const juce::File folder { juce::File::createTempFile ("samples") };
     SampleStore store;
 
@@ -79,6 +93,75 @@ TEST_F (SampleStoreTest, EachWritableFormatLoadsChannelZeroFromAFile)
         EXPECT_NEAR (sample->buffer.getMagnitude (0, 0, sample->buffer.getNumSamples()), 0.5f, 0.05f) << name;
         EXPECT_TRUE (store.getLastError().isEmpty());
     }
+}
+
+// Sign changes of channel 0 between two frames: the written sine, sin (0.1 i), changes sign
+// every 10 pi frames.
+int signChanges (const juce::AudioBuffer<float>& buffer, int from, int to)
+{
+    int changes = 0;
+    for (int i = from + 1; i < to; ++i)
+        changes += (buffer.getSample (0, i - 1) < 0.0f) != (buffer.getSample (0, i) < 0.0f) ? 1 : 0;
+    return changes;
+}
+
+TEST_F (SampleStoreTest, AnMp3FileDecodesWithTheFrameworksReader)
+{
+    constexpr int encodedFrames = 4410;
+    constexpr int mp3FrameLength = 1152; // the reader counts whole frames, and the encoder adds a delay
+    for (const int channels : { 1, 2 })
+    {
+        const auto file = TestAudioFiles::writeSineMp3 (child ("Flute.mp3"), channels, encodedFrames);
+        ASSERT_TRUE (file.existsAsFile()) << "lame could not encode the fixture (scripts/setup.sh installs it)";
+        ASSERT_TRUE (store.loadFromFile (file)) << store.getLastError();
+        const auto sample = store.getCurrentSample();
+        const auto& buffer = sample->buffer;
+        EXPECT_EQ (sample->name, "Flute");
+        EXPECT_EQ (sample->sampleRate, 44100.0);
+        EXPECT_EQ (buffer.getNumChannels(), 1);
+        EXPECT_GE (buffer.getNumSamples(), encodedFrames);
+        EXPECT_LE (buffer.getNumSamples(), encodedFrames + 3 * mp3FrameLength);
+
+        // Past the encoder's delay: the sine's level and pitch.
+        const int from = 2 * mp3FrameLength, to = encodedFrames;
+        EXPECT_NEAR (buffer.getMagnitude (0, from, to - from), 0.5f, 0.05f) << channels;
+        EXPECT_NEAR (signChanges (buffer, from, to), (to - from) * 0.1 / juce::MathConstants<double>::pi, 3.0)
+            << channels;
+    }
+}
+
+TEST_F (SampleStoreTest, BrokenMp3FilesAreRefusedWithAMessage)
+{
+    const auto good = TestAudioFiles::writeSineMp3 (child ("good.mp3"));
+    ASSERT_TRUE (good.existsAsFile()) << "lame could not encode the fixture (scripts/setup.sh installs it)";
+    const auto goodBytes = readBytes (good);
+
+    auto truncated = goodBytes;
+    truncated.setSize (goodBytes.getSize() / 2);
+
+    // The encoder's info frame declares the number of frames, and the reader believes it.
+    const auto declaringFrames = [&] (juce::uint32 frames) {
+        auto bytes = goodBytes;
+        auto* begin = static_cast<char*> (bytes.getData());
+        auto* info = std::search (begin, begin + bytes.getSize(), "Info", "Info" + 4);
+        EXPECT_LT (info + 12, begin + bytes.getSize()) << "no info frame";
+        if (info + 12 < begin + bytes.getSize())
+        {
+            const auto bigEndian = juce::ByteOrder::swapIfLittleEndian (frames);
+            std::memcpy (info + 8, &bigEndian, 4);
+        }
+        return bytes;
+    };
+
+    const juce::File bad[] {
+        writeBytes ("truncated.mp3", truncated),
+        writeBytes ("moreFrames.mp3", declaringFrames (900)),
+        writeBytes ("hugeFrames.mp3", declaringFrames (0x7fffffffu)),
+        writeBytes ("text.mp3", juce::MemoryBlock ("ID3 but no audio\n", 17)),
+    };
+
+    expectEachRefusedKeepingTheSample (bad);
+    EXPECT_TRUE (store.loadFromFile (good)) << store.getLastError();
 }
 
 TEST_F (SampleStoreTest, FloatValuesAreMadeFiniteAndClampedToUnity)
@@ -131,16 +214,10 @@ TEST_F (SampleStoreTest, BadInputsLeaveTheLoadedSampleAndSayWhy)
         writeBytes ("text.wav", juce::MemoryBlock ("just some words\n", 16)),
     };
 
-    ASSERT_TRUE (store.loadBuiltIn ("Sine"));
-    const auto before = store.getCurrentSample();
-    for (const auto& file : bad)
-    {
-        EXPECT_FALSE (store.loadFromFile (file)) << file.getFileName();
-        EXPECT_EQ (store.getCurrentSample(), before) << file.getFileName();
-        EXPECT_TRUE (store.getLastError().contains (file.getFileName())) << store.getLastError();
-    }
+    expectEachRefusedKeepingTheSample (bad);
 
     // The same bytes refused from memory too, and a good file afterwards still loads.
+    const auto before = store.getCurrentSample();
     EXPECT_FALSE (store.loadFromMemory (huge.getData(), (int) huge.getSize(), "huge"));
     EXPECT_EQ (store.getCurrentSample(), before);
     EXPECT_TRUE (store.loadFromFile (good));

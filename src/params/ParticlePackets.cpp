@@ -8,10 +8,9 @@
 //     the phase, under the packet's envelope.
 //  4. CollapseTest runs every shape; add a case of its own where its form matters.
 
-#include "processor/ParticleGenerator.h"
-#include "processor/WaveShapingStages.h"
+#include "params/ParticlePackets.h"
 
-#include "processor/FastMath.h"
+#include "params/FastMath.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,0 +1,37 @@
+// The packets themselves are made in ParticlePackets.cpp, built for every processor and for
+// AVX2; these run the build chosen at start-up.
+
+#include "params/ParticleGenerator.h"
+
+#include "params/ParticlePackets.h"
+#include "shared/InstructionSets.h"
+
+#include <juce_core/juce_core.h>
+
+namespace Utilities
+{
+namespace
+{
+using Generate = void (*) (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
+
+// Chosen while the program or plug-in loads (see WaveShapingStages.h); the plain build until then.
+Generate chosen = &baseline::generateParticle;
+
+[[maybe_unused]] const bool choiceMade = [] {
+    if (instructionSetAvailable (InstructionSet::avx2))
+        chosen = &avx2::generateParticle;
+    return true;
+}();
+} // namespace
+
+void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept
+{
+    chosen (re, im, spec, random);
+}
+
+void generateParticle (float* re, float* im, const ParticleSpec& spec) noexcept
+{
+    juce::Random random;
+    generateParticle (re, im, spec, random);
+}
+} // namespace Utilities

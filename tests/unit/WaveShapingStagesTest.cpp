@@ -157,8 +157,11 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
 // centre and moving.
 TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
 {
+#if ! QUORVANE_AVX2_STAGES
+    GTEST_SKIP() << "this build has no AVX2 packets";
+#else
     if (! instructionSetAvailable (InstructionSet::avx2))
-        GTEST_SKIP() << "this processor or build has no AVX2 stages";
+        GTEST_SKIP() << "this processor has no AVX2";
     for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
         for (const float width : { 3.0f, 60.0f })
         {
@@ -176,4 +179,5 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
             ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
             ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
         }
+#endif
 }

@@ -21,6 +21,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 // This file is compiled twice: as it stands for every processor, and through
 // WaveShapingAvx2.cpp for AVX2 into a namespace of its own. Everything but the table at the
 // end stays internal to its namespace, so that neither build's code can stand in for the
@@ -431,6 +435,59 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
     }
 }
 
+// The indices and heights of the points between, packed to the front of listed and packed in
+// order; returns their number. Each register of eight moves its points to its front by a
+// permutation looked up by their mask, and is stored whole where the last ended (so both
+// arrays need eight values to spare).
+#if defined(__AVX2__)
+struct LeftPacks
+{
+    // For each mask of eight points, the lanes of the marked ones first, in order.
+    std::uint8_t lanes[256][8];
+    constexpr LeftPacks() : lanes {}
+    {
+        for (int mask = 0; mask < 256; ++mask)
+        {
+            int next = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if ((mask >> lane) & 1)
+                    lanes[mask][next++] = (std::uint8_t) lane;
+        }
+    }
+};
+constexpr LeftPacks leftPacks;
+#endif
+
+int packInside (const std::int32_t* __restrict inside, const float* __restrict heights, int* __restrict listed,
+                float* __restrict packed) noexcept
+{
+    int count = 0;
+#if defined(__AVX2__)
+    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    for (int j = 0; j < planeSize; j += 8)
+    {
+        const __m256i marks = _mm256_loadu_si256 ((const __m256i*) (inside + j));
+        const int mask = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_sub_epi32 (_mm256_setzero_si256(), marks)));
+        std::int64_t order;
+        std::memcpy (&order, leftPacks.lanes[mask], sizeof (order));
+        const __m256i permutation = _mm256_cvtepu8_epi32 (_mm_cvtsi64_si128 (order));
+        const __m256i indices = _mm256_add_epi32 (lane, _mm256_set1_epi32 (j));
+        _mm256_storeu_si256 ((__m256i*) (listed + count), _mm256_permutevar8x32_epi32 (indices, permutation));
+        _mm256_storeu_ps (packed + count, _mm256_permutevar8x32_ps (_mm256_loadu_ps (heights + j), permutation));
+        count += __builtin_popcount ((unsigned) mask);
+    }
+#else
+    for (int i = 0; i < planeSize; ++i)
+    {
+        listed[count] = i;
+        count += inside[i];
+    }
+    for (int k = 0; k < count; ++k)
+        packed[k] = heights[listed[k]];
+#endif
+    return count;
+}
+
 // The last stage of the peak width: each point moves along its flank's curve from the
 // flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
 // lets the loops run in vector instructions (at -O2 the compiler adds no overlap checks).
@@ -469,16 +526,9 @@ void reshapeFlanks (float* __restrict plane, const float* __restrict a, const fl
     }
     else if (between > 0)
     {
-        int listed[planeSize];
-        int count = 0;
-        for (int i = 0; i < planeSize; ++i)
-        {
-            listed[count] = i;
-            count += inside[i];
-        }
-        float packed[planeSize];
-        for (int k = 0; k < count; ++k)
-            packed[k] = heights[listed[k]];
+        int listed[planeSize + 8];
+        float packed[planeSize + 8];
+        const int count = packInside (inside, heights, listed, packed);
         for (int k = 0; k < count; ++k)
             packed[k] = power (packed[k], width);
         for (int k = 0; k < count; ++k)

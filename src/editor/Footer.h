@@ -18,6 +18,7 @@ public:
     void resized() override;
 
     const ToolInfoComponent& getToolInfo() const noexcept { return toolInfo; }
+    ToolInfoComponent& getToolInfo() noexcept { return toolInfo; }
     const ControlLabel& getVersionLabel() const noexcept { return versionLabel; }
 
 private:

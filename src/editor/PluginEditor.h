@@ -6,6 +6,7 @@
 #include "editor/Header.h"
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
+#include "widgets/HelpLineNotices.h"
 #include "widgets/ShiftBroadcast.h"
 
 class QuorvaneAudioProcessor;
@@ -13,8 +14,11 @@ class Params;
 
 // The root of the interface: header, main panel and footer, scaled uniformly from the
 // base size and fitted into the display. It tells the hub when it shows and broadcasts the
-// Shift key to the cursor components that follow it.
-class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, public ShiftBroadcaster, private juce::Timer
+// Shift key to the cursor components that follow it; panels post notices to its help line.
+class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public ShiftBroadcaster,
+                                     public HelpLineNotices,
+                                     private juce::Timer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;
@@ -35,6 +39,8 @@ public:
     Main& getMainPanel() noexcept { return mainPanel; }
     Footer& getFooter() noexcept { return footer; }
     const WarningNotice& getWarningNotice() const { return warningNotice; }
+
+    void showNotice (const juce::String& text) override { footer.getToolInfo().showNotice (text); }
 
 private:
     void visibilityChanged() override;

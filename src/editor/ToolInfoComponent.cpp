@@ -24,8 +24,21 @@ void ToolInfoComponent::resized()
     label.setBounds (getLocalBounds());
 }
 
+void ToolInfoComponent::showNotice (const juce::String& text)
+{
+    notice = text;
+    noticeShownAt = juce::Time::getMillisecondCounter();
+    label.setText (notice, juce::dontSendNotification);
+}
+
 void ToolInfoComponent::timerCallback()
 {
+    if (notice.isNotEmpty())
+    {
+        if (juce::Time::getMillisecondCounter() - noticeShownAt < (juce::uint32) noticeMs)
+            return;
+        notice.clear();
+    }
     auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     // Only what lies in this window: another editor open in the process has a help line of its own.
     const bool inThisWindow = under != nullptr && under->getTopLevelComponent() == getTopLevelComponent();

@@ -21,10 +21,16 @@ public:
 
     juce::String getText() const { return label.getText(); }
 
+    // Shows text in place of the help texts for noticeMs; a later notice replaces it.
+    void showNotice (const juce::String& text);
+    static constexpr int noticeMs = 6000;
+
 private:
     void timerCallback() override;
 
     ControlLabel label;
+    juce::String notice;
+    juce::uint32 noticeShownAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolInfoComponent)
 };

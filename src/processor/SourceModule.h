@@ -255,22 +255,6 @@ public:
     static float simRateForChoice (int choice) noexcept;
     static float dtScaleForChoice (int choice) noexcept;
 
-    // Catmull-Rom read of a 512-point cyclic table at index + fraction. Defined here so that
-    // the per-sample loop inlines it.
-    static float cubic4 (const float* table, int index, float fraction) noexcept
-    {
-        constexpr int mask = gridSize - 1;
-        const float ym1 = table[(index - 1) & mask];
-        const float y0 = table[index & mask];
-        const float y1 = table[(index + 1) & mask];
-        const float y2 = table[(index + 2) & mask];
-        const float f = fraction;
-        return (((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * f
-                + (0.5f * y1 - 0.5f * ym1))
-                   * f
-               + y0;
-    }
-
     //==============================================================================
     // State of the audio thread. Only this source's own calls change it (the voice and the
     // synthesiser go through the operations above); it stays open to the numeric tests,

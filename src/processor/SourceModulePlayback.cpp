@@ -338,19 +338,6 @@ namespace
 // Samples rendered per pass of the per-sample loop (see renderSamples).
 constexpr int renderRun = 64;
 
-// The table reads of a run, each a Catmull-Rom read times its gain; a value that is not
-// finite becomes 0. The arrays never overlap; saying so lets the arithmetic run in vector
-// instructions between the four reads of each sample.
-void readTable (const float* __restrict table, const int* __restrict index, const float* __restrict fraction,
-                const float* __restrict gains, float* __restrict out, int n) noexcept
-{
-    for (int j = 0; j < n; ++j)
-    {
-        const float v = SourceModule::cubic4 (table, index[j], fraction[j]) * gains[j];
-        out[j] = std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
-    }
-}
-
 // A slew's value for each sample of a run.
 void slewRun (Utilities::SlewSmoother& slew, bool settled, float target, float* values, int n) noexcept
 {
@@ -432,9 +419,9 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
             slewRun (sendBSlew, sendBSettled, targetB, sendsB, count);
 
         float left[renderRun], right[renderRun];
-        readTable (frontLeft, index, fraction, gains, left, count);
+        Utilities::readTable (frontLeft, index, fraction, gains, left, count);
         if constexpr (stereo)
-            readTable (frontRight, index, fraction, gains, right, count);
+            Utilities::readTable (frontRight, index, fraction, gains, right, count);
         const float* rightValues = stereo ? right : left;
 
         mixInto (channels[0] + runStart, channels[1] + runStart, left, rightValues, pans, sendsA, count);

@@ -1,285 +1,122 @@
-// How to add a combined mode (a way of folding a complex sample into one value):
-//  1. Name it last in Constants::CombinedMode (shared/ValueLists.h), before NumCombinedModes:
-//     presets store the index, so existing modes keep theirs.
-//  2. Give it its text at the same index of SourceParams::CombinedModeValues; the choice
-//     parameter "combinedMode_" takes its range from that list.
-//  3. Add its formula to combine() below.
-//  4. If all its values are of one sign, add it to the one-signed rule of
-//     SourceParams::calcIsPolarValues and of SourceModule's unipolar values, which spread
-//     such values over -1..1.
-//  5. Add a case to WaveShapingTest.
+// The resampling maps, made once per setting, and the entry points of the shaping stages,
+// which run the stages built for the processor (see WaveShapingStages.h).
 
 #include "processor/WaveShaping.h"
 
-#include "params/FastMath.h"
+#include "processor/WaveShapingStages.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 namespace Utilities
 {
 namespace
 {
 constexpr float twoPi = 6.2831855f;
-constexpr float pi = 3.1415927f;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
-float lerp (float a, float b, float f) noexcept
-{
-    return a + f * (b - a);
-}
+// The widest stages the processor runs, chosen while the program or plug-in loads, so that no
+// audio thread ever waits on the choice. Until then (in another file's start-up code, say)
+// the stages every processor runs serve.
+const ShapingStages* chosen = &baseline::stages;
 
-// A read position limited to 0..top, so that no setting can index outside the plane.
-float readPosition (float pos, float top) noexcept
-{
-    return pos >= 0.0f ? std::min (pos, top) : 0.0f;
-}
+[[maybe_unused]] const bool choiceMade = [] {
+    if (const ShapingStages* widest = shapingStagesFor (InstructionSet::avx2))
+        chosen = widest;
+    return true;
+}();
+} // namespace
 
-// base^n by squaring. Once a square overflows or underflows the remaining factors can only
-// push the result further the same way, so the loop stops there instead of running n times.
-float integerPower (float base, std::int64_t n) noexcept
+const ShapingStages* shapingStagesFor (InstructionSet set) noexcept
 {
-    if (n < 0)
+    switch (set)
     {
-        base = 1.0f / base;
-        n = -n;
-    }
-    float result = 1.0f;
-    while (n > 0)
-    {
-        if ((n & 1) != 0)
-            result *= base;
-        n >>= 1;
-        if (n == 0)
-            break;
-        base *= base;
-        if (base == 0.0f || ! std::isfinite (base))
-            return result * base;
-    }
-    return result;
-}
-
-float power (float r, float i) noexcept
-{
-    if (std::abs (i) < 1e-12f)
-        return 1.0f;
-    if (std::abs (r) < 1e-20f)
-        return 0.0f;
-    const float rounded = std::nearbyint (i);
-    if (r < 0.0f && std::abs (i - rounded) <= 1e-4f)
-    {
-        // Floats beyond 2^24 are all even, so capping the exponent keeps its parity.
-        constexpr double cap = 1073741824.0; // 2^30
-        const auto n = (std::int64_t) std::clamp ((double) rounded, -cap, cap);
-        return integerPower (r, n);
-    }
-    const float e = std::clamp (i * std::log2 (std::max (std::abs (r), 1e-6f)), -3.0f, 3.0f);
-    return std::copysign (std::exp2 (e), r);
-}
-
-float logBase (float r, float i) noexcept
-{
-    const float s = r * i >= 0.0f ? 1.0f : -1.0f;
-    return s * (std::log (std::max (std::abs (r), 1e-20f)) - std::log (std::max (std::abs (i), 1e-20f)));
-}
-
-float modulo (float r, float i) noexcept
-{
-    const float c = std::abs (i);
-    if (c < 1e-6f)
-        return r;
-    float m = r - std::nearbyint (r / c) * c;
-    if (m <= -c * 0.5f)
-        m += c;
-    if (m > c * 0.5f)
-        m -= c;
-    return 2.0f * m / c;
-}
-
-float combine (float r, float i, Constants::CombinedMode mode) noexcept
-{
-    switch (mode)
-    {
-        case Constants::SumOfSquares: return r * r + i * i;
-        case Constants::Difference: return r - i;
-        case Constants::Ratio:
-        {
-            const float d = std::abs (i) >= 1e-20f ? i : (i >= 0.0f ? 1e-20f : -1e-20f);
-            return r / d;
-        }
-        case Constants::Power: return power (r, i);
-        case Constants::LogBase: return logBase (r, i);
-        case Constants::Modulo: return modulo (r, i);
-        case Constants::Mean: return (r + i) * 0.5f;
-        case Constants::Angle: return std::atan2 (i, r) / pi;
-        case Constants::Max: return std::max (r, i);
-        case Constants::HarmonicMean: return std::abs (r + i) < 1e-20f ? 0.0f : 2.0f * r * i / (r + i);
-        case Constants::Softmax:
-        {
-            const float m = std::max (r, i);
-            return m + std::log (std::exp (r - m) + std::exp (i - m));
-        }
-        case Constants::NumCombinedModes:
-        default: return 0.0f;
-    }
-}
-
-using FastMath::select;
-
-// tanh within two units in the last place, as straight-line code that the compiler turns
-// into vector instructions: a library call per value was the largest cost of the tables
-// the default sound builds. The magnitude is compared by its bits (for non-negative floats
-// their order is the integers' order): a float comparison may raise an exception, so the
-// compiler would keep it behind a branch.
-float softClipValue (float x) noexcept
-{
-    const std::uint32_t bits = std::bit_cast<std::uint32_t> (x);
-    const std::uint32_t magnitudeBits = bits & 0x7fffffffu;
-    constexpr std::uint32_t polynomialBelow = 0x3f200000u; // 0.625
-    constexpr std::uint32_t one = 0x41200000u;             // 10: from here on tanh is 1 in single precision
-    constexpr std::uint32_t infinity = 0x7f800000u;
-
-    const float z = x * x;
-    const float small = x
-                        * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
-                             + 1.33314422036e-1f)
-                                * z
-                            - 3.33332819422e-1f)
-                               * z
-                           + 1.0f);
-    const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
-    const float large = 1.0f - 2.0f / (FastMath::exp (2.0f * magnitude) + 1.0f);
-    const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
-    // Not a number takes the polynomial, which keeps it.
-    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
-}
-
-// Compression works on blocks of this many values, each in vector instructions.
-constexpr int compressBlock = 16;
-
-// Levels in dB by the engine's own logarithm and exponential, so that the loop over a plane
-// runs in vector instructions.
-float compressValue (float v, CompressorSettings c) noexcept
-{
-    constexpr float dbPerNeper = 8.68588964f;   // 20 / ln 10
-    constexpr float nepersPerDb = 0.115129255f; // ln 10 / 20
-    const float magnitude = std::abs (v);
-    // Below -70 dB, and for not a number, the level counts as -70 dB.
-    const float level = FastMath::clamp (select (magnitude > 1e-8f, dbPerNeper * FastMath::log (magnitude), -70.0f),
-                                         -70.0f, 1000.0f);
-    const float compressed = (level - c.thresholdDb) / c.ratio + c.thresholdDb;
-    const float lowered = std::copysign (select (compressed > -100.0f, FastMath::exp (compressed * nepersPerDb), 0.0f),
-                                         v);
-    return select (level > c.thresholdDb, lowered, v);
-}
-
-// Four floats in one vector register: a GCC and Clang extension that compiles to the target's
-// own vector instructions, for a loop the compiler would not vectorise on its own.
-using Float4 = float __attribute__ ((vector_size (16)));
-
-Float4 load4 (const float* p) noexcept
-{
-    Float4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-void store4 (float* p, Float4 v) noexcept
-{
-    std::memcpy (p, &v, sizeof (v));
-}
-
-// Square roots of four values by the processor's own instruction where there is one: in a
-// loop, std::sqrt keeps a library call beside each square root (for the error flag), which
-// stops the loop from running in vector instructions.
-Float4 squareRoots (Float4 x) noexcept
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps (x);
-#else
-    for (int k = 0; k < 4; ++k)
-        x[k] = std::sqrt (x[k]);
-    return x;
+        case InstructionSet::baseline: return &baseline::stages;
+        case InstructionSet::avx2:
+#if QUORVANE_AVX2_STAGES
+            if (instructionSetAvailable (InstructionSet::avx2))
+                return &avx2::stages;
 #endif
-}
-
-// Compression at the ratio of 4 the sources use. Above the threshold T the level
-// (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
-// logarithm and an exponential, the same curve within rounding, and cheap enough to run over
-// the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
-// infinity counts as the largest float.
-void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
-{
-    const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
-    const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
-    alignas (16) float roots[planeSize];
-    for (int j = 0; j < planeSize; ++j)
-        roots[j] = std::min (std::abs (plane[j]), std::numeric_limits<float>::max());
-    for (int j = 0; j < planeSize; j += 4)
-        store4 (roots + j, squareRoots (squareRoots (load4 (roots + j))));
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const float v = plane[j];
-        plane[j] = select (std::abs (v) > threshold, std::copysign (scale * roots[j], v), v) * makeup;
+            return nullptr;
     }
+    return nullptr;
 }
-} // namespace
 
-namespace
+const ShapingStages& shapingStages() noexcept
 {
-template <typename Combine>
-void combineEach (float* out, const float* re, const float* im, Combine combineOne) noexcept
-{
-    for (int j = 0; j < planeSize; ++j)
-        out[j] = combineOne (re[j], im[j]);
+    return *chosen;
 }
-} // namespace
 
 void processCombineMode (float* out, const float* re, const float* im, Constants::CombinedMode mode) noexcept
 {
-    if (mode < 0 || mode >= Constants::NumCombinedModes)
-        return;
-    // The arithmetic modes in loops of their own, which run in vector instructions (the
-    // default sound's "r² + i²" among them); the others through the mode switch.
-    if (mode == Constants::SumOfSquares)
-        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::SumOfSquares); });
-    else if (mode == Constants::Difference)
-        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Difference); });
-    else if (mode == Constants::Mean)
-        combineEach (out, re, im, [] (float r, float i) { return combine (r, i, Constants::Mean); });
-    else
-        combineEach (out, re, im, [mode] (float r, float i) { return combine (r, i, mode); });
+    chosen->processCombineMode (out, re, im, mode);
 }
 
 void clampFinite (float* plane, float limit) noexcept
 {
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const float v = plane[j];
-        // Not finite: the magnitude is infinite or not a number, and so not at most the
-        // largest float.
-        const bool finite = std::abs (v) <= std::numeric_limits<float>::max();
-        plane[j] = select (finite, std::min (std::max (v, -limit), limit), 0.0f);
-    }
+    chosen->clampFinite (plane, limit);
 }
 
 void applyAbsolute (float* plane) noexcept
 {
-    for (int j = 0; j < planeSize; ++j)
-        plane[j] = std::abs (plane[j]);
+    chosen->applyAbsolute (plane);
 }
 
 void applyGain (float* plane, float gain) noexcept
 {
-    if (! (std::abs (gain - 1.0f) > 1e-6f))
-        return;
-    for (int j = 0; j < planeSize; ++j)
-        plane[j] *= gain;
+    chosen->applyGain (plane, gain);
+}
+
+void applySmoothing (float* plane, float amount) noexcept
+{
+    chosen->applySmoothing (plane, amount);
+}
+
+void applySmoothing (float* left, float* right, float amount) noexcept
+{
+    chosen->applySmoothingPair (left, right, amount);
+}
+
+void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
+{
+    chosen->applyAmpMode (plane, mode, unipolar, compressor);
+}
+
+void applyPeakWidth (float* plane, float width) noexcept
+{
+    chosen->applyPeakWidth (plane, width);
+}
+
+void applySteps (float* plane, int steps) noexcept
+{
+    chosen->applySteps (plane, steps);
+}
+
+void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept
+{
+    chosen->applyResample (plane, scratch, map);
+}
+
+void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
+{
+    chosen->applyResampleStereo (left, right, map);
+}
+
+void applyEdgeFade (float* plane, int points) noexcept
+{
+    chosen->applyEdgeFade (plane, points);
+}
+
+void copyMinusDC (const float* src, float* dst) noexcept
+{
+    chosen->copyMinusDC (src, dst);
+}
+
+void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
+                int n) noexcept
+{
+    chosen->readTable (table, index, fraction, gains, out, n);
 }
 
 void applyFrequencyModulation (float* plane, float* scratch, float depth, float ratio) noexcept
@@ -291,340 +128,12 @@ void applyFrequencyModulation (float* plane, float* scratch, float depth, float 
 
 namespace
 {
-// The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
-// side. One step at a time each plane's chain would wait on every multiply and add; instead
-// each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
-// + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
-// rounded a little differently). The first four values of a pass start the chains the plain way.
-// The weighted inputs are summed in the loop that runs the chains, from a copy of the pass's
-// input: the chains wait on their multiplies and adds, and the sums fill that time.
-template <std::size_t n>
-void smoothPlanes (float* const (&planes)[n], float amount) noexcept
+// A read position limited to 0..top, so that no setting can index outside the plane.
+float readPosition (float pos, float top) noexcept
 {
-    if (! (amount > 0.0f))
-        return;
-    constexpr int lanes = 4;
-    const float a = 1.0f - 0.8f * amount;
-    const float b = 1.0f - a;
-    const float b4 = (b * b) * (b * b);
-    float copies[n][planeSize];
-    Float4 y[n];
-
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        // Forwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float first = x[0];
-            for (int j = 0; j < lanes; ++j)
-                planes[c][j] = first = first * b + x[j] * a;
-            y[c] = load4 (planes[c]);
-        }
-        for (int j = lanes; j < planeSize; j += lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x - 3) * b + load4 (x - 2)) * b + load4 (x - 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
-
-        // Backwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float last = x[planeSize - 1];
-            for (int j = planeSize - 1; j >= planeSize - lanes; --j)
-                planes[c][j] = last = last * b + x[j] * a;
-            y[c] = load4 (planes[c] + planeSize - lanes);
-        }
-        for (int j = planeSize - 2 * lanes; j >= 0; j -= lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x + 3) * b + load4 (x + 2)) * b + load4 (x + 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
-    }
-}
-} // namespace
-
-void applySmoothing (float* plane, float amount) noexcept
-{
-    float* const planes[1] { plane };
-    smoothPlanes (planes, amount);
+    return pos >= 0.0f ? std::min (pos, top) : 0.0f;
 }
 
-void applySmoothing (float* left, float* right, float amount) noexcept
-{
-    float* const planes[2] { left, right };
-    smoothPlanes (planes, amount);
-}
-
-void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
-{
-    switch (mode)
-    {
-        case hardClip:
-            for (int j = 0; j < planeSize; ++j)
-                plane[j] = std::clamp (plane[j], -1.0f, 1.0f);
-            break;
-        case softClip:
-            for (int j = 0; j < planeSize; ++j)
-                plane[j] = softClipValue (plane[j]);
-            break;
-        case fold:
-            for (int j = 0; j < planeSize; ++j)
-            {
-                if (unipolar)
-                {
-                    float t = std::abs (std::fmod (plane[j], 2.0f));
-                    plane[j] = t > 1.0f ? 2.0f - t : t;
-                }
-                else
-                {
-                    const float t = std::abs (std::fmod (plane[j] + 1.0f, 4.0f));
-                    plane[j] = t <= 2.0f ? t - 1.0f : 3.0f - t;
-                }
-            }
-            break;
-        case normalize:
-        {
-            float lowest = plane[0];
-            float highest = plane[0];
-            for (int j = 1; j < planeSize; ++j)
-            {
-                lowest = std::min (lowest, plane[j]);
-                highest = std::max (highest, plane[j]);
-            }
-            const float peak = std::max (std::abs (lowest), std::abs (highest));
-            if (peak > 1e-12f && std::isfinite (peak))
-            {
-                const float scale = 1.0f / peak;
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] *= scale;
-            }
-            break;
-        }
-        case compress:
-        {
-            // A copy, which the stores to the plane cannot change: loads through the reference
-            // would keep the loop from running in vector instructions.
-            const CompressorSettings settings = compressor;
-            const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
-            // (Levels below -70 dB count as -70 dB, which only a lower threshold would tell.)
-            if (settings.ratio == 4.0f && settings.thresholdDb >= -70.0f)
-            {
-                compressAtRatioFour (plane, settings.thresholdDb, makeup);
-                break;
-            }
-            // Most of a wave lies below the threshold, where only the make-up applies: blocks
-            // without a value near or above it skip the level computation.
-            const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
-            for (float* block = plane; block < plane + planeSize; block += compressBlock)
-            {
-                if (FastMath::largestMagnitudeBits (block, compressBlock) >= std::bit_cast<std::int32_t> (below))
-                {
-                    for (int k = 0; k < compressBlock; ++k)
-                        block[k] = compressValue (block[k], settings) * makeup;
-                }
-                else
-                {
-                    for (int k = 0; k < compressBlock; ++k)
-                        block[k] *= makeup;
-                }
-            }
-            break;
-        }
-        default: break;
-    }
-}
-
-namespace
-{
-// The last stage of the peak width: each point moves along its flank's curve from the
-// flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
-// lets the loops run in vector instructions (at -O2 the compiler adds no overlap checks).
-template <typename Power>
-void reshapeFlanks (float* __restrict plane, const float* __restrict a, const float* __restrict bases,
-                    const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
-{
-    // Each point's height on its flank, 0 at the valley and 1 at the peak, and whether it lies
-    // strictly between the two.
-    float curve[planeSize];
-    float heights[planeSize];
-    std::int32_t inside[planeSize];
-    int between = 0;
-    for (int i = 0; i < planeSize; ++i)
-    {
-        const float rise = peaks[i] - bases[i];
-        const bool rises = rise > 1e-20f;
-        const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
-        const float h = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
-        heights[i] = h;
-        curve[i] = h;
-        inside[i] = (std::int32_t) ((h > 0.0f) & (h < 1.0f));
-        between += inside[i];
-    }
-
-    // Valleys, peaks and flat stretches sit at the ends of their flank's curve, where a power
-    // that keeps the ends is the height itself: only the points between take it. They are
-    // listed (every index written, only theirs advancing the count) and packed, so that the
-    // power runs in vector instructions over them alone; when nearly all points are between
-    // (long smooth flanks), the packing costs more than it saves. Without any, as often in
-    // stepped or clipped waves, there is nothing to do.
-    if (! powerKeepsEnds || between > planeSize - planeSize / 8)
-    {
-        for (int i = 0; i < planeSize; ++i)
-            curve[i] = power (heights[i], width);
-    }
-    else if (between > 0)
-    {
-        int listed[planeSize];
-        int count = 0;
-        for (int i = 0; i < planeSize; ++i)
-        {
-            listed[count] = i;
-            count += inside[i];
-        }
-        float packed[planeSize];
-        for (int k = 0; k < count; ++k)
-            packed[k] = heights[listed[k]];
-        for (int k = 0; k < count; ++k)
-            packed[k] = power (packed[k], width);
-        for (int k = 0; k < count; ++k)
-            curve[listed[k]] = packed[k];
-    }
-
-    const float b0 = std::pow (0.5f, width - 1.0f);
-    for (int i = 0; i < planeSize; ++i)
-    {
-        const float v = (heights[i] * (1.0f - b0) + b0) * bases[i] + (peaks[i] - bases[i]) * curve[i];
-        plane[i] = std::copysign (std::abs (select (v < peaks[i], v, peaks[i])), plane[i]);
-    }
-}
-
-// |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findHumps expects.
-void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
-{
-    padded[0] = padded[planeSize + 1] = 0.0f;
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const float m = std::abs (plane[j]);
-        padded[j + 1] = select (m <= std::numeric_limits<float>::max(), m, 0.0f);
-    }
-}
-
-// The humps run from valley to valley: the ends and every point no higher than both
-// neighbours. A valley belongs to the hump that starts there (the last point to the hump that
-// ends there). As no point inside a hump is a valley, each hump rises strictly to its first
-// highest point and then falls: a point is on the rising flank exactly when it starts a hump
-// or stands above the point before it, and each hump has one last rising point, its peak.
-// Lists the humps' first points and peaks in order, with the end of the plane (planeSize)
-// after the last first point, and returns their number.
-int findHumps (const float* __restrict padded, int* __restrict firsts, int* __restrict tops) noexcept
-{
-    std::int32_t starts[planeSize + 1], peaks[planeSize];
-    for (int i = 0; i < planeSize; ++i)
-        starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
-    starts[0] = 1;
-    starts[planeSize - 1] = 0;
-    starts[planeSize] = 1; // past the end: the last hump ends at the last point
-    // A peak is a rising point whose next point starts a hump or does not rise.
-    for (int i = 0; i < planeSize; ++i)
-        peaks[i] = (starts[i] | (padded[i + 1] > padded[i])) & (starts[i + 1] | (padded[i + 2] <= padded[i + 1]));
-
-    // Every index is written, only the listed ones advance a count: no branch to mispredict.
-    int numFirsts = 0, numTops = 0;
-    for (int i = 0; i < planeSize; ++i)
-    {
-        firsts[numFirsts] = i;
-        numFirsts += starts[i];
-        tops[numTops] = i;
-        numTops += peaks[i];
-    }
-    // Each hump has one peak, so the counts agree.
-    const int numHumps = std::min (numFirsts, numTops);
-    firsts[numHumps] = planeSize;
-    return numHumps;
-}
-
-// base and peak into [from, to] in runs of eight, which may write up to eight values beyond
-// `to`: the humps are filled in order, so the next one overwrites them. The first run is
-// written even for an empty flank (to < from): most flanks are a few points long, and a loop
-// that may run no time at all would branch on the data.
-void fillFlank (float* __restrict bases, float* __restrict peaks, int from, int to, float base, float peak) noexcept
-{
-    int j = from;
-    do
-    {
-        for (int k = 0; k < 8; ++k)
-        {
-            bases[j + k] = base;
-            peaks[j + k] = peak;
-        }
-        j += 8;
-    } while (j <= to);
-}
-} // namespace
-
-void applyPeakWidth (float* plane, float width) noexcept
-{
-    if (! (std::abs (width - 1.0f) > 1e-6f))
-        return;
-    float padded[planeSize + 2];
-    copyMagnitudes (plane, padded);
-    const float* a = padded + 1;
-    int firsts[planeSize + 1], tops[planeSize + 1];
-    const int numHumps = findHumps (padded, firsts, tops);
-
-    // Each hump: its rising flank from its first point to its peak, its falling flank from
-    // there to the next hump's first point (the last hump's falls to the last point, which
-    // the level past the end repeats).
-    padded[planeSize + 1] = a[planeSize - 1];
-    float bases[planeSize + 8], peaks[planeSize + 8];
-    for (int h = 0; h < numHumps; ++h)
-    {
-        const int first = firsts[h];
-        const int top = tops[h];
-        const int end = firsts[h + 1];
-        fillFlank (bases, peaks, first, top, a[first], a[top]);
-        fillFlank (bases, peaks, top + 1, end - 1, a[end], a[top]);
-    }
-
-    if (width > 0.0f && std::isfinite (width))
-        reshapeFlanks (
-            plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
-    else
-        reshapeFlanks (
-            plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
-}
-
-void applySteps (float* plane, int steps) noexcept
-{
-    if (steps >= 25)
-        return;
-    const float n = (float) std::max (1, steps);
-    const float inverse = 1.0f / n;
-    for (int j = 0; j < planeSize; ++j)
-    {
-        // floor without a library call: truncate, then step down where that rounded up.
-        // From 2^23 on every float is whole already (and may not fit an int).
-        const float v = plane[j] * n;
-        const float truncated = (float) (int) select (std::abs (v) < 8388608.0f, v, 0.0f);
-        // floor keeps the sign, also of -0.
-        const float down = std::copysign (truncated - select (truncated > v, 1.0f, 0.0f), v);
-        plane[j] = select (std::abs (v) < 8388608.0f, down, v) * inverse;
-    }
-}
-
-namespace
-{
 // Records the settings; false when the map already holds them.
 bool remake (ResampleMap& map, float first, float second) noexcept
 {
@@ -718,64 +227,6 @@ void makeStretchMap (ResampleMap& map, float stretch) noexcept
     }
 }
 
-namespace
-{
-// The gathers and straight lines of a resampling through a copy of the plane. The arrays
-// never overlap; saying so lets the arithmetic run in vector instructions (at -O2 the
-// compiler adds no overlap checks).
-void readPlane (const float* __restrict copy, const std::uint16_t* __restrict index, const float* __restrict fraction,
-                float* __restrict plane) noexcept
-{
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const int k = index[j];
-        plane[j] = lerp (copy[k], copy[(k + 1) & (planeSize - 1)], fraction[j]);
-    }
-}
-} // namespace
-
-void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept
-{
-    if (map.identity)
-        return;
-    // The plane reads from its copy and takes the results directly.
-    std::copy (plane, plane + planeSize, scratch);
-    readPlane (scratch, map.index.data(), map.fraction.data(), plane);
-}
-
-namespace
-{
-// The gathers and straight lines of a stereo resampling from copies with the first value
-// repeated past the end (see readPlane).
-void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
-                 const std::uint16_t* __restrict index, const float* __restrict fraction, float* __restrict left,
-                 float* __restrict right) noexcept
-{
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const int k = index[j];
-        const float f = fraction[j];
-        left[j] = lerp (copyLeft[k], copyLeft[k + 1], f);
-        right[j] = lerp (copyRight[k], copyRight[k + 1], f);
-    }
-}
-} // namespace
-
-void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
-{
-    if (map.identity)
-        return;
-    // The planes read from their copies, each with its first value repeated past the end so
-    // that every position finds the point after its own without a wrap, and take the results
-    // directly.
-    float copyLeft[planeSize + 1], copyRight[planeSize + 1];
-    std::copy (left, left + planeSize, copyLeft);
-    std::copy (right, right + planeSize, copyRight);
-    copyLeft[planeSize] = left[0];
-    copyRight[planeSize] = right[0];
-    readPlanes (copyLeft, copyRight, map.index.data(), map.fraction.data(), left, right);
-}
-
 void applyWarp (float* plane, float* scratch, float warp) noexcept
 {
     ResampleMap map;
@@ -788,51 +239,5 @@ void applyStretch (float* plane, float* scratch, float stretch) noexcept
     ResampleMap map;
     makeStretchMap (map, stretch);
     applyResample (plane, scratch, map);
-}
-
-void applyEdgeFade (float* plane, int points) noexcept
-{
-    if (points < 1)
-        return;
-    const int n = std::min (points, 256);
-    if (n == 1)
-    {
-        plane[0] *= 0.0f;
-        plane[planeSize - 1] *= 0.0f;
-        return;
-    }
-    for (int j = 0; j < n; ++j)
-    {
-        const float u = (float) j / (float) (n - 1);
-        const float w = (3.0f - 2.0f * u) * u * u;
-        plane[j] *= w;
-        plane[planeSize - 1 - j] *= w;
-    }
-}
-
-namespace
-{
-void subtract (const float* __restrict src, float* __restrict dst, float mean) noexcept
-{
-    for (int j = 0; j < planeSize; ++j)
-        dst[j] = src[j] - mean;
-}
-} // namespace
-
-void copyMinusDC (const float* src, float* dst) noexcept
-{
-    const float mean = FastMath::sumInParts (src, planeSize) * inverseSize;
-    if (std::abs (mean) < 1e-7f)
-    {
-        std::copy (src, src + planeSize, dst);
-        return;
-    }
-    if (src == dst)
-    {
-        for (int j = 0; j < planeSize; ++j)
-            dst[j] -= mean;
-        return;
-    }
-    subtract (src, dst, mean);
 }
 } // namespace Utilities

@@ -86,4 +86,9 @@ void applyEdgeFade (float* plane, int points) noexcept;
 
 // dst = src minus its mean, or a plain copy when the mean is below 1e-7.
 void copyMinusDC (const float* src, float* dst) noexcept;
+
+// Playback's reads of a played table: out[j] is the Catmull-Rom read of the cyclic table at
+// index[j] + fraction[j] times gains[j], or 0 where that is not finite (n values).
+void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
+                int n) noexcept;
 } // namespace Utilities

@@ -13,7 +13,7 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
       valuesPage (params, sourceIndex),
       mixPage (params, sourceIndex),
       editingLayer (params, sourceIndex),
-      cursorToolPanel ("Cursor tools", SourceStyle::accent (sourceIndex)),
+      cursorToolPanel (params, sourceIndex, editingLayer.sampleStore),
       savePanel (params, sourceIndex),
       reinitPanel (params, sourceIndex),
       ampPage (params, sourceIndex),
@@ -48,6 +48,8 @@ SourceComponent::SourceComponent (Params& params, juce::uint8 sourceIndex, juce:
                          [this] (int index) { setActiveSettings (index); });
 
     addAndMakeVisible (lights);
+
+    cursorToolPanel.onCursorModeChanged = [this] (int mode) { editingLayer.setCursorMode (mode); };
 }
 
 SourceComponent::~SourceComponent() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "source/LightsComponent.h"
-#include "source/pages/PageStandIn.h"
 #include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
@@ -12,6 +11,7 @@
 #include "source/pages/WaveValuesComponent.h"
 #include "source/pages/WaveWarpComponent.h"
 #include "source/tools/CursorBoxComponent.h"
+#include "source/tools/CursorComponent.h"
 #include "widgets/Radios.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,9 +19,10 @@
 class Params;
 
 // The editor panel of one source: its settings pages round an empty display area (the main
-// panel lays the shared wave view over it), the radio that switches the three wave-shaping
-// pages, and the activity lights over everything. Draws nothing itself. Pages that are not
-// built yet are stand-ins of the same place and size.
+// panel lays the shared wave view over it), the cursor tool panel framing that area with the
+// editing layer over it, the radio that switches the three wave-shaping pages, and the
+// activity lights over everything. Draws nothing itself. The tool panel tells the editing
+// layer which tool the mouse has.
 class SourceComponent : public juce::Component
 {
 public:
@@ -56,6 +57,7 @@ public:
     juce::Component& getSettingsPage (int index);
     LightsComponent& getLights() noexcept { return lights; }
     CursorBoxComponent& getEditingLayer() noexcept { return editingLayer; }
+    CursorComponent& getCursorToolPanel() noexcept { return cursorToolPanel; }
 
 private:
     juce::uint8 source;
@@ -70,7 +72,7 @@ private:
     WaveValuesComponent valuesPage;
     SourceMixComponent mixPage;
     CursorBoxComponent editingLayer;
-    PageStandIn cursorToolPanel;
+    CursorComponent cursorToolPanel;
     WaveSaveComponent savePanel;
     ReinitComponent reinitPanel;
     ControlRadioSlim settingsRadio;

@@ -190,11 +190,20 @@ TEST_F (CursorBoxTest, ParticlesOfEveryShapeAndTheLoadedSampleLandInTheWave)
         EXPECT_EQ (params.undoManager.getUndoDescription(), "Edit Initial Wave I");
     }
 
-    // The wave tool inserts the loaded sample's first channel, scaled by the height.
-    layer().setCursorMode (Constants::cursorWave);
+    // The wave tool inserts the loaded sample's first channel, scaled by the height. The
+    // editor's wave page loads its selected built-in wave at once; a layer whose store holds
+    // no sample yet does nothing.
     const Wave beforeWave = initialWave();
-    mouse.click (layer(), press);
-    EXPECT_EQ (initialWave(), beforeWave) << "no sample loaded yet: nothing happens";
+    {
+        CursorBoxComponent bare (params, 0);
+        bare.setCursorMode (Constants::cursorWave);
+        bare.setSize (layer().getWidth(), layer().getHeight());
+        WidgetWindow window (bare, bare.getWidth(), bare.getHeight());
+        window.click (bare, press.toInt());
+        deliverPostedMessages();
+        EXPECT_EQ (initialWave(), beforeWave) << "no sample loaded yet: nothing happens";
+    }
+    layer().setCursorMode (Constants::cursorWave);
     ASSERT_TRUE (layer().sampleStore.loadBuiltIn ("Saw Soft"));
     setParameter ("widthWave_I", 0.3f);
     mouse.click (layer(), press);

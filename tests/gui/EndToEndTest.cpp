@@ -44,6 +44,12 @@ juce::StringArray itemsOf (juce::ComboBox& box)
     return items;
 }
 
+// The item that shows text, chosen from the box's pop-up list as a person does.
+bool chooseFromList (juce::ComboBox& box, const juce::String& text)
+{
+    return PopupList::choose (box, itemsOf (box).indexOf (text));
+}
+
 // The shown texts of the browser's two lists.
 juce::String shownCategory (QuorvaneAudioProcessorEditor& editor)
 {
@@ -258,9 +264,9 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
         ASSERT_TRUE (waitUntil ([&] { return itemsOf (browser.getCategorySelector().getBox()).contains (category); }))
             << "the factory library is not installed: "
             << itemsOf (browser.getCategorySelector().getBox()).joinIntoString (", ");
-        ASSERT_TRUE (PopupList::choose (browser.getCategorySelector().getBox(), category));
+        ASSERT_TRUE (chooseFromList (browser.getCategorySelector().getBox(), category));
         ASSERT_TRUE (waitUntil ([&] { return itemsOf (browser.getPresetSelector().getBox()).contains (preset); }));
-        ASSERT_TRUE (PopupList::choose (browser.getPresetSelector().getBox(), preset));
+        ASSERT_TRUE (chooseFromList (browser.getPresetSelector().getBox(), preset));
         ASSERT_TRUE (waitUntil ([&] { return processor.params.presetManager->getCurrentPreset() == preset; }));
         pumpMessages (200);
         EXPECT_EQ (shownCategory (editor), category);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Constants.h"
+#include "widgets/NumberBoxes.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,5 +26,25 @@ void addSwitch (juce::Component& page, Switch& control, bool visible, juce::Audi
     control.setVisible (visible);
     control.linkAndAttach (apvts, id);
     control.setup (text, help, accent);
+}
+
+// A caption in the LCD label font and colour, left-aligned: the cursor tool pages'.
+inline void addLcdCaption (juce::Component& page, ControlLabel& label, const juce::String& text, bool visible)
+{
+    page.addChildComponent (label);
+    label.setVisible (visible);
+    label.setup (text, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
+}
+
+// An LCD value box without a caption of its own (a caption beside it names it), bound to
+// parameter id, then given its help text and accent.
+inline void addLcdBox (juce::Component& page, LCDBox<float>& box, bool visible,
+                       juce::AudioProcessorValueTreeState& apvts, const juce::String& id, const juce::String& name,
+                       const juce::String& help, juce::Colour accent)
+{
+    page.addChildComponent (box);
+    box.setVisible (visible);
+    box.linkAndAttach (apvts, id);
+    box.setup (name, false, help, accent);
 }
 } // namespace PageControls

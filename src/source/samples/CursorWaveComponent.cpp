@@ -5,7 +5,11 @@
 #include "params/StateTreeIds.h"
 #include "shared/Constants.h"
 #include "source/SourceStyle.h"
+#include "source/pages/PageControls.h"
+#include "source/pages/ToolPageLayout.h"
 #include "source/samples/SampleStore.h"
+#include "widgets/ControlSizes.h"
+#include "widgets/HelpLineNotices.h"
 
 CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleStore& sampleStore)
     : params (p),
@@ -41,11 +45,8 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
 
     const auto setUpBox = [&] (ControlLabel& label, const juce::String& caption, LCDBox<float>& box,
                                const juce::String& stem, const juce::String& help) {
-        addAndMakeVisible (label);
-        label.setup (caption, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR, juce::Justification::centredLeft);
-        addAndMakeVisible (box);
-        box.linkAndAttach (apvts, stem + suffix);
-        box.setup ({}, false, help, accent);
+        PageControls::addLcdCaption (*this, label, caption, true);
+        PageControls::addLcdBox (*this, box, true, apvts, stem + suffix, {}, help, accent);
     };
     setUpBox (widthLabel, "Width:", widthBox, "widthWave_", "(Width) Width of the wave to add");
     setUpBox (imagLabel, "Imag:", iPhaseBox, "iPhaseWave_",
@@ -70,6 +71,7 @@ void CursorWaveComponent::report (const juce::String& message)
 {
     if (onMessage)
         onMessage (message);
+    HelpLineNotices::post (*this, message);
 }
 
 void CursorWaveComponent::bindSampleNode()
@@ -146,33 +148,16 @@ void CursorWaveComponent::valueTreePropertyChanged (juce::ValueTree& tree, const
 
 void CursorWaveComponent::resized()
 {
-    const auto scaled = [] (float v) { return juce::roundToInt (v * Constants::UI_SCALE); };
-    auto area = getLocalBounds();
-    const int width = area.getWidth();
-    area.removeFromTop (SourceStyle::fraction (0.03f, area.getHeight()));
-    area.removeFromBottom (SourceStyle::fraction (0.09f, getHeight()));
-    auto upper = area.removeFromTop (area.getHeight() / 2);
-    const auto lower = area;
+    using namespace Constants;
+    const int width = getWidth();
+    const auto rows = ToolPageLayout::rowsOf (getHeight());
 
-    upper.reduce (SourceStyle::fraction (0.19f, width), 0);
-    const int rowTop = upper.getY() + (upper.getHeight() - Constants::LCD_BOX_HEIGHT) / 2;
-    const int gap = SourceStyle::fraction (0.015f, width);
-    const int boxWidth = Constants::LCD_BOX_WIDTH - scaled (5.0f);
-    const auto place = [&] (juce::Component& c, int w) {
-        c.setBounds (upper.removeFromLeft (w).withY (rowTop).withHeight (Constants::LCD_BOX_HEIGHT));
-    };
-    place (dropBox, Constants::LCD_BOX_WIDTH);
-    upper.removeFromLeft (gap);
-    place (widthLabel, widthLabel.getTrueWidth());
-    place (widthBox, boxWidth);
-    upper.removeFromLeft (gap);
-    place (imagLabel, imagLabel.getTrueWidth());
-    place (iPhaseBox, boxWidth);
+    ToolPageLayout::placeBoxRow (width, rows, dropBox, SourceStyle::fraction (0.015f, width), widthLabel, widthBox,
+                                 imagLabel, iPhaseBox);
 
-    const int selectorWidth = scaled (80.0f);
-    const juce::Rectangle<int> selector ((width - selectorWidth) / 2,
-                                         lower.getY() + (lower.getHeight() - Constants::LCD_BOX_HEIGHT) / 2,
-                                         selectorWidth, Constants::LCD_BOX_HEIGHT);
+    const int selectorWidth = ControlSizes::scaled (80.0f);
+    const juce::Rectangle<int> selector ((width - selectorWidth) / 2, rows.y2 + (rows.h2 - LCD_BOX_HEIGHT) / 2,
+                                         selectorWidth, LCD_BOX_HEIGHT);
     waveSelector.setBounds (selector);
     sampleNameLabel.setBounds (selector);
 }

@@ -17,7 +17,8 @@ public:
     CursorWaveComponent (Params& params, juce::uint8 source, SampleStore& store);
     ~CursorWaveComponent() override;
 
-    // Told why a file was refused or which recorded file is missing.
+    // Told why a file was refused or which recorded file is missing; the message is also shown
+    // in the editor's help line.
     std::function<void (const juce::String&)> onMessage;
 
     void resized() override;

@@ -32,30 +32,20 @@ juce::Array<juce::Component*> rows (juce::Component& list)
     return found;
 }
 
-bool choose (juce::ComboBox& box, const juce::String& text)
+bool choose (juce::ComboBox& box, int index)
 {
-    const int index = [&] {
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i) == text)
-                return i;
-        return -1;
-    }();
-    if (index < 0)
-        return false;
-
     PeerInput (box).click (box);
     auto* list = waitFor (true);
     if (list == nullptr)
         return false;
     pumpMessages (300);
-    const auto listRows = rows (*list);
-    if (index >= listRows.size())
+    const auto found = rows (*list);
+    if (! juce::isPositiveAndBelow (index, found.size()))
         return false;
-    auto& row = *listRows[index];
     PeerInput inList (*list);
-    inList.moveTo (row);
+    inList.moveTo (*found[index]);
     pumpMessages (60);
-    inList.click (row);
+    inList.click (*found[index]);
     return waitFor (false) == nullptr;
 }
 } // namespace PopupList

@@ -2,20 +2,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The pop-up list of a combo box, which opens as a window of its own.
+// The pop-up list a selector opens: a window of its own on the desktop.
 namespace PopupList
 {
 // The open list, or null.
 juce::Component* open();
 
-// Waits until a list is open (or none is, when open is false); returns the open list.
-juce::Component* waitFor (bool open);
+// Waits until a list is open (or none is) and returns the open one.
+juce::Component* waitFor (bool shouldBeOpen);
 
 // The list's rows, top to bottom.
 juce::Array<juce::Component*> rows (juce::Component& list);
 
-// Opens the box's list with a click through its window, waits out the quarter second in
-// which the list takes no choice, and clicks the row that shows text. False when the list
-// did not open or holds no such row.
-bool choose (juce::ComboBox& box, const juce::String& text);
+// Opens the box's list with a click through its window and chooses row index as a person
+// does (the list takes no choice in its first quarter second). False when no list opened
+// or it has no such row.
+bool choose (juce::ComboBox& box, int index);
 } // namespace PopupList

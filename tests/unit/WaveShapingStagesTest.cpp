@@ -1,0 +1,183 @@
+#include "params/ParticlePackets.h"
+#include "processor/WaveShapingStages.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Plane = std::array<float, 512>;
+using Utilities::ShapingStages;
+
+// The same to the bit: the wide build only runs more values per instruction (it fuses no
+// multiply with an add, which would round differently), so that a sound is the same on
+// every processor.
+::testing::AssertionResult identical (const Plane& wide, const Plane& plain)
+{
+    for (size_t j = 0; j < wide.size(); ++j)
+        if (std::bit_cast<std::uint32_t> (wide[j]) != std::bit_cast<std::uint32_t> (plain[j]))
+            return ::testing::AssertionFailure() << "at " << j << ": " << wide[j] << " against " << plain[j];
+    return ::testing::AssertionSuccess();
+}
+
+// Planes that reach every path of the stages: noise, loud noise, stepped plateaus, a smooth
+// wave, silence and a wave with points that are not finite.
+std::vector<std::pair<std::string, Plane>> inputs()
+{
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    Plane noise, loud, steps, sine, silence {}, broken;
+    for (size_t j = 0; j < 512; ++j)
+    {
+        noise[j] = uniform (rng);
+        loud[j] = 1e3f * uniform (rng);
+        steps[j] = std::round (4.0f * uniform (rng)) * 0.25f;
+        sine[j] = 0.9f * std::sin (0.05f * (float) j);
+        broken[j] = uniform (rng);
+    }
+    broken[3] = std::numeric_limits<float>::quiet_NaN();
+    broken[200] = std::numeric_limits<float>::infinity();
+    broken[511] = -std::numeric_limits<float>::infinity();
+    return { { "noise", noise }, { "loud", loud },       { "steps", steps },
+             { "sine", sine },   { "silence", silence }, { "broken", broken } };
+}
+} // namespace
+
+// The engine runs the widest stages the processor has, and the plain ones only without them.
+TEST (WaveShapingStages, TheWidestStagesThatRunAreChosen)
+{
+    ASSERT_NE (Utilities::shapingStagesFor (InstructionSet::baseline), nullptr);
+    const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2);
+    EXPECT_EQ (&Utilities::shapingStages(), wide != nullptr ? wide : &Utilities::baseline::stages);
+}
+
+// Every stage built for AVX2 gives the plain build's values, for every mode and setting that
+// takes its own path.
+TEST (WaveShapingStages, BothBuildsShapeAlike)
+{
+    const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2);
+    if (wide == nullptr)
+        GTEST_SKIP() << "this processor or build has no AVX2 stages";
+    const ShapingStages& plain = Utilities::baseline::stages;
+
+    Utilities::ResampleMap fm, warp, stretch;
+    Utilities::makeFrequencyModulationMap (fm, 20.0f, 3.0f);
+    Utilities::makeWarpMap (warp, 0.8f);
+    Utilities::makeStretchMap (stretch, -0.4f);
+
+    // Each case runs one stage of the given table on a left and a right plane.
+    using Stage = std::function<void (const ShapingStages&, float*, float*)>;
+    std::vector<std::pair<std::string, Stage>> cases;
+    for (int mode = 0; mode < Constants::NumCombinedModes; ++mode)
+        cases.emplace_back ("combine " + std::to_string (mode), [mode] (const ShapingStages& s, float* l, float* r) {
+            Plane out {};
+            s.processCombineMode (out.data(), l, r, (Constants::CombinedMode) mode);
+            std::copy (out.begin(), out.end(), l);
+        });
+    cases.emplace_back ("clamp", [] (const ShapingStages& s, float* l, float*) { s.clampFinite (l, 2.0f); });
+    cases.emplace_back ("absolute", [] (const ShapingStages& s, float* l, float*) { s.applyAbsolute (l); });
+    cases.emplace_back ("gain", [] (const ShapingStages& s, float* l, float*) { s.applyGain (l, 1.7f); });
+    for (const float amount : { 0.05f, 0.4f, 1.0f })
+    {
+        cases.emplace_back ("smooth " + std::to_string (amount),
+                            [amount] (const ShapingStages& s, float* l, float*) { s.applySmoothing (l, amount); });
+        cases.emplace_back (
+            "smooth pair " + std::to_string (amount),
+            [amount] (const ShapingStages& s, float* l, float* r) { s.applySmoothingPair (l, r, amount); });
+    }
+    for (int mode = 0; mode < 5; ++mode)
+        for (const float threshold : { -20.0f, -3.0f })
+            for (const float ratio : { 4.0f, 3.0f })
+                for (const bool unipolar : { false, true })
+                    cases.emplace_back ("amp " + std::to_string (mode), [=] (const ShapingStages& s, float* l, float*) {
+                        s.applyAmpMode (l, mode, unipolar, { threshold, ratio, 2.0f });
+                    });
+    for (const float width : { 0.05f, 0.2f, 0.7f, 3.0f, -1.0f })
+        cases.emplace_back ("peak width " + std::to_string (width),
+                            [width] (const ShapingStages& s, float* l, float*) { s.applyPeakWidth (l, width); });
+    for (const int steps : { 1, 4, 12, 24 })
+        cases.emplace_back ("steps " + std::to_string (steps),
+                            [steps] (const ShapingStages& s, float* l, float*) { s.applySteps (l, steps); });
+    for (const auto* map : { &fm, &warp, &stretch })
+    {
+        cases.emplace_back ("resample", [map] (const ShapingStages& s, float* l, float*) {
+            Plane scratch;
+            s.applyResample (l, scratch.data(), *map);
+        });
+        cases.emplace_back ("resample pair",
+                            [map] (const ShapingStages& s, float* l, float* r) { s.applyResampleStereo (l, r, *map); });
+    }
+    for (const int points : { 1, 40, 256 })
+        cases.emplace_back ("edge fade " + std::to_string (points),
+                            [points] (const ShapingStages& s, float* l, float*) { s.applyEdgeFade (l, points); });
+    cases.emplace_back ("table reads", [] (const ShapingStages& s, float* l, float*) {
+        // Positions all round the table, the ends included, at a gain that overflows some.
+        std::array<int, 512> index;
+        Plane fraction, gains, out;
+        for (size_t j = 0; j < 512; ++j)
+        {
+            index[j] = (int) ((j * 37) % 512);
+            fraction[j] = (float) ((j * 13) % 64) / 64.0f;
+            gains[j] = j % 97 == 0 ? 1e38f : 0.7f;
+        }
+        s.readTable (l, index.data(), fraction.data(), gains.data(), out.data(), 512);
+        std::copy (out.begin(), out.end(), l);
+    });
+    cases.emplace_back ("minus mean", [] (const ShapingStages& s, float* l, float*) {
+        Plane out {};
+        s.copyMinusDC (l, out.data());
+        std::copy (out.begin(), out.end(), l);
+    });
+
+    const auto planes = inputs();
+    for (const auto& [stage, run] : cases)
+        for (const auto& [name, left] : planes)
+        {
+            const Plane& right = planes[0].second;
+            Plane wideLeft = left, wideRight = right, plainLeft = left, plainRight = right;
+            run (*wide, wideLeft.data(), wideRight.data());
+            run (plain, plainLeft.data(), plainRight.data());
+            ASSERT_TRUE (identical (wideLeft, plainLeft)) << stage << " on " << name;
+            ASSERT_TRUE (identical (wideRight, plainRight)) << stage << " on " << name << ", right plane";
+        }
+}
+
+// The same for the collapse's particle packets, every shape at a narrow and a wide width, off
+// centre and moving.
+TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
+{
+#if ! QUORVANE_AVX2_STAGES
+    GTEST_SKIP() << "this build has no AVX2 packets";
+#else
+    if (! instructionSetAvailable (InstructionSet::avx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
+        for (const float width : { 3.0f, 60.0f })
+        {
+            Utilities::ParticleSpec spec;
+            spec.centre = 140.0f;
+            spec.wavenumber = 0.7f;
+            spec.width = width;
+            spec.amplitude = 0.8f;
+            spec.imagPhase = 0.3f;
+            spec.shape = shape;
+            Plane wideRe, wideIm, plainRe, plainIm;
+            juce::Random wideRandom (9), plainRandom (9);
+            Utilities::avx2::generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
+            Utilities::baseline::generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
+            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
+        }
+#endif
+}

@@ -374,8 +374,8 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     // A note sounds in the restored session and in two twins; a potential placed and a
     // stroke drawn on the shown source with the real pointer, over the OpenGL view, reach
     // the sounding voice and change what it plays, and leave the initial wave. The second
-    // twin takes the same potential from code, so that it plays the potential alone. (The
-    // tool is set on the layer, as the cursor tool panel sets it.)
+    // twin takes the same potential from code, so that it plays the potential alone. The
+    // tools are chosen on the source's cursor tool panel.
     const auto potentialTwin = presetPlayer();
     probeSound (*potentialTwin);
     const auto started = render (processor, 40, noteOn (probeNote));
@@ -405,7 +405,9 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     ASSERT_TRUE (sameSamples (moving, render (*reference, 40)));
     ASSERT_TRUE (sameSamples (moving, render (*potentialTwin, 40)));
 
-    layer.setCursorMode (Constants::cursorPotential);
+    auto& tools = main.getSourcePanel (1).getCursorToolPanel().getModeRadio();
+    mouse.click (*tools.getButton (Constants::cursorPotential));
+    ASSERT_EQ (layer.getCursorMode(), Constants::cursorPotential);
     pointer (moveTo (point (0.5f, 0.5f)) + "click 1");
     ASSERT_TRUE (waitUntil ([&] { return source.getNumPotentials() == potentials + 1; })) << "no potential placed";
     auto& twinSource = potentialTwin->params.synthParams.sources[1];
@@ -416,7 +418,8 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     EXPECT_FALSE (sameSamples (withPotential, render (*reference, 40))) << "the potential is not heard";
     EXPECT_TRUE (sameSamples (withPotential, render (*potentialTwin, 40))) << "not the potential placed";
 
-    layer.setCursorMode (Constants::cursorDraw);
+    mouse.click (*tools.getButton (Constants::cursorDraw));
+    ASSERT_EQ (layer.getCursorMode(), Constants::cursorDraw);
     juce::String stroke = moveTo (point (0.15f, 0.9f)) + "mousedown 1 ";
     for (int step = 1; step <= 6; ++step)
         stroke += moveTo (point (0.15f + 0.05f * (float) step, 0.9f - 0.13f * (float) step));

@@ -746,18 +746,33 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
     readPlane (scratch, map.index.data(), map.fraction.data(), plane);
 }
 
-// The gathers and straight lines of a stereo resampling from copies with the first value
-// repeated past the end (see readPlane).
-void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
-                 const std::uint16_t* __restrict index, const float* __restrict fraction, float* __restrict left,
-                 float* __restrict right) noexcept
+// The straight lines of a stereo resampling from one copy of both planes, left and right
+// values taking turns, with the first pair repeated past the end. Position k's four values
+// (left and right at k, then at k + 1) lie side by side there, so one load brings them, where
+// reading each plane apart costs four scalar loads; four positions' loads are turned into a
+// vector per value and run the same arithmetic as before, value for value.
+void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict index, const float* __restrict fraction,
+                float* __restrict left, float* __restrict right) noexcept
 {
-    for (int j = 0; j < planeSize; ++j)
+    using Ints = int __attribute__ ((vector_size (16)));
+    for (int j = 0; j < planeSize; j += 4)
     {
-        const int k = index[j];
-        const float f = fraction[j];
-        left[j] = lerp (copyLeft[k], copyLeft[k + 1], f);
-        right[j] = lerp (copyRight[k], copyRight[k + 1], f);
+        const Float4 p0 = load4 (pairs + 2 * index[j]);
+        const Float4 p1 = load4 (pairs + 2 * index[j + 1]);
+        const Float4 p2 = load4 (pairs + 2 * index[j + 2]);
+        const Float4 p3 = load4 (pairs + 2 * index[j + 3]);
+        // Transposed: lanes of p0 p1 into (L0 L1 R0 R1), (L0' L1' R0' R1'), the same for p2 p3.
+        const Float4 low01 = __builtin_shuffle (p0, p1, Ints { 0, 4, 1, 5 });
+        const Float4 high01 = __builtin_shuffle (p0, p1, Ints { 2, 6, 3, 7 });
+        const Float4 low23 = __builtin_shuffle (p2, p3, Ints { 0, 4, 1, 5 });
+        const Float4 high23 = __builtin_shuffle (p2, p3, Ints { 2, 6, 3, 7 });
+        const Float4 leftAt = __builtin_shuffle (low01, low23, Ints { 0, 1, 4, 5 });
+        const Float4 rightAt = __builtin_shuffle (low01, low23, Ints { 2, 3, 6, 7 });
+        const Float4 leftNext = __builtin_shuffle (high01, high23, Ints { 0, 1, 4, 5 });
+        const Float4 rightNext = __builtin_shuffle (high01, high23, Ints { 2, 3, 6, 7 });
+        const Float4 f = load4 (fraction + j);
+        store4 (left + j, leftAt + f * (leftNext - leftAt));
+        store4 (right + j, rightAt + f * (rightNext - rightAt));
     }
 }
 
@@ -765,15 +780,18 @@ void applyResampleStereo (float* left, float* right, const ResampleMap& map) noe
 {
     if (map.identity)
         return;
-    // The planes read from their copies, each with its first value repeated past the end so
-    // that every position finds the point after its own without a wrap, and take the results
+    // The planes read from their copy, with the first pair repeated past the end so that
+    // every position finds the point after its own without a wrap, and take the results
     // directly.
-    float copyLeft[planeSize + 1], copyRight[planeSize + 1];
-    std::copy (left, left + planeSize, copyLeft);
-    std::copy (right, right + planeSize, copyRight);
-    copyLeft[planeSize] = left[0];
-    copyRight[planeSize] = right[0];
-    readPlanes (copyLeft, copyRight, map.index.data(), map.fraction.data(), left, right);
+    float pairs[2 * planeSize + 2];
+    for (int j = 0; j < planeSize; ++j)
+    {
+        pairs[2 * j] = left[j];
+        pairs[2 * j + 1] = right[j];
+    }
+    pairs[2 * planeSize] = left[0];
+    pairs[2 * planeSize + 1] = right[0];
+    readPairs (pairs, map.index.data(), map.fraction.data(), left, right);
 }
 
 void applyEdgeFade (float* plane, int points) noexcept

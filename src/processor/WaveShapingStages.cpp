@@ -749,30 +749,37 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
 // The straight lines of a stereo resampling from one copy of both planes, left and right
 // values taking turns, with the first pair repeated past the end. Position k's four values
 // (left and right at k, then at k + 1) lie side by side there, so one load brings them, where
-// reading each plane apart costs four scalar loads; four positions' loads are turned into a
+// reading each plane apart costs four scalar loads; the positions' loads are turned into a
 // vector per value and run the same arithmetic as before, value for value.
 void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict index, const float* __restrict fraction,
                 float* __restrict left, float* __restrict right) noexcept
 {
-    using Ints = int __attribute__ ((vector_size (16)));
-    for (int j = 0; j < planeSize; j += 4)
+    // Eight positions at a time: positions j..j+3 in the low half, j+4..j+7 in the high half,
+    // so that every shuffle below stays within its half (one instruction each with AVX).
+    using Float8 = float __attribute__ ((vector_size (32)));
+    using Ints = int __attribute__ ((vector_size (32)));
+    const auto at = [&] (int low, int high) noexcept {
+        return __builtin_shufflevector (load4 (pairs + 2 * (std::size_t) index[low]),
+                                        load4 (pairs + 2 * (std::size_t) index[high]), 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    for (int j = 0; j < planeSize; j += 8)
     {
-        const Float4 p0 = load4 (pairs + 2 * index[j]);
-        const Float4 p1 = load4 (pairs + 2 * index[j + 1]);
-        const Float4 p2 = load4 (pairs + 2 * index[j + 2]);
-        const Float4 p3 = load4 (pairs + 2 * index[j + 3]);
-        // Transposed: lanes of p0 p1 into (L0 L1 R0 R1), (L0' L1' R0' R1'), the same for p2 p3.
-        const Float4 low01 = __builtin_shuffle (p0, p1, Ints { 0, 4, 1, 5 });
-        const Float4 high01 = __builtin_shuffle (p0, p1, Ints { 2, 6, 3, 7 });
-        const Float4 low23 = __builtin_shuffle (p2, p3, Ints { 0, 4, 1, 5 });
-        const Float4 high23 = __builtin_shuffle (p2, p3, Ints { 2, 6, 3, 7 });
-        const Float4 leftAt = __builtin_shuffle (low01, low23, Ints { 0, 1, 4, 5 });
-        const Float4 rightAt = __builtin_shuffle (low01, low23, Ints { 2, 3, 6, 7 });
-        const Float4 leftNext = __builtin_shuffle (high01, high23, Ints { 0, 1, 4, 5 });
-        const Float4 rightNext = __builtin_shuffle (high01, high23, Ints { 2, 3, 6, 7 });
-        const Float4 f = load4 (fraction + j);
-        store4 (left + j, leftAt + f * (leftNext - leftAt));
-        store4 (right + j, rightAt + f * (rightNext - rightAt));
+        const Float8 p0 = at (j, j + 4), p1 = at (j + 1, j + 5), p2 = at (j + 2, j + 6), p3 = at (j + 3, j + 7);
+        // Per half: (L R L' R') of four positions into a vector of each value.
+        const Float8 low01 = __builtin_shuffle (p0, p1, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high01 = __builtin_shuffle (p0, p1, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 low23 = __builtin_shuffle (p2, p3, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high23 = __builtin_shuffle (p2, p3, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 leftAt = __builtin_shuffle (low01, low23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightAt = __builtin_shuffle (low01, low23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+        const Float8 leftNext = __builtin_shuffle (high01, high23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightNext = __builtin_shuffle (high01, high23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+        Float8 f;
+        std::memcpy (&f, fraction + j, sizeof (f));
+        const Float8 l = leftAt + f * (leftNext - leftAt);
+        const Float8 r = rightAt + f * (rightNext - rightAt);
+        std::memcpy (left + j, &l, sizeof (l));
+        std::memcpy (right + j, &r, sizeof (r));
     }
 }
 

@@ -759,7 +759,7 @@ void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict i
     // Eight positions at a time: positions j..j+3 in the low half, j+4..j+7 in the high half,
     // so that every shuffle below stays within its half (one instruction each).
     using Float8 = float __attribute__ ((vector_size (32)));
-    using Ints = int __attribute__ ((vector_size (32)));
+    using Picks = int __attribute__ ((vector_size (32)));
     const auto atBoth = [&] (int low) noexcept {
         return __builtin_shufflevector (at (low), at (low + 4), 0, 1, 2, 3, 4, 5, 6, 7);
     };
@@ -767,14 +767,14 @@ void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict i
     {
         const Float8 p0 = atBoth (j), p1 = atBoth (j + 1), p2 = atBoth (j + 2), p3 = atBoth (j + 3);
         // Per half: (L R L' R') of four positions into a vector of each value.
-        const Float8 low01 = __builtin_shuffle (p0, p1, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const Float8 high01 = __builtin_shuffle (p0, p1, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const Float8 low23 = __builtin_shuffle (p2, p3, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const Float8 high23 = __builtin_shuffle (p2, p3, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const Float8 leftAt = __builtin_shuffle (low01, low23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const Float8 rightAt = __builtin_shuffle (low01, low23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
-        const Float8 leftNext = __builtin_shuffle (high01, high23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const Float8 rightNext = __builtin_shuffle (high01, high23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 });
+        const Float8 low01 = __builtin_shuffle (p0, p1, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high01 = __builtin_shuffle (p0, p1, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 low23 = __builtin_shuffle (p2, p3, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high23 = __builtin_shuffle (p2, p3, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
+        const Float8 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
         Float8 f;
         std::memcpy (&f, fraction + j, sizeof (f));
         const Float8 l = leftAt + f * (leftNext - leftAt);
@@ -784,18 +784,18 @@ void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict i
     }
 #else
     // Four positions at a time: wider vectors than the registers would go through memory.
-    using Ints = int __attribute__ ((vector_size (16)));
+    using Picks = int __attribute__ ((vector_size (16)));
     for (int j = 0; j < planeSize; j += 4)
     {
         const Float4 p0 = at (j), p1 = at (j + 1), p2 = at (j + 2), p3 = at (j + 3);
-        const Float4 low01 = __builtin_shuffle (p0, p1, Ints { 0, 4, 1, 5 });
-        const Float4 high01 = __builtin_shuffle (p0, p1, Ints { 2, 6, 3, 7 });
-        const Float4 low23 = __builtin_shuffle (p2, p3, Ints { 0, 4, 1, 5 });
-        const Float4 high23 = __builtin_shuffle (p2, p3, Ints { 2, 6, 3, 7 });
-        const Float4 leftAt = __builtin_shuffle (low01, low23, Ints { 0, 1, 4, 5 });
-        const Float4 rightAt = __builtin_shuffle (low01, low23, Ints { 2, 3, 6, 7 });
-        const Float4 leftNext = __builtin_shuffle (high01, high23, Ints { 0, 1, 4, 5 });
-        const Float4 rightNext = __builtin_shuffle (high01, high23, Ints { 2, 3, 6, 7 });
+        const Float4 low01 = __builtin_shuffle (p0, p1, Picks { 0, 4, 1, 5 });
+        const Float4 high01 = __builtin_shuffle (p0, p1, Picks { 2, 6, 3, 7 });
+        const Float4 low23 = __builtin_shuffle (p2, p3, Picks { 0, 4, 1, 5 });
+        const Float4 high23 = __builtin_shuffle (p2, p3, Picks { 2, 6, 3, 7 });
+        const Float4 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 4, 5 });
+        const Float4 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 6, 7 });
+        const Float4 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 4, 5 });
+        const Float4 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 6, 7 });
         const Float4 f = load4 (fraction + j);
         store4 (left + j, leftAt + f * (leftNext - leftAt));
         store4 (right + j, rightAt + f * (rightNext - rightAt));

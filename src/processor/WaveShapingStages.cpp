@@ -746,34 +746,79 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
     readPlane (scratch, map.index.data(), map.fraction.data(), plane);
 }
 
-// The gathers and straight lines of a stereo resampling from copies with the first value
-// repeated past the end (see readPlane).
-void readPlanes (const float* __restrict copyLeft, const float* __restrict copyRight,
-                 const std::uint16_t* __restrict index, const float* __restrict fraction, float* __restrict left,
-                 float* __restrict right) noexcept
+// The straight lines of a stereo resampling from one copy of both planes, left and right
+// values taking turns, with the first pair repeated past the end. Position k's four values
+// (left and right at k, then at k + 1) lie side by side there, so one load brings them, where
+// reading each plane apart costs four scalar loads; the positions' loads are turned into a
+// vector per value and run the same arithmetic as before, value for value.
+void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict index, const float* __restrict fraction,
+                float* __restrict left, float* __restrict right) noexcept
 {
-    for (int j = 0; j < planeSize; ++j)
+    const auto at = [&] (int j) noexcept { return load4 (pairs + 2 * (std::size_t) index[j]); };
+#if defined(__AVX__)
+    // Eight positions at a time: positions j..j+3 in the low half, j+4..j+7 in the high half,
+    // so that every shuffle below stays within its half (one instruction each).
+    using Float8 = float __attribute__ ((vector_size (32)));
+    using Picks = int __attribute__ ((vector_size (32)));
+    const auto atBoth = [&] (int low) noexcept {
+        return __builtin_shufflevector (at (low), at (low + 4), 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    for (int j = 0; j < planeSize; j += 8)
     {
-        const int k = index[j];
-        const float f = fraction[j];
-        left[j] = lerp (copyLeft[k], copyLeft[k + 1], f);
-        right[j] = lerp (copyRight[k], copyRight[k + 1], f);
+        const Float8 p0 = atBoth (j), p1 = atBoth (j + 1), p2 = atBoth (j + 2), p3 = atBoth (j + 3);
+        // Per half: (L R L' R') of four positions into a vector of each value.
+        const Float8 low01 = __builtin_shuffle (p0, p1, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high01 = __builtin_shuffle (p0, p1, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 low23 = __builtin_shuffle (p2, p3, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const Float8 high23 = __builtin_shuffle (p2, p3, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const Float8 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
+        const Float8 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const Float8 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
+        Float8 f;
+        std::memcpy (&f, fraction + j, sizeof (f));
+        const Float8 l = leftAt + f * (leftNext - leftAt);
+        const Float8 r = rightAt + f * (rightNext - rightAt);
+        std::memcpy (left + j, &l, sizeof (l));
+        std::memcpy (right + j, &r, sizeof (r));
     }
+#else
+    // Four positions at a time: wider vectors than the registers would go through memory.
+    using Picks = int __attribute__ ((vector_size (16)));
+    for (int j = 0; j < planeSize; j += 4)
+    {
+        const Float4 p0 = at (j), p1 = at (j + 1), p2 = at (j + 2), p3 = at (j + 3);
+        const Float4 low01 = __builtin_shuffle (p0, p1, Picks { 0, 4, 1, 5 });
+        const Float4 high01 = __builtin_shuffle (p0, p1, Picks { 2, 6, 3, 7 });
+        const Float4 low23 = __builtin_shuffle (p2, p3, Picks { 0, 4, 1, 5 });
+        const Float4 high23 = __builtin_shuffle (p2, p3, Picks { 2, 6, 3, 7 });
+        const Float4 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 4, 5 });
+        const Float4 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 6, 7 });
+        const Float4 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 4, 5 });
+        const Float4 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 6, 7 });
+        const Float4 f = load4 (fraction + j);
+        store4 (left + j, leftAt + f * (leftNext - leftAt));
+        store4 (right + j, rightAt + f * (rightNext - rightAt));
+    }
+#endif
 }
 
 void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
 {
     if (map.identity)
         return;
-    // The planes read from their copies, each with its first value repeated past the end so
-    // that every position finds the point after its own without a wrap, and take the results
+    // The planes read from their copy, with the first pair repeated past the end so that
+    // every position finds the point after its own without a wrap, and take the results
     // directly.
-    float copyLeft[planeSize + 1], copyRight[planeSize + 1];
-    std::copy (left, left + planeSize, copyLeft);
-    std::copy (right, right + planeSize, copyRight);
-    copyLeft[planeSize] = left[0];
-    copyRight[planeSize] = right[0];
-    readPlanes (copyLeft, copyRight, map.index.data(), map.fraction.data(), left, right);
+    float pairs[2 * planeSize + 2];
+    for (int j = 0; j < planeSize; ++j)
+    {
+        pairs[2 * j] = left[j];
+        pairs[2 * j + 1] = right[j];
+    }
+    pairs[2 * planeSize] = left[0];
+    pairs[2 * planeSize + 1] = right[0];
+    readPairs (pairs, map.index.data(), map.fraction.data(), left, right);
 }
 
 void applyEdgeFade (float* plane, int points) noexcept

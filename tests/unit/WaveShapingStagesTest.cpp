@@ -153,6 +153,41 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
         }
 }
 
+// A pair of planes resamples to the values each plane takes alone, to the bit, in both
+// builds: the pair reads its points from one copy of both, the last point's neighbour the
+// first, for positions that reach the last point too.
+TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
+    Utilities::ResampleMap fm, warp, stretch, toTheEnd;
+    Utilities::makeFrequencyModulationMap (fm, 200.0f, 7.0f);
+    Utilities::makeWarpMap (warp, -0.6f);
+    Utilities::makeStretchMap (stretch, 0.5f);
+    toTheEnd.identity = false;
+    for (size_t j = 0; j < 512; ++j)
+    {
+        toTheEnd.index[j] = (std::uint16_t) (511 - (j * 7) % 512);
+        toTheEnd.fraction[j] = (float) (j % 16) / 16.0f;
+    }
+
+    const auto planes = inputs();
+    for (const ShapingStages* build : builds)
+        for (const auto* map : { &fm, &warp, &stretch, &toTheEnd })
+            for (const auto& [name, left] : planes)
+            {
+                const Plane& right = planes[2].second;
+                Plane pairLeft = left, pairRight = right, aloneLeft = left, aloneRight = right, scratch;
+                build->applyResampleStereo (pairLeft.data(), pairRight.data(), *map);
+                build->applyResample (aloneLeft.data(), scratch.data(), *map);
+                build->applyResample (aloneRight.data(), scratch.data(), *map);
+                ASSERT_TRUE (identical (pairLeft, aloneLeft)) << name;
+                ASSERT_TRUE (identical (pairRight, aloneRight)) << name << ", right plane";
+            }
+}
+
 // The same for the collapse's particle packets, every shape at a narrow and a wide width, off
 // centre and moving.
 TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)

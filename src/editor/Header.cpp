@@ -17,10 +17,7 @@ constexpr int voicesWidth = 45;
 constexpr int mainBoxWidth = 80;
 constexpr int mainBoxHeight = 17;
 
-int scaled (int size)
-{
-    return Constants::scaledSize (size, Constants::UI_SCALE);
-}
+using Constants::scaledSize;
 } // namespace
 
 Header::Header (Params& hub) : params (hub), presets (*hub.presetManager)
@@ -60,11 +57,11 @@ void Header::paint (juce::Graphics& g)
 void Header::resized()
 {
     const int boxWidth = 2 * Constants::LCD_BOX_WIDTH;
-    const int gap = scaled (groupGap);
-    layOutRowFromLeft (getLocalBounds().reduced (scaled (marginX), scaled (marginY)),
-                       { { 0, presets, scaled (presetsWidth) },
+    const int gap = scaledSize (groupGap);
+    layOutRowFromLeft (getLocalBounds().reduced (scaledSize (marginX), scaledSize (marginY)),
+                       { { 0, presets, scaledSize (presetsWidth) },
                          { gap, voicesLabel, voicesLabel.getTrueWidth() },
-                         { Constants::LABEL_GAP, voicesSelector, scaled (voicesWidth) },
+                         { Constants::LABEL_GAP, voicesSelector, scaledSize (voicesWidth) },
                          { gap, panLabel, panLabel.getTrueWidth() },
                          { Constants::LABEL_GAP, panBox, boxWidth },
                          { gap, gainLabel, gainLabel.getTrueWidth() },

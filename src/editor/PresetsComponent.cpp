@@ -22,10 +22,7 @@ constexpr int categoryWidth = 70;
 constexpr int presetWidth = 180;
 constexpr int stepButtonWidth = 25;
 
-int scaled (int size)
-{
-    return Constants::scaledSize (size, Constants::UI_SCALE);
-}
+using Constants::scaledSize;
 
 // The name as typed, without the preset extension when it ends with it in any case.
 juce::String presetNameOf (const juce::File& chosen)
@@ -110,14 +107,14 @@ void PresetsComponent::resized()
     auto row = getLocalBounds();
     label.setBounds (row.removeFromLeft (label.getTrueWidth()));
 
-    const int g1 = scaled (wideGap) + scaled (wideGapExtra);
-    const int g2 = scaled (narrowGap);
-    layOutRowFromLeft (row, { { g1, saveButton, scaled (fileButtonWidth) },
-                              { g2, deleteButton, scaled (fileButtonWidth) },
-                              { g1, categorySelector, scaled (categoryWidth) },
-                              { g2, presetSelector, scaled (presetWidth) },
-                              { g1, prevButton, scaled (stepButtonWidth) },
-                              { g2, nextButton, scaled (stepButtonWidth) } });
+    const int g1 = scaledSize (wideGap) + scaledSize (wideGapExtra);
+    const int g2 = scaledSize (narrowGap);
+    layOutRowFromLeft (row, { { g1, saveButton, scaledSize (fileButtonWidth) },
+                              { g2, deleteButton, scaledSize (fileButtonWidth) },
+                              { g1, categorySelector, scaledSize (categoryWidth) },
+                              { g2, presetSelector, scaledSize (presetWidth) },
+                              { g1, prevButton, scaledSize (stepButtonWidth) },
+                              { g2, nextButton, scaledSize (stepButtonWidth) } });
 }
 
 juce::String PresetsComponent::selectedText (LCDSelector& selector)

@@ -113,6 +113,11 @@ int scaledSize (int base, float scale)
     return juce::jmax (1, roundHalfEven ((float) base * scale));
 }
 
+int scaledSize (int base)
+{
+    return scaledSize (base, UI_SCALE);
+}
+
 juce::Font LABEL_FONT { 16.0f }, VALUE_FONT { 11.0f }, SELECTION_FONT { 14.0f }, LCD_LABEL_FONT { 13.0f },
     LCD_VALUE_FONT { 12.0f }, LCD_CURSOR_FONT { 14.0f }, POTENTIAL_FONT { 12.0f };
 

@@ -61,4 +61,6 @@ void setUiScale (float newScale);
 
 // b x s in single precision, rounded half to even, at least 1.
 int scaledSize (int base, float scale);
+// The same at the current UI_SCALE.
+int scaledSize (int base);
 } // namespace Constants

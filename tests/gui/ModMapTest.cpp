@@ -92,7 +92,9 @@ TEST_F (ModMap, BoxChangesAddChangeAndRemoveTheDestinationsEntry)
         }
         for (int other = 0; other < numModSources; ++other)
             if (other != lfo2)
+            {
                 EXPECT_TRUE (entries (other).empty());
+            }
     }
 
     // With no destination selected the boxes write nothing.

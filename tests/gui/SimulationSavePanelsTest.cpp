@@ -158,7 +158,9 @@ TEST_F (SimulationSavePanelsTest, EveryControlBindsToItsSourcesParameterAndDesti
             ASSERT_NE (parameter, nullptr);
             EXPECT_EQ (parameter->getParameterID(), b.stem + suffix);
             if (b.modButton)
+            {
                 EXPECT_EQ (b.modButton (panels)->getDestination(), sourceDestination (source, *b.destination));
+            }
         }
     }
 }

@@ -136,7 +136,9 @@ TEST_F (SourcePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
             ASSERT_NE (parameter, nullptr);
             EXPECT_EQ (parameter->getParameterID(), b.stem + suffix);
             if (b.modButton)
+            {
                 EXPECT_EQ (b.modButton (pages)->getDestination(), sourceDestination (source, *b.destination));
+            }
         }
     }
 }

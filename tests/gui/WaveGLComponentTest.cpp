@@ -388,6 +388,8 @@ TEST (WaveView, OpensOnWhateverOpenGLTheDisplayOffers)
         pumpMessages (20);
     }
     if (openGLExpected)
+    {
         EXPECT_TRUE (waitUntil ([&view] { return view.renderedFrameCount() > 0; }));
+    }
     view.shutdownOpenGL();
 }

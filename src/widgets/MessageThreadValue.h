@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/MessageThread.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -11,7 +13,9 @@
 // automates on the audio thread) it only stores the value and triggers its update, whose
 // message was made once with it: no allocation, no lock, no repaint there. The update
 // applies the newest value. A panel holds one as a member, so that a destroyed panel
-// takes its pending update with it and nothing reaches it afterwards.
+// takes its pending update with it and nothing reaches it afterwards. Which thread calls is
+// told by thread ids alone: the framework's own test takes a lock, which the audio thread
+// must not wait on.
 template <typename T>
 class MessageThreadValue : private juce::AsyncUpdater
 {
@@ -20,7 +24,9 @@ class MessageThreadValue : private juce::AsyncUpdater
 public:
     explicit MessageThreadValue (std::function<void (T)> applyOnMessageThread)
         : apply (std::move (applyOnMessageThread))
-    {}
+    {
+        messageThread.noteIfMessageThread();
+    }
 
     ~MessageThreadValue() override { cancelPendingUpdate(); }
 
@@ -28,7 +34,7 @@ public:
     void set (T value)
     {
         latest.store (value);
-        if (isMessageThread())
+        if (messageThread.isCurrentThread())
         {
             // A value posted earlier from another thread is older than this one.
             cancelPendingUpdate();
@@ -43,13 +49,14 @@ public:
     bool isPending() const noexcept { return isUpdatePending(); }
 
 private:
-    static bool isMessageThread()
+    void handleAsyncUpdate() override
     {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && mm->isThisTheMessageThread();
+        // Updates run on the message thread: following it here keeps up with a host that moves it.
+        messageThread.noteCurrentThread();
+        apply (latest.load());
     }
 
-    void handleAsyncUpdate() override { apply (latest.load()); }
+    MessageThreadId messageThread;
 
     std::function<void (T)> apply;
     std::atomic<T> latest {};

@@ -44,29 +44,15 @@ SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex) : pa
     setUpStage (releaseSlider, "R", "Release");
 
     // The routing may change on any thread (host automation runs on the audio thread in
-    // the plug-in): off the message thread the callback only leaves the value and
-    // triggers the update, which allocates nothing.
-    removeFilterRouteCallback = params->synthParams.filterRoute_->addCallback ([this] (int routing) {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            showRouting (routing);
-            return;
-        }
-        pendingRouting.store (routing);
-        triggerAsyncUpdate();
-    });
+    // the plug-in).
+    removeFilterRouteCallback = params->synthParams.filterRoute_->addCallback (
+        [this] (int routing) { routingUpdate.set (routing); });
 }
 
 SourceMixComponent::~SourceMixComponent()
 {
     // Waits for a call under way on another thread, so none can trigger the update later.
     removeFilterRouteCallback();
-    cancelPendingUpdate();
-}
-
-void SourceMixComponent::handleAsyncUpdate()
-{
-    showRouting (pendingRouting.load());
 }
 
 void SourceMixComponent::showRouting (int routing)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "widgets/LinearSlider.h"
+#include "widgets/MessageThreadValue.h"
 #include "widgets/NumberBoxes.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 
 class Params;
@@ -14,7 +14,7 @@ class Params;
 // The source's sends to filters A and B and its amplitude envelope. The send to filter B
 // shows only while the filters run in parallel; it starts hidden until the routing's
 // callbacks first run (the editor runs them when it becomes visible).
-class SourceMixComponent : public juce::Component, private juce::AsyncUpdater
+class SourceMixComponent : public juce::Component
 {
 public:
     // source 0 = "I", 1 = "II".
@@ -36,13 +36,12 @@ public:
 private:
     // Routing index 0 is "P" (parallel).
     void showRouting (int routing);
-    void handleAsyncUpdate() override;
 
     std::function<void()> removeFilterRouteCallback;
     Params* params;
     juce::uint8 source;
-    // The routing a callback off the message thread left for the update to show.
-    std::atomic<int> pendingRouting { 0 };
+    // Shows the routing from the callback on any thread.
+    MessageThreadValue<int> routingUpdate { [this] (int routing) { showRouting (routing); } };
     ControlLabel toFilterALabel;
     ControlBox<float> toFilterABox;
     ControlLabel toFilterBLabel;

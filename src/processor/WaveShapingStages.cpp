@@ -288,59 +288,102 @@ void applyGain (float* plane, float gain) noexcept
 // each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
 // + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
 // rounded a little differently). The first four values of a pass start the chains the plain way.
-// The weighted inputs are summed in the loop that runs the chains, from a copy of the pass's
-// input: the chains wait on their multiplies and adds, and the sums fill that time.
+// The weighted inputs are summed in the loop that runs the chains: the chains wait on their
+// multiplies and adds, and the sums fill that time. Each pass reads one buffer and writes the
+// other (the plane, then a copy, then the plane again), so that no pass needs a copy of its input.
+struct SmoothingWeights
+{
+    float a, b, b4;
+};
+
+// One pass over n planes, forwards from the first point or backwards from the last.
+template <std::size_t n, bool forwards>
+void smoothPass (const float* const (&from)[n], float* const (&to)[n], SmoothingWeights w) noexcept
+{
+    constexpr int lanes = 4;
+    // The point `k` places back along the pass.
+    constexpr int back = forwards ? -1 : 1;
+    constexpr int first = forwards ? 0 : planeSize - lanes;
+    Float4 y[n];
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        const float* x = from[c];
+        float carried = x[forwards ? 0 : planeSize - 1];
+        float start[lanes];
+        for (int k = 0; k < lanes; ++k)
+        {
+            const int j = forwards ? k : planeSize - 1 - k;
+            carried = carried * w.b + x[j] * w.a;
+            start[forwards ? k : lanes - 1 - k] = carried;
+        }
+        y[c] = load4 (start);
+        store4 (to[c] + first, y[c]);
+    }
+    // The weighted sum of a point and the three before it along the pass, from a load of
+    // four points at an offset.
+    const auto input = [w] (auto at) noexcept {
+        return w.a * (((at (3 * back) * w.b + at (2 * back)) * w.b + at (back)) * w.b + at (0));
+    };
+#if defined(__AVX__)
+    if constexpr (n == 2)
+    {
+        // Both planes' chains in one register, the first plane in the low half; the sums are
+        // formed there too, from loads of both halves.
+        using Float8 = float __attribute__ ((vector_size (32)));
+        const auto both = [] (Float4 low, Float4 high) noexcept {
+            return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        };
+        const float* x0 = from[0];
+        const float* x1 = from[1];
+        float* out0 = to[0];
+        float* out1 = to[1];
+        Float8 chains = both (y[0], y[1]);
+        for (int step = 1; step < planeSize / lanes; ++step)
+        {
+            const int j = first - back * lanes * step;
+            chains = w.b4 * chains + input ([x0, x1, j, both] (int k) noexcept {
+                         return both (load4 (x0 + j + k), load4 (x1 + j + k));
+                     });
+            store4 (out0 + j, __builtin_shufflevector (chains, chains, 0, 1, 2, 3));
+            store4 (out1 + j, __builtin_shufflevector (chains, chains, 4, 5, 6, 7));
+        }
+        return;
+    }
+#endif
+    for (int step = 1; step < planeSize / lanes; ++step)
+    {
+        const int j = first - back * lanes * step;
+        for (std::size_t c = 0; c < n; ++c)
+        {
+            const float* x = from[c] + j;
+            y[c] = w.b4 * y[c] + input ([x] (int k) noexcept { return load4 (x + k); });
+            store4 (to[c] + j, y[c]);
+        }
+    }
+}
+
 template <std::size_t n>
 void smoothPlanes (float* const (&planes)[n], float amount) noexcept
 {
     if (! (amount > 0.0f))
         return;
-    constexpr int lanes = 4;
     const float a = 1.0f - 0.8f * amount;
     const float b = 1.0f - a;
-    const float b4 = (b * b) * (b * b);
+    const SmoothingWeights w { a, b, (b * b) * (b * b) };
     float copies[n][planeSize];
-    Float4 y[n];
-
+    const float* planesIn[n];
+    const float* copiesIn[n];
+    float* copiesOut[n];
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        planesIn[c] = planes[c];
+        copiesIn[c] = copies[c];
+        copiesOut[c] = copies[c];
+    }
     for (int pass = 0; pass < 2; ++pass)
     {
-        // Forwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float first = x[0];
-            for (int j = 0; j < lanes; ++j)
-                planes[c][j] = first = first * b + x[j] * a;
-            y[c] = load4 (planes[c]);
-        }
-        for (int j = lanes; j < planeSize; j += lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x - 3) * b + load4 (x - 2)) * b + load4 (x - 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
-
-        // Backwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float last = x[planeSize - 1];
-            for (int j = planeSize - 1; j >= planeSize - lanes; --j)
-                planes[c][j] = last = last * b + x[j] * a;
-            y[c] = load4 (planes[c] + planeSize - lanes);
-        }
-        for (int j = planeSize - 2 * lanes; j >= 0; j -= lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x + 3) * b + load4 (x + 2)) * b + load4 (x + 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
+        smoothPass<n, true> (planesIn, copiesOut, w);
+        smoothPass<n, false> (copiesIn, planes, w);
     }
 }
 

@@ -199,10 +199,21 @@ void store4 (float* p, Float4 v) noexcept
     std::memcpy (p, &v, sizeof (v));
 }
 
-// Square roots of four values by the processor's own instruction where there is one: in a
-// loop, std::sqrt keeps a library call beside each square root (for the error flag), which
-// stops the loop from running in vector instructions.
-Float4 squareRoots (Float4 x) noexcept
+// As many floats as the widest vector register of the build holds, and their square roots by
+// the processor's own instruction where there is one: in a loop, std::sqrt keeps a library
+// call beside each square root (for the error flag), which stops the loop from running in
+// vector instructions.
+#if defined(__AVX__)
+using FloatWide = float __attribute__ ((vector_size (32)));
+
+FloatWide squareRoots (FloatWide x) noexcept
+{
+    return __builtin_ia32_sqrtps256 (x);
+}
+#else
+using FloatWide = Float4;
+
+FloatWide squareRoots (FloatWide x) noexcept
 {
 #if defined(__SSE__)
     return __builtin_ia32_sqrtps (x);
@@ -212,25 +223,33 @@ Float4 squareRoots (Float4 x) noexcept
     return x;
 #endif
 }
+#endif
+constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
 
 // Compression at the ratio of 4 the sources use. Above the threshold T the level
 // (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
 // logarithm and an exponential, the same curve within rounding, and cheap enough to run over
 // the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
-// infinity counts as the largest float.
+// infinity counts as the largest float. A register's worth of values at a time, each through
+// the square roots in one instruction (the square roots' throughput bounds the loop).
 void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
 {
     const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
     const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
-    alignas (16) float roots[planeSize];
-    for (int j = 0; j < planeSize; ++j)
-        roots[j] = std::min (std::abs (plane[j]), std::numeric_limits<float>::max());
-    for (int j = 0; j < planeSize; j += 4)
-        store4 (roots + j, squareRoots (squareRoots (load4 (roots + j))));
-    for (int j = 0; j < planeSize; ++j)
+    for (float* values = plane; values < plane + planeSize; values += wideLanes)
     {
-        const float v = plane[j];
-        plane[j] = select (std::abs (v) > threshold, std::copysign (scale * roots[j], v), v) * makeup;
+        float roots[wideLanes];
+        for (int k = 0; k < wideLanes; ++k)
+            roots[k] = std::min (std::abs (values[k]), std::numeric_limits<float>::max());
+        FloatWide wide;
+        std::memcpy (&wide, roots, sizeof (wide));
+        wide = squareRoots (squareRoots (wide));
+        std::memcpy (roots, &wide, sizeof (wide));
+        for (int k = 0; k < wideLanes; ++k)
+        {
+            const float v = values[k];
+            values[k] = select (std::abs (v) > threshold, std::copysign (scale * roots[k], v), v) * makeup;
+        }
     }
 }
 

@@ -206,6 +206,9 @@ void store4 (float* p, Float4 v) noexcept
 #if defined(__AVX__)
 using FloatWide = float __attribute__ ((vector_size (32)));
 
+// The rounding instruction's mode: towards minus infinity, without raising the inexact flag.
+constexpr int roundDown = 0x09;
+
 FloatWide squareRoots (FloatWide x) noexcept
 {
     return __builtin_ia32_sqrtps256 (x);
@@ -774,6 +777,17 @@ void applySteps (float* plane, int steps) noexcept
         return;
     const float n = (float) std::max (1, steps);
     const float inverse = 1.0f / n;
+#if defined(__AVX__)
+    // The processor rounds down in one instruction, for every float (whole ones, infinities
+    // and not a number stay as they are, -0 keeps its sign): the same values as below.
+    for (int j = 0; j < planeSize; j += wideLanes)
+    {
+        FloatWide v;
+        std::memcpy (&v, plane + j, sizeof (v));
+        v = __builtin_ia32_roundps256 (v * n, roundDown) * inverse;
+        std::memcpy (plane + j, &v, sizeof (v));
+    }
+#else
     for (int j = 0; j < planeSize; ++j)
     {
         // floor without a library call: truncate, then step down where that rounded up.
@@ -784,6 +798,7 @@ void applySteps (float* plane, int steps) noexcept
         const float down = std::copysign (truncated - select (truncated > v, 1.0f, 0.0f), v);
         plane[j] = select (std::abs (v) < 8388608.0f, down, v) * inverse;
     }
+#endif
 }
 
 // The gathers and straight lines of a resampling through a copy of the plane. The arrays

@@ -194,7 +194,7 @@ Float4 load4 (const float* p) noexcept
     return v;
 }
 
-void store4 (float* p, Float4 v) noexcept
+[[maybe_unused]] void store4 (float* p, Float4 v) noexcept
 {
     std::memcpy (p, &v, sizeof (v));
 }
@@ -307,26 +307,116 @@ void applyGain (float* plane, float gain) noexcept
 
 // The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
 // side. One step at a time each plane's chain would wait on every multiply and add; instead
-// each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
-// + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
-// rounded a little differently). The first four values of a pass start the chains the plain way.
-// The weighted inputs are summed in the loop that runs the chains: the chains wait on their
-// multiplies and adds, and the sums fill that time. Each pass reads one buffer and writes the
-// other (the plane, then a copy, then the plane again), so that no pass needs a copy of its input.
+// each value is taken from the one eight places back, y[j] = b^8 y[j-8] + a (s[j] + b^4 s[j-4])
+// with s[j] = x[j] + b x[j-1] + b^2 x[j-2] + b^3 x[j-3], so that eight chains run at once in
+// one vector (the same filter, rounded a little differently): a plane waits on 64 multiplies
+// and adds per pass instead of 512. The first eight values of a pass start the chains the
+// plain way. Each pass reads one buffer and writes the other (the plane, then a copy, then the
+// plane again), so that no pass needs a copy of its input.
 struct SmoothingWeights
 {
-    float a, b, b4;
+    float a, b, b4, b8;
 };
+
+// Eight floats side by side: one AVX register, or two 16-byte ones without AVX (where the
+// compiler would keep an eight-float vector in memory).
+#if defined(__AVX__)
+using EightFloats = float __attribute__ ((vector_size (32)));
+
+EightFloats load8 (const float* p) noexcept
+{
+    EightFloats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store8 (float* p, EightFloats v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+// The upper half of a, then the lower half of b.
+EightFloats upperThenLower (EightFloats a, EightFloats b) noexcept
+{
+    return __builtin_shufflevector (a, b, 4, 5, 6, 7, 8, 9, 10, 11);
+}
+
+EightFloats lowerTwice (EightFloats v) noexcept
+{
+    return __builtin_shufflevector (v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
+EightFloats upperTwice (EightFloats v) noexcept
+{
+    return __builtin_shufflevector (v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+}
+#else
+struct EightFloats
+{
+    Float4 lower, upper;
+};
+
+EightFloats operator+ (EightFloats a, EightFloats b) noexcept
+{
+    return { a.lower + b.lower, a.upper + b.upper };
+}
+
+EightFloats operator* (EightFloats v, float f) noexcept
+{
+    return { v.lower * f, v.upper * f };
+}
+
+EightFloats operator* (float f, EightFloats v) noexcept
+{
+    return { f * v.lower, f * v.upper };
+}
+
+EightFloats load8 (const float* p) noexcept
+{
+    return { load4 (p), load4 (p + 4) };
+}
+
+void store8 (float* p, EightFloats v) noexcept
+{
+    store4 (p, v.lower);
+    store4 (p + 4, v.upper);
+}
+
+EightFloats upperThenLower (EightFloats a, EightFloats b) noexcept
+{
+    return { a.upper, b.lower };
+}
+
+EightFloats lowerTwice (EightFloats v) noexcept
+{
+    return { v.lower, v.lower };
+}
+
+EightFloats upperTwice (EightFloats v) noexcept
+{
+    return { v.upper, v.upper };
+}
+#endif
 
 // One pass over n planes, forwards from the first point or backwards from the last.
 template <std::size_t n, bool forwards>
 void smoothPass (const float* const (&from)[n], float* const (&to)[n], SmoothingWeights w) noexcept
 {
-    constexpr int lanes = 4;
-    // The point `k` places back along the pass.
+    constexpr int lanes = 8;
+    // One place back along the pass.
     constexpr int back = forwards ? -1 : 1;
     constexpr int first = forwards ? 0 : planeSize - lanes;
-    Float4 y[n];
+    constexpr int second = first - back * lanes;
+    // s at the eight points from x on.
+    const auto sums = [w] (const float* x) noexcept {
+        return ((load8 (x + 3 * back) * w.b + load8 (x + 2 * back)) * w.b + load8 (x + back)) * w.b + load8 (x);
+    };
+    // s four places back along the pass, from the sums of the eight points before and these.
+    const auto fourBack = [] (EightFloats before, EightFloats now) noexcept {
+        return forwards ? upperThenLower (before, now) : upperThenLower (now, before);
+    };
+
+    EightFloats y[n], before[n];
     for (std::size_t c = 0; c < n; ++c)
     {
         const float* x = from[c];
@@ -338,50 +428,24 @@ void smoothPass (const float* const (&from)[n], float* const (&to)[n], Smoothing
             carried = carried * w.b + x[j] * w.a;
             start[forwards ? k : lanes - 1 - k] = carried;
         }
-        y[c] = load4 (start);
-        store4 (to[c] + first, y[c]);
+        y[c] = load8 (start);
+        store8 (to[c] + first, y[c]);
+        // The half of the first eight sums that the second eight points need, from points
+        // within the plane.
+        const EightFloats edge = sums (x + second + 4 * back);
+        before[c] = forwards ? lowerTwice (edge) : upperTwice (edge);
     }
-    // The weighted sum of a point and the three before it along the pass, from a load of
-    // four points at an offset.
-    const auto input = [w] (auto at) noexcept {
-        return w.a * (((at (3 * back) * w.b + at (2 * back)) * w.b + at (back)) * w.b + at (0));
-    };
-#if defined(__AVX__)
-    if constexpr (n == 2)
-    {
-        // Both planes' chains in one register, the first plane in the low half; the sums are
-        // formed there too, from loads of both halves.
-        using Float8 = float __attribute__ ((vector_size (32)));
-        const auto both = [] (Float4 low, Float4 high) noexcept {
-            return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-        };
-        const float* x0 = from[0];
-        const float* x1 = from[1];
-        float* out0 = to[0];
-        float* out1 = to[1];
-        Float8 chains = both (y[0], y[1]);
-        for (int step = 1; step < planeSize / lanes; ++step)
-        {
-            const int j = first - back * lanes * step;
-            chains = w.b4 * chains + input ([x0, x1, j, both] (int k) noexcept {
-                         return both (load4 (x0 + j + k), load4 (x1 + j + k));
-                     });
-            store4 (out0 + j, __builtin_shufflevector (chains, chains, 0, 1, 2, 3));
-            store4 (out1 + j, __builtin_shufflevector (chains, chains, 4, 5, 6, 7));
-        }
-        return;
-    }
-#endif
-    for (int step = 1; step < planeSize / lanes; ++step)
-    {
+    const auto advance = [&] (std::size_t c, int step) noexcept {
         const int j = first - back * lanes * step;
+        const EightFloats now = sums (from[c] + j);
+        y[c] = w.b8 * y[c] + w.a * (w.b4 * fourBack (before[c], now) + now);
+        before[c] = now;
+        store8 (to[c] + j, y[c]);
+    };
+    // The planes' chains side by side, so that each fills the time the other waits.
+    for (int step = 1; step < planeSize / lanes; ++step)
         for (std::size_t c = 0; c < n; ++c)
-        {
-            const float* x = from[c] + j;
-            y[c] = w.b4 * y[c] + input ([x] (int k) noexcept { return load4 (x + k); });
-            store4 (to[c] + j, y[c]);
-        }
-    }
+            advance (c, step);
 }
 
 template <std::size_t n>
@@ -391,7 +455,8 @@ void smoothPlanes (float* const (&planes)[n], float amount) noexcept
         return;
     const float a = 1.0f - 0.8f * amount;
     const float b = 1.0f - a;
-    const SmoothingWeights w { a, b, (b * b) * (b * b) };
+    const float b4 = (b * b) * (b * b);
+    const SmoothingWeights w { a, b, b4, b4 * b4 };
     float copies[n][planeSize];
     const float* planesIn[n];
     const float* copiesIn[n];

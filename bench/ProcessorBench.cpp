@@ -5,7 +5,10 @@
 // no voice can reuse another's tables; one voice for comparison. Each iteration renders one
 // second in 512-sample blocks; the label gives the time as a share of one core. A case whose
 // notes fade out while it is measured fails: silent waves cost less than the ones a player
-// hears.
+// hears. The heaviest settings' slight damping halves the level in some twenty seconds of
+// audio, and a case renders as many seconds as fill the measuring time (a single voice ten
+// times as many as sixteen), so the notes are struck anew, outside the measurement, after
+// every few measured seconds.
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
@@ -23,6 +26,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerSecond = (int) (rate / blockSize);
+// Measured seconds of one strike of the notes: about what the sixteen voices of the heaviest
+// case render in two seconds of measuring time.
+constexpr int secondsPerStrike = 8;
 
 enum Scenario
 {
@@ -172,21 +178,35 @@ void processorSecond (benchmark::State& state)
 {
     const auto scenario = (Scenario) state.range (0);
     const int voices = (int) state.range (1);
-    Rig rig (scenario, voices);
-    const float peakBefore = rig.takePeak();
+    auto rig = std::make_unique<Rig> (scenario, voices);
+    float peakBefore = rig->takePeak();
 
-    const double start = threadCpuSeconds();
+    double seconds = 0.0;
+    int sinceStrike = 0;
     for (auto _ : state)
-        renderOneSecond (rig);
-    const double share = (threadCpuSeconds() - start)
-                         / ((double) state.iterations() * blocksPerSecond * blockSize / rate);
+    {
+        if (sinceStrike == secondsPerStrike)
+        {
+            state.PauseTiming();
+            rig.reset();
+            rig = std::make_unique<Rig> (scenario, voices);
+            peakBefore = rig->takePeak();
+            sinceStrike = 0;
+            state.ResumeTiming();
+        }
+        const double start = threadCpuSeconds();
+        renderOneSecond (*rig);
+        seconds += threadCpuSeconds() - start;
+        ++sinceStrike;
+    }
+    const double share = seconds / ((double) state.iterations() * blocksPerSecond * blockSize / rate);
 
     // The last block alone would be too short to tell: the last second.
-    rig.takePeak();
-    renderOneSecond (rig);
-    if (rig.sounding() != voices)
+    rig->takePeak();
+    renderOneSecond (*rig);
+    if (rig->sounding() != voices)
         state.SkipWithError ("not every voice sounded to the end");
-    else if (! (rig.takePeak() > 0.25f * peakBefore))
+    else if (! (rig->takePeak() > 0.25f * peakBefore))
         state.SkipWithError ("the notes faded while they were measured");
     const double target = scenario == defaults ? 0.04 : 0.20;
     state.SetLabel (juce::String (100.0 * share, 1).toStdString() + "% of one core"

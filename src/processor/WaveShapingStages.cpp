@@ -194,15 +194,29 @@ Float4 load4 (const float* p) noexcept
     return v;
 }
 
-void store4 (float* p, Float4 v) noexcept
+[[maybe_unused]] void store4 (float* p, Float4 v) noexcept
 {
     std::memcpy (p, &v, sizeof (v));
 }
 
-// Square roots of four values by the processor's own instruction where there is one: in a
-// loop, std::sqrt keeps a library call beside each square root (for the error flag), which
-// stops the loop from running in vector instructions.
-Float4 squareRoots (Float4 x) noexcept
+// As many floats as the widest vector register of the build holds, and their square roots by
+// the processor's own instruction where there is one: in a loop, std::sqrt keeps a library
+// call beside each square root (for the error flag), which stops the loop from running in
+// vector instructions.
+#if defined(__AVX__)
+using FloatWide = float __attribute__ ((vector_size (32)));
+
+// The rounding instruction's mode: towards minus infinity, without raising the inexact flag.
+constexpr int roundDown = 0x09;
+
+FloatWide squareRoots (FloatWide x) noexcept
+{
+    return __builtin_ia32_sqrtps256 (x);
+}
+#else
+using FloatWide = Float4;
+
+FloatWide squareRoots (FloatWide x) noexcept
 {
 #if defined(__SSE__)
     return __builtin_ia32_sqrtps (x);
@@ -212,25 +226,33 @@ Float4 squareRoots (Float4 x) noexcept
     return x;
 #endif
 }
+#endif
+constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
 
 // Compression at the ratio of 4 the sources use. Above the threshold T the level
 // (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
 // logarithm and an exponential, the same curve within rounding, and cheap enough to run over
 // the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
-// infinity counts as the largest float.
+// infinity counts as the largest float. A register's worth of values at a time, each through
+// the square roots in one instruction (the square roots' throughput bounds the loop).
 void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
 {
     const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
     const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
-    alignas (16) float roots[planeSize];
-    for (int j = 0; j < planeSize; ++j)
-        roots[j] = std::min (std::abs (plane[j]), std::numeric_limits<float>::max());
-    for (int j = 0; j < planeSize; j += 4)
-        store4 (roots + j, squareRoots (squareRoots (load4 (roots + j))));
-    for (int j = 0; j < planeSize; ++j)
+    for (float* values = plane; values < plane + planeSize; values += wideLanes)
     {
-        const float v = plane[j];
-        plane[j] = select (std::abs (v) > threshold, std::copysign (scale * roots[j], v), v) * makeup;
+        float roots[wideLanes];
+        for (int k = 0; k < wideLanes; ++k)
+            roots[k] = std::min (std::abs (values[k]), std::numeric_limits<float>::max());
+        FloatWide wide;
+        std::memcpy (&wide, roots, sizeof (wide));
+        wide = squareRoots (squareRoots (wide));
+        std::memcpy (roots, &wide, sizeof (wide));
+        for (int k = 0; k < wideLanes; ++k)
+        {
+            const float v = values[k];
+            values[k] = select (std::abs (v) > threshold, std::copysign (scale * roots[k], v), v) * makeup;
+        }
     }
 }
 
@@ -285,62 +307,170 @@ void applyGain (float* plane, float gain) noexcept
 
 // The two forward-backward passes of the one-pole y[j] = b y[j-1] + a x[j] on n planes side by
 // side. One step at a time each plane's chain would wait on every multiply and add; instead
-// each value is taken from the one four places back, y[j] = b^4 y[j-4] + a (x[j] + b x[j-1]
-// + b^2 x[j-2] + b^3 x[j-3]), so that four chains run at once in one vector (the same filter,
-// rounded a little differently). The first four values of a pass start the chains the plain way.
-// The weighted inputs are summed in the loop that runs the chains, from a copy of the pass's
-// input: the chains wait on their multiplies and adds, and the sums fill that time.
+// each value is taken from the one eight places back, y[j] = b^8 y[j-8] + a (s[j] + b^4 s[j-4])
+// with s[j] = x[j] + b x[j-1] + b^2 x[j-2] + b^3 x[j-3], so that eight chains run at once in
+// one vector (the same filter, rounded a little differently): a plane waits on 64 multiplies
+// and adds per pass instead of 512. The first eight values of a pass start the chains the
+// plain way. Each pass reads one buffer and writes the other (the plane, then a copy, then the
+// plane again), so that no pass needs a copy of its input.
+struct SmoothingWeights
+{
+    float a, b, b4, b8;
+};
+
+// Eight floats side by side: one AVX register, or two 16-byte ones without AVX (where the
+// compiler would keep an eight-float vector in memory).
+#if defined(__AVX__)
+using EightFloats = float __attribute__ ((vector_size (32)));
+
+EightFloats load8 (const float* p) noexcept
+{
+    EightFloats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store8 (float* p, EightFloats v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+// The upper half of a, then the lower half of b.
+EightFloats upperThenLower (EightFloats a, EightFloats b) noexcept
+{
+    return __builtin_shufflevector (a, b, 4, 5, 6, 7, 8, 9, 10, 11);
+}
+
+EightFloats lowerTwice (EightFloats v) noexcept
+{
+    return __builtin_shufflevector (v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
+EightFloats upperTwice (EightFloats v) noexcept
+{
+    return __builtin_shufflevector (v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+}
+#else
+struct EightFloats
+{
+    Float4 lower, upper;
+};
+
+EightFloats operator+ (EightFloats a, EightFloats b) noexcept
+{
+    return { a.lower + b.lower, a.upper + b.upper };
+}
+
+EightFloats operator* (EightFloats v, float f) noexcept
+{
+    return { v.lower * f, v.upper * f };
+}
+
+EightFloats operator* (float f, EightFloats v) noexcept
+{
+    return { f * v.lower, f * v.upper };
+}
+
+EightFloats load8 (const float* p) noexcept
+{
+    return { load4 (p), load4 (p + 4) };
+}
+
+void store8 (float* p, EightFloats v) noexcept
+{
+    store4 (p, v.lower);
+    store4 (p + 4, v.upper);
+}
+
+EightFloats upperThenLower (EightFloats a, EightFloats b) noexcept
+{
+    return { a.upper, b.lower };
+}
+
+EightFloats lowerTwice (EightFloats v) noexcept
+{
+    return { v.lower, v.lower };
+}
+
+EightFloats upperTwice (EightFloats v) noexcept
+{
+    return { v.upper, v.upper };
+}
+#endif
+
+// One pass over n planes, forwards from the first point or backwards from the last.
+template <std::size_t n, bool forwards>
+void smoothPass (const float* const (&from)[n], float* const (&to)[n], SmoothingWeights w) noexcept
+{
+    constexpr int lanes = 8;
+    // One place back along the pass.
+    constexpr int back = forwards ? -1 : 1;
+    constexpr int first = forwards ? 0 : planeSize - lanes;
+    constexpr int second = first - back * lanes;
+    // s at the eight points from x on.
+    const auto sums = [w] (const float* x) noexcept {
+        return ((load8 (x + 3 * back) * w.b + load8 (x + 2 * back)) * w.b + load8 (x + back)) * w.b + load8 (x);
+    };
+    // s four places back along the pass, from the sums of the eight points before and these.
+    const auto fourBack = [] (EightFloats before, EightFloats now) noexcept {
+        return forwards ? upperThenLower (before, now) : upperThenLower (now, before);
+    };
+
+    EightFloats y[n], before[n];
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        const float* x = from[c];
+        float carried = x[forwards ? 0 : planeSize - 1];
+        float start[lanes];
+        for (int k = 0; k < lanes; ++k)
+        {
+            const int j = forwards ? k : planeSize - 1 - k;
+            carried = carried * w.b + x[j] * w.a;
+            start[forwards ? k : lanes - 1 - k] = carried;
+        }
+        y[c] = load8 (start);
+        store8 (to[c] + first, y[c]);
+        // The half of the first eight sums that the second eight points need, from points
+        // within the plane.
+        const EightFloats edge = sums (x + second + 4 * back);
+        before[c] = forwards ? lowerTwice (edge) : upperTwice (edge);
+    }
+    const auto advance = [&] (std::size_t c, int step) noexcept {
+        const int j = first - back * lanes * step;
+        const EightFloats now = sums (from[c] + j);
+        y[c] = w.b8 * y[c] + w.a * (w.b4 * fourBack (before[c], now) + now);
+        before[c] = now;
+        store8 (to[c] + j, y[c]);
+    };
+    // The planes' chains side by side, so that each fills the time the other waits.
+    for (int step = 1; step < planeSize / lanes; ++step)
+        for (std::size_t c = 0; c < n; ++c)
+            advance (c, step);
+}
+
 template <std::size_t n>
 void smoothPlanes (float* const (&planes)[n], float amount) noexcept
 {
     if (! (amount > 0.0f))
         return;
-    constexpr int lanes = 4;
     const float a = 1.0f - 0.8f * amount;
     const float b = 1.0f - a;
     const float b4 = (b * b) * (b * b);
+    const SmoothingWeights w { a, b, b4, b4 * b4 };
     float copies[n][planeSize];
-    Float4 y[n];
-
+    const float* planesIn[n];
+    const float* copiesIn[n];
+    float* copiesOut[n];
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        planesIn[c] = planes[c];
+        copiesIn[c] = copies[c];
+        copiesOut[c] = copies[c];
+    }
     for (int pass = 0; pass < 2; ++pass)
     {
-        // Forwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float first = x[0];
-            for (int j = 0; j < lanes; ++j)
-                planes[c][j] = first = first * b + x[j] * a;
-            y[c] = load4 (planes[c]);
-        }
-        for (int j = lanes; j < planeSize; j += lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x - 3) * b + load4 (x - 2)) * b + load4 (x - 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
-
-        // Backwards.
-        for (std::size_t c = 0; c < n; ++c)
-        {
-            std::copy (planes[c], planes[c] + planeSize, copies[c]);
-            const float* x = copies[c];
-            float last = x[planeSize - 1];
-            for (int j = planeSize - 1; j >= planeSize - lanes; --j)
-                planes[c][j] = last = last * b + x[j] * a;
-            y[c] = load4 (planes[c] + planeSize - lanes);
-        }
-        for (int j = planeSize - 2 * lanes; j >= 0; j -= lanes)
-            for (std::size_t c = 0; c < n; ++c)
-            {
-                const float* x = copies[c] + j;
-                const Float4 in = a * (((load4 (x + 3) * b + load4 (x + 2)) * b + load4 (x + 1)) * b + load4 (x));
-                y[c] = b4 * y[c] + in;
-                store4 (planes[c] + j, y[c]);
-            }
+        smoothPass<n, true> (planesIn, copiesOut, w);
+        smoothPass<n, false> (copiesIn, planes, w);
     }
 }
 
@@ -712,6 +842,17 @@ void applySteps (float* plane, int steps) noexcept
         return;
     const float n = (float) std::max (1, steps);
     const float inverse = 1.0f / n;
+#if defined(__AVX__)
+    // The processor rounds down in one instruction, for every float (whole ones, infinities
+    // and not a number stay as they are, -0 keeps its sign): the same values as below.
+    for (int j = 0; j < planeSize; j += wideLanes)
+    {
+        FloatWide v;
+        std::memcpy (&v, plane + j, sizeof (v));
+        v = __builtin_ia32_roundps256 (v * n, roundDown) * inverse;
+        std::memcpy (plane + j, &v, sizeof (v));
+    }
+#else
     for (int j = 0; j < planeSize; ++j)
     {
         // floor without a library call: truncate, then step down where that rounded up.
@@ -722,6 +863,7 @@ void applySteps (float* plane, int steps) noexcept
         const float down = std::copysign (truncated - select (truncated > v, 1.0f, 0.0f), v);
         plane[j] = select (std::abs (v) < 8388608.0f, down, v) * inverse;
     }
+#endif
 }
 
 // The gathers and straight lines of a resampling through a copy of the plane. The arrays

@@ -380,8 +380,9 @@ void smoothOneStepAtATime (Plane& plane, float amount)
 }
 } // namespace
 
-// The vector form sums sixteen inputs at a time; it must stay the same filter on one plane
-// and on two, at the strongest and the faintest settings, for loud, tiny and broken values.
+// The vector form takes each value from the one eight places back; it must stay the same
+// filter on one plane and on two, at the strongest and the faintest settings, for loud, tiny
+// and broken values.
 TEST (WaveShaping, SmoothingMatchesTheOnePoleOneStepAtATime)
 {
     std::mt19937 rng (11);

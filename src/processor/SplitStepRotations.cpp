@@ -88,17 +88,12 @@ const SplitStepRotations* chosen = &baseline::rotations;
 
 const SplitStepRotations* splitStepRotationsFor (InstructionSet set) noexcept
 {
-    switch (set)
-    {
-        case InstructionSet::baseline: return &baseline::rotations;
-        case InstructionSet::avx2:
 #if QUORVANE_AVX2_STAGES
-            if (instructionSetAvailable (InstructionSet::avx2))
-                return &avx2::rotations;
+    const SplitStepRotations* wide = &avx2::rotations;
+#else
+    const SplitStepRotations* wide = nullptr;
 #endif
-            return nullptr;
-    }
-    return nullptr;
+    return buildFor (set, &baseline::rotations, wide);
 }
 
 const SplitStepRotations& splitStepRotations() noexcept

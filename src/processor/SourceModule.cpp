@@ -4,6 +4,7 @@
 
 #include "params/FastMath.h"
 #include "params/ParticleGenerator.h"
+#include "processor/SplitStepRotations.h"
 #include "processor/WaveShaping.h"
 
 #include <algorithm>
@@ -24,56 +25,6 @@ bool differs (float a, float b, float tolerance) noexcept
     if (! std::isfinite (a) || ! std::isfinite (b))
         return ! (a == b);
     return std::abs (a - b) > tolerance * std::max ({ 1.0f, std::abs (a), std::abs (b) });
-}
-
-// Multiplies each point by exp(i angle). The arrays never overlap; saying so lets the loop run
-// in vector instructions (at -O2 the compiler adds no overlap checks).
-void rotate (float* __restrict re, float* __restrict im, const float* __restrict cosines,
-             const float* __restrict sines) noexcept
-{
-    for (int j = 0; j < SourceModule::gridSize; ++j)
-    {
-        const float r = re[j];
-        const float i = im[j];
-        re[j] = cosines[j] * r - sines[j] * i;
-        im[j] = sines[j] * r + cosines[j] * i;
-    }
-}
-
-// The same, scaled by a power of two (which changes no rounding).
-void rotateAndScale (float* __restrict re, float* __restrict im, const float* __restrict cosines,
-                     const float* __restrict sines, float scale) noexcept
-{
-    for (int j = 0; j < SourceModule::gridSize; ++j)
-    {
-        const float r = re[j];
-        const float i = im[j];
-        re[j] = (cosines[j] * r - sines[j] * i) * scale;
-        im[j] = (sines[j] * r + cosines[j] * i) * scale;
-    }
-}
-
-// The cosines and sines of scale x the first `count` values (a multiple of four): by the
-// engine's own vectorised functions when every angle is within their range, by the library's
-// otherwise.
-void makeRotation (const float* __restrict values, float scale, float* __restrict cosines, float* __restrict sines,
-                   int count = SourceModule::gridSize) noexcept
-{
-    count &= ~3;
-    for (int j = 0; j < count; ++j)
-        sines[j] = scale * values[j];
-    if (FastMath::withinSinCosRange (sines, count))
-    {
-        for (int j = 0; j < count; ++j)
-            FastMath::sinCos (sines[j], sines[j], cosines[j]);
-        return;
-    }
-    for (int j = 0; j < count; ++j)
-    {
-        const float angle = sines[j];
-        cosines[j] = std::cos (angle);
-        sines[j] = std::sin (angle);
-    }
 }
 
 // Fills cosines and sines with the rotation tables of scale x values by `make`, or copies them
@@ -254,6 +205,7 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
     if (field == nullptr)
         return;
     const auto& v = *field;
+    const auto& rotations = Utilities::splitStepRotations();
 
     // The table serves both half steps; while the step size moves it is made anew for each step.
     const bool stepMoved = potentialDt != cachedPotentialDt
@@ -264,15 +216,16 @@ void SourceModule::processPotentialStep (float* re, float* im) noexcept
         cachedPotentialDt = potentialDt;
         const float scale = 0.5f * potentialDt;
         rotationTables (phaseTables, v.data(), scale, potCos.data(), potSin.data(),
-                        [&] { makeRotation (v.data(), scale, potCos.data(), potSin.data()); });
+                        [&] { rotations.makeRotation (v.data(), scale, potCos.data(), potSin.data(), gridSize); });
     }
-    rotate (re, im, potCos.data(), potSin.data());
+    rotations.rotate (re, im, potCos.data(), potSin.data());
 }
 
 void SourceModule::applyKineticRotation (float* re, float* im, const float* kSquaredTable, float scale) noexcept
 {
     if (kineticZero)
         return;
+    const auto& rotations = Utilities::splitStepRotations();
     const float a = -0.5f * kineticDt;
     if (a != cachedKineticAngle && (kineticDtChanged || differs (a, cachedKineticAngle, 1e-4f)))
     {
@@ -281,7 +234,7 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
             if (kSquaredTable == kSquared.data())
             {
                 // k^2 is the same for a bin and its mirror: half the table, then its mirror image.
-                makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize / 2 + 4);
+                rotations.makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize / 2 + 4);
                 for (int j = gridSize / 2 + 1; j < gridSize; ++j)
                 {
                     kinCos[(size_t) j] = kinCos[(size_t) (gridSize - j)];
@@ -290,14 +243,14 @@ void SourceModule::applyKineticRotation (float* re, float* im, const float* kSqu
             }
             else
             {
-                makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data());
+                rotations.makeRotation (kSquaredTable, a, kinCos.data(), kinSin.data(), gridSize);
             }
         });
     }
     if (scale == 1.0f)
-        rotate (re, im, kinCos.data(), kinSin.data());
+        rotations.rotate (re, im, kinCos.data(), kinSin.data());
     else
-        rotateAndScale (re, im, kinCos.data(), kinSin.data(), scale);
+        rotations.rotateAndScale (re, im, kinCos.data(), kinSin.data(), scale);
 }
 
 void SourceModule::applyEdges() noexcept

@@ -1,4 +1,5 @@
 #include "params/ParticlePackets.h"
+#include "processor/SplitStepRotations.h"
 #include "processor/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,48 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
             ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
         }
 #endif
+}
+
+// The split step's rotations: the engine runs the widest build, and both builds give the same
+// tables and rotated waves to the bit, for angles within the engine's own sine and cosine and
+// beyond them (where the library's serve), with points that are not finite among them.
+TEST (WaveShapingStages, BothBuildsRotateAlike)
+{
+    using Utilities::SplitStepRotations;
+    const SplitStepRotations* wide = Utilities::splitStepRotationsFor (InstructionSet::avx2);
+    EXPECT_EQ (&Utilities::splitStepRotations(), wide != nullptr ? wide : &Utilities::baseline::rotations);
+    if (wide == nullptr)
+        GTEST_SKIP() << "this processor or build has no AVX2 rotations";
+    const SplitStepRotations& plain = Utilities::baseline::rotations;
+
+    const auto planes = inputs();
+    const Plane& re = planes[0].second;
+    const Plane& im = planes[3].second;
+    for (const auto& [name, values] : planes)
+        for (const float scale : { 0.37f, -2.5f, 1e4f })
+            for (const int count : { 512, 260 })
+            {
+                const std::string which = name + " x " + std::to_string (scale) + ", " + std::to_string (count);
+                Plane wideCos {}, wideSin {}, plainCos {}, plainSin {};
+                wide->makeRotation (values.data(), scale, wideCos.data(), wideSin.data(), count);
+                plain.makeRotation (values.data(), scale, plainCos.data(), plainSin.data(), count);
+                ASSERT_TRUE (identical (wideCos, plainCos)) << which;
+                ASSERT_TRUE (identical (wideSin, plainSin)) << which;
+                if (name == "noise")
+                    for (int j = 0; j < count; ++j)
+                    {
+                        ASSERT_NEAR (plainCos[(size_t) j], std::cos (scale * values[(size_t) j]), 1e-6f) << which;
+                        ASSERT_NEAR (plainSin[(size_t) j], std::sin (scale * values[(size_t) j]), 1e-6f) << which;
+                    }
+
+                Plane wideRe = re, wideIm = im, plainRe = re, plainIm = im;
+                wide->rotate (wideRe.data(), wideIm.data(), plainCos.data(), plainSin.data());
+                plain.rotate (plainRe.data(), plainIm.data(), plainCos.data(), plainSin.data());
+                ASSERT_TRUE (identical (wideRe, plainRe)) << which;
+                ASSERT_TRUE (identical (wideIm, plainIm)) << which;
+                wide->rotateAndScale (wideRe.data(), wideIm.data(), values.data(), plainSin.data(), 0.001953125f);
+                plain.rotateAndScale (plainRe.data(), plainIm.data(), values.data(), plainSin.data(), 0.001953125f);
+                ASSERT_TRUE (identical (wideRe, plainRe)) << which << ", scaled";
+                ASSERT_TRUE (identical (wideIm, plainIm)) << which << ", scaled";
+            }
 }

@@ -60,19 +60,27 @@ inline float scaleByPowerOfTwo (float x, int n) noexcept
 // From -expLimit down every t gives the same value, e^-expLimit.
 constexpr float expLimit = 104.0f;
 
+// e^(t - n ln 2) for the nearest whole n to t / ln 2: the part of exp between the rounding and
+// the scaling, for a float or a vector of floats alike (GCC's vector extension), so that vector
+// code elsewhere takes the same operations and values.
+template <typename Floats>
+Floats expReduced (Floats t, Floats n) noexcept
+{
+    // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
+    const Floats r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
+    return (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
+             + 1.6666665459e-1f)
+                * r
+            + 5.0000001201e-1f)
+               * r * r
+           + r + 1.0f;
+}
+
 inline float exp (float t) noexcept
 {
     t = clamp (t, -expLimit, 88.6f);
     const float n = roundSmall (t * 1.44269504f);
-    // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
-    const float r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
-    const float p = (((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
-                      + 1.6666665459e-1f)
-                         * r
-                     + 5.0000001201e-1f)
-                        * r * r
-                    + r + 1.0f;
-    return scaleByPowerOfTwo (p, (int) n);
+    return scaleByPowerOfTwo (expReduced (t, n), (int) n);
 }
 
 // The points j of 0..count-1, as [from, to), outside which exp (-d^2 / (2 sigma^2)) with
@@ -86,6 +94,28 @@ inline std::pair<int, int> gaussianReach (float centre, float sigma, int count) 
     const double from = std::clamp (std::floor ((double) centre - reach), 0.0, (double) count);
     const double to = std::clamp (std::ceil ((double) centre + reach) + 1.0, 0.0, (double) count);
     return { (int) from, (int) to };
+}
+
+// ln (m 2^e) for a mantissa m in [sqrt(1/2), sqrt(2)) and a whole e: the part of log after
+// taking x apart, for a float or a vector of floats alike, as expReduced.
+template <typename Floats>
+Floats logOfParts (Floats m, Floats e) noexcept
+{
+    const Floats f = m - 1.0f;
+    const Floats z = f * f;
+    const Floats tail = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f - 1.2420140846e-1f)
+                                 * f
+                             + 1.4249322787e-1f)
+                                * f
+                            - 1.6668057665e-1f)
+                               * f
+                           + 2.0000714765e-1f)
+                              * f
+                          - 2.4999993993e-1f)
+                             * f
+                         + 3.3333331174e-1f)
+                        * f * z;
+    return ((tail - e * 2.12194440e-4f) - 0.5f * z + f) + e * 0.693359375f;
 }
 
 // Natural logarithm of a positive x, subnormals included, within two units in the last
@@ -102,22 +132,7 @@ inline float log (float x) noexcept
     const std::uint32_t shifted = std::bit_cast<std::uint32_t> (scaled) - rootHalf;
     const int e = (std::bit_cast<std::int32_t> (shifted) >> 23) - 24 * (int) subnormal;
     const float m = std::bit_cast<float> ((shifted & 0x007fffffu) + rootHalf);
-    const float f = m - 1.0f;
-    const float z = f * f;
-    const float tail = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f - 1.2420140846e-1f)
-                                * f
-                            + 1.4249322787e-1f)
-                               * f
-                           - 1.6668057665e-1f)
-                              * f
-                          + 2.0000714765e-1f)
-                             * f
-                         - 2.4999993993e-1f)
-                            * f
-                        + 3.3333331174e-1f)
-                       * f * z;
-    const float fe = (float) e;
-    const float result = ((tail - fe * 2.12194440e-4f) - 0.5f * z + f) + fe * 0.693359375f;
+    const float result = logOfParts (m, (float) e);
     const bool positive = x > 0.0f; // false for not a number
     return select (positive, select (result < 88.73f, result, 88.73f), -104.0f);
 }

@@ -565,256 +565,315 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
     }
 }
 
-// The indices and heights of the points between, packed to the front of listed and packed in
-// order; returns their number. Each register of eight moves its points to its front by a
-// permutation looked up by their mask, and is stored whole where the last ended (so both
-// arrays need eight values to spare).
+// Floats and whole numbers in as many lanes as the build's vector registers hold: the peak
+// width's loops run a register at a time, and take the same values whatever its width.
 #if defined(__AVX2__)
-struct LeftPacks
-{
-    // For each mask of eight points, the lanes of the marked ones first, in order.
-    std::uint8_t lanes[256][8];
-    constexpr LeftPacks() : lanes {}
-    {
-        for (int mask = 0; mask < 256; ++mask)
-        {
-            int next = 0;
-            for (int lane = 0; lane < 8; ++lane)
-                if ((mask >> lane) & 1)
-                    lanes[mask][next++] = (std::uint8_t) lane;
-        }
-    }
-};
-constexpr LeftPacks leftPacks;
-#endif
-
-int packInside (const std::int32_t* __restrict inside, const float* __restrict heights, int* __restrict listed,
-                float* __restrict packed) noexcept
-{
-    int count = 0;
-#if defined(__AVX2__)
-    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    for (int j = 0; j < planeSize; j += 8)
-    {
-        const __m256i marks = _mm256_loadu_si256 ((const __m256i*) (inside + j));
-        const int mask = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_sub_epi32 (_mm256_setzero_si256(), marks)));
-        std::int64_t order;
-        std::memcpy (&order, leftPacks.lanes[mask], sizeof (order));
-        const __m256i permutation = _mm256_cvtepu8_epi32 (_mm_cvtsi64_si128 (order));
-        const __m256i indices = _mm256_add_epi32 (lane, _mm256_set1_epi32 (j));
-        _mm256_storeu_si256 ((__m256i*) (listed + count), _mm256_permutevar8x32_epi32 (indices, permutation));
-        _mm256_storeu_ps (packed + count, _mm256_permutevar8x32_ps (_mm256_loadu_ps (heights + j), permutation));
-        count += __builtin_popcount ((unsigned) mask);
-    }
+constexpr int vectorLanes = 8;
 #else
-    for (int i = 0; i < planeSize; ++i)
-    {
-        listed[count] = i;
-        count += inside[i];
-    }
-    for (int k = 0; k < count; ++k)
-        packed[k] = heights[listed[k]];
+constexpr int vectorLanes = 4;
 #endif
-    return count;
-}
+using Floats = float __attribute__ ((vector_size (4 * vectorLanes)));
+using Ints = std::int32_t __attribute__ ((vector_size (4 * vectorLanes)));
+using Bits = std::uint32_t __attribute__ ((vector_size (4 * vectorLanes)));
 
-// The last stage of the peak width: each point moves along its flank's curve from the
-// flank's valley level `base` up to the hump's `peak`. The arrays never overlap; saying so
-// lets the loops run in vector instructions (at -O2 the compiler adds no overlap checks).
-template <typename Power>
-void reshapeFlanks (float* __restrict plane, const float* __restrict a, const float* __restrict bases,
-                    const float* __restrict peaks, float width, Power power, bool powerKeepsEnds) noexcept
+template <typename Vector, typename Value>
+Vector loadVector (const Value* p) noexcept
 {
-    // Each point's height on its flank, 0 at the valley and 1 at the peak, and whether it lies
-    // strictly between the two.
-    float curve[planeSize];
-    float heights[planeSize];
-    std::int32_t inside[planeSize];
-    int between = 0;
-    for (int i = 0; i < planeSize; ++i)
-    {
-        const float rise = peaks[i] - bases[i];
-        const bool rises = rise > 1e-20f;
-        const float inverse = select (rises, 1.0f / select (rises, rise, 1.0f), 0.0f);
-        const float h = FastMath::clamp ((a[i] - bases[i]) * inverse, 0.0f, 1.0f);
-        heights[i] = h;
-        curve[i] = h;
-        inside[i] = (std::int32_t) ((h > 0.0f) & (h < 1.0f));
-        between += inside[i];
-    }
-
-    // Valleys, peaks and flat stretches sit at the ends of their flank's curve, where a power
-    // that keeps the ends is the height itself: only the points between take it. They are
-    // listed (every index written, only theirs advancing the count) and packed, so that the
-    // power runs in vector instructions over them alone; when nearly all points are between
-    // (long smooth flanks), the packing costs more than it saves. Without any, as often in
-    // stepped or clipped waves, there is nothing to do.
-    if (! powerKeepsEnds || between > planeSize - planeSize / 8)
-    {
-        for (int i = 0; i < planeSize; ++i)
-            curve[i] = power (heights[i], width);
-    }
-    else if (between > 0)
-    {
-        int listed[planeSize + 8];
-        float packed[planeSize + 8];
-        const int count = packInside (inside, heights, listed, packed);
-        for (int k = 0; k < count; ++k)
-            packed[k] = power (packed[k], width);
-        for (int k = 0; k < count; ++k)
-            curve[listed[k]] = packed[k];
-    }
-
-    const float b0 = std::pow (0.5f, width - 1.0f);
-    for (int i = 0; i < planeSize; ++i)
-    {
-        const float v = (heights[i] * (1.0f - b0) + b0) * bases[i] + (peaks[i] - bases[i]) * curve[i];
-        plane[i] = std::copysign (std::abs (select (v < peaks[i], v, peaks[i])), plane[i]);
-    }
-}
-
-// |x| with a neighbour of 0 on either side, so that the valley test runs over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findFlanks expects.
-void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
-{
-    padded[0] = padded[planeSize + 1] = 0.0f;
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const float m = std::abs (plane[j]);
-        padded[j + 1] = select (m <= std::numeric_limits<float>::max(), m, 0.0f);
-    }
-}
-
-// Whole numbers in as many lanes as the build's vector registers hold: the scans below run a
-// register at a time, and take the same values whatever its width.
-#if defined(__AVX2__)
-constexpr int intLanes = 8;
-#else
-constexpr int intLanes = 4;
-#endif
-using Ints = std::int32_t __attribute__ ((vector_size (4 * intLanes)));
-
-Ints loadInts (const std::int32_t* p) noexcept
-{
-    Ints v;
+    Vector v;
     std::memcpy (&v, p, sizeof (v));
     return v;
 }
 
-void storeInts (std::int32_t* p, Ints v) noexcept
+template <typename Vector, typename Value>
+void storeVector (Value* p, Vector v) noexcept
 {
     std::memcpy (p, &v, sizeof (v));
 }
 
-Ints largerOf (Ints a, Ints b) noexcept
+// x^w for a register of x strictly between 0 and 1 and a finite w > 0: the operations of
+// FastMath::powUnit in the same order, so the same values to the bit. Its choices for x at 0 or
+// above 1, for a logarithm above 88 and for an exponent above 88.6 always pass there (the
+// logarithm of x below 1 is negative) and are left out.
+Floats powersBetween (Floats x, float w) noexcept
 {
-    return a > b ? a : b;
+    const Floats zero {};
+    // The logarithm: x = m 2^e with m in [sqrt(1/2), sqrt(2)), taken apart as FastMath::log does.
+    const Ints subnormal = x < zero + 1.17549435e-38f;
+    const Floats scaled = subnormal ? x * 16777216.0f : x;
+    constexpr std::uint32_t rootHalf = 0x3f3504f3u;
+    const Bits shifted = (Bits) scaled - rootHalf;
+    const Ints e = ((Ints) shifted >> 23) - (subnormal & 24);
+    const Floats m = (Floats) ((shifted & 0x007fffffu) + rootHalf);
+    const Floats logarithm = FastMath::logOfParts (m, __builtin_convertvector(e, Floats));
+
+    // The exponential of w log x, as FastMath::exp takes it.
+    Floats t = w * logarithm;
+    t = t > zero - FastMath::expLimit ? t : zero - FastMath::expLimit;
+    constexpr float shifter = 12582912.0f; // 1.5 * 2^23
+    const Floats n = (t * 1.44269504f + shifter) - shifter;
+    const Ints whole = __builtin_convertvector(n, Ints);
+    const Ints half = whole / 2;
+    return FastMath::expReduced (t, n) * (Floats) ((half + 127) << 23) * (Floats) ((whole - half + 127) << 23);
 }
 
-Ints smallerOf (Ints a, Ints b) noexcept
+Ints strictlyBetweenZeroAndOne (Floats h) noexcept
 {
-    return a < b ? a : b;
+    const Floats zero {};
+    return (h > zero) & (h < zero + 1.0f);
 }
 
-// Each value the largest of itself and all before it, from `floor` up. In each register the
-// lanes take the lanes 1, 2 (and 4) places before them, then the register takes the largest
-// of the one before.
-void runningLargest (std::int32_t* values, std::int32_t floor) noexcept
-{
-    const Ints low = Ints {} + floor;
-    Ints carried = low;
-    for (int j = 0; j < planeSize; j += intLanes)
-    {
-        Ints v = loadInts (values + j);
 #if defined(__AVX2__)
-        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 0, 1, 2, 3, 4, 5, 6 }));
-        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 8, 0, 1, 2, 3, 4, 5 }));
-        v = largerOf (v, __builtin_shuffle (v, low, Ints { 8, 8, 8, 8, 0, 1, 2, 3 }));
-#else
-        v = largerOf (v, __builtin_shuffle (v, low, Ints { 4, 0, 1, 2 }));
-        v = largerOf (v, __builtin_shuffle (v, low, Ints { 4, 4, 0, 1 }));
+// Lane choices by a mask of eight marked lanes, eight bytes each for a register's permutation:
+// the marked lanes to the front in order (packs); for each lane, the last marked lane at or
+// before it (lastMarked) or the first at or after it (nextMarked); for each marked lane, its
+// place among the marked ones (spreads). A lane that takes none is -128, whose sign bit then
+// chooses another value in a blend.
+struct LanePicks
+{
+    std::int8_t packs[256][8];
+    std::int8_t lastMarked[256][8];
+    std::int8_t nextMarked[256][8];
+    std::int8_t spreads[256][8];
+    constexpr LanePicks() : packs {}, lastMarked {}, nextMarked {}, spreads {}
+    {
+        constexpr std::int8_t none = -128;
+        for (int mask = 0; mask < 256; ++mask)
+        {
+            const auto marked = [mask] (int lane) { return ((mask >> lane) & 1) != 0; };
+            std::int8_t count = 0, last = none, next = none;
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                last = marked (lane) ? (std::int8_t) lane : last;
+                lastMarked[mask][lane] = last;
+                spreads[mask][lane] = marked (lane) ? count : none;
+                if (marked (lane))
+                    packs[mask][count++] = (std::int8_t) lane;
+            }
+            for (int lane = 7; lane >= 0; --lane)
+            {
+                next = marked (lane) ? (std::int8_t) lane : next;
+                nextMarked[mask][lane] = next;
+            }
+        }
+    }
+};
+constexpr LanePicks lanePicks;
+
+__m256i lanesOf (const std::int8_t (&picks)[8]) noexcept
+{
+    std::int64_t bytes;
+    std::memcpy (&bytes, picks, sizeof (bytes));
+    return _mm256_cvtepi8_epi32 (_mm_cvtsi64_si128 (bytes));
+}
+
+int maskOf (Ints marks) noexcept
+{
+    return _mm256_movemask_ps ((__m256) marks);
+}
+
+// A register's values at the chosen lanes, and `otherwise` where the choice is -128.
+Floats picked (Floats values, __m256i lanes, Floats otherwise) noexcept
+{
+    return (Floats) _mm256_blendv_ps (_mm256_permutevar8x32_ps ((__m256) values, lanes), (__m256) otherwise,
+                                      _mm256_castsi256_ps (lanes));
+}
 #endif
-        v = largerOf (v, carried);
-        storeInts (values + j, v);
-        carried = __builtin_shuffle (v, Ints {} + (intLanes - 1));
+
+// A register's step of carrying marked values forward over the unmarked ones after them (marks
+// are 0 or -1): each lane takes the value of the last marked lane up to it, or `carried` where
+// none is, which then becomes the last lane's value.
+Floats carryForward (Floats values, Ints marks, Floats& carried) noexcept
+{
+#if defined(__AVX2__)
+    values = picked (values, lanesOf (lanePicks.lastMarked[maskOf (marks)]), carried);
+    carried = (Floats) _mm256_permutevar8x32_ps ((__m256) values, _mm256_set1_epi32 (7));
+#else
+    // Unless marked, each lane takes the lane before it (marked if either is), then the lane
+    // two before it; lanes still without a mark take the carried value.
+    values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 0, 1, 2 });
+    marks |= __builtin_shuffle (marks, Ints { 0, 0, 1, 2 }) & Ints { 0, -1, -1, -1 };
+    values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 5, 0, 1 });
+    marks |= __builtin_shuffle (marks, Ints { 0, 0, 0, 1 }) & Ints { 0, 0, -1, -1 };
+    values = marks ? values : carried;
+    carried = __builtin_shuffle (values, Ints {} + 3);
+#endif
+    return values;
+}
+
+// The same backward: each lane takes the value of the first marked lane from it on, or `carried`.
+Floats carryBackward (Floats values, Ints marks, Floats& carried) noexcept
+{
+#if defined(__AVX2__)
+    values = picked (values, lanesOf (lanePicks.nextMarked[maskOf (marks)]), carried);
+    carried = (Floats) _mm256_permutevar8x32_ps ((__m256) values, _mm256_setzero_si256());
+#else
+    values = marks ? values : __builtin_shuffle (values, carried, Ints { 1, 2, 3, 4 });
+    marks |= __builtin_shuffle (marks, Ints { 1, 2, 3, 3 }) & Ints { -1, -1, -1, 0 };
+    values = marks ? values : __builtin_shuffle (values, carried, Ints { 2, 3, 4, 5 });
+    marks |= __builtin_shuffle (marks, Ints { 2, 3, 3, 3 }) & Ints { -1, -1, 0, 0 };
+    values = marks ? values : carried;
+    carried = __builtin_shuffle (values, Ints {});
+#endif
+    return values;
+}
+
+// Appends a register's heights strictly between 0 and 1 to packed at count, in lane order.
+// Writes a whole register there, so packed needs a register to spare.
+void packBetween (Floats h, float* packed, int& count) noexcept
+{
+#if defined(__AVX2__)
+    const int mask = maskOf (strictlyBetweenZeroAndOne (h));
+    _mm256_storeu_ps (packed + count, _mm256_permutevar8x32_ps ((__m256) h, lanesOf (lanePicks.packs[mask])));
+    count += __builtin_popcount ((unsigned) mask);
+#else
+    const Ints between = strictlyBetweenZeroAndOne (h);
+    for (int k = 0; k < vectorLanes; ++k)
+    {
+        packed[count] = h[k];
+        count -= between[k];
+    }
+#endif
+}
+
+// The register of heights with the values that packBetween took from it back in their lanes,
+// from packed at count.
+Floats spreadBetween (Floats h, const float* packed, int& count) noexcept
+{
+#if defined(__AVX2__)
+    const int mask = maskOf (strictlyBetweenZeroAndOne (h));
+    h = picked (loadVector<Floats> (packed + count), lanesOf (lanePicks.spreads[mask]), h);
+    count += __builtin_popcount ((unsigned) mask);
+#else
+    // Built from single values in registers: a register written a lane at a time in memory
+    // and then read whole waits for the writes.
+    const Ints between = strictlyBetweenZeroAndOne (h);
+    const int at1 = count - between[0], at2 = at1 - between[1], at3 = at2 - between[2];
+    h = between ? Floats { packed[count], packed[at1], packed[at2], packed[at3] } : h;
+    count = at3 - between[3];
+#endif
+    return h;
+}
+
+// |x| after two 0s and before one, so that the valley and peak tests run over all 512 points.
+// A value that is not finite counts as 0, so that every hump has the shape findFlanks expects.
+void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
+{
+    padded[0] = padded[1] = padded[planeSize + 2] = 0.0f;
+    for (int j = 0; j < planeSize; ++j)
+    {
+        const float m = std::abs (plane[j]);
+        padded[j + 2] = select (m <= std::numeric_limits<float>::max(), m, 0.0f);
     }
 }
 
-// Each value the smallest of itself and all after it, from `ceiling` down.
-void runningSmallestBackwards (std::int32_t* values, std::int32_t ceiling) noexcept
+// What findFlanks gives each point (marks are 0 or -1): whether it rises, the level carried
+// forward to it (a rising point's hump's first level, a falling point's peak), and the level
+// at the next mark from it on with the marks, still to be carried backward (a rising point's
+// peak, a falling point's next valley).
+struct FlankMarks
 {
-    const Ints high = Ints {} + ceiling;
-    Ints carried = high;
-    for (int j = planeSize - intLanes; j >= 0; j -= intLanes)
-    {
-        Ints v = loadInts (values + j);
-#if defined(__AVX2__)
-        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 1, 2, 3, 4, 5, 6, 7, 8 }));
-        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 2, 3, 4, 5, 6, 7, 8, 8 }));
-        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 4, 5, 6, 7, 8, 8, 8, 8 }));
-#else
-        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 1, 2, 3, 4 }));
-        v = smallerOf (v, __builtin_shuffle (v, high, Ints { 2, 3, 4, 4 }));
-#endif
-        v = smallerOf (v, carried);
-        storeInts (values + j, v);
-        carried = __builtin_shuffle (v, Ints {});
-    }
-}
+    std::int32_t rising[planeSize];
+    float last[planeSize];
+    float next[planeSize];
+    std::int32_t nextMarks[planeSize];
+};
 
 // The humps run from valley to valley: the ends and every point no higher than both
 // neighbours. A valley belongs to the hump that starts there (the last point to the hump that
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
 // or stands above the point before it, and each hump has one last rising point, its peak.
-// Gives each point the valley level its flank starts from (a rising flank its hump's first
-// point, a falling flank the next hump's first point, or the last point for the last hump)
-// and its hump's peak level. padded holds |x| with a 0 on either side; the one past the end
-// becomes the last point's level.
-void findFlanks (float* __restrict padded, float* __restrict bases, float* __restrict peaks) noexcept
+// A rising point's flank starts at its hump's first point, a falling point's at the next
+// hump's first point (the last point for the last hump). padded holds |x| after two 0s and
+// before one more, which becomes the last point's level.
+void findFlanks (float* __restrict padded, FlankMarks& marks) noexcept
 {
-    std::int32_t starts[planeSize + 1], tops[planeSize];
-    for (int i = 0; i < planeSize; ++i)
-        starts[i] = (padded[i + 1] <= padded[i]) & (padded[i + 1] <= padded[i + 2]);
-    starts[0] = 1;
-    starts[planeSize - 1] = 0;
-    starts[planeSize] = 1; // past the end: the last hump ends at the last point
-    // A peak is a rising point whose next point starts a hump or does not rise.
-    for (int i = 0; i < planeSize; ++i)
-        tops[i] = (starts[i] | (padded[i + 1] > padded[i])) & (starts[i + 1] | (padded[i + 2] <= padded[i + 1]));
-
-    // For each point: its hump's first point and the last peak up to it, by running maxima of
-    // the marked indices; the next hump's first point and the next peak from it on, by
-    // running minima from the end. Before the next first point comes the next peak exactly
-    // on a rising flank; a falling flank's peak is the last one before it.
-    constexpr std::int32_t none = 2 * planeSize;
-    std::int32_t first[planeSize], lastTop[planeSize], nextFirst[planeSize], nextTop[planeSize];
-    for (int i = 0; i < planeSize; ++i)
+    const float* a = padded + 2;
+    // valleyAt[i + 1] marks a valley at i.
+    std::int32_t valleyAt[planeSize + 2];
+    valleyAt[0] = 0;
+    for (int j = 0; j < planeSize; j += vectorLanes)
     {
-        first[i] = -starts[i] & i;
-        lastTop[i] = -tops[i] & i;
-        nextFirst[i] = (-starts[i + 1] & (i + 1)) | ((starts[i + 1] - 1) & planeSize);
-        nextTop[i] = (-tops[i] & i) | ((tops[i] - 1) & none);
+        const Floats here = loadVector<Floats> (a + j);
+        storeVector (valleyAt + j + 1,
+                     (here <= loadVector<Floats> (a + j - 1)) & (here <= loadVector<Floats> (a + j + 1)));
     }
-    runningLargest (first, 0);
-    runningLargest (lastTop, 0);
-    runningSmallestBackwards (nextFirst, planeSize);
-    runningSmallestBackwards (nextTop, none);
+    valleyAt[1] = -1;
+    valleyAt[planeSize] = 0;
+    valleyAt[planeSize + 1] = -1; // past the end: the last hump ends at the last point
+    padded[planeSize + 2] = padded[planeSize + 1];
 
-    padded[planeSize + 1] = padded[planeSize];
-    const float* a = padded + 1;
-    for (int j = 0; j < planeSize; j += intLanes)
+    // A peak is a rising point whose next point starts a hump or does not rise. Forward, the
+    // marks are the valleys (with their level) and the points just after a peak (with the
+    // peak's level): up to a rising point the latest is its hump's first point, up to a falling
+    // point the one after its peak. Backward, the marks are the peaks and the points just
+    // before a valley (with the valley's level): from a rising point on the first is its peak,
+    // from a falling point on the one before the next valley. So one level carried each way
+    // serves both flanks.
+    Floats carried {};
+    for (int j = 0; j < planeSize; j += vectorLanes)
     {
-        const Ints nextStart = loadInts (nextFirst + j);
-        const Ints next = loadInts (nextTop + j);
-        const Ints rising = next < nextStart;
-        const Ints baseAt = rising ? loadInts (first + j) : nextStart;
-        const Ints peakAt = rising ? next : loadInts (lastTop + j);
-        for (int k = 0; k < intLanes; ++k)
-        {
-            bases[j + k] = a[baseAt[k]];
-            peaks[j + k] = a[peakAt[k]];
-        }
+        const Floats before2 = loadVector<Floats> (a + j - 2), before = loadVector<Floats> (a + j - 1);
+        const Floats here = loadVector<Floats> (a + j), after = loadVector<Floats> (a + j + 1);
+        const Ints valleyBefore = loadVector<Ints> (valleyAt + j), valley = loadVector<Ints> (valleyAt + j + 1);
+        const Ints valleyAfter = loadVector<Ints> (valleyAt + j + 2);
+        const Ints rises = valley | (here > before);
+        const Ints top = rises & (valleyAfter | (after <= here));
+        const Ints topBefore = (valleyBefore | (before > before2)) & (valley | (here <= before));
+        storeVector (marks.rising + j, rises);
+        storeVector (marks.last + j, carryForward (valley ? here : before, valley | topBefore, carried));
+        storeVector (marks.next + j, top ? here : after);
+        storeVector (marks.nextMarks + j, top | valleyAfter);
+    }
+}
+
+// Each point's flank: the valley level it starts from (bases) and the hump's peak level
+// (peaks), and the point's height on it, 0 at the valley and 1 at the peak. The heights
+// strictly between are packed, from the last register to the first, to the front of packed;
+// returns their number.
+int flankHeights (const float* __restrict a, const FlankMarks& marks, float* __restrict bases, float* __restrict peaks,
+                  float* __restrict heights, float* __restrict packed) noexcept
+{
+    const Floats zero {}, one = zero + 1.0f;
+    Floats carried {};
+    int count = 0;
+    for (int j = planeSize - vectorLanes; j >= 0; j -= vectorLanes)
+    {
+        const Floats last = loadVector<Floats> (marks.last + j);
+        const Floats next = carryBackward (loadVector<Floats> (marks.next + j), loadVector<Ints> (marks.nextMarks + j),
+                                           carried);
+        const Ints rising = loadVector<Ints> (marks.rising + j);
+        const Floats base = rising ? last : next, peak = rising ? next : last;
+        const Floats rise = peak - base;
+        const Ints rises = rise > 1e-20f;
+        const Floats inverse = rises ? one / (rises ? rise : one) : zero;
+        const Floats x = (loadVector<Floats> (a + j) - base) * inverse;
+        const Floats h = x > zero ? (x < one ? x : one) : zero;
+        storeVector (bases + j, base);
+        storeVector (peaks + j, peak);
+        storeVector (heights + j, h);
+        packBetween (h, packed, count);
+    }
+    // The rest of the last register: any height between.
+    std::fill (packed + count, packed + count + vectorLanes, 0.5f);
+    return count;
+}
+
+// The last stage of the peak width: each point moves along its flank's curve from the
+// flank's valley level up to the hump's peak, keeping its sign. curveOf gives a register's
+// values of the curve from its heights, taking the registers from the last to the first.
+template <typename Curve>
+void reshapeFlanks (float* __restrict plane, const float* __restrict heights, const float* __restrict bases,
+                    const float* __restrict peaks, float width, Curve curveOf) noexcept
+{
+    const float b0 = std::pow (0.5f, width - 1.0f);
+    for (int j = planeSize - vectorLanes; j >= 0; j -= vectorLanes)
+    {
+        const Floats h = loadVector<Floats> (heights + j);
+        const Floats base = loadVector<Floats> (bases + j), peak = loadVector<Floats> (peaks + j);
+        const Floats v = (h * (1.0f - b0) + b0) * base + (peak - base) * curveOf (h);
+        const Bits magnitude = (Bits) (v < peak ? v : peak) & 0x7fffffffu;
+        storeVector (plane + j, (Floats) (magnitude | ((Bits) loadVector<Floats> (plane + j) & 0x80000000u)));
     }
 }
 
@@ -822,18 +881,32 @@ void applyPeakWidth (float* plane, float width) noexcept
 {
     if (! (std::abs (width - 1.0f) > 1e-6f))
         return;
-    float padded[planeSize + 2];
+    float padded[planeSize + 3];
     copyMagnitudes (plane, padded);
-    float bases[planeSize], peaks[planeSize];
-    findFlanks (padded, bases, peaks);
+    FlankMarks marks;
+    findFlanks (padded, marks);
+    float bases[planeSize], peaks[planeSize], heights[planeSize], packed[planeSize + vectorLanes];
+    const int count = flankHeights (padded + 2, marks, bases, peaks, heights, packed);
 
-    const float* a = padded + 1;
     if (width > 0.0f && std::isfinite (width))
-        reshapeFlanks (
-            plane, a, bases, peaks, width, [] (float x, float w) { return FastMath::powUnit (x, w); }, true);
+    {
+        // Valleys, peaks and flat stretches sit at the ends of their flank's curve, where the
+        // power is the height itself: only the packed heights between take it, in vector
+        // instructions, and go back to their places.
+        for (int k = 0; k < count; k += vectorLanes)
+            storeVector (packed + k, powersBetween (loadVector<Floats> (packed + k), width));
+        int taken = 0;
+        reshapeFlanks (plane, heights, bases, peaks, width,
+                       [&packed, &taken] (Floats h) { return spreadBetween (h, packed, taken); });
+    }
     else
-        reshapeFlanks (
-            plane, a, bases, peaks, width, [] (float x, float w) { return std::pow (x, w); }, false);
+    {
+        reshapeFlanks (plane, heights, bases, peaks, width, [width] (Floats h) {
+            for (int k = 0; k < vectorLanes; ++k)
+                h[k] = std::pow (h[k], width);
+            return h;
+        });
+    }
 }
 
 void applySteps (float* plane, int steps) noexcept

@@ -1,3 +1,4 @@
+#include "params/FastMath.h"
 #include "params/ParticlePackets.h"
 #include "processor/SplitStepRotations.h"
 #include "processor/WaveShapingStages.h"
@@ -187,6 +188,41 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
                 ASSERT_TRUE (identical (pairLeft, aloneLeft)) << name;
                 ASSERT_TRUE (identical (pairRight, aloneRight)) << name << ", right plane";
             }
+}
+
+// On a hump from a valley at 0 to a peak of 1 the peak width's curve is a point's height to the
+// power width: the engine's own power, to the bit, in both builds, also for heights below the
+// smallest normal float and next to 0 and 1.
+TEST (WaveShapingStages, PeakWidthCurvesByTheEnginesPower)
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
+    // Rising all the way: every point but the first and the last lies strictly between.
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> uniform (0.0f, 0.999f);
+    Plane hump;
+    hump[0] = 0.0f;
+    const float smallest[] { 1e-45f, 1e-40f, 1e-38f, 2e-38f, 1e-30f, 1e-7f };
+    std::copy (std::begin (smallest), std::end (smallest), hump.begin() + 1);
+    for (size_t j = 7; j < 510; ++j)
+        hump[j] = ((float) j + uniform (rng)) / 512.0f;
+    hump[510] = std::nextafter (1.0f, 0.0f);
+    hump[511] = 1.0f;
+    // Signs are kept.
+    for (size_t j = 0; j < 512; j += 3)
+        hump[j] = -hump[j];
+
+    for (const ShapingStages* build : builds)
+        for (const float width : { 1.0f / 64.0f, 0.05f, 0.7f, 3.0f, 12.1257f, 64.0f })
+        {
+            Plane shaped = hump, expected;
+            build->applyPeakWidth (shaped.data(), width);
+            for (size_t j = 0; j < 512; ++j)
+                expected[j] = std::copysign (FastMath::powUnit (std::abs (hump[j]), width), hump[j]);
+            ASSERT_TRUE (identical (shaped, expected)) << "width " << width;
+        }
 }
 
 // The same for the collapse's particle packets, every shape at a narrow and a wide width, off

@@ -1,4 +1,5 @@
 #include "processor/WaveShaping.h"
+#include "processor/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
 
@@ -328,9 +329,13 @@ void peakWidthByHumps (Plane& plane, float width)
 } // namespace
 
 // The branch-free scans must place every point on the same flank as the plain hump walk,
-// also on plateaus, flat valleys, humps at the ends and silence.
+// also on plateaus, flat valleys, humps at the ends and silence, in every build.
 TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
 {
+    std::vector<const Utilities::ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const Utilities::ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
     std::vector<std::pair<const char*, Plane>> planes;
@@ -344,15 +349,16 @@ TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
     }
     planes = { { "noise", noise }, { "steps", steps }, { "sine", sine }, { "silence", silence }, { "rising", rising } };
 
-    for (const float width : { 1.0f / 64.0f, 0.2f, 0.5f, 2.0f, 64.0f })
-        for (const auto& [name, original] : planes)
-        {
-            Plane fast = original, plain = original;
-            Utilities::applyPeakWidth (fast.data(), width);
-            peakWidthByHumps (plain, width);
-            for (size_t j = 0; j < 512; ++j)
-                ASSERT_NEAR (fast[j], plain[j], 1e-6f) << name << " width " << width << " at " << j;
-        }
+    for (const Utilities::ShapingStages* build : builds)
+        for (const float width : { 1.0f / 64.0f, 0.2f, 0.5f, 2.0f, 64.0f })
+            for (const auto& [name, original] : planes)
+            {
+                Plane fast = original, plain = original;
+                build->applyPeakWidth (fast.data(), width);
+                peakWidthByHumps (plain, width);
+                for (size_t j = 0; j < 512; ++j)
+                    ASSERT_NEAR (fast[j], plain[j], 1e-6f) << name << " width " << width << " at " << j;
+            }
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include "params/ParticlePackets.h"
+#include "processor/CollapseStages.h"
 #include "processor/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,45 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
             ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
         }
 #endif
+}
+
+// The same for the collapse's stages: each plane of the inputs as the real part with the
+// noise as the imaginary part, and the unit gain all round the grid, narrow to wide.
+TEST (WaveShapingStages, BothBuildsCollapseAlike)
+{
+    const Utilities::CollapseStages* wide = Utilities::collapseStagesFor (InstructionSet::avx2);
+    if (wide == nullptr)
+        GTEST_SKIP() << "this processor or build has no AVX2 stages";
+    const Utilities::CollapseStages& plain = Utilities::baseline::collapseStages;
+    EXPECT_EQ (&Utilities::collapseStages(), wide);
+
+    const auto planes = inputs();
+    for (const auto& [name, re] : planes)
+    {
+        const Plane& im = planes[0].second;
+        Plane wideProb, plainProb;
+        EXPECT_EQ (wide->probabilityPeak (re.data(), im.data(), wideProb.data()),
+                   plain.probabilityPeak (re.data(), im.data(), plainProb.data()))
+            << name;
+        ASSERT_TRUE (identical (wideProb, plainProb)) << name;
+
+        for (const auto& [oldName, old] : planes)
+        {
+            Plane wideRe = re, wideIm = im, plainRe = re, plainIm = im;
+            wide->applyPeakMatchGain (wideRe.data(), wideIm.data(), old.data(), planes[2].second.data());
+            plain.applyPeakMatchGain (plainRe.data(), plainIm.data(), old.data(), planes[2].second.data());
+            ASSERT_TRUE (identical (wideRe, plainRe)) << name << " matched to " << oldName;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << name << " matched to " << oldName;
+        }
+    }
+
+    for (const float sigma : { 0.4f, 2.0f, 2.6668f, 9.0f, 17.5f, 17.7f, 60.0f, 0.0f })
+        for (const int count : { 512, 300 })
+            for (int centre = -3; centre < 515; ++centre)
+            {
+                const float wideGain = wide->gaussianL2UnitGain (centre, sigma, count);
+                const float plainGain = plain.gaussianL2UnitGain (centre, sigma, count);
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (wideGain), std::bit_cast<std::uint32_t> (plainGain))
+                    << "sigma " << sigma << " centre " << centre << " count " << count;
+            }
 }

@@ -259,9 +259,12 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
     };
 
     std::vector<float> re (512), im (512);
-    for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
+    // Without a phase between the parts (the collapse's packets) as well.
+    for (int run = 0; run < 2 * Utilities::numParticleShapes; ++run)
     {
+        const int shape = run % Utilities::numParticleShapes;
         spec.shape = shape;
+        spec.imagPhase = run < Utilities::numParticleShapes ? 0.4f : 0.0f;
         juce::Random random (1234);
         Utilities::generateParticle (re.data(), im.data(), spec, random);
         for (int j = 0; j < 512; ++j)

@@ -190,7 +190,7 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
 }
 
 // The same for the collapse's particle packets, every shape at a narrow and a wide width, off
-// centre and moving.
+// centre and moving, with and without a phase between the parts.
 TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
 {
 #if ! QUORVANE_AVX2_STAGES
@@ -199,21 +199,22 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
     if (! instructionSetAvailable (InstructionSet::avx2))
         GTEST_SKIP() << "this processor has no AVX2";
     for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
-        for (const float width : { 3.0f, 60.0f })
+        for (const auto& [width, phase] :
+             { std::pair { 3.0f, 0.3f }, std::pair { 60.0f, 0.3f }, std::pair { 3.0f, 0.0f } })
         {
             Utilities::ParticleSpec spec;
             spec.centre = 140.0f;
             spec.wavenumber = 0.7f;
             spec.width = width;
             spec.amplitude = 0.8f;
-            spec.imagPhase = 0.3f;
+            spec.imagPhase = phase;
             spec.shape = shape;
             Plane wideRe, wideIm, plainRe, plainIm;
             juce::Random wideRandom (9), plainRandom (9);
             Utilities::avx2::generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
             Utilities::baseline::generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
-            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
-            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
+            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width << " phase " << phase;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width << " phase " << phase;
         }
 #endif
 }

@@ -56,6 +56,22 @@ int firstWithBits (const float* values, std::int32_t bits) noexcept
 #endif
 }
 
+void copyBounded (const float* __restrict re, const float* __restrict im, float* __restrict copyRe,
+                  float* __restrict copyIm, float limit) noexcept
+{
+    const auto bounded = [limit] (float v) {
+        // Not finite: the magnitude is infinite or not a number, and so not at most the
+        // largest float.
+        const bool finite = std::abs (v) <= std::numeric_limits<float>::max();
+        return FastMath::select (finite, std::min (std::max (v, -limit), limit), 0.0f);
+    };
+    for (int j = 0; j < size; ++j)
+    {
+        copyRe[j] = bounded (re[j]);
+        copyIm[j] = bounded (im[j]);
+    }
+}
+
 int probabilityPeak (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
 {
     std::int32_t highest = 0;
@@ -160,6 +176,7 @@ void applyPeakMatchGain (float* __restrict newRe, float* __restrict newIm, const
 } // namespace
 
 extern const CollapseStages collapseStages {
+    .copyBounded = copyBounded,
     .probabilityPeak = probabilityPeak,
     .gaussianL2UnitGain = gaussianL2UnitGain,
     .applyPeakMatchGain = applyPeakMatchGain,

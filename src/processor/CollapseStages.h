@@ -10,6 +10,9 @@ namespace Utilities
 {
 struct CollapseStages
 {
+    // Copies a wave, each value bounded to +-limit and a value that is not finite made 0 (as
+    // clampFinite does in place). The copy never overlaps the wave.
+    void (*copyBounded) (const float* re, const float* im, float* copyRe, float* copyIm, float limit) noexcept;
     // Writes re^2 + im^2 of every point into prob and returns the first point of the largest,
     // or -1 when every point is 0 or their sum is not finite (a point that is not finite, or
     // an overflow). The three arrays never overlap.

@@ -456,10 +456,7 @@ void SourceModule::runCollapse() noexcept
         return;
     // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
     // it, so that a non-finite point cannot spread through the momentum transforms.
-    collapseRe = psiRe;
-    collapseIm = psiIm;
-    Utilities::clampFinite (collapseRe.data(), 1e9f);
-    Utilities::clampFinite (collapseIm.data(), 1e9f);
+    Utilities::collapseStages().copyBounded (psiRe.data(), psiIm.data(), collapseRe.data(), collapseIm.data(), 1e9f);
     if (mode == Constants::collapsePosition)
         collapsePosition (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else if (mode == Constants::collapseMomentum)

@@ -1,5 +1,6 @@
 #include "params/FastMath.h"
 #include "processor/CollapseStages.h"
+#include "processor/WaveShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,34 @@ TEST (CollapseStages, PeakIsTheFirstOfTheLargestPoints)
                 const float expected = re[j] * re[j] + im[j] * im[j];
                 ASSERT_EQ (std::bit_cast<std::uint32_t> (prob[j]), std::bit_cast<std::uint32_t> (expected))
                     << c.name << " at " << j;
+            }
+        }
+}
+
+// The collapse's copy of the wave takes the bound the wave itself gets later, to the bit.
+TEST (CollapseStages, CopyIsBoundedAsTheWaveIsInPlace)
+{
+    Plane re, im;
+    for (size_t j = 0; j < 512; ++j)
+    {
+        re[j] = 3e9f * std::sin (0.37f * (float) j);
+        im[j] = (float) j - 256.0f;
+    }
+    re[3] = std::numeric_limits<float>::infinity();
+    re[4] = -std::numeric_limits<float>::infinity();
+    im[5] = std::nanf ("");
+    im[6] = -0.0f;
+    for (const CollapseStages* build : builds())
+        for (const float limit : { 1e9f, 100.0f })
+        {
+            Plane copyRe, copyIm, boundRe = re, boundIm = im;
+            build->copyBounded (re.data(), im.data(), copyRe.data(), copyIm.data(), limit);
+            Utilities::clampFinite (boundRe.data(), limit);
+            Utilities::clampFinite (boundIm.data(), limit);
+            for (size_t j = 0; j < 512; ++j)
+            {
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (copyRe[j]), std::bit_cast<std::uint32_t> (boundRe[j])) << j;
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (copyIm[j]), std::bit_cast<std::uint32_t> (boundIm[j])) << j;
             }
         }
 }

@@ -239,6 +239,12 @@ TEST (WaveShapingStages, BothBuildsCollapseAlike)
             << name;
         ASSERT_TRUE (identical (wideProb, plainProb)) << name;
 
+        Plane wideCopyRe, wideCopyIm, plainCopyRe, plainCopyIm;
+        wide->copyBounded (re.data(), im.data(), wideCopyRe.data(), wideCopyIm.data(), 2.0f);
+        plain.copyBounded (re.data(), im.data(), plainCopyRe.data(), plainCopyIm.data(), 2.0f);
+        ASSERT_TRUE (identical (wideCopyRe, plainCopyRe)) << name;
+        ASSERT_TRUE (identical (wideCopyIm, plainCopyIm)) << name;
+
         for (const auto& [oldName, old] : planes)
         {
             Plane wideRe = re, wideIm = im, plainRe = re, plainIm = im;

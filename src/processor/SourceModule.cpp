@@ -441,7 +441,10 @@ int SourceModule::wrapIndex (int i, int n) noexcept
 
 float SourceModule::principalAngle (float x) noexcept
 {
-    float r = std::fmod (x + pi, twoPi);
+    // The remainder of a value smaller than the divisor is the value itself: the angles of
+    // atan2 (the collapse's phase steps) need no call.
+    const float shifted = x + pi;
+    float r = std::abs (shifted) < twoPi ? shifted : std::fmod (shifted, twoPi);
     if (r < 0.0f)
         r += twoPi;
     return r - pi;

@@ -94,6 +94,25 @@ void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec&
         im[j] = i * envelope[j];
     }
 }
+
+// A shape whose real and imaginary parts are one wave of the angle plus d / sigma, the
+// imaginary part's angle moved by the packet's phase. Unmoved (the collapse's packets), the
+// imaginary part is the real part, to the bit: theta + 0 is theta (a -0 becomes +0, which the
+// waves, through their wrapped angle, take alike), so the wave is computed once.
+template <typename Wave>
+void fillOneWave (float* re, float* im, const ParticleSpec& spec, Wave wave) noexcept
+{
+    if (spec.imagPhase == 0.0f)
+        fillPacket (re, im, spec, [wave] (float, float theta, float, float dOverSigma, float& r, float& i) {
+            r = wave (theta + dOverSigma);
+            i = r;
+        });
+    else
+        fillPacket (re, im, spec, [wave] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
+            r = wave (theta + dOverSigma);
+            i = wave (thetaIm + dOverSigma);
+        });
+}
 } // namespace
 
 void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept
@@ -166,18 +185,8 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
                 i = flip * std::sin (thetaIm + dOverSigma);
             });
             break;
-        case logisticParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
-                r = logistic (theta + dOverSigma);
-                i = logistic (thetaIm + dOverSigma);
-            });
-            break;
-        case skewSawParticle:
-            fillPacket (re, im, spec, [] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
-                r = skewSaw (theta + dOverSigma);
-                i = skewSaw (thetaIm + dOverSigma);
-            });
-            break;
+        case logisticParticle: fillOneWave (re, im, spec, [] (float angle) { return logistic (angle); }); break;
+        case skewSawParticle: fillOneWave (re, im, spec, [] (float angle) { return skewSaw (angle); }); break;
         default: break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "params/FastMath.h"
 #include "params/ParticleGenerator.h"
+#include "processor/CollapseStages.h"
 #include "processor/SplitStepRotations.h"
 #include "processor/WaveShaping.h"
 
@@ -38,12 +39,6 @@ void rotationTables (PhaseTableMemo* memo, const float* values, float scale, flo
     make();
     if (memo != nullptr)
         memo->keep (values, scale, cosines, sines);
-}
-
-void probabilities (const float* __restrict re, const float* __restrict im, float* __restrict prob) noexcept
-{
-    for (int j = 0; j < SourceModule::gridSize; ++j)
-        prob[j] = re[j] * re[j] + im[j] * im[j];
 }
 
 // Stored waves and edits may hold anything; one bad point must not spread through the
@@ -399,7 +394,10 @@ int SourceModule::wrapIndex (int i, int n) noexcept
 
 float SourceModule::principalAngle (float x) noexcept
 {
-    float r = std::fmod (x + pi, twoPi);
+    // The remainder of a value smaller than the divisor is the value itself: the angles of
+    // atan2 (the collapse's phase steps) need no call.
+    const float shifted = x + pi;
+    float r = std::abs (shifted) < twoPi ? shifted : std::fmod (shifted, twoPi);
     if (r < 0.0f)
         r += twoPi;
     return r - pi;
@@ -414,10 +412,7 @@ void SourceModule::runCollapse() noexcept
         return;
     // The copy gets the wave's own bound (see mapValues) before the value mapping has applied
     // it, so that a non-finite point cannot spread through the momentum transforms.
-    collapseRe = psiRe;
-    collapseIm = psiIm;
-    Utilities::clampFinite (collapseRe.data(), 1e9f);
-    Utilities::clampFinite (collapseIm.data(), 1e9f);
+    Utilities::collapseStages().copyBounded (psiRe.data(), psiIm.data(), collapseRe.data(), collapseIm.data(), 1e9f);
     if (mode == Constants::collapsePosition)
         collapsePosition (collapseRe.data(), collapseIm.data(), scratch->prob.data());
     else if (mode == Constants::collapseMomentum)
@@ -429,17 +424,10 @@ void SourceModule::runCollapse() noexcept
 
 void SourceModule::collapsePosition (float* re, float* im, float* prob) noexcept
 {
-    probabilities (re, im, prob);
-    // The sum only has to tell silence and overflow.
-    const float sum = FastMath::sumInParts (prob, gridSize);
-    if (! (sum > 0.0f) || ! std::isfinite (sum))
+    // The first of the highest points; none in silence or where a point is not finite.
+    const int peak = Utilities::collapseStages().probabilityPeak (re, im, prob);
+    if (peak < 0)
         return;
-    // The first of the highest points. All are finite here, and for non-negative values the
-    // order of the bits is the order of the values.
-    const std::int32_t highest = FastMath::largestMagnitudeBits (prob, gridSize);
-    int peak = 0;
-    while (std::bit_cast<std::int32_t> (prob[peak]) != highest)
-        ++peak;
 
     const float sigma = estimateLocalSigmaFromProbPeak (peak, prob);
     if (! (sigma > 0.0f) || ! std::isfinite (sigma))
@@ -467,29 +455,7 @@ void SourceModule::collapseMomentum (float* re, float* im, float* prob) noexcept
 
 void SourceModule::applyPeakMatchGain (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept
 {
-    // The largest squared magnitudes, a point that is not a number left out. For values
-    // from 0 up the order of the bits is the order of the values, so the search runs on
-    // integers in vector instructions.
-    float squaresNew[gridSize], squaresOld[gridSize];
-    for (int j = 0; j < gridSize; ++j)
-    {
-        const float n = newRe[j] * newRe[j] + newIm[j] * newIm[j];
-        const float o = oldRe[j] * oldRe[j] + oldIm[j] * oldIm[j];
-        squaresNew[j] = FastMath::select (n == n, n, 0.0f);
-        squaresOld[j] = FastMath::select (o == o, o, 0.0f);
-    }
-    const float peakNew = std::bit_cast<float> (FastMath::largestMagnitudeBits (squaresNew, gridSize));
-    const float peakOld = std::bit_cast<float> (FastMath::largestMagnitudeBits (squaresOld, gridSize));
-    if (! (peakNew > 0.0f) || ! std::isfinite (peakNew))
-        return;
-    const float gain = std::min (std::sqrt (peakOld / peakNew), 8.0f);
-    if (! std::isfinite (gain))
-        return;
-    for (int j = 0; j < gridSize; ++j)
-    {
-        newRe[j] *= gain;
-        newIm[j] *= gain;
-    }
+    Utilities::collapseStages().applyPeakMatchGain (newRe, newIm, oldRe, oldIm);
 }
 
 float SourceModule::estimateLocalSigmaFromProbPeak (int peak, float* prob) const noexcept
@@ -544,35 +510,7 @@ float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float
 
 float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept
 {
-    // Once per collapse over the whole grid: the engine's own exponential in vector
-    // instructions, the distances wrapped by a mask (as wrapDist does).
-    const float twoSigmaSquared = 2.0f * sigma * sigma;
-    auto squaredEnvelope = [=] (int j) {
-        const float d = (float) (((j - centre + gridSize / 2) & (gridSize - 1)) - gridSize / 2);
-        const float g = FastMath::exp (-d * d / twoSigmaSquared);
-        return g * g;
-    };
-    float squares[gridSize + 8] {};
-    const int n = std::clamp (count, 0, gridSize);
-    // Beyond the Gaussian's reach the squares are exactly 0 (see FastMath::gaussianReach): on
-    // the whole grid only the points within reach of the centre, both ways round, are computed.
-    const int reach = gridSize / 2 - FastMath::gaussianReach ((float) gridSize / 2, sigma, gridSize).first;
-    const float beyond = FastMath::exp (-FastMath::expLimit);
-    if (n == gridSize && reach < gridSize / 2 && beyond * beyond == 0.0f)
-    {
-        for (int k = -reach; k <= reach; ++k)
-        {
-            const int j = (centre + k) & (gridSize - 1);
-            squares[j] = squaredEnvelope (j);
-        }
-    }
-    else
-    {
-        for (int j = 0; j < n; ++j)
-            squares[j] = squaredEnvelope (j);
-    }
-    const float sum = FastMath::sumInParts (squares, (n + 7) / 8 * 8);
-    return sum > 0.0f && std::isfinite (sum) ? 1.0f / std::sqrt (sum) : 1.0f;
+    return Utilities::collapseStages().gaussianL2UnitGain (centre, sigma, count);
 }
 
 int SourceModule::wrapDist (int a, int b) noexcept

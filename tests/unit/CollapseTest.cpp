@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -107,6 +109,28 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
     EXPECT_FALSE (s.collapseActive);
     EXPECT_EQ (s.collapseRe[0], 42.0f);
     EXPECT_FLOAT_EQ (s.shapedLeft[100], s.psiRe[100] * s.psiRe[100] + s.psiIm[100] * s.psiIm[100]);
+}
+
+// The angle wrapped into [-pi, pi) by the remainder, to the bit, within one turn (where no
+// remainder needs computing) and beyond.
+TEST (Collapse, PrincipalAngleIsTheRemainderOfATurn)
+{
+    const float pi = 3.1415927f;
+    const float twoPi = 6.2831855f;
+    auto byRemainder = [=] (float x) {
+        float r = std::fmod (x + pi, twoPi);
+        if (r < 0.0f)
+            r += twoPi;
+        return r - pi;
+    };
+    std::vector<float> angles { 0.0f, -0.0f, pi, -pi, twoPi, -twoPi, 3 * pi, -3 * pi, 1e6f, -1e6f, std::nanf ("") };
+    for (int k = -2000; k <= 2000; ++k)
+        angles.push_back (0.00471f * (float) k);
+    for (const float x : angles)
+    {
+        const float wrapped = SourceModule::principalAngle (x);
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (wrapped), std::bit_cast<std::uint32_t> (byRemainder (x))) << x;
+    }
 }
 
 TEST (Collapse, WidthEstimatesAtTheirLimits)
@@ -259,9 +283,12 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
     };
 
     std::vector<float> re (512), im (512);
-    for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
+    // Without a phase between the parts (the collapse's packets) as well.
+    for (int run = 0; run < 2 * Utilities::numParticleShapes; ++run)
     {
+        const int shape = run % Utilities::numParticleShapes;
         spec.shape = shape;
+        spec.imagPhase = run < Utilities::numParticleShapes ? 0.4f : 0.0f;
         juce::Random random (1234);
         Utilities::generateParticle (re.data(), im.data(), spec, random);
         for (int j = 0; j < 512; ++j)

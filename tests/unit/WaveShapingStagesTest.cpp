@@ -1,5 +1,6 @@
 #include "params/FastMath.h"
 #include "params/ParticlePackets.h"
+#include "processor/CollapseStages.h"
 #include "processor/SplitStepRotations.h"
 #include "processor/WaveShapingStages.h"
 
@@ -226,7 +227,7 @@ TEST (WaveShapingStages, PeakWidthCurvesByTheEnginesPower)
 }
 
 // The same for the collapse's particle packets, every shape at a narrow and a wide width, off
-// centre and moving.
+// centre and moving, with and without a phase between the parts.
 TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
 {
 #if ! QUORVANE_AVX2_STAGES
@@ -235,21 +236,22 @@ TEST (WaveShapingStages, BothBuildsMakeTheSamePackets)
     if (! instructionSetAvailable (InstructionSet::avx2))
         GTEST_SKIP() << "this processor has no AVX2";
     for (int shape = 0; shape < Utilities::numParticleShapes; ++shape)
-        for (const float width : { 3.0f, 60.0f })
+        for (const auto& [width, phase] :
+             { std::pair { 3.0f, 0.3f }, std::pair { 60.0f, 0.3f }, std::pair { 3.0f, 0.0f } })
         {
             Utilities::ParticleSpec spec;
             spec.centre = 140.0f;
             spec.wavenumber = 0.7f;
             spec.width = width;
             spec.amplitude = 0.8f;
-            spec.imagPhase = 0.3f;
+            spec.imagPhase = phase;
             spec.shape = shape;
             Plane wideRe, wideIm, plainRe, plainIm;
             juce::Random wideRandom (9), plainRandom (9);
             Utilities::avx2::generateParticle (wideRe.data(), wideIm.data(), spec, wideRandom);
             Utilities::baseline::generateParticle (plainRe.data(), plainIm.data(), spec, plainRandom);
-            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width;
-            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width;
+            ASSERT_TRUE (identical (wideRe, plainRe)) << "shape " << shape << " width " << width << " phase " << phase;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << "shape " << shape << " width " << width << " phase " << phase;
         }
 #endif
 }
@@ -295,5 +297,52 @@ TEST (WaveShapingStages, BothBuildsRotateAlike)
                 plain.rotateAndScale (plainRe.data(), plainIm.data(), values.data(), plainSin.data(), 0.001953125f);
                 ASSERT_TRUE (identical (wideRe, plainRe)) << which << ", scaled";
                 ASSERT_TRUE (identical (wideIm, plainIm)) << which << ", scaled";
+            }
+}
+
+// The same for the collapse's stages: each plane of the inputs as the real part with the
+// noise as the imaginary part, and the unit gain all round the grid, narrow to wide.
+TEST (WaveShapingStages, BothBuildsCollapseAlike)
+{
+    const Utilities::CollapseStages* wide = Utilities::collapseStagesFor (InstructionSet::avx2);
+    if (wide == nullptr)
+        GTEST_SKIP() << "this processor or build has no AVX2 stages";
+    const Utilities::CollapseStages& plain = Utilities::baseline::collapseStages;
+    EXPECT_EQ (&Utilities::collapseStages(), wide);
+
+    const auto planes = inputs();
+    for (const auto& [name, re] : planes)
+    {
+        const Plane& im = planes[0].second;
+        Plane wideProb, plainProb;
+        EXPECT_EQ (wide->probabilityPeak (re.data(), im.data(), wideProb.data()),
+                   plain.probabilityPeak (re.data(), im.data(), plainProb.data()))
+            << name;
+        ASSERT_TRUE (identical (wideProb, plainProb)) << name;
+
+        Plane wideCopyRe, wideCopyIm, plainCopyRe, plainCopyIm;
+        wide->copyBounded (re.data(), im.data(), wideCopyRe.data(), wideCopyIm.data(), 2.0f);
+        plain.copyBounded (re.data(), im.data(), plainCopyRe.data(), plainCopyIm.data(), 2.0f);
+        ASSERT_TRUE (identical (wideCopyRe, plainCopyRe)) << name;
+        ASSERT_TRUE (identical (wideCopyIm, plainCopyIm)) << name;
+
+        for (const auto& [oldName, old] : planes)
+        {
+            Plane wideRe = re, wideIm = im, plainRe = re, plainIm = im;
+            wide->applyPeakMatchGain (wideRe.data(), wideIm.data(), old.data(), planes[2].second.data());
+            plain.applyPeakMatchGain (plainRe.data(), plainIm.data(), old.data(), planes[2].second.data());
+            ASSERT_TRUE (identical (wideRe, plainRe)) << name << " matched to " << oldName;
+            ASSERT_TRUE (identical (wideIm, plainIm)) << name << " matched to " << oldName;
+        }
+    }
+
+    for (const float sigma : { 0.4f, 2.0f, 2.6668f, 9.0f, 17.5f, 17.7f, 60.0f, 0.0f })
+        for (const int count : { 512, 300 })
+            for (int centre = -3; centre < 515; ++centre)
+            {
+                const float wideGain = wide->gaussianL2UnitGain (centre, sigma, count);
+                const float plainGain = plain.gaussianL2UnitGain (centre, sigma, count);
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (wideGain), std::bit_cast<std::uint32_t> (plainGain))
+                    << "sigma " << sigma << " centre " << centre << " count " << count;
             }
 }

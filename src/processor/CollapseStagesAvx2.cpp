@@ -1,0 +1,6 @@
+// The collapse's stages once more for processors with AVX2, into Utilities::avx2 (see
+// CollapseStages.h); the build compiles this file with those instructions enabled.
+#if QUORVANE_AVX2_STAGES
+#define QUORVANE_SHAPING_TARGET avx2
+#include "processor/CollapseStages.cpp"
+#endif

@@ -16,6 +16,8 @@
 #include "support/WidgetWindow.h"
 #include "support/XScreen.h"
 
+#include "TestAudioFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -416,4 +418,99 @@ TEST_F (EndToEndPages, EveryPagesControlsSetTheirParametersAndTheNoteFollows)
             << (heard ? "the default set back sounds different" : "the change is not heard");
     }
     saveForInspection (XScreen::capture (shown.editor->getScreenBounds()), "EndToEndPages");
+}
+
+// The wave tool: a built-in wave chosen on source I's wave page and clicked into its initial
+// wave with the real pointer, a particle of a chosen shape clicked in beside it, and a file
+// dropped on source II's Load box; a fresh processor and editor that take the saved session
+// find the same samples chosen and the same initial wave.
+TEST_F (EndToEndPages, WaveToolSamplesAndParticlesAreClickedInAndComeBackWithTheSession)
+{
+    auto& params = shown.processor.params;
+    auto& main = shown.editor->getMainPanel();
+    PeerInput mouse (main);
+    auto& source = params.synthParams.sources[0];
+    auto& layer = main.getSourcePanel (0).getEditingLayer();
+    auto& tools = main.getSourcePanel (0).getCursorToolPanel();
+    const auto sampleIs = [] (CursorBoxComponent& editingLayer, const juce::String& name) {
+        return waitUntil ([&] {
+            const auto sample = editingLayer.sampleStore.getCurrentSample();
+            return sample != nullptr && sample->name == name;
+        });
+    };
+    ASSERT_TRUE (sampleIs (layer, "Sine")) << "the default wave is not loaded";
+    ASSERT_TRUE (waitUntil ([&] { return main.getWaveView().isAttached(); }));
+
+    // A built-in wave, chosen on the wave tool's page.
+    mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
+    ASSERT_EQ (layer.getCursorMode(), Constants::cursorWave);
+    auto& wavePage = tools.getWavePage();
+    ASSERT_TRUE (wavePage.isShowing());
+    ASSERT_TRUE (chooseFromList (wavePage.getWaveSelector().getBox(), "Organ"));
+    EXPECT_TRUE (sampleIs (layer, "Organ"));
+    EXPECT_EQ (wavePage.getSampleNameLabel().getText(), "Organ");
+    EXPECT_EQ (params.apvts.getParameter ("waveFile_I")->getCurrentValueAsText(), "Organ");
+
+    // Clicked into the initial wave (no note sounds) over the OpenGL view: a wave as wide as
+    // the grid changes it all over, and the session plays it.
+    const auto area = layer.getScreenBounds();
+    const auto point = [&area] (float x, float y) { return area.getRelativePoint (x, 1.0f - y); };
+    const auto plain = session();
+    const auto initial = source.getInitialWave()->data;
+    ASSERT_TRUE (pointer (moveTo (point (0.5f, 0.8f)) + "click 1"));
+    ASSERT_TRUE (waitUntil ([&] { return source.getInitialWave()->data != initial; })) << "no wave inserted";
+    const auto withWave = source.getInitialWave()->data;
+    int changed = 0;
+    for (int i = 0; i < Utilities::gridSize; ++i)
+        changed += withWave[(size_t) i] != initial[(size_t) i] ? 1 : 0;
+    EXPECT_GT (changed, Utilities::gridSize * 9 / 10);
+    EXPECT_FALSE (sameSamples (noteOfATwin (plain), noteOfATwin (session()))) << "the inserted wave is not heard";
+
+    // A particle of a chosen shape, clicked in a quarter of the way across: it lands there.
+    mouse.click (*tools.getModeRadio().getButton (Constants::cursorParticle));
+    ASSERT_EQ (layer.getCursorMode(), Constants::cursorParticle);
+    ASSERT_TRUE (chooseFromList (tools.getParticlesPage().getShapeSelector().getBox(), "Square"));
+    ASSERT_TRUE (pointer (moveTo (point (0.25f, 0.9f)) + "click 1"));
+    ASSERT_TRUE (waitUntil ([&] { return source.getInitialWave()->data != withWave; })) << "no particle added";
+    const auto& withParticle = source.getInitialWave()->data;
+    int peak = 0;
+    for (int i = 0; i < Utilities::gridSize; ++i)
+        if (std::abs (withParticle[(size_t) i] - withWave[(size_t) i])
+            > std::abs (withParticle[(size_t) peak] - withWave[(size_t) peak]))
+            peak = i;
+    EXPECT_LT (std::abs (peak - Utilities::gridSize / 4), Utilities::gridSize / 10) << "the particle peaks at " << peak;
+    EXPECT_EQ (withParticle[Utilities::gridSize - 1], withWave[Utilities::gridSize - 1])
+        << "the particle spans the wave";
+
+    // A file dropped on source II's Load box, as a file manager drops it.
+    const auto file = TestAudioFiles::writeSine (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Dropped Wave.wav"));
+    ASSERT_TRUE (file.existsAsFile());
+    mouse.click (*main.getSourceSelect().getButton (1));
+    auto& toolsII = main.getSourcePanel (1).getCursorToolPanel();
+    mouse.click (*toolsII.getModeRadio().getButton (Constants::cursorWave));
+    ASSERT_TRUE (mouse.dropFiles (toolsII.getWavePage().getDropBox(), { file.getFullPathName() }));
+    auto& layerII = main.getSourcePanel (1).getEditingLayer();
+    EXPECT_TRUE (sampleIs (layerII, "Dropped Wave"));
+    EXPECT_EQ (toolsII.getWavePage().getSampleNameLabel().getText(), "Dropped Wave");
+    EXPECT_EQ (params.getExternalSamplePath (1), file.getFullPathName());
+
+    // The session, restored as a host restores it into a fresh processor with a fresh editor.
+    const auto saved = session();
+    const auto savedWave = source.getInitialWave()->data;
+    EditorOnScreen restored;
+    restored.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (restored.waitUntilShowing());
+    auto& restoredMain = restored.editor->getMainPanel();
+    auto& restoredPage = restoredMain.getSourcePanel (0).getCursorToolPanel().getWavePage();
+    EXPECT_TRUE (sampleIs (restoredMain.getSourcePanel (0).getEditingLayer(), "Organ"));
+    EXPECT_EQ (restoredPage.getWaveSelector().getBox().getText(), "Organ");
+    EXPECT_EQ (restoredPage.getSampleNameLabel().getText(), "Organ");
+    EXPECT_TRUE (sampleIs (restoredMain.getSourcePanel (1).getEditingLayer(), "Dropped Wave"));
+    EXPECT_EQ (restoredMain.getSourcePanel (1).getCursorToolPanel().getWavePage().getSampleNameLabel().getText(),
+               "Dropped Wave");
+    EXPECT_EQ (restored.processor.params.getExternalSamplePath (1), file.getFullPathName());
+    EXPECT_TRUE (restored.processor.params.synthParams.sources[0].getInitialWave()->data == savedWave)
+        << "the clicked-in wave and particle are not in the session";
+    XScreen::parkPointer();
 }

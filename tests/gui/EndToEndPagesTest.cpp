@@ -16,6 +16,7 @@
 #include "support/WidgetWindow.h"
 #include "support/XScreen.h"
 
+#include "RealTimeAudio.h"
 #include "TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -513,4 +514,51 @@ TEST_F (EndToEndPages, WaveToolSamplesAndParticlesAreClickedInAndComeBackWithThe
     EXPECT_TRUE (restored.processor.params.synthParams.sources[0].getInitialWave()->data == savedWave)
         << "the clicked-in wave and particle are not in the session";
     XScreen::parkPointer();
+}
+
+// The activity lights on the screen: still while the shown source renders in silence, chasing
+// round the panel while a note sounds, and still again once the person switches the source
+// off, though the note goes on.
+TEST_F (EndToEndPages, ActivityLightsChaseOnlyWhileTheShownSourceRendersASound)
+{
+    auto& main = shown.editor->getMainPanel();
+    auto& lights = main.getSourcePanel (0).getLights();
+    const auto panelOnScreen = lights.getScreenBounds();
+    const auto waveView = main.getWaveView().getScreenBounds() - panelOnScreen.getPosition();
+    // The panel as the screen shows it, the wave view (which draws the moving wave) blanked.
+    const auto picture = [&] {
+        auto image = XScreen::capture (panelOnScreen);
+        juce::Graphics (image).fillRect (waveView);
+        return image;
+    };
+    // The most pixels that changed from one picture to the next over a second.
+    const auto mostChangedOverASecond = [&] {
+        int most = 0;
+        auto last = picture();
+        for (int frame = 0; frame < 7; ++frame)
+        {
+            pumpMessages (150);
+            auto next = picture();
+            most = std::max (most, changedPixels (last, next));
+            last = next;
+        }
+        return most;
+    };
+    constexpr int still = 10, chasing = 200;
+
+    ASSERT_TRUE (waitUntil ([&] { return lights.isActive(); })) << "source I does not render";
+    EXPECT_LT (mostChangedOverASecond(), still) << "the lights move in silence";
+
+    shown.processor.prepareToPlay (sampleRate, blockSize);
+    RealTimeAudio audio (shown.processor, { probeNote }, blockSize, sampleRate);
+    ASSERT_TRUE (waitUntil ([&] { return audio.peak.load() > 0.01f; })) << "no sound";
+    EXPECT_GT (mostChangedOverASecond(), chasing) << "the lights do not chase while the note sounds";
+    saveForInspection (XScreen::capture (panelOnScreen), "EndToEndLights");
+
+    PeerInput (main).click (main.getSourceEnable (0));
+    ASSERT_EQ (shown.processor.params.apvts.getParameter ("enabledSource_I")->getValue(), 0.0f);
+    ASSERT_TRUE (waitUntil ([&] { return ! lights.isActive(); })) << "the lights run on";
+    pumpMessages (100);
+    EXPECT_LT (mostChangedOverASecond(), still) << "the lights move while the source is off";
+    EXPECT_GT (audio.blocks.load(), 0);
 }

@@ -84,6 +84,15 @@ Reach settingsPage (int source, SourceComponent::SettingsView view)
     };
 }
 
+// A page of the source's cursor tool panel, by its tool radio.
+Reach toolPage (int source, int tool)
+{
+    return [source, tool] (Main& main, PeerInput& mouse) {
+        mouse.click (*main.getSourceSelect().getButton (source));
+        mouse.click (*main.getSourcePanel (source).getCursorToolPanel().getModeRadio().getButton (tool));
+    };
+}
+
 Reach lfoPage (int index)
 {
     return [index] (Main& main, PeerInput& mouse) {
@@ -148,6 +157,13 @@ const std::vector<PageControl>& pageControls()
           "ampEnvA_I",
           Gesture::drag,
           { 0.0f, -20.0f } },
+
+        // An LCD box of the cursor tool panel: a tool setting, which no note plays.
+        { "particle phase I", toolPage (0, Constants::cursorParticle),
+          [] (Main& m) -> juce::Component& {
+              return panelI (m).getCursorToolPanel().getParticlesPage().getPhaseBox().getSlider();
+          },
+          "iPhaseParticle_I", Gesture::dragAndReset, up, -1, Heard::same },
 
         // Source I's values page and the three pages of its settings radio.
         { "value mode I",

@@ -127,7 +127,18 @@ WaveEdgeComponent& edgeOf (Main& main, int source)
     return dynamic_cast<WaveEdgeComponent&> (main.getSourcePanel (source).getSettingsPage (SourceComponent::edgeView));
 }
 
+ModLFOComponent& lfoOf (Main& main, int index)
+{
+    return main.getModulationPanel().getLfoPage (index);
+}
+
+ModEnvComponent& envOf (Main& main, int index)
+{
+    return main.getModulationPanel().getEnvPage (index);
+}
+
 const juce::Point<float> up { 0.0f, -60.0f }, down { 0.0f, 60.0f }, right { 30.0f, 0.0f }, left { -30.0f, 0.0f };
+const juce::Point<float> slightlyUp { 0.0f, -20.0f }, slightlyDown { 0.0f, 20.0f }, noDrag {};
 
 // Row by row, each starting where the rows before left the session. Source II is switched on
 // before its own rows and the coupling's, which need both sources. The rows that set the
@@ -151,12 +162,9 @@ const std::vector<PageControl>& pageControls()
         { "send to filter A I", shownAlready(),
           [] (Main& m) -> juce::Component& { return panelI (m).getMixPage().getToFilterABox().getSlider(); },
           "toFilterA_I", Gesture::drag, down },
-        { "attack I",
-          shownAlready(),
+        { "attack I", shownAlready(),
           [] (Main& m) -> juce::Component& { return panelI (m).getMixPage().getAttackSlider().getSlider(); },
-          "ampEnvA_I",
-          Gesture::drag,
-          { 0.0f, -20.0f } },
+          "ampEnvA_I", Gesture::drag, slightlyUp },
 
         // An LCD box of the cursor tool panel: a tool setting, which no note plays.
         { "particle phase I", toolPage (0, Constants::cursorParticle),
@@ -166,30 +174,18 @@ const std::vector<PageControl>& pageControls()
           "iPhaseParticle_I", Gesture::dragAndReset, up, -1, Heard::same },
 
         // Source I's values page and the three pages of its settings radio.
-        { "value mode I",
-          shownAlready(),
-          [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getValueModeRadio(); },
-          "valueMode_I",
-          Gesture::click,
-          {},
-          1 },
+        { "value mode I", shownAlready(),
+          [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getValueModeRadio(); }, "valueMode_I",
+          Gesture::click, noDrag, 1 },
         { "band limit I", shownAlready(),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getBandlimitToggle(); }, "bandlimit_I",
           Gesture::click },
-        { "collapse I",
-          shownAlready(),
+        { "collapse I", shownAlready(),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getCollapseModeRadio(); },
-          "collapseMode_I",
-          Gesture::click,
-          {},
-          1 },
-        { "clip mode I",
-          settingsPage (0, SourceComponent::ampView),
-          [] (Main& m) -> juce::Component& { return ampI (m).getClipModeSelector().getBox(); },
-          "ampMode_I",
-          Gesture::choose,
-          {},
-          2 },
+          "collapseMode_I", Gesture::click, noDrag, 1 },
+        { "clip mode I", settingsPage (0, SourceComponent::ampView),
+          [] (Main& m) -> juce::Component& { return ampI (m).getClipModeSelector().getBox(); }, "ampMode_I",
+          Gesture::choose, noDrag, 2 },
         { "pre-gain I", settingsPage (0, SourceComponent::ampView),
           [] (Main& m) -> juce::Component& { return ampI (m).getPreGainSlider().getSlider(); }, "preGain_I",
           Gesture::drag, right },
@@ -202,13 +198,9 @@ const std::vector<PageControl>& pageControls()
         { "steps I", settingsPage (0, SourceComponent::warpView),
           [] (Main& m) -> juce::Component& { return warpI (m).getStepsSlider().getSlider(); }, "waveStep_I",
           Gesture::drag, right },
-        { "edge mode I",
-          settingsPage (0, SourceComponent::edgeView),
-          [] (Main& m) -> juce::Component& { return edgeOf (m, 0).getEdgeModeRadio(); },
-          "edgeMode_I",
-          Gesture::click,
-          {},
-          1 },
+        { "edge mode I", settingsPage (0, SourceComponent::edgeView),
+          [] (Main& m) -> juce::Component& { return edgeOf (m, 0).getEdgeModeRadio(); }, "edgeMode_I", Gesture::click,
+          noDrag, 1 },
         { "edge fade I", settingsPage (0, SourceComponent::edgeView),
           [] (Main& m) -> juce::Component& { return edgeOf (m, 0).getEdgeFadeSlider().getSlider(); }, "edgeFade_I",
           Gesture::drag, right },
@@ -226,13 +218,9 @@ const std::vector<PageControl>& pageControls()
         { "portamento", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getGlobalPanel().getPortamentoBox().getSlider(); }, "portamento_",
           Gesture::dragAndReset, up, -1, Heard::same },
-        { "filter A type",
-          shownAlready(),
-          [] (Main& m) -> juce::Component& { return m.getFilterPanel (0).getTypeSelector().getBox(); },
-          "shapeMode_A",
-          Gesture::choose,
-          {},
-          1 },
+        { "filter A type", shownAlready(),
+          [] (Main& m) -> juce::Component& { return m.getFilterPanel (0).getTypeSelector().getBox(); }, "shapeMode_A",
+          Gesture::choose, noDrag, 1 },
         { "cutoff A", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getFilterPanel (0).getCutoffKnob().getSlider(); }, "cutoff_A",
           Gesture::drag, down },
@@ -242,54 +230,31 @@ const std::vector<PageControl>& pageControls()
 
         // The modulation pages; the fixture routes LFO 1, LFO 2, envelope 1 and envelope 2.
         { "LFO 1 rate", lfoPage (0),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getLfoPage (0).getRateHzKnob().getSlider();
-          },
-          "lfoFreqHz_1", Gesture::drag, up },
-        { "LFO 1 shape",
-          lfoPage (0),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getLfoPage (0).getShapeSelector().getBox();
-          },
-          "lfoMode_1",
-          Gesture::choose,
-          {},
-          2 }, // "Tri"
+          [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getRateHzKnob().getSlider(); }, "lfoFreqHz_1",
+          Gesture::drag, up },
+        { "LFO 1 shape", lfoPage (0),
+          [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getShapeSelector().getBox(); }, "lfoMode_1",
+          Gesture::choose, noDrag, 2 }, // "Tri"
         { "LFO 1 phase", lfoPage (0),
-          [] (Main& m) -> juce::Component& { return m.getModulationPanel().getLfoPage (0).getPhaseBox().getSlider(); },
-          "lfoPhaseOffset_1", Gesture::dragAndReset, up, -1, Heard::same },
-        { "LFO 1 sync", lfoPage (0),
-          [] (Main& m) -> juce::Component& { return m.getModulationPanel().getLfoPage (0).getSyncButton(); },
+          [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getPhaseBox().getSlider(); }, "lfoPhaseOffset_1",
+          Gesture::dragAndReset, up, -1, Heard::same },
+        { "LFO 1 sync", lfoPage (0), [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getSyncButton(); },
           "lfoSync_1", Gesture::click },
         { "LFO 1 synced rate", lfoPage (0),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getLfoPage (0).getRateSyncKnob().getSlider();
-          },
-          "lfoFreqSync_1", Gesture::drag, up },
+          [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getRateSyncKnob().getSlider(); }, "lfoFreqSync_1",
+          Gesture::drag, up },
         { "LFO 2 rate", lfoPage (1),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getLfoPage (1).getRateHzKnob().getSlider();
-          },
-          "lfoFreqHz_2", Gesture::drag, up },
-        { "envelope 1 attack",
-          envPage (0),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getEnvPage (0).getAttackSlider().getSlider();
-          },
-          "envAttack_1",
-          Gesture::drag,
-          { 0.0f, 20.0f } },
+          [] (Main& m) -> juce::Component& { return lfoOf (m, 1).getRateHzKnob().getSlider(); }, "lfoFreqHz_2",
+          Gesture::drag, up },
+        { "envelope 1 attack", envPage (0),
+          [] (Main& m) -> juce::Component& { return envOf (m, 0).getAttackSlider().getSlider(); }, "envAttack_1",
+          Gesture::drag, slightlyDown },
         { "envelope 1 repetitions", envPage (0),
-          [] (Main& m) -> juce::Component& { return m.getModulationPanel().getEnvPage (0).getRepsBox().getSlider(); },
-          "envReps_1", Gesture::dragAndReset, up, -1, Heard::same },
-        { "envelope 2 attack",
-          envPage (1),
-          [] (Main& m) -> juce::Component& {
-              return m.getModulationPanel().getEnvPage (1).getAttackSlider().getSlider();
-          },
-          "envAttack_2",
-          Gesture::drag,
-          { 0.0f, 20.0f } },
+          [] (Main& m) -> juce::Component& { return envOf (m, 0).getRepsBox().getSlider(); }, "envReps_1",
+          Gesture::dragAndReset, up, -1, Heard::same },
+        { "envelope 2 attack", envPage (1),
+          [] (Main& m) -> juce::Component& { return envOf (m, 1).getAttackSlider().getSlider(); }, "envAttack_2",
+          Gesture::drag, slightlyDown },
 
         // Source II, then the coupling of both sources.
         { "source II on", shownAlready(), [] (Main& m) -> juce::Component& { return m.getSourceEnable (1); },
@@ -299,30 +264,18 @@ const std::vector<PageControl>& pageControls()
               return m.getSourcePanel (1).getGeneralPage().getTransposeKnob().getSlider();
           },
           "transpose_II", Gesture::drag, down },
-        { "edge mode II",
-          settingsPage (1, SourceComponent::edgeView),
-          [] (Main& m) -> juce::Component& { return edgeOf (m, 1).getEdgeModeRadio(); },
-          "edgeMode_II",
-          Gesture::click,
-          {},
-          2 },
-        { "coupling mode",
-          shownAlready(),
-          [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); },
-          "zavrinMode_",
-          Gesture::click,
-          {},
-          1 },
+        { "edge mode II", settingsPage (1, SourceComponent::edgeView),
+          [] (Main& m) -> juce::Component& { return edgeOf (m, 1).getEdgeModeRadio(); }, "edgeMode_II", Gesture::click,
+          noDrag, 2 },
+        { "coupling mode", shownAlready(),
+          [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); }, "zavrinMode_", Gesture::click,
+          noDrag, 1 },
         { "coupling angle", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getAngleSlider().getSlider(); }, "zavrinAngle_",
           Gesture::drag, right },
-        { "coupling mode Cross",
-          shownAlready(),
-          [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); },
-          "zavrinMode_",
-          Gesture::click,
-          {},
-          2 },
+        { "coupling mode Cross", shownAlready(),
+          [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); }, "zavrinMode_", Gesture::click,
+          noDrag, 2 },
         { "coupling I to II", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getAbSlider().getSlider(); }, "zavrinAB_",
           Gesture::drag, left },
@@ -563,6 +516,15 @@ TEST_F (EndToEndPages, ActivityLightsChaseOnlyWhileTheShownSourceRendersASound)
     constexpr int still = 10, chasing = 200;
 
     ASSERT_TRUE (waitUntil ([&] { return lights.isActive(); })) << "source I does not render";
+    // The editor settles first: the wave view attaches and every panel paints once.
+    ASSERT_TRUE (waitUntil ([&] { return main.getWaveView().isAttached(); }));
+    ASSERT_TRUE (waitUntil (
+        [&] {
+            const auto first = picture();
+            pumpMessages (150);
+            return changedPixels (first, picture()) < still;
+        },
+        20000));
     EXPECT_LT (mostChangedOverASecond(), still) << "the lights move in silence";
 
     shown.processor.prepareToPlay (sampleRate, blockSize);

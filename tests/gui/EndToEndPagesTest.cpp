@@ -492,6 +492,9 @@ TEST_F (EndToEndPages, WaveToolSamplesAndParticlesAreClickedInAndComeBackWithThe
     EXPECT_EQ (restoredMain.getSourcePanel (1).getCursorToolPanel().getWavePage().getSampleNameLabel().getText(),
                "Dropped Wave");
     EXPECT_EQ (restored.processor.params.getExternalSamplePath (1), file.getFullPathName());
+    EXPECT_FALSE (restored.processor.params.undoManager.canUndo())
+        << "bringing the samples back wrote the session: "
+        << restored.processor.params.undoManager.getUndoDescription();
     EXPECT_TRUE (restored.processor.params.synthParams.sources[0].getInitialWave()->data == savedWave)
         << "the clicked-in wave and particle are not in the session";
     XScreen::parkPointer();

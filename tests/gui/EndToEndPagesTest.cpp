@@ -1,6 +1,6 @@
 // The editor's pages on a real processor, driven through its window as a person does: each
 // page reached by its selector or radio, each control moved with the mouse, its parameter
-// moved and the note it plays changed against twins that play the same session; a built-in
+// moved and no other, and the note that a twin of the session plays changed; a built-in
 // wave and a dropped file chosen as the wave tool's sample, clicked into the wave with a
 // particle beside them, found again in a restored session; and the activity lights, which
 // chase only while the shown source renders and sounds.
@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace

@@ -5,8 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the end-to-end tests share: notes rendered on a thread of their own as a host's
-// audio thread plays them, renders compared sample by sample, the real X pointer, and
-// choices made in a selector's pop-up list.
+// audio thread plays them, renders compared sample by sample, the real X pointer, pictures
+// of the screen compared, and choices made in a selector's pop-up list.
 namespace EndToEndSupport
 {
 constexpr double sampleRate = 48000.0;

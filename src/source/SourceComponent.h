@@ -51,6 +51,7 @@ public:
     SourceGeneralComponent& getGeneralPage() noexcept { return generalPage; }
     SourceMixComponent& getMixPage() noexcept { return mixPage; }
     SimulationComponent& getSimulationPanel() noexcept { return simulationPanel; }
+    WaveValuesComponent& getValuesPage() noexcept { return valuesPage; }
     ReinitComponent& getReinitPanel() noexcept { return reinitPanel; }
     WaveSaveComponent& getSavePanel() noexcept { return savePanel; }
     ControlRadioSlim& getSettingsRadio() noexcept { return settingsRadio; }

@@ -8,6 +8,7 @@
 #include "presets/PresetManager.h"
 #include "source/tools/CursorBoxComponent.h"
 #include "support/EditorOnScreen.h"
+#include "support/EndToEndSupport.h"
 #include "support/GuiSupport.h"
 #include "support/ParameterValues.h"
 #include "support/PeerInput.h"
@@ -21,34 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using namespace EndToEndSupport;
+
 constexpr int probeNote = 48;
 
 const juce::String category ("Bass");
 const juce::String preset ("Analog Mono"); // both sources sound
-
-juce::StringArray itemsOf (juce::ComboBox& box)
-{
-    juce::StringArray items;
-    for (int i = 0; i < box.getNumItems(); ++i)
-        items.add (box.getItemText (i));
-    return items;
-}
-
-// The item that shows text, chosen from the box's pop-up list as a person does.
-bool chooseFromList (juce::ComboBox& box, const juce::String& text)
-{
-    return PopupList::choose (box, itemsOf (box).indexOf (text));
-}
 
 // The shown texts of the browser's two lists.
 juce::String shownCategory (QuorvaneAudioProcessorEditor& editor)
@@ -92,15 +77,6 @@ int brightPixels (const juce::Image& image)
     return bright;
 }
 
-int changedPixels (const juce::Image& a, const juce::Image& b)
-{
-    int changed = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            changed += coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), 30) ? 0 : 1;
-    return changed;
-}
-
 // The wave view on the X screen, OpenGL content included.
 juce::Image captureWaveView (Main& main)
 {
@@ -135,32 +111,6 @@ float amountOf (QuorvaneAudioProcessor& processor, int modSource, DestinationTyp
     return 0.0f;
 }
 
-// Renders blocks on a thread of its own, as a host's audio thread does, with the MIDI in the
-// first block; returns both channels.
-juce::AudioBuffer<float> render (QuorvaneAudioProcessor& processor, int blocks, juce::MidiBuffer midi = {})
-{
-    juce::AudioBuffer<float> out (2, blocks * blockSize);
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> block (2, blockSize);
-        for (int b = 0; b < blocks; ++b)
-        {
-            processor.processBlock (block, midi);
-            midi.clear();
-            for (int c = 0; c < 2; ++c)
-                out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
-        }
-    });
-    audio.join();
-    return out;
-}
-
-juce::MidiBuffer noteOn (int note)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    return midi;
-}
-
 // One second of the probe note from silence, after the host reset the processor, as the
 // sound print of the session.
 std::vector<float> probeSound (QuorvaneAudioProcessor& processor)
@@ -169,26 +119,6 @@ std::vector<float> probeSound (QuorvaneAudioProcessor& processor)
     const auto out = render (processor, (int) sampleRate / blockSize, noteOn (probeNote));
     processor.reset();
     return soundPrint (out);
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (! std::equal (a.getReadPointer (c), a.getReadPointer (c) + a.getNumSamples(), b.getReadPointer (c)))
-            return false;
-    return true;
-}
-
-// The real X pointer, as a person moves it: over the wave view it lands on the view's own
-// OpenGL window, and the editing layer below must still get the gesture.
-void pointer (const juce::String& actions)
-{
-    ASSERT_EQ (std::system (("xdotool " + actions).toRawUTF8()), 0) << actions;
-}
-
-juce::String moveTo (juce::Point<int> onScreen)
-{
-    return "mousemove --sync " + juce::String (onScreen.x) + " " + juce::String (onScreen.y) + " ";
 }
 
 // The preset file's parameter values, in the units of each parameter.
@@ -408,7 +338,7 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     auto& tools = main.getSourcePanel (1).getCursorToolPanel().getModeRadio();
     mouse.click (*tools.getButton (Constants::cursorPotential));
     ASSERT_EQ (layer.getCursorMode(), Constants::cursorPotential);
-    pointer (moveTo (point (0.5f, 0.5f)) + "click 1");
+    ASSERT_TRUE (pointer (moveTo (point (0.5f, 0.5f)) + "click 1"));
     ASSERT_TRUE (waitUntil ([&] { return source.getNumPotentials() == potentials + 1; })) << "no potential placed";
     auto& twinSource = potentialTwin->params.synthParams.sources[1];
     twinSource.publishPotentialList (source.getPotentialList());
@@ -423,7 +353,7 @@ TEST_F (EndToEnd, APersonPlaysEditsSavesAndRestoresASession)
     juce::String stroke = moveTo (point (0.15f, 0.9f)) + "mousedown 1 ";
     for (int step = 1; step <= 6; ++step)
         stroke += moveTo (point (0.15f + 0.05f * (float) step, 0.9f - 0.13f * (float) step));
-    pointer (stroke + "mouseup 1");
+    ASSERT_TRUE (pointer (stroke + "mouseup 1"));
     pumpMessages (100);
     EXPECT_FALSE (sameSamples (render (processor, 40), render (*potentialTwin, 40))) << "the stroke is not heard";
     EXPECT_TRUE (source.getInitialWave()->data == initialWave) << "live edits changed the initial wave";

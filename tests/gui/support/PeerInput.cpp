@@ -114,3 +114,15 @@ void PeerInput::scroll (juce::Component& target, float deltaY)
 {
     scroll (target, target.getLocalBounds().toFloat().getCentre(), deltaY);
 }
+
+bool PeerInput::dropFiles (juce::Component& target, const juce::StringArray& paths)
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return false;
+    juce::ComponentPeer::DragInfo drag;
+    drag.files = paths;
+    drag.position = toPeer (target, target.getLocalBounds().toFloat().getCentre()).roundToInt();
+    peer->handleDragMove (drag);
+    return peer->handleDragDrop (drag);
+}

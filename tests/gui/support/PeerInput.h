@@ -24,6 +24,9 @@ public:
                juce::ModifierKeys modifiers = {});
     void scroll (juce::Component& target, juce::Point<float> position, float deltaY, float deltaX = 0.0f);
     void scroll (juce::Component& target, float deltaY);
+    // Files dragged in from a file manager and dropped on target's centre, as the
+    // platform's drag and drop delivers them. True when a drop target took them.
+    bool dropFiles (juce::Component& target, const juce::StringArray& paths);
 
     // Sets the modifier keys as a key event would (Shift, Ctrl, Alt), without moving.
     static void setKeyModifiers (juce::ModifierKeys modifiers);

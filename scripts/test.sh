@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. This is what CI runs.
 #  1. the normal build: core, standalone program, LV2 bundle, unit and host tests;
-#  2. the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#  2. the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and
+#     the editor's lifetime test on its own under them with the leak check (label
+#     editor-sanitized, see tests/CMakeLists.txt);
 #  3. the robustness group built with ThreadSanitizer.
 # QUORVANE_SKIP_SANITIZERS=1 runs only the first stage.
 set -uo pipefail
@@ -40,12 +42,14 @@ run_ctest() # name, build dir, extra ctest arguments...
     summary+="$name tests took $(( $(date +%s) - start )) s"$'\n'
 }
 
-sanitizer_build() # build dir, sanitizers
+sanitizer_build() # build dir, sanitizers, ON to build the editor's lifetime test too
 {
-    local dir="$1" sanitize="$2" start
+    local dir="$1" sanitize="$2" editor="$3" start targets=(quorvane_tests)
     start=$(date +%s)
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_SANITIZE="$sanitize" >/dev/null || return 1
-    cmake --build "$dir" --parallel "$jobs" --target quorvane_tests || return 1
+    [ "$editor" = ON ] && targets+=(quorvane_editor_lifetime)
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_SANITIZE="$sanitize" \
+        -DQUORVANE_SANITIZE_EDITOR="$editor" >/dev/null || return 1
+    cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}" || return 1
     summary+="$sanitize build took $(( $(date +%s) - start )) s"$'\n'
 }
 
@@ -60,12 +64,12 @@ if [ "${QUORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
-    if sanitizer_build "$root/build-asan" "address,undefined"; then
+    if sanitizer_build "$root/build-asan" "address,undefined" ON; then
         run_ctest address,undefined "$root/build-asan"
     else
         echo "address,undefined build failed"; status=1; failed=$((failed + 1))
     fi
-    if sanitizer_build "$root/build-tsan" "thread"; then
+    if sanitizer_build "$root/build-tsan" "thread" OFF; then
         run_ctest thread "$root/build-tsan" -L robustness
     else
         echo "thread build failed"; status=1; failed=$((failed + 1))

@@ -3,7 +3,8 @@
 // processors with their editors open at once. Nothing may crash, stay behind or race, and
 // the audio thread's processBlock never allocates or frees. A sanitizer build configured
 // with QUORVANE_SANITIZE_EDITOR=ON builds this file alone into a program of its own
-// (tests/CMakeLists.txt), with the suppressions of tests/gui/sanitizers.
+// (tests/CMakeLists.txt), with the suppressions of tests/gui/sanitizers; there every paint
+// of the editor takes many times as long, so it opens the editors fewer times.
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
@@ -27,6 +28,14 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+
+#ifdef QUORVANE_EDITOR_LIFETIME_SANITIZED
+constexpr int openings = 8;
+constexpr int openingsBesideAnother = 2;
+#else
+constexpr int openings = 50;
+constexpr int openingsBesideAnother = 6;
+#endif
 
 // A three-note chord that changes every 24 blocks: its notes end and new ones start.
 void changingChords (int block, juce::MidiBuffer& midi)
@@ -139,14 +148,14 @@ int shownDesktopWindows()
 }
 } // namespace
 
-TEST (EditorLifetime, OpensAndClosesFiftyTimesWhileTheHostPlaysAndAutomates)
+TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostPlaysAndAutomates)
 {
     // A hard-working host: two thousand changes a second.
     PlayingProcessor playing (1, std::chrono::microseconds (500));
     auto& hub = playing.processor.params;
     const int windowsBefore = shownDesktopWindows();
 
-    for (int round = 0; round < 50; ++round)
+    for (int round = 0; round < openings; ++round)
     {
         SCOPED_TRACE (round);
         auto editor = playing.openEditor();
@@ -189,7 +198,7 @@ TEST (EditorLifetime, TwoProcessorsWithTheirEditorsOpenAtOnce)
     const int stayingButtons = ModButton::registry().size();
     ASSERT_GT (stayingButtons, 0);
 
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < openingsBesideAnother; ++round)
     {
         SCOPED_TRACE (round);
         auto editor = first.openEditor();

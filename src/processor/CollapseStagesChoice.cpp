@@ -7,29 +7,19 @@ namespace Utilities
 {
 namespace
 {
-// The plain build until the choice is made (in another file's start-up code, say).
-const CollapseStages* chosen = &baseline::collapseStages;
+#if QUORVANE_AVX2_STAGES
+const CollapseStages* const wideStages = &avx2::collapseStages;
+#else
+const CollapseStages* const wideStages = nullptr;
+#endif
 
-[[maybe_unused]] const bool choiceMade = [] {
-    if (const CollapseStages* widest = collapseStagesFor (InstructionSet::avx2))
-        chosen = widest;
-    return true;
-}();
+const CollapseStages* chosen = &baseline::collapseStages;
+[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideStages);
 } // namespace
 
 const CollapseStages* collapseStagesFor (InstructionSet set) noexcept
 {
-    switch (set)
-    {
-        case InstructionSet::baseline: return &baseline::collapseStages;
-        case InstructionSet::avx2:
-#if QUORVANE_AVX2_STAGES
-            if (instructionSetAvailable (InstructionSet::avx2))
-                return &avx2::collapseStages;
-#endif
-            return nullptr;
-    }
-    return nullptr;
+    return buildFor (set, &baseline::collapseStages, wideStages);
 }
 
 const CollapseStages& collapseStages() noexcept

@@ -75,25 +75,19 @@ namespace Utilities
 {
 namespace
 {
-// Chosen while the program or plug-in loads, so that no audio thread ever waits on the
-// choice; the plain build until then.
-const SplitStepRotations* chosen = &baseline::rotations;
+#if QUORVANE_AVX2_STAGES
+const SplitStepRotations* const wideRotations = &avx2::rotations;
+#else
+const SplitStepRotations* const wideRotations = nullptr;
+#endif
 
-[[maybe_unused]] const bool choiceMade = [] {
-    if (const SplitStepRotations* widest = splitStepRotationsFor (InstructionSet::avx2))
-        chosen = widest;
-    return true;
-}();
+const SplitStepRotations* chosen = &baseline::rotations;
+[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideRotations);
 } // namespace
 
 const SplitStepRotations* splitStepRotationsFor (InstructionSet set) noexcept
 {
-#if QUORVANE_AVX2_STAGES
-    const SplitStepRotations* wide = &avx2::rotations;
-#else
-    const SplitStepRotations* wide = nullptr;
-#endif
-    return buildFor (set, &baseline::rotations, wide);
+    return buildFor (set, &baseline::rotations, wideRotations);
 }
 
 const SplitStepRotations& splitStepRotations() noexcept

@@ -16,31 +16,20 @@ namespace
 constexpr float twoPi = 6.2831855f;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
-// The widest stages the processor runs, chosen while the program or plug-in loads, so that no
-// audio thread ever waits on the choice. Until then (in another file's start-up code, say)
-// the stages every processor runs serve.
-const ShapingStages* chosen = &baseline::stages;
+#if QUORVANE_AVX2_STAGES
+const ShapingStages* const wideStages = &avx2::stages;
+#else
+const ShapingStages* const wideStages = nullptr;
+#endif
 
-[[maybe_unused]] const bool choiceMade = [] {
-    if (const ShapingStages* widest = shapingStagesFor (InstructionSet::avx2))
-        chosen = widest;
-    return true;
-}();
+// The widest stages the processor runs.
+const ShapingStages* chosen = &baseline::stages;
+[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideStages);
 } // namespace
 
 const ShapingStages* shapingStagesFor (InstructionSet set) noexcept
 {
-    switch (set)
-    {
-        case InstructionSet::baseline: return &baseline::stages;
-        case InstructionSet::avx2:
-#if QUORVANE_AVX2_STAGES
-            if (instructionSetAvailable (InstructionSet::avx2))
-                return &avx2::stages;
-#endif
-            return nullptr;
-    }
-    return nullptr;
+    return buildFor (set, &baseline::stages, wideStages);
 }
 
 const ShapingStages& shapingStages() noexcept

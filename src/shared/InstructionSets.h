@@ -24,3 +24,15 @@ const Table* buildFor (InstructionSet set, const Table* plain, const Table* wide
     }
     return nullptr;
 }
+
+// Sets `chosen`, which holds the plain build, to the widest build the processor runs. Meant
+// for a namespace-scope flag's initialiser, so that the choice is made while the program or
+// plug-in loads and no audio thread ever waits on it; code that runs earlier (another file's
+// start-up code, say) finds the plain build. Returns true.
+template <typename Table>
+bool chooseWidestBuild (const Table*& chosen, const Table* wide) noexcept
+{
+    if (const Table* widest = buildFor (InstructionSet::avx2, chosen, wide))
+        chosen = widest;
+    return true;
+}

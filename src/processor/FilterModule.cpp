@@ -195,28 +195,53 @@ void FilterModule::renderDSPBlock (juce::dsp::AudioBlock<float>& block, int numS
         processBiquad (left, right, n);
 }
 
+namespace
+{
+struct BiquadCoefficients
+{
+    float b0, b1, b2, a1, a2;
+};
+
+// One channel through the biquad. The coefficients and the state are locals here: held as
+// members, every store of a sample could change them for all the compiler knows, so it would
+// load them again for each sample.
+void runBiquad (const BiquadCoefficients c, float* samples, int n, float& z1Out, float& z2Out) noexcept
+{
+    float z1 = z1Out, z2 = z2Out;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        const float y = c.b0 * x + z1;
+        z1 = c.b1 * x + z2 - c.a1 * y;
+        z2 = c.b2 * x - c.a2 * y;
+        if (std::isfinite (y) && std::isfinite (z1) && std::isfinite (z2))
+        {
+            samples[i] = y;
+            continue;
+        }
+        z1 = z2 = 0.0f; // a broken input must not silence the filter for good
+        samples[i] = 0.0f;
+    }
+    z1Out = z1;
+    z2Out = z2;
+}
+} // namespace
+
 void FilterModule::processBiquad (float* left, float* right, int numSamples)
 {
-    auto run = [this] (float x, float& z1, float& z2) {
-        const float y = b0 * x + z1;
-        z1 = b1 * x + z2 - a1 * y;
-        z2 = b2 * x - a2 * y;
-        if (std::isfinite (y) && std::isfinite (z1) && std::isfinite (z2))
-            return y;
-        z1 = z2 = 0.0f; // a broken input must not silence the filter for good
-        return 0.0f;
-    };
-
     // Once the cutoff has reached its target (the target holds for the whole block) the slew
-    // leaves the coefficients as they are: only the first sample takes it then.
+    // leaves the coefficients as they are: only the first sample takes it then, and the rest
+    // of the block runs on one set of coefficients.
     const bool moving = ! cutoffSlew.settledAt (targetNote);
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        if (moving || i == 0)
-            slewAndUpdate();
-        left[i] = run (left[i], z1L, z2L);
+        slewAndUpdate();
+        const int count = moving ? 1 : numSamples - i;
+        const BiquadCoefficients c { b0, b1, b2, a1, a2 };
+        runBiquad (c, left + i, count, z1L, z2L);
         if (right != nullptr)
-            right[i] = run (right[i], z1R, z2R);
+            runBiquad (c, right + i, count, z1R, z2R);
+        i += count;
     }
 }
 

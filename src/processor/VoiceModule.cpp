@@ -458,11 +458,17 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
     }
     else
     {
-        for (int j = 0; j < numSamples; ++j)
+        // The envelope's values a run at a time first, so that the products run in vector
+        // instructions over each channel.
+        constexpr int envelopeRun = 64;
+        float envelope[envelopeRun];
+        for (int runStart = 0; runStart < numSamples; runStart += envelopeRun)
         {
-            const float env = voiceEnv.getNextSample();
+            const int count = std::min (envelopeRun, numSamples - runStart);
+            for (int j = 0; j < count; ++j)
+                envelope[j] = voiceEnv.getNextSample();
             for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
-                voiceBlock.getChannelPointer (ch)[j] *= env;
+                juce::FloatVectorOperations::multiply (voiceBlock.getChannelPointer (ch) + runStart, envelope, count);
         }
     }
 

@@ -15,7 +15,10 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 // Compiled twice, as WaveShapingStages.cpp is: for every processor and, through
 // ParticlePacketsAvx2.cpp, for AVX2.
@@ -65,13 +68,42 @@ float saw (float x) noexcept
 
 namespace
 {
+// d / sigma for the points of a packet: as a quotient, or as the product with 1 / sigma where
+// sigma is a power of two. That reciprocal is exact, so the product rounds the same real number
+// as the quotient, to the bit, without a division per point.
+struct DivideBySigma
+{
+    float sigma;
+    float operator() (float d) const noexcept { return d / sigma; }
+};
+
+struct MultiplyByReciprocal
+{
+    float reciprocal;
+    float operator() (float d) const noexcept { return d * reciprocal; }
+};
+
+// Runs fill with the cheapest exact form of d / sigma.
+template <typename Fill>
+void withPerSigma (float sigma, Fill fill) noexcept
+{
+    // A positive normal power of two whose reciprocal is normal as well.
+    const auto bits = std::bit_cast<std::uint32_t> (sigma);
+    const std::uint32_t exponent = bits >> 23;
+    if ((bits & 0x007fffffu) == 0 && exponent >= 1 && exponent <= 253)
+        fill (MultiplyByReciprocal { 1.0f / sigma });
+    else
+        fill (DivideBySigma { sigma });
+}
+
 // The envelope of every point first, in vector instructions, then the shape's values: with
 // the shape chosen once per packet rather than once per point, each loop is straight code.
 // Far from the centre the envelope takes one value (the engine's exponential gives 0 from
 // e^-104 down), so only the points within reach take an exponential. The shape is computed
 // everywhere: a zero keeps the sign of the shape's value, which the "Angle" mapping hears.
-template <typename Shape>
-void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec& spec, Shape shape) noexcept
+template <typename Shape, typename OverSigma>
+void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec& spec, Shape shape,
+                 OverSigma overSigma) noexcept
 {
     const float sigma = spec.width;
     const float twoSigmaSquared = 2.0f * sigma * sigma;
@@ -89,29 +121,152 @@ void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec&
         const float theta = spec.wavenumber * d;
         float r = 0.0f;
         float i = 0.0f;
-        shape (d, theta, theta + spec.imagPhase, d / sigma, r, i);
+        shape (d, theta, theta + spec.imagPhase, overSigma (d), r, i);
         re[j] = r * envelope[j];
         im[j] = i * envelope[j];
     }
 }
 
-// A shape whose real and imaginary parts are one wave of the angle plus d / sigma, the
-// imaginary part's angle moved by the packet's phase. Unmoved (the collapse's packets), the
-// imaginary part is the real part, to the bit: theta + 0 is theta (a -0 becomes +0, which the
-// waves, through their wrapped angle, take alike), so the wave is computed once.
-template <typename Wave>
-void fillOneWave (float* re, float* im, const ParticleSpec& spec, Wave wave) noexcept
+template <typename Shape>
+void fillPacket (float* re, float* im, const ParticleSpec& spec, Shape shape) noexcept
 {
-    if (spec.imagPhase == 0.0f)
-        fillPacket (re, im, spec, [wave] (float, float theta, float, float dOverSigma, float& r, float& i) {
-            r = wave (theta + dOverSigma);
-            i = r;
-        });
-    else
-        fillPacket (re, im, spec, [wave] (float, float theta, float thetaIm, float dOverSigma, float& r, float& i) {
-            r = wave (theta + dOverSigma);
-            i = wave (thetaIm + dOverSigma);
-        });
+    withPerSigma (spec.width, [&] (auto overSigma) { fillPacket (re, im, spec, shape, overSigma); });
+}
+
+// Logistic and Skew Saw: one wave of the angle plus d / sigma (the imaginary part's angle moved by
+// the packet's phase), which changes sign at fixed fractions of a turn. Beyond the envelope's
+// reach a point's value is a zero that keeps only the wave's sign (the "Angle" mapping hears it),
+// and that sign follows from the angle's distance f from the nearest whole turn, a product and a
+// rounding, without the wave's divisions. Computed so, f stands within 2^-23 (1 + |turns|) of the
+// wrapped angle's own fraction of a turn; a point closer than 2^-20 (1 + |turns|) to where the
+// sign changes (and any point whose angle is huge or not finite) is computed in full instead.
+// Written with bitwise operators on the comparisons, so that the loops over them stay straight
+// vector code.
+struct LogisticWave
+{
+    static float value (float angle) noexcept { return logistic (angle); }
+    // 1 - 2 x^2 in x = wrapped angle / pi: negative beyond 1 / (2 sqrt 2) of a turn.
+    static constexpr float signTurn = 0.35355339f;
+    static bool negative (float f) noexcept { return std::abs (f) > signTurn; }
+    static bool known (float f, float margin) noexcept { return std::abs (std::abs (f) - signTurn) > margin; }
+};
+
+struct SkewSawWave
+{
+    static float value (float angle) noexcept { return skewSaw (angle); }
+    // The sign of the wrapped angle, which turns at whole and at half turns.
+    static bool negative (float f) noexcept { return f < 0.0f; }
+    static bool known (float f, float margin) noexcept
+    {
+        return (std::abs (f) > margin) & (std::abs (f) < 0.5f - margin);
+    }
+};
+
+// The zero `zeroBits` with the wave's sign at the angle; `unknown` set where that sign is not
+// known for sure.
+template <typename Wave>
+float signedZero (float angle, std::uint32_t zeroBits, bool& unknown) noexcept
+{
+    constexpr float turnsPerRadian = 1.0f / twoPi;
+    const float turns = angle * turnsPerRadian;
+    const float f = turns - FastMath::roundSmall (turns);
+    const float margin = (std::abs (turns) + 1.0f) * 0x1p-20f;
+    unknown = ! Wave::known (f, margin);
+    return std::bit_cast<float> (zeroBits ^ ((std::uint32_t) Wave::negative (f) << 31));
+}
+
+// The packet's numbers as locals of their own, so that the compiler need not load them again
+// after every store into the planes.
+struct PacketValues
+{
+    float centre;
+    float wavenumber;
+    float imagPhase;
+    float amplitude;
+    float twoSigmaSquared;
+};
+
+// Points a..b-1 of the packet, every value computed in full.
+template <typename Wave, bool samePhase, typename OverSigma>
+void fillInFull (float* __restrict re, float* __restrict im, int a, int b, PacketValues p, OverSigma overSigma) noexcept
+{
+    for (int j = a; j < b; ++j)
+    {
+        const float d = (float) j - p.centre;
+        const float envelope = p.amplitude * FastMath::exp (-d * d / p.twoSigmaSquared);
+        const float theta = p.wavenumber * d;
+        const float dOverSigma = overSigma (d);
+        const float r = Wave::value (theta + dOverSigma);
+        // Unmoved (the collapse's packets), the imaginary part is the real part, to the bit:
+        // theta + 0 is theta (a -0 becomes +0, which the wave, through its wrapped angle, takes
+        // alike).
+        const float i = samePhase ? r : Wave::value ((theta + p.imagPhase) + dOverSigma);
+        re[j] = r * envelope;
+        im[j] = i * envelope;
+    }
+}
+
+// Points a..b-1, all beyond reach, whose envelope `zero` is 0: the zero with the wave's sign, or
+// 1 at a point whose sign is not known for sure. Returns whether there was such a point.
+template <typename Wave, bool samePhase, typename OverSigma>
+bool fillSigns (float* __restrict re, float* __restrict im, int a, int b, PacketValues p, float zero,
+                OverSigma overSigma) noexcept
+{
+    const auto zeroBits = std::bit_cast<std::uint32_t> (zero);
+    int anyUnknown = 0;
+    for (int j = a; j < b; ++j)
+    {
+        const float d = (float) j - p.centre;
+        const float theta = p.wavenumber * d;
+        const float dOverSigma = overSigma (d);
+        bool unknownRe = false;
+        bool unknownIm = false;
+        const float r = signedZero<Wave> (theta + dOverSigma, zeroBits, unknownRe);
+        const float i = samePhase ? r : signedZero<Wave> ((theta + p.imagPhase) + dOverSigma, zeroBits, unknownIm);
+        const bool unknown = unknownRe | unknownIm;
+        re[j] = FastMath::select (unknown, 1.0f, r);
+        im[j] = FastMath::select (unknown, 1.0f, i);
+        anyUnknown |= (int) unknown;
+    }
+    return anyUnknown != 0;
+}
+
+template <typename Wave, bool samePhase, typename OverSigma>
+void fillOneWave (float* re, float* im, const ParticleSpec& spec, OverSigma overSigma) noexcept
+{
+    const PacketValues p { spec.centre, spec.wavenumber, spec.imagPhase, spec.amplitude,
+                           2.0f * spec.width * spec.width };
+    // Whole blocks of eight round the points within reach: a point's envelope, computed, is the
+    // value beyond reach where it lies beyond.
+    const auto [from, to] = FastMath::gaussianReach (spec.centre, spec.width, gridSize);
+    const int first = from / 8 * 8;
+    const int last = std::min ((to + 7) / 8 * 8, gridSize);
+    fillInFull<Wave, samePhase> (re, im, first, last, p, overSigma);
+    const float beyond = spec.amplitude * FastMath::exp (-FastMath::expLimit);
+    if (! (beyond == 0.0f))
+    {
+        fillInFull<Wave, samePhase> (re, im, 0, first, p, overSigma);
+        fillInFull<Wave, samePhase> (re, im, last, gridSize, p, overSigma);
+        return;
+    }
+    const bool unknownBefore = fillSigns<Wave, samePhase> (re, im, 0, first, p, beyond, overSigma);
+    const bool unknownAfter = fillSigns<Wave, samePhase> (re, im, last, gridSize, p, beyond, overSigma);
+    if (unknownBefore || unknownAfter)
+        for (const auto& [a, b] : { std::pair { 0, first }, std::pair { last, gridSize } })
+            for (int j = a; j < b; ++j)
+                if (re[j] != 0.0f)
+                    fillInFull<Wave, samePhase> (re, im, j, j + 1, p, overSigma);
+}
+
+template <typename Wave>
+void fillOneWave (float* re, float* im, const ParticleSpec& spec) noexcept
+{
+    withPerSigma (spec.width, [&] (auto overSigma) {
+        if (spec.imagPhase == 0.0f)
+            fillOneWave<Wave, true> (re, im, spec, overSigma);
+        else
+            fillOneWave<Wave, false> (re, im, spec, overSigma);
+    });
 }
 } // namespace
 
@@ -185,8 +340,8 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
                 i = flip * std::sin (thetaIm + dOverSigma);
             });
             break;
-        case logisticParticle: fillOneWave (re, im, spec, [] (float angle) { return logistic (angle); }); break;
-        case skewSawParticle: fillOneWave (re, im, spec, [] (float angle) { return skewSaw (angle); }); break;
+        case logisticParticle: fillOneWave<LogisticWave> (re, im, spec); break;
+        case skewSawParticle: fillOneWave<SkewSawWave> (re, im, spec); break;
         default: break;
     }
 }

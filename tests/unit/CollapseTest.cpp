@@ -342,6 +342,58 @@ TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)
     EXPECT_NEAR (im[256], 0.0f, 1e-6f);
 }
 
+// Beyond its reach a packet's values are zeros, but zeros with the wave's sign, which the
+// "Angle" mapping turns into +-1: narrow packets (a width whose reciprocal is exact and one whose
+// is not), slow and fast waves, with and without a phase between the parts, under a positive and
+// a negative amplitude. Points where the wave is too close to 0 for a reference in doubles to
+// tell its sign are left out.
+TEST (ParticleGenerator, ZerosBeyondTheReachKeepTheWavesSign)
+{
+    auto wrap = [] (double x) {
+        double r = std::remainder (x, 2.0 * pi);
+        return r <= -pi ? r + 2.0 * pi : r;
+    };
+    auto wave = [&] (int shape, double angle) {
+        const double x = wrap (angle) / pi;
+        return shape == Utilities::logisticParticle ? 1.0 - 2.0 * x * x : x * (2.0 - std::abs (x));
+    };
+    std::vector<float> re (512), im (512);
+    for (const int shape : { Utilities::logisticParticle, Utilities::skewSawParticle })
+        for (const float width : { 2.0f, 2.5f })
+            for (const float wavenumber : { 0.0f, 0.37f, -2.9f, 40.3f })
+                for (const float phase : { 0.0f, 0.4f })
+                    for (const float amplitude : { 0.8f, -0.5f })
+                    {
+                        Utilities::ParticleSpec spec;
+                        spec.centre = 100.0f;
+                        spec.width = width;
+                        spec.wavenumber = wavenumber;
+                        spec.imagPhase = phase;
+                        spec.amplitude = amplitude;
+                        spec.shape = shape;
+                        Utilities::generateParticle (re.data(), im.data(), spec);
+                        for (int j = 0; j < 512; ++j)
+                        {
+                            const double d = j - 100.0;
+                            if (std::abs (d) < 60.0)
+                                continue;
+                            const double angle = (double) (wavenumber * (float) d) + d / width;
+                            for (const auto& [value, partAngle] :
+                                 { std::pair { re[(size_t) j], angle }, std::pair { im[(size_t) j], angle + phase } })
+                            {
+                                const double expected = wave (shape, partAngle);
+                                const bool nearWrap = std::abs (std::abs (wrap (partAngle)) - pi) < 1e-3;
+                                if (std::abs (expected) < 1e-3 || nearWrap)
+                                    continue;
+                                ASSERT_EQ (value, 0.0f) << shape << " at " << j;
+                                ASSERT_EQ (std::signbit (value), (expected < 0.0) != (amplitude < 0.0f))
+                                    << "shape " << shape << " width " << width << " k " << wavenumber << " phase "
+                                    << phase << " amplitude " << amplitude << " at " << j;
+                            }
+                        }
+                    }
+}
+
 TEST (ParticleGenerator, NoiseIsDrawnFromTheRandomSourceAndBadInputGivesSilence)
 {
     Utilities::ParticleSpec spec;

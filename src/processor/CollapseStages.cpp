@@ -173,6 +173,81 @@ void applyPeakMatchGain (float* __restrict newRe, float* __restrict newIm, const
         newIm[j] *= gain;
     }
 }
+
+// atan x in the library's steps: the argument brought into one of five ranges (below 7/16, and
+// near 1/2, 1, 3/2 and infinity, where x becomes the quotient that each range's own division
+// gives), an odd polynomial, the range's angle in two parts. Every range is computed for every
+// lane and the lane's own chosen; the one division per lane is the one its range takes. Over
+// every float below 2^25 in magnitude this is the library's value to the bit.
+float libraryAtan (float x) noexcept
+{
+    using FastMath::select;
+    const auto bits = std::bit_cast<std::uint32_t> (x) & 0x7fffffffu;
+    const float a = std::abs (x);
+    const bool small = bits < 0x3ee00000u;           // below 7/16
+    const bool nearHalf = bits < 0x3f300000u;        // below 11/16
+    const bool nearOne = bits < 0x3f980000u;         // below 19/16
+    const bool nearOneAndAHalf = bits < 0x401c0000u; // below 39/16
+    const float numerator = select (nearHalf, 2.0f * a - 1.0f,
+                                    select (nearOne, a - 1.0f, select (nearOneAndAHalf, a - 1.5f, -1.0f)));
+    const float denominator = select (nearHalf, 2.0f + a,
+                                      select (nearOne, a + 1.0f, select (nearOneAndAHalf, 1.0f + 1.5f * a, a)));
+    const float t = select (small, x, numerator / denominator);
+    const float z = t * t;
+    const float w = z * z;
+    const float
+        odd = z
+              * (3.3333334327e-01f
+                 + w
+                       * (1.4285714924e-01f
+                          + w
+                                * (9.0908870101e-02f
+                                   + w * (6.6610731184e-02f + w * (4.9768779427e-02f + w * 1.6285819933e-02f)))));
+    const float even = w
+                       * (-2.0000000298e-01f
+                          + w
+                                * (-1.1111110449e-01f
+                                   + w * (-7.6918758452e-02f + w * (-5.8335702866e-02f + w * -3.6531571299e-02f))));
+    const float high = select (
+        nearHalf, 4.6364760399e-01f,
+        select (nearOne, 7.8539812565e-01f, select (nearOneAndAHalf, 9.8279368877e-01f, 1.5707962513e+00f)));
+    const float low = select (
+        nearHalf, 5.0121582440e-09f,
+        select (nearOne, 3.7748947079e-08f, select (nearOneAndAHalf, 3.4473217170e-08f, 7.5497894159e-08f)));
+    const float reduced = high - ((t * (odd + even) - low) - t);
+    const float signedReduced = std::bit_cast<float> (std::bit_cast<std::uint32_t> (reduced)
+                                                      ^ (std::bit_cast<std::uint32_t> (x) & 0x80000000u));
+    return select (small, t - t * (odd + even), signedReduced);
+}
+
+void phaseAngles (const float* __restrict y, const float* __restrict x, float* __restrict angles) noexcept
+{
+    // Lanes whose inputs are normal numbers within 2^20 of each other's size take the vector
+    // form: there the library divides and takes atan of the quotient's magnitude, then places
+    // it in the quadrant. The rest (zeros, subnormals, infinities, not a number, quotients that
+    // the library rounds to its limits) call the library.
+    constexpr float pi = 3.1415927410e+00f;
+    constexpr float piLow = -8.7422776573e-08f;
+    std::int32_t regular[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto xBits = std::bit_cast<std::int32_t> (x[k]);
+        const auto yBits = std::bit_cast<std::int32_t> (y[k]);
+        const std::int32_t xSize = xBits & 0x7fffffff;
+        const std::int32_t ySize = yBits & 0x7fffffff;
+        const std::int32_t sizeApart = (ySize - xSize) >> 23;
+        regular[k] = (xSize >= 0x00800000) & (ySize >= 0x00800000) & (xSize < 0x7f800000) & (ySize < 0x7f800000)
+                     & (sizeApart <= 20) & (sizeApart >= -20);
+        const float z = libraryAtan (std::abs (y[k] / x[k]));
+        const float right = std::bit_cast<float> (std::bit_cast<std::uint32_t> (z)
+                                                  ^ ((std::uint32_t) yBits & 0x80000000u));
+        const float left = FastMath::select (yBits < 0, (z - piLow) - pi, pi - (z - piLow));
+        angles[k] = FastMath::select (xBits < 0, left, right);
+    }
+    for (int k = 0; k < 8; ++k)
+        if (regular[k] == 0)
+            angles[k] = std::atan2 (y[k], x[k]);
+}
 } // namespace
 
 extern const CollapseStages collapseStages {
@@ -180,5 +255,6 @@ extern const CollapseStages collapseStages {
     .probabilityPeak = probabilityPeak,
     .gaussianL2UnitGain = gaussianL2UnitGain,
     .applyPeakMatchGain = applyPeakMatchGain,
+    .phaseAngles = phaseAngles,
 };
 } // namespace Utilities::QUORVANE_SHAPING_TARGET

@@ -25,6 +25,9 @@ struct CollapseStages
     // (points that are not a number left out); leaves it alone when it is silent or a gain
     // would not be finite. The new and the old wave never overlap.
     void (*applyPeakMatchGain) (float* newRe, float* newIm, const float* oldRe, const float* oldIm) noexcept;
+    // The angles atan2 (y, x) of eight points, the same to the bit as the C library's
+    // single-precision atan2 (whose steps the vector form takes), at every input.
+    void (*phaseAngles) (const float* y, const float* x, float* angles) noexcept;
 };
 
 // The stages built for an instruction set, or nullptr where this build has none for it or the

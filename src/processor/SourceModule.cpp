@@ -494,16 +494,33 @@ float SourceModule::estimateLocalSigmaFromProbPeak (int peak, float* prob) const
 float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float* im, const float* prob, int centre,
                                                     int n, int radius) noexcept
 {
+    // The phase steps' angles eight at a time; their weighted sum in the order of the points.
+    constexpr int lanes = 8;
+    const auto& stages = Utilities::collapseStages();
     float weightedSum = 0.0f;
     float weights = 0.0f;
-    for (int j = centre - radius; j <= centre + radius; ++j)
+    int a = wrapIndex (centre - radius, n);
+    for (int first = centre - radius; first <= centre + radius; first += lanes)
     {
-        const int a = wrapIndex (j, n);
-        const int b = (a + 1) % n;
-        const float step = principalAngle (std::atan2 (re[a] * im[b] - im[a] * re[b], re[a] * re[b] + im[a] * im[b]));
-        const float w = 0.5f * (prob[a] + prob[b]) + 1e-20f;
-        weightedSum += step * w;
-        weights += w;
+        const int count = std::min (lanes, centre + radius + 1 - first);
+        // Lanes past the last step take an angle that the vector form computes, and are left out.
+        float cross[lanes] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        float dot[lanes] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        float weight[lanes] {};
+        float angles[lanes];
+        for (int k = 0; k < count; ++k, a = a + 1 == n ? 0 : a + 1)
+        {
+            const int b = a + 1 == n ? 0 : a + 1;
+            cross[k] = re[a] * im[b] - im[a] * re[b];
+            dot[k] = re[a] * re[b] + im[a] * im[b];
+            weight[k] = 0.5f * (prob[a] + prob[b]) + 1e-20f;
+        }
+        stages.phaseAngles (cross, dot, angles);
+        for (int k = 0; k < count; ++k)
+        {
+            weightedSum += principalAngle (angles[k]) * weight[k];
+            weights += weight[k];
+        }
     }
     return weights > 0.0f ? weightedSum / weights : 0.0f;
 }

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -124,6 +127,56 @@ TEST (CollapseStages, CopyIsBoundedAsTheWaveIsInPlace)
             {
                 ASSERT_EQ (std::bit_cast<std::uint32_t> (copyRe[j]), std::bit_cast<std::uint32_t> (boundRe[j])) << j;
                 ASSERT_EQ (std::bit_cast<std::uint32_t> (copyIm[j]), std::bit_cast<std::uint32_t> (boundIm[j])) << j;
+            }
+        }
+}
+
+// The phase steps' angles follow the library's atan2 to the bit, in both builds: around the
+// bounds between its ranges of |y / x| (where a lane that took the wrong range would be off in
+// the last places), in every quadrant, at quotients that it rounds to its limits, and at the
+// inputs that go to the library itself (zeros, subnormals, infinities, not a number).
+TEST (CollapseStages, PhaseAnglesAreTheLibrarysAtan2)
+{
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    std::vector<std::pair<float, float>> points; // y, x
+    for (const float bound : { 0.4375f, 0.6875f, 1.1875f, 2.4375f, 1.0f, 3.7252903e-9f, 3.3554432e7f })
+        for (int step = -40; step <= 40; ++step)
+        {
+            const float ratio = bound * (1.0f + (float) step * 1.2e-7f);
+            for (const float x : { 1.0f, -3.5f, 0.0123f, -7.0e11f })
+                for (const float sign : { 1.0f, -1.0f })
+                    points.emplace_back (sign * ratio * x, x);
+        }
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> mantissa (1.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent (-60, 60);
+    for (int n = 0; n < 20000; ++n)
+        points.emplace_back ((n % 2 ? -1.0f : 1.0f) * std::ldexp (mantissa (random), exponent (random)),
+                             (n % 4 < 2 ? -1.0f : 1.0f) * std::ldexp (mantissa (random), exponent (random)));
+    for (const float special : { 0.0f, -0.0f, infinity, -infinity, std::nanf (""), 1e-40f, -3e-39f, 1.0f, 2.5f })
+        for (const float other : { 0.0f, -0.0f, infinity, -infinity, 1.0f, -1e-41f, 3.0f, -1e30f })
+        {
+            points.emplace_back (special, other);
+            points.emplace_back (other, special);
+        }
+    while (points.size() % 8 != 0)
+        points.emplace_back (1.0f, 1.0f);
+
+    for (const CollapseStages* build : builds())
+        for (size_t first = 0; first < points.size(); first += 8)
+        {
+            float y[8], x[8], angles[8];
+            for (size_t k = 0; k < 8; ++k)
+                std::tie (y[k], x[k]) = points[first + k];
+            build->phaseAngles (y, x, angles);
+            for (size_t k = 0; k < 8; ++k)
+            {
+                const float expected = std::atan2 (y[k], x[k]);
+                if (std::isnan (expected))
+                    ASSERT_TRUE (std::isnan (angles[k])) << y[k] << ", " << x[k];
+                else
+                    ASSERT_EQ (std::bit_cast<std::uint32_t> (angles[k]), std::bit_cast<std::uint32_t> (expected))
+                        << y[k] << ", " << x[k];
             }
         }
 }

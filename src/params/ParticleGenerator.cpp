@@ -31,7 +31,15 @@ void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Ran
 
 void generateParticle (float* re, float* im, const ParticleSpec& spec) noexcept
 {
-    juce::Random random;
-    generateParticle (re, im, spec, random);
+    // Only noise draws from the source: seeding one from the clocks costs more than some
+    // packets do, so the other shapes get one that is never drawn from.
+    if (spec.shape == noiseParticle)
+    {
+        juce::Random random;
+        generateParticle (re, im, spec, random);
+        return;
+    }
+    juce::Random unused (0);
+    generateParticle (re, im, spec, unused);
 }
 } // namespace Utilities

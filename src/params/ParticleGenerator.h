@@ -29,6 +29,6 @@ struct ParticleSpec
 // An unknown shape, or a width that is not a positive finite number, writes zeros.
 void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept;
 
-// The same with a random source of its own, seeded afresh at every call.
+// The same with a random source of its own, seeded afresh at every call that draws noise.
 void generateParticle (float* re, float* im, const ParticleSpec& spec) noexcept;
 } // namespace Utilities

@@ -41,6 +41,17 @@ void rotationTables (PhaseTableMemo* memo, const float* values, float scale, flo
         memo->keep (values, scale, cosines, sines);
 }
 
+// The packet's unit gain at the narrowest width, where most of the collapse's peaks put it, for
+// every centre on the grid: made once while the program or plug-in loads. The plain build's stage
+// gives the wide one's values to the bit, so either build's collapse may read it.
+const auto unitGainsAtNarrowest = [] {
+    std::array<float, SourceModule::gridSize> gains {};
+    for (int centre = 0; centre < SourceModule::gridSize; ++centre)
+        gains[(size_t) centre] = Utilities::baseline::collapseStages.gaussianL2UnitGain (centre, SourceModule::sigmaMin,
+                                                                                         SourceModule::gridSize);
+    return gains;
+}();
+
 // Stored waves and edits may hold anything; one bad point must not spread through the
 // transforms into the whole wave.
 void copyFinite (const float* src, float* dst) noexcept
@@ -527,6 +538,8 @@ float SourceModule::estimateLocalVelocityFromPhase (const float* re, const float
 
 float SourceModule::computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept
 {
+    if (sigma == sigmaMin && count == gridSize)
+        return unitGainsAtNarrowest[(size_t) (centre & (gridSize - 1))];
     return Utilities::collapseStages().gaussianL2UnitGain (centre, sigma, count);
 }
 

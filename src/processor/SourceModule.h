@@ -371,8 +371,8 @@ public:
     alignas (64) Plane collapseRe {};
     alignas (64) Plane collapseIm {};
     bool collapseActive = false;
-    const float sigmaMin = 2.0f;
-    const float sigmaMax = 512.0f;
+    static constexpr float sigmaMin = 2.0f;
+    static constexpr float sigmaMax = 512.0f;
 
     std::unique_ptr<Scratch> ownScratch = std::make_unique<Scratch>();
     Scratch* scratch = ownScratch.get();

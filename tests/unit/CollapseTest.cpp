@@ -1,5 +1,6 @@
 #include "SourceRig.h"
 
+#include "processor/CollapseStages.h"
 #include "processor/Fft512.h"
 #include "params/ParticleGenerator.h"
 
@@ -152,6 +153,16 @@ TEST (Collapse, WidthEstimatesAtTheirLimits)
         prob[(size_t) j] = std::exp (-(float) (d * d) / 100.0f);
     }
     EXPECT_NEAR (s.estimateLocalSigmaFromProbPeak (0, prob.data()), 10.0f, 1e-2f);
+}
+
+// The unit gain at the narrowest width comes from a table made at start-up; it must be the
+// stage's value for every centre, those beyond the grid's ends included.
+TEST (Collapse, UnitGainAtTheNarrowestWidthIsTheStages)
+{
+    for (int centre = -520; centre < 1030; ++centre)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (SourceModule::computeGaussianL2UnitGain (centre, 2.0f, 512)),
+                   std::bit_cast<std::uint32_t> (Utilities::collapseStages().gaussianL2UnitGain (centre, 2.0f, 512)))
+            << centre;
 }
 
 TEST (Collapse, EdgesGainCapAndSilence)

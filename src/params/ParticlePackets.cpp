@@ -68,32 +68,42 @@ float saw (float x) noexcept
 
 namespace
 {
-// d / sigma for the points of a packet: as a quotient, or as the product with 1 / sigma where
-// sigma is a power of two. That reciprocal is exact, so the product rounds the same real number
-// as the quotient, to the bit, without a division per point.
-struct DivideBySigma
+// The two quotients by the width that each point takes, d / sigma and the envelope's exponent
+// -d^2 / (2 sigma^2): divisions, or, where sigma is a power of two, products with the
+// reciprocals, which are exact then and so round the same real numbers to the bit.
+struct AnyWidth
 {
     float sigma;
-    float operator() (float d) const noexcept { return d / sigma; }
+    float twoSigmaSquared;
+    float overSigma (float d) const noexcept { return d / sigma; }
+    float exponent (float d) const noexcept { return -d * d / twoSigmaSquared; }
 };
 
-struct MultiplyByReciprocal
+struct PowerOfTwoWidth
 {
     float reciprocal;
-    float operator() (float d) const noexcept { return d * reciprocal; }
+    float reciprocalOfTwoSquares;
+    float overSigma (float d) const noexcept { return d * reciprocal; }
+    float exponent (float d) const noexcept { return -d * d * reciprocalOfTwoSquares; }
 };
 
-// Runs fill with the cheapest exact form of d / sigma.
-template <typename Fill>
-void withPerSigma (float sigma, Fill fill) noexcept
+// A positive normal power of two whose reciprocal is normal as well.
+bool hasExactReciprocal (float x) noexcept
 {
-    // A positive normal power of two whose reciprocal is normal as well.
-    const auto bits = std::bit_cast<std::uint32_t> (sigma);
+    const auto bits = std::bit_cast<std::uint32_t> (x);
     const std::uint32_t exponent = bits >> 23;
-    if ((bits & 0x007fffffu) == 0 && exponent >= 1 && exponent <= 253)
-        fill (MultiplyByReciprocal { 1.0f / sigma });
+    return (bits & 0x007fffffu) == 0 && exponent >= 1 && exponent <= 253;
+}
+
+// Runs fill with the cheapest exact form of the width's quotients.
+template <typename Fill>
+void withWidth (float sigma, Fill fill) noexcept
+{
+    const float twoSigmaSquared = 2.0f * sigma * sigma;
+    if (hasExactReciprocal (sigma) && hasExactReciprocal (twoSigmaSquared))
+        fill (PowerOfTwoWidth { 1.0f / sigma, 1.0f / twoSigmaSquared });
     else
-        fill (DivideBySigma { sigma });
+        fill (AnyWidth { sigma, twoSigmaSquared });
 }
 
 // The envelope of every point first, in vector instructions, then the shape's values: with
@@ -101,19 +111,17 @@ void withPerSigma (float sigma, Fill fill) noexcept
 // Far from the centre the envelope takes one value (the engine's exponential gives 0 from
 // e^-104 down), so only the points within reach take an exponential. The shape is computed
 // everywhere: a zero keeps the sign of the shape's value, which the "Angle" mapping hears.
-template <typename Shape, typename OverSigma>
+template <typename Shape, typename Width>
 void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec& spec, Shape shape,
-                 OverSigma overSigma) noexcept
+                 Width width) noexcept
 {
-    const float sigma = spec.width;
-    const float twoSigmaSquared = 2.0f * sigma * sigma;
-    const auto [from, to] = FastMath::gaussianReach (spec.centre, sigma, gridSize);
+    const auto [from, to] = FastMath::gaussianReach (spec.centre, spec.width, gridSize);
     float envelope[gridSize];
     std::fill (envelope, envelope + gridSize, spec.amplitude * FastMath::exp (-FastMath::expLimit));
     for (int j = from; j < to; ++j)
     {
         const float d = (float) j - spec.centre;
-        envelope[j] = spec.amplitude * FastMath::exp (-d * d / twoSigmaSquared);
+        envelope[j] = spec.amplitude * FastMath::exp (width.exponent (d));
     }
     for (int j = 0; j < gridSize; ++j)
     {
@@ -121,7 +129,7 @@ void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec&
         const float theta = spec.wavenumber * d;
         float r = 0.0f;
         float i = 0.0f;
-        shape (d, theta, theta + spec.imagPhase, overSigma (d), r, i);
+        shape (d, theta, theta + spec.imagPhase, width.overSigma (d), r, i);
         re[j] = r * envelope[j];
         im[j] = i * envelope[j];
     }
@@ -130,7 +138,7 @@ void fillPacket (float* __restrict re, float* __restrict im, const ParticleSpec&
 template <typename Shape>
 void fillPacket (float* re, float* im, const ParticleSpec& spec, Shape shape) noexcept
 {
-    withPerSigma (spec.width, [&] (auto overSigma) { fillPacket (re, im, spec, shape, overSigma); });
+    withWidth (spec.width, [&] (auto width) { fillPacket (re, im, spec, shape, width); });
 }
 
 // Logistic and Skew Saw: one wave of the angle plus d / sigma (the imaginary part's angle moved by
@@ -183,19 +191,18 @@ struct PacketValues
     float wavenumber;
     float imagPhase;
     float amplitude;
-    float twoSigmaSquared;
 };
 
 // Points a..b-1 of the packet, every value computed in full.
-template <typename Wave, bool samePhase, typename OverSigma>
-void fillInFull (float* __restrict re, float* __restrict im, int a, int b, PacketValues p, OverSigma overSigma) noexcept
+template <typename Wave, bool samePhase, typename Width>
+void fillInFull (float* __restrict re, float* __restrict im, int a, int b, PacketValues p, Width width) noexcept
 {
     for (int j = a; j < b; ++j)
     {
         const float d = (float) j - p.centre;
-        const float envelope = p.amplitude * FastMath::exp (-d * d / p.twoSigmaSquared);
+        const float envelope = p.amplitude * FastMath::exp (width.exponent (d));
         const float theta = p.wavenumber * d;
-        const float dOverSigma = overSigma (d);
+        const float dOverSigma = width.overSigma (d);
         const float r = Wave::value (theta + dOverSigma);
         // Unmoved (the collapse's packets), the imaginary part is the real part, to the bit:
         // theta + 0 is theta (a -0 becomes +0, which the wave, through its wrapped angle, takes
@@ -208,9 +215,9 @@ void fillInFull (float* __restrict re, float* __restrict im, int a, int b, Packe
 
 // Points a..b-1, all beyond reach, whose envelope `zero` is 0: the zero with the wave's sign, or
 // 1 at a point whose sign is not known for sure. Returns whether there was such a point.
-template <typename Wave, bool samePhase, typename OverSigma>
+template <typename Wave, bool samePhase, typename Width>
 bool fillSigns (float* __restrict re, float* __restrict im, int a, int b, PacketValues p, float zero,
-                OverSigma overSigma) noexcept
+                Width width) noexcept
 {
     const auto zeroBits = std::bit_cast<std::uint32_t> (zero);
     int anyUnknown = 0;
@@ -218,7 +225,7 @@ bool fillSigns (float* __restrict re, float* __restrict im, int a, int b, Packet
     {
         const float d = (float) j - p.centre;
         const float theta = p.wavenumber * d;
-        const float dOverSigma = overSigma (d);
+        const float dOverSigma = width.overSigma (d);
         bool unknownRe = false;
         bool unknownIm = false;
         const float r = signedZero<Wave> (theta + dOverSigma, zeroBits, unknownRe);
@@ -231,41 +238,40 @@ bool fillSigns (float* __restrict re, float* __restrict im, int a, int b, Packet
     return anyUnknown != 0;
 }
 
-template <typename Wave, bool samePhase, typename OverSigma>
-void fillOneWave (float* re, float* im, const ParticleSpec& spec, OverSigma overSigma) noexcept
+template <typename Wave, bool samePhase, typename Width>
+void fillOneWave (float* re, float* im, const ParticleSpec& spec, Width width) noexcept
 {
-    const PacketValues p { spec.centre, spec.wavenumber, spec.imagPhase, spec.amplitude,
-                           2.0f * spec.width * spec.width };
+    const PacketValues p { spec.centre, spec.wavenumber, spec.imagPhase, spec.amplitude };
     // Whole blocks of eight round the points within reach: a point's envelope, computed, is the
     // value beyond reach where it lies beyond.
     const auto [from, to] = FastMath::gaussianReach (spec.centre, spec.width, gridSize);
     const int first = from / 8 * 8;
     const int last = std::min ((to + 7) / 8 * 8, gridSize);
-    fillInFull<Wave, samePhase> (re, im, first, last, p, overSigma);
+    fillInFull<Wave, samePhase> (re, im, first, last, p, width);
     const float beyond = spec.amplitude * FastMath::exp (-FastMath::expLimit);
     if (! (beyond == 0.0f))
     {
-        fillInFull<Wave, samePhase> (re, im, 0, first, p, overSigma);
-        fillInFull<Wave, samePhase> (re, im, last, gridSize, p, overSigma);
+        fillInFull<Wave, samePhase> (re, im, 0, first, p, width);
+        fillInFull<Wave, samePhase> (re, im, last, gridSize, p, width);
         return;
     }
-    const bool unknownBefore = fillSigns<Wave, samePhase> (re, im, 0, first, p, beyond, overSigma);
-    const bool unknownAfter = fillSigns<Wave, samePhase> (re, im, last, gridSize, p, beyond, overSigma);
+    const bool unknownBefore = fillSigns<Wave, samePhase> (re, im, 0, first, p, beyond, width);
+    const bool unknownAfter = fillSigns<Wave, samePhase> (re, im, last, gridSize, p, beyond, width);
     if (unknownBefore || unknownAfter)
         for (const auto& [a, b] : { std::pair { 0, first }, std::pair { last, gridSize } })
             for (int j = a; j < b; ++j)
                 if (re[j] != 0.0f)
-                    fillInFull<Wave, samePhase> (re, im, j, j + 1, p, overSigma);
+                    fillInFull<Wave, samePhase> (re, im, j, j + 1, p, width);
 }
 
 template <typename Wave>
 void fillOneWave (float* re, float* im, const ParticleSpec& spec) noexcept
 {
-    withPerSigma (spec.width, [&] (auto overSigma) {
+    withWidth (spec.width, [&] (auto width) {
         if (spec.imagPhase == 0.0f)
-            fillOneWave<Wave, true> (re, im, spec, overSigma);
+            fillOneWave<Wave, true> (re, im, spec, width);
         else
-            fillOneWave<Wave, false> (re, im, spec, overSigma);
+            fillOneWave<Wave, false> (re, im, spec, width);
     });
 }
 } // namespace

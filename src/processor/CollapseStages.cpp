@@ -151,6 +151,34 @@ void applyPeakMatchGain (float* __restrict newRe, float* __restrict newIm, const
                          const float* __restrict oldIm) noexcept
 {
     // The largest squared magnitudes, a point that is not a number left out.
+#if defined(__AVX2__)
+    // The vector maximum returns its second operand where the first is not a number, so it
+    // passes such a point by; a maximum is exact, so eight running ones and then the largest of
+    // them give the plain form's value. (Without -ffast-math the compiler keeps a float maximum
+    // reduction scalar.)
+    __m256 largestNew = _mm256_setzero_ps();
+    __m256 largestOld = _mm256_setzero_ps();
+    for (int j = 0; j < size; j += 8)
+    {
+        const __m256 nr = _mm256_loadu_ps (newRe + j);
+        const __m256 ni = _mm256_loadu_ps (newIm + j);
+        const __m256 orr = _mm256_loadu_ps (oldRe + j);
+        const __m256 oi = _mm256_loadu_ps (oldIm + j);
+        largestNew = _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (nr, nr), _mm256_mul_ps (ni, ni)), largestNew);
+        largestOld = _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (orr, orr), _mm256_mul_ps (oi, oi)), largestOld);
+    }
+    alignas (32) float partsNew[8];
+    alignas (32) float partsOld[8];
+    _mm256_store_ps (partsNew, largestNew);
+    _mm256_store_ps (partsOld, largestOld);
+    float peakNew = 0.0f;
+    float peakOld = 0.0f;
+    for (int k = 0; k < 8; ++k)
+    {
+        peakNew = std::max (peakNew, partsNew[k]);
+        peakOld = std::max (peakOld, partsOld[k]);
+    }
+#else
     std::int32_t largestNew = 0;
     std::int32_t largestOld = 0;
     for (int j = 0; j < size; ++j)
@@ -162,6 +190,7 @@ void applyPeakMatchGain (float* __restrict newRe, float* __restrict newIm, const
     }
     const float peakNew = std::bit_cast<float> (largestNew);
     const float peakOld = std::bit_cast<float> (largestOld);
+#endif
     if (! (peakNew > 0.0f) || ! std::isfinite (peakNew))
         return;
     const float gain = std::min (std::sqrt (peakOld / peakNew), 8.0f);

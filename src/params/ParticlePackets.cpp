@@ -238,6 +238,46 @@ bool fillSigns (float* __restrict re, float* __restrict im, int a, int b, Packet
     return anyUnknown != 0;
 }
 
+// The same for a packet without a phase between its parts, with each point's turns taken as one
+// product d * turnsPerPoint instead of from the point's angle. That stands within
+// 2^-21.6 bound + 2^-23 of the wrapped angle's fraction of a turn, `bound` being the largest
+// turns the packet reaches; `margin`, 2^-20 bound + 2^-22, holds it twice over.
+template <typename Wave>
+bool fillSignsByProducts (float* __restrict re, float* __restrict im, int a, int b, float centre, float zero,
+                          float turnsPerPoint, float margin) noexcept
+{
+    const auto zeroBits = std::bit_cast<std::uint32_t> (zero);
+    int anyUnknown = 0;
+    for (int j = a; j < b; ++j)
+    {
+        const float d = (float) j - centre;
+        const float turns = d * turnsPerPoint;
+        const float f = turns - FastMath::roundSmall (turns);
+        const bool unknown = ! Wave::known (f, margin);
+        const float value = std::bit_cast<float> (zeroBits ^ ((std::uint32_t) Wave::negative (f) << 31));
+        re[j] = FastMath::select (unknown, 1.0f, value);
+        im[j] = re[j];
+        anyUnknown |= (int) unknown;
+    }
+    return anyUnknown != 0;
+}
+
+// Points a..b-1 (a and b multiples of eight) computed in full where fillSigns left a 1.
+template <typename Wave, bool samePhase, typename Width>
+void fillUnknownSigns (float* re, float* im, int a, int b, PacketValues p, Width width) noexcept
+{
+    for (int block = a; block < b; block += 8)
+    {
+        std::uint32_t marks = 0;
+        for (int k = 0; k < 8; ++k)
+            marks |= std::bit_cast<std::uint32_t> (re[block + k]) & 0x7fffffffu;
+        if (marks != 0)
+            for (int j = block; j < block + 8; ++j)
+                if (re[j] != 0.0f)
+                    fillInFull<Wave, samePhase> (re, im, j, j + 1, p, width);
+    }
+}
+
 template <typename Wave, bool samePhase, typename Width>
 void fillOneWave (float* re, float* im, const ParticleSpec& spec, Width width) noexcept
 {
@@ -255,13 +295,32 @@ void fillOneWave (float* re, float* im, const ParticleSpec& spec, Width width) n
         fillInFull<Wave, samePhase> (re, im, last, gridSize, p, width);
         return;
     }
-    const bool unknownBefore = fillSigns<Wave, samePhase> (re, im, 0, first, p, beyond, width);
-    const bool unknownAfter = fillSigns<Wave, samePhase> (re, im, last, gridSize, p, beyond, width);
-    if (unknownBefore || unknownAfter)
-        for (const auto& [a, b] : { std::pair { 0, first }, std::pair { last, gridSize } })
-            for (int j = a; j < b; ++j)
-                if (re[j] != 0.0f)
-                    fillInFull<Wave, samePhase> (re, im, j, j + 1, p, width);
+    bool unknown = false;
+    // The largest turns of any point's angle, and so of the product's error.
+    const double turnsPerRadian = 1.0 / (double) twoPi;
+    const double largestDistance = std::max (std::abs ((double) spec.centre),
+                                             std::abs ((double) (gridSize - 1) - (double) spec.centre))
+                                   + 1.0;
+    const double bound = (std::abs ((double) spec.wavenumber) + 1.0 / (double) spec.width) * largestDistance
+                         * turnsPerRadian;
+    if (samePhase && bound < 0x1p18)
+    {
+        const auto turnsPerPoint = (float) (((double) spec.wavenumber + 1.0 / (double) spec.width) * turnsPerRadian);
+        const auto margin = (float) (bound * 0x1p-20 + 0x1p-22);
+        unknown = fillSignsByProducts<Wave> (re, im, 0, first, spec.centre, beyond, turnsPerPoint, margin);
+        unknown = fillSignsByProducts<Wave> (re, im, last, gridSize, spec.centre, beyond, turnsPerPoint, margin)
+                  || unknown;
+    }
+    else
+    {
+        unknown = fillSigns<Wave, samePhase> (re, im, 0, first, p, beyond, width);
+        unknown = fillSigns<Wave, samePhase> (re, im, last, gridSize, p, beyond, width) || unknown;
+    }
+    if (unknown)
+    {
+        fillUnknownSigns<Wave, samePhase> (re, im, 0, first, p, width);
+        fillUnknownSigns<Wave, samePhase> (re, im, last, gridSize, p, width);
+    }
 }
 
 template <typename Wave>

@@ -102,11 +102,8 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 11:
         {
             const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
-            const int mode = ampMode;
-            forEachPlane ([&] (float* p) {
-                Utilities::applyGain (p, preGainValue);
-                Utilities::applyAmpMode (p, mode, unipolarValues, compressor);
-            });
+            Utilities::applyGainAndAmpMode (shapedLeft.data(), stereoPlayback ? shapedRight.data() : nullptr,
+                                            preGainValue, ampMode, unipolarValues, compressor);
             break;
         }
         case 12: forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); }); break;

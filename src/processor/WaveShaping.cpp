@@ -72,6 +72,12 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
     chosen->applyAmpMode (plane, mode, unipolar, compressor);
 }
 
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept
+{
+    chosen->applyGainAndAmpMode (left, right, gain, mode, unipolar, compressor);
+}
+
 void applyPeakWidth (float* plane, float width) noexcept
 {
     chosen->applyPeakWidth (plane, width);

@@ -45,6 +45,11 @@ struct CompressorSettings
 // unipolar selects the 0..1 fold. Any other mode leaves the plane unchanged.
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept;
 
+// applyGain, then applyAmpMode, on one plane or two (right may be nullptr), in one pass over
+// each where the mode allows.
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept;
+
 // Reshapes each hump of |x| between two valleys by a power curve, keeping the signs.
 void applyPeakWidth (float* plane, float width) noexcept;
 

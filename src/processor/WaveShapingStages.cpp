@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -140,8 +141,9 @@ using FastMath::select;
 // into vector instructions: a library call per value was the largest cost of the tables
 // the default sound builds. The magnitude is compared by its bits (for non-negative floats
 // their order is the integers' order): a float comparison may raise an exception, so the
-// compiler would keep it behind a branch.
-float softClipValue (float x) noexcept
+// compiler would keep it behind a branch. Always inlined: a call per value would keep the
+// loops over a plane from running in vector instructions.
+[[gnu::always_inline]] inline float softClipValue (float x) noexcept
 {
     const std::uint32_t bits = std::bit_cast<std::uint32_t> (x);
     const std::uint32_t magnitudeBits = bits & 0x7fffffffu;
@@ -158,10 +160,19 @@ float softClipValue (float x) noexcept
                                * z
                            + 1.0f);
     const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
-    const float large = 1.0f - 2.0f / (FastMath::exp (2.0f * magnitude) + 1.0f);
+    // e^t for t = 2 |x| in 0..20: FastMath::exp's steps without its clamp, which passes every
+    // such t, and with one scaling by 2^n (n at most 29) where it takes two: a product with a
+    // power of two that stays a normal float is exact either way, so the values are the same.
+    const float t = 2.0f * magnitude;
+    const float n = FastMath::roundSmall (t * 1.44269504f);
+    const float e = FastMath::expReduced (t, n) * std::bit_cast<float> (((std::int32_t) n + 127) << 23);
+    const float large = 1.0f - 2.0f / (e + 1.0f);
     const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
-    // Not a number takes the polynomial, which keeps it.
-    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
+    // Not a number takes the polynomial, which keeps it. (The magnitude's bits fit a signed
+    // integer, whose comparison is one vector instruction.)
+    const auto signedBits = (std::int32_t) magnitudeBits;
+    return select (signedBits < (std::int32_t) polynomialBelow || signedBits > (std::int32_t) infinity, small,
+                   signedLarge);
 }
 
 // Compression works on blocks of this many values, each in vector instructions.
@@ -235,23 +246,50 @@ constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
 // the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
 // infinity counts as the largest float. A register's worth of values at a time, each through
 // the square roots in one instruction (the square roots' throughput bounds the loop).
-void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
+struct RatioFourCurve
 {
-    const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
-    const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
+    float threshold = 0.0f; // as a magnitude
+    float scale = 1.0f;     // 10^(3T/80)
+};
+
+RatioFourCurve ratioFourCurve (float thresholdDb) noexcept
+{
+    return { (float) std::pow (10.0, thresholdDb / 20.0), (float) std::pow (10.0, 3.0 * thresholdDb / 80.0) };
+}
+
+// The plane's values as an amp mode reads them: as they stand, or times a gain in the same
+// pass (the same products as a gain stage run before it).
+struct AsTheyStand
+{
+    float operator() (float v) const noexcept { return v; }
+};
+
+struct TimesGain
+{
+    float gain;
+
+    float operator() (float v) const noexcept { return v * gain; }
+};
+
+template <typename Input>
+void compressAtRatioFour (float* plane, RatioFourCurve curve, float makeup, Input input) noexcept
+{
     for (float* values = plane; values < plane + planeSize; values += wideLanes)
     {
-        float roots[wideLanes];
+        float in[wideLanes], roots[wideLanes];
         for (int k = 0; k < wideLanes; ++k)
-            roots[k] = std::min (std::abs (values[k]), std::numeric_limits<float>::max());
+        {
+            in[k] = input (values[k]);
+            roots[k] = std::min (std::abs (in[k]), std::numeric_limits<float>::max());
+        }
         FloatWide wide;
         std::memcpy (&wide, roots, sizeof (wide));
         wide = squareRoots (squareRoots (wide));
         std::memcpy (roots, &wide, sizeof (wide));
         for (int k = 0; k < wideLanes; ++k)
         {
-            const float v = values[k];
-            values[k] = select (std::abs (v) > threshold, std::copysign (scale * roots[k], v), v) * makeup;
+            const float v = in[k];
+            values[k] = select (std::abs (v) > curve.threshold, std::copysign (curve.scale * roots[k], v), v) * makeup;
         }
     }
 }
@@ -297,9 +335,15 @@ void applyAbsolute (float* plane) noexcept
         plane[j] = std::abs (plane[j]);
 }
 
+// A gain within 1e-6 of 1 leaves the values as they are.
+bool gainApplies (float gain) noexcept
+{
+    return std::abs (gain - 1.0f) > 1e-6f;
+}
+
 void applyGain (float* plane, float gain) noexcept
 {
-    if (! (std::abs (gain - 1.0f) > 1e-6f))
+    if (! gainApplies (gain))
         return;
     for (int j = 0; j < planeSize; ++j)
         plane[j] *= gain;
@@ -486,51 +530,24 @@ void applySmoothing (float* left, float* right, float amount) noexcept
     smoothPlanes (planes, amount);
 }
 
-void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
+// The compression at ratio 4 runs on a curve made once for the planes of a tick (its two
+// powers cost about as much as a plane's compression); the clips read each value through
+// input, so that a gain before them takes no pass of its own.
+template <typename Input>
+void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor,
+                   const RatioFourCurve& curve, Input input) noexcept
 {
+    constexpr bool gained = ! std::is_same_v<Input, AsTheyStand>;
     switch (mode)
     {
         case hardClip:
             for (int j = 0; j < planeSize; ++j)
-                plane[j] = std::clamp (plane[j], -1.0f, 1.0f);
+                plane[j] = std::clamp (input (plane[j]), -1.0f, 1.0f);
             break;
         case softClip:
             for (int j = 0; j < planeSize; ++j)
-                plane[j] = softClipValue (plane[j]);
+                plane[j] = softClipValue (input (plane[j]));
             break;
-        case fold:
-            for (int j = 0; j < planeSize; ++j)
-            {
-                if (unipolar)
-                {
-                    float t = std::abs (std::fmod (plane[j], 2.0f));
-                    plane[j] = t > 1.0f ? 2.0f - t : t;
-                }
-                else
-                {
-                    const float t = std::abs (std::fmod (plane[j] + 1.0f, 4.0f));
-                    plane[j] = t <= 2.0f ? t - 1.0f : 3.0f - t;
-                }
-            }
-            break;
-        case normalize:
-        {
-            float lowest = plane[0];
-            float highest = plane[0];
-            for (int j = 1; j < planeSize; ++j)
-            {
-                lowest = std::min (lowest, plane[j]);
-                highest = std::max (highest, plane[j]);
-            }
-            const float peak = std::max (std::abs (lowest), std::abs (highest));
-            if (peak > 1e-12f && std::isfinite (peak))
-            {
-                const float scale = 1.0f / peak;
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] *= scale;
-            }
-            break;
-        }
         case compress:
         {
             // A copy, which the stores to the plane cannot change: loads through the reference
@@ -540,9 +557,12 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             // (Levels below -70 dB count as -70 dB, which only a lower threshold would tell.)
             if (settings.ratio == 4.0f && settings.thresholdDb >= -70.0f)
             {
-                compressAtRatioFour (plane, settings.thresholdDb, makeup);
+                compressAtRatioFour (plane, curve, makeup, input);
                 break;
             }
+            if constexpr (gained)
+                for (int j = 0; j < planeSize; ++j)
+                    plane[j] = input (plane[j]);
             // Most of a wave lies below the threshold, where only the make-up applies: blocks
             // without a value near or above it skip the level computation.
             const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
@@ -561,7 +581,79 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             }
             break;
         }
-        default: break;
+        case fold:
+            if constexpr (gained)
+                for (int j = 0; j < planeSize; ++j)
+                    plane[j] = input (plane[j]);
+            for (int j = 0; j < planeSize; ++j)
+            {
+                if (unipolar)
+                {
+                    float t = std::abs (std::fmod (plane[j], 2.0f));
+                    plane[j] = t > 1.0f ? 2.0f - t : t;
+                }
+                else
+                {
+                    const float t = std::abs (std::fmod (plane[j] + 1.0f, 4.0f));
+                    plane[j] = t <= 2.0f ? t - 1.0f : 3.0f - t;
+                }
+            }
+            break;
+        case normalize:
+        {
+            if constexpr (gained)
+                for (int j = 0; j < planeSize; ++j)
+                    plane[j] = input (plane[j]);
+            float lowest = plane[0];
+            float highest = plane[0];
+            for (int j = 1; j < planeSize; ++j)
+            {
+                lowest = std::min (lowest, plane[j]);
+                highest = std::max (highest, plane[j]);
+            }
+            const float peak = std::max (std::abs (lowest), std::abs (highest));
+            if (peak > 1e-12f && std::isfinite (peak))
+            {
+                const float scale = 1.0f / peak;
+                for (int j = 0; j < planeSize; ++j)
+                    plane[j] *= scale;
+            }
+            break;
+        }
+        default:
+            if constexpr (gained)
+                for (int j = 0; j < planeSize; ++j)
+                    plane[j] = input (plane[j]);
+            break;
+    }
+}
+
+RatioFourCurve curveFor (int mode, const CompressorSettings& compressor) noexcept
+{
+    return mode == compress && compressor.ratio == 4.0f && compressor.thresholdDb >= -70.0f
+               ? ratioFourCurve (compressor.thresholdDb)
+               : RatioFourCurve {};
+}
+
+void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
+{
+    applyAmpMode (plane, mode, unipolar, compressor, curveFor (mode, compressor), AsTheyStand {});
+}
+
+// The gain stage and the amp mode in one pass over each plane (right may be nullptr): the same
+// values as applyGain, then applyAmpMode.
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept
+{
+    const RatioFourCurve curve = curveFor (mode, compressor);
+    for (float* plane : { left, right })
+    {
+        if (plane == nullptr)
+            continue;
+        if (gainApplies (gain))
+            applyAmpMode (plane, mode, unipolar, compressor, curve, TimesGain { gain });
+        else
+            applyAmpMode (plane, mode, unipolar, compressor, curve, AsTheyStand {});
     }
 }
 
@@ -1115,7 +1207,8 @@ extern const ShapingStages stages {
     .applyGain = applyGain,
     .applySmoothing = static_cast<void (*) (float*, float) noexcept> (applySmoothing),
     .applySmoothingPair = static_cast<void (*) (float*, float*, float) noexcept> (applySmoothing),
-    .applyAmpMode = applyAmpMode,
+    .applyAmpMode = static_cast<void (*) (float*, int, bool, const CompressorSettings&) noexcept> (applyAmpMode),
+    .applyGainAndAmpMode = applyGainAndAmpMode,
     .applyPeakWidth = applyPeakWidth,
     .applySteps = applySteps,
     .applyResample = applyResample,

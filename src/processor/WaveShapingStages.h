@@ -19,6 +19,7 @@ struct ShapingStages
     void (*applySmoothing) (float*, float) noexcept;
     void (*applySmoothingPair) (float*, float*, float) noexcept;
     void (*applyAmpMode) (float*, int, bool, const CompressorSettings&) noexcept;
+    void (*applyGainAndAmpMode) (float*, float*, float, int, bool, const CompressorSettings&) noexcept;
     void (*applyPeakWidth) (float*, float) noexcept;
     void (*applySteps) (float*, int) noexcept;
     void (*applyResample) (float*, float*, const ResampleMap&) noexcept;

@@ -191,6 +191,42 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
             }
 }
 
+// The gain and the amp mode in one pass give the values of the two stages in turn, to the
+// bit, in both builds: every mode, a gain that applies and one close enough to 1 to be
+// skipped, compression at ratio 4 (its own curve) and at another ratio, one plane and two.
+TEST (WaveShapingStages, GainAndAmpModeInOnePassAsInTurn)
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
+    const auto planes = inputs();
+    for (const ShapingStages* build : builds)
+        for (int mode = -1; mode < 6; ++mode)
+            for (const float gain : { 0.9f, 3.0f, 1.0000005f })
+                for (const float ratio : { 4.0f, 2.5f })
+                    for (const bool unipolar : { false, true })
+                        for (const auto& [name, left] : planes)
+                        {
+                            const Utilities::CompressorSettings compressor { -20.0f, ratio, 1.5f };
+                            const Plane& right = planes[1].second;
+                            Plane oneLeft = left, oneRight = right, turnLeft = left, turnRight = right, alone = left;
+                            build->applyGainAndAmpMode (oneLeft.data(), oneRight.data(), gain, mode, unipolar,
+                                                        compressor);
+                            build->applyGainAndAmpMode (alone.data(), nullptr, gain, mode, unipolar, compressor);
+                            for (float* plane : { turnLeft.data(), turnRight.data() })
+                            {
+                                build->applyGain (plane, gain);
+                                build->applyAmpMode (plane, mode, unipolar, compressor);
+                            }
+                            const std::string which = "mode " + std::to_string (mode) + " gain " + std::to_string (gain)
+                                                      + " ratio " + std::to_string (ratio) + " on " + name;
+                            ASSERT_TRUE (identical (oneLeft, turnLeft)) << which;
+                            ASSERT_TRUE (identical (oneRight, turnRight)) << which << ", right plane";
+                            ASSERT_TRUE (identical (alone, turnLeft)) << which << ", alone";
+                        }
+}
+
 // On a hump from a valley at 0 to a peak of 1 the peak width's curve is a point's height to the
 // power width: the engine's own power, to the bit, in both builds, also for heights below the
 // smallest normal float and next to 0 and 1.

@@ -117,7 +117,10 @@ void SourceModule::runSimulationTick (int tick) noexcept
             resamplePlanes (stretchMap);
             break;
         case 16: forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); }); break;
-        case 17: forEachPlane ([points = edgeFade.load()] (float* p) { Utilities::applyEdgeFade (p, points); }); break;
+        case 17:
+            Utilities::makeEdgeFadeWeights (edgeFadeWeights, edgeFade.load());
+            forEachPlane ([this] (float* p) { Utilities::applyEdgeFade (p, edgeFadeWeights); });
+            break;
         case 18: buildTables(); break;
         case 19: applyReinitAndEdit(); break;
         default: break;

@@ -1148,6 +1148,22 @@ void applyEdgeFade (float* plane, int points) noexcept
     }
 }
 
+// The faded points times their weights, front and back; x 1 would leave the others as they
+// are, so they are left out. (The weights never overlap the plane: saying so spares the loops
+// their overlap checks.)
+void multiplyEach (float* __restrict values, const float* __restrict weights, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        values[j] *= weights[j];
+}
+
+void applyEdgeFadeWeights (float* plane, const EdgeFadeWeights& fade) noexcept
+{
+    const int n = fade.points;
+    multiplyEach (plane, fade.weights.data(), n);
+    multiplyEach (plane + planeSize - n, fade.weights.data() + planeSize - n, n);
+}
+
 void subtract (const float* __restrict src, float* __restrict dst, float mean) noexcept
 {
     for (int j = 0; j < planeSize; ++j)
@@ -1214,6 +1230,7 @@ extern const ShapingStages stages {
     .applyResample = applyResample,
     .applyResampleStereo = applyResampleStereo,
     .applyEdgeFade = applyEdgeFade,
+    .applyEdgeFadeWeights = applyEdgeFadeWeights,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,
 };

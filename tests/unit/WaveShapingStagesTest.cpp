@@ -227,6 +227,33 @@ TEST (WaveShapingStages, GainAndAmpModeInOnePassAsInTurn)
                         }
 }
 
+// An edge fade through weights made once per setting gives the values of the fade that
+// computes them each time, to the bit, in both builds: one point, counts that fill and do not
+// fill a register, more than the largest, and weights made before for more points or fewer.
+TEST (WaveShapingStages, EdgeFadeByMadeWeightsAsComputedEachTime)
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
+    const auto planes = inputs();
+    for (const ShapingStages* build : builds)
+    {
+        Utilities::EdgeFadeWeights fade;
+        for (const int points : { 0, 1, 2, 7, 40, 256, 13, 300, 255, -3, 8 })
+        {
+            Utilities::makeEdgeFadeWeights (fade, points);
+            for (const auto& [name, values] : planes)
+            {
+                Plane made = values, computed = values;
+                build->applyEdgeFadeWeights (made.data(), fade);
+                build->applyEdgeFade (computed.data(), points);
+                ASSERT_TRUE (identical (made, computed)) << points << " points on " << name;
+            }
+        }
+    }
+}
+
 // On a hump from a valley at 0 to a peak of 1 the peak width's curve is a point's height to the
 // power width: the engine's own power, to the bit, in both builds, also for heights below the
 // smallest normal float and next to 0 and 1.

@@ -319,6 +319,8 @@ void processCombineMode (float* out, const float* re, const float* im, Constants
 
 void clampFinite (float* plane, float limit) noexcept
 {
+    // Four registers a round: the loop's count and jump were a third of its instructions.
+#pragma GCC unroll 4
     for (int j = 0; j < planeSize; ++j)
     {
         const float v = plane[j];
@@ -1009,7 +1011,9 @@ void applySteps (float* plane, int steps) noexcept
     const float inverse = 1.0f / n;
 #if defined(__AVX__)
     // The processor rounds down in one instruction, for every float (whole ones, infinities
-    // and not a number stay as they are, -0 keeps its sign): the same values as below.
+    // and not a number stay as they are, -0 keeps its sign): the same values as below. Two
+    // registers a round, which spares a third of the loop's count and jumps.
+#pragma GCC unroll 2
     for (int j = 0; j < planeSize; j += wideLanes)
     {
         FloatWide v;
@@ -1153,6 +1157,7 @@ void applyEdgeFade (float* plane, int points) noexcept
 // their overlap checks.)
 void multiplyEach (float* __restrict values, const float* __restrict weights, int count) noexcept
 {
+#pragma GCC unroll 4
     for (int j = 0; j < count; ++j)
         values[j] *= weights[j];
 }
@@ -1164,8 +1169,10 @@ void applyEdgeFadeWeights (float* plane, const EdgeFadeWeights& fade) noexcept
     multiplyEach (plane + planeSize - n, fade.weights.data() + planeSize - n, n);
 }
 
+// Both loops four registers a round: their count and jump were half their instructions.
 void subtract (const float* __restrict src, float* __restrict dst, float mean) noexcept
 {
+#pragma GCC unroll 4
     for (int j = 0; j < planeSize; ++j)
         dst[j] = src[j] - mean;
 }
@@ -1180,6 +1187,7 @@ void copyMinusDC (const float* src, float* dst) noexcept
     }
     if (src == dst)
     {
+#pragma GCC unroll 4
         for (int j = 0; j < planeSize; ++j)
             dst[j] -= mean;
         return;

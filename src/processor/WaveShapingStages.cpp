@@ -139,27 +139,27 @@ using FastMath::select;
 
 // tanh within two units in the last place, as straight-line code that the compiler turns
 // into vector instructions: a library call per value was the largest cost of the tables
-// the default sound builds. The magnitude is compared by its bits (for non-negative floats
-// their order is the integers' order): a float comparison may raise an exception, so the
-// compiler would keep it behind a branch. Always inlined: a call per value would keep the
-// loops over a plane from running in vector instructions.
-[[gnu::always_inline]] inline float softClipValue (float x) noexcept
+// the default sound builds. Below 0.625 (and for not a number, which it keeps) a polynomial,
+// above it 1 - 2 / (e^2|x| + 1) with the sign of x. Always inlined: a call per value would
+// keep the loops over a plane from running in vector instructions.
+[[gnu::always_inline]] inline float softClipPolynomial (float x) noexcept
+{
+    const float z = x * x;
+    return x
+           * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z + 1.33314422036e-1f) * z
+               - 3.33332819422e-1f)
+                  * z
+              + 1.0f);
+}
+
+constexpr std::int32_t polynomialBelow = 0x3f200000; // 0.625
+constexpr std::int32_t infinityBits = 0x7f800000;
+
+[[gnu::always_inline]] inline float softClipCurve (float x) noexcept
 {
     const std::uint32_t bits = std::bit_cast<std::uint32_t> (x);
-    const std::uint32_t magnitudeBits = bits & 0x7fffffffu;
-    constexpr std::uint32_t polynomialBelow = 0x3f200000u; // 0.625
-    constexpr std::uint32_t one = 0x41200000u;             // 10: from here on tanh is 1 in single precision
-    constexpr std::uint32_t infinity = 0x7f800000u;
-
-    const float z = x * x;
-    const float small = x
-                        * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
-                             + 1.33314422036e-1f)
-                                * z
-                            - 3.33332819422e-1f)
-                               * z
-                           + 1.0f);
-    const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
+    constexpr std::uint32_t one = 0x41200000u; // 10: from here on tanh is 1 in single precision
+    const float magnitude = std::bit_cast<float> (std::min (bits & 0x7fffffffu, one));
     // e^t for t = 2 |x| in 0..20: FastMath::exp's steps without its clamp, which passes every
     // such t, and with one scaling by 2^n (n at most 29) where it takes two: a product with a
     // power of two that stays a normal float is exact either way, so the values are the same.
@@ -167,12 +167,17 @@ using FastMath::select;
     const float n = FastMath::roundSmall (t * 1.44269504f);
     const float e = FastMath::expReduced (t, n) * std::bit_cast<float> (((std::int32_t) n + 127) << 23);
     const float large = 1.0f - 2.0f / (e + 1.0f);
-    const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
-    // Not a number takes the polynomial, which keeps it. (The magnitude's bits fit a signed
-    // integer, whose comparison is one vector instruction.)
-    const auto signedBits = (std::int32_t) magnitudeBits;
-    return select (signedBits < (std::int32_t) polynomialBelow || signedBits > (std::int32_t) infinity, small,
-                   signedLarge);
+    return std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
+}
+
+// The magnitude is compared by its bits (for non-negative floats their order is the integers'
+// order, and they fit a signed integer, whose comparison is one vector instruction): a float
+// comparison may raise an exception, so the compiler would keep it behind a branch.
+[[gnu::always_inline]] inline float softClipValue (float x) noexcept
+{
+    const auto magnitudeBits = (std::int32_t) (std::bit_cast<std::uint32_t> (x) & 0x7fffffffu);
+    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinityBits, softClipPolynomial (x),
+                   softClipCurve (x));
 }
 
 // Compression works on blocks of this many values, each in vector instructions.
@@ -239,6 +244,23 @@ FloatWide squareRoots (FloatWide x) noexcept
 }
 #endif
 constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
+constexpr int allWideLanes = (1 << wideLanes) - 1;
+using WideInts = std::int32_t __attribute__ ((vector_size (sizeof (FloatWide))));
+
+// A bit per lane of a comparison's result, set where the comparison holds.
+int laneBits (WideInts holds) noexcept
+{
+#if defined(__AVX__)
+    return __builtin_ia32_movmskps256 ((FloatWide) holds);
+#elif defined(__SSE__)
+    return __builtin_ia32_movmskps ((FloatWide) holds);
+#else
+    int bits = 0;
+    for (int k = 0; k < wideLanes; ++k)
+        bits |= (holds[k] != 0 ? 1 : 0) << k;
+    return bits;
+#endif
+}
 
 // Compression at the ratio of 4 the sources use. Above the threshold T the level
 // (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
@@ -261,14 +283,22 @@ RatioFourCurve ratioFourCurve (float thresholdDb) noexcept
 // pass (the same products as a gain stage run before it).
 struct AsTheyStand
 {
-    float operator() (float v) const noexcept { return v; }
+    template <typename Values>
+    Values operator() (Values v) const noexcept
+    {
+        return v;
+    }
 };
 
 struct TimesGain
 {
     float gain;
 
-    float operator() (float v) const noexcept { return v * gain; }
+    template <typename Values>
+    Values operator() (Values v) const noexcept
+    {
+        return v * gain;
+    }
 };
 
 template <typename Input>
@@ -547,8 +577,28 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
                 plane[j] = std::clamp (input (plane[j]), -1.0f, 1.0f);
             break;
         case softClip:
-            for (int j = 0; j < planeSize; ++j)
-                plane[j] = softClipValue (input (plane[j]));
+            // Most registers of a wave hold values all below 0.625 or all above it (and finite):
+            // those take only the one curve that serves them.
+            for (float* block = plane; block < plane + planeSize; block += wideLanes)
+            {
+                FloatWide in;
+                std::memcpy (&in, block, sizeof (in));
+                in = input (in);
+                const WideInts magnitudeBits = (WideInts) in & 0x7fffffff;
+                const int polynomialLanes = laneBits (magnitudeBits < polynomialBelow);
+                const int curveLanes = laneBits ((magnitudeBits >= polynomialBelow) & (magnitudeBits <= infinityBits));
+                FloatWide out;
+                if (polynomialLanes == allWideLanes)
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipPolynomial (in[k]);
+                else if (curveLanes == allWideLanes)
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipCurve (in[k]);
+                else
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipValue (in[k]);
+                std::memcpy (block, &out, sizeof (out));
+            }
             break;
         case compress:
         {

@@ -55,6 +55,15 @@ std::vector<std::pair<std::string, Plane>> inputs()
     return { { "noise", noise }, { "loud", loud },       { "steps", steps },
              { "sine", sine },   { "silence", silence }, { "broken", broken } };
 }
+
+// The plain stages, and the AVX2 ones where this build and processor have them.
+std::vector<const ShapingStages*> stagesOfEachBuild()
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+    return builds;
+}
 } // namespace
 
 // The engine runs the widest stages the processor has, and the plain ones only without them.
@@ -196,12 +205,8 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
 // skipped, compression at ratio 4 (its own curve) and at another ratio, one plane and two.
 TEST (WaveShapingStages, GainAndAmpModeInOnePassAsInTurn)
 {
-    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
-    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
-        builds.push_back (wide);
-
     const auto planes = inputs();
-    for (const ShapingStages* build : builds)
+    for (const ShapingStages* build : stagesOfEachBuild())
         for (int mode = -1; mode < 6; ++mode)
             for (const float gain : { 0.9f, 3.0f, 1.0000005f })
                 for (const float ratio : { 4.0f, 2.5f })
@@ -232,12 +237,8 @@ TEST (WaveShapingStages, GainAndAmpModeInOnePassAsInTurn)
 // fill a register, more than the largest, and weights made before for more points or fewer.
 TEST (WaveShapingStages, EdgeFadeByMadeWeightsAsComputedEachTime)
 {
-    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
-    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
-        builds.push_back (wide);
-
     const auto planes = inputs();
-    for (const ShapingStages* build : builds)
+    for (const ShapingStages* build : stagesOfEachBuild())
     {
         Utilities::EdgeFadeWeights fade;
         for (const int points : { 0, 1, 2, 7, 40, 256, 13, 300, 255, -3, 8 })

@@ -262,17 +262,19 @@ int laneBits (WideInts holds) noexcept
 #endif
 }
 
-// Compression at the ratio of 4 the sources use. Above the threshold T the level
-// (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
-// logarithm and an exponential, the same curve within rounding, and cheap enough to run over
-// the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
-// infinity counts as the largest float. A register's worth of values at a time, each through
-// the square roots in one instruction (the square roots' throughput bounds the loop).
+// The two constants of compression at ratio 4 (below) for a threshold T in dB.
 struct RatioFourCurve
 {
     float threshold = 0.0f; // as a magnitude
     float scale = 1.0f;     // 10^(3T/80)
 };
+
+// Compression at ratio 4 takes its own path, down to -70 dB: levels below count as -70 dB,
+// which only a lower threshold would tell.
+bool compressesAtRatioFour (const CompressorSettings& compressor) noexcept
+{
+    return compressor.ratio == 4.0f && compressor.thresholdDb >= -70.0f;
+}
 
 RatioFourCurve ratioFourCurve (float thresholdDb) noexcept
 {
@@ -301,6 +303,12 @@ struct TimesGain
     }
 };
 
+// Compression at the ratio of 4 the sources use. Above the threshold T the level
+// (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
+// logarithm and an exponential, the same curve within rounding, and cheap enough to run over
+// the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
+// infinity counts as the largest float. A register's worth of values at a time, each through
+// the square roots in one instruction (the square roots' throughput bounds the loop).
 template <typename Input>
 void compressAtRatioFour (float* plane, RatioFourCurve curve, float makeup, Input input) noexcept
 {
@@ -569,7 +577,19 @@ template <typename Input>
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor,
                    const RatioFourCurve& curve, Input input) noexcept
 {
-    constexpr bool gained = ! std::is_same_v<Input, AsTheyStand>;
+    if constexpr (! std::is_same_v<Input, AsTheyStand>)
+    {
+        // The modes that do not read each value once take the gain in a pass of its own.
+        const bool readOnce = mode == hardClip || mode == softClip
+                              || (mode == compress && compressesAtRatioFour (compressor));
+        if (! readOnce)
+        {
+            for (int j = 0; j < planeSize; ++j)
+                plane[j] = input (plane[j]);
+            applyAmpMode (plane, mode, unipolar, compressor, curve, AsTheyStand {});
+            return;
+        }
+    }
     switch (mode)
     {
         case hardClip:
@@ -606,15 +626,11 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             // would keep the loop from running in vector instructions.
             const CompressorSettings settings = compressor;
             const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
-            // (Levels below -70 dB count as -70 dB, which only a lower threshold would tell.)
-            if (settings.ratio == 4.0f && settings.thresholdDb >= -70.0f)
+            if (compressesAtRatioFour (settings))
             {
                 compressAtRatioFour (plane, curve, makeup, input);
                 break;
             }
-            if constexpr (gained)
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] = input (plane[j]);
             // Most of a wave lies below the threshold, where only the make-up applies: blocks
             // without a value near or above it skip the level computation.
             const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
@@ -634,9 +650,6 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             break;
         }
         case fold:
-            if constexpr (gained)
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] = input (plane[j]);
             for (int j = 0; j < planeSize; ++j)
             {
                 if (unipolar)
@@ -653,9 +666,6 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             break;
         case normalize:
         {
-            if constexpr (gained)
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] = input (plane[j]);
             float lowest = plane[0];
             float highest = plane[0];
             for (int j = 1; j < planeSize; ++j)
@@ -672,19 +682,14 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             }
             break;
         }
-        default:
-            if constexpr (gained)
-                for (int j = 0; j < planeSize; ++j)
-                    plane[j] = input (plane[j]);
-            break;
+        default: break;
     }
 }
 
 RatioFourCurve curveFor (int mode, const CompressorSettings& compressor) noexcept
 {
-    return mode == compress && compressor.ratio == 4.0f && compressor.thresholdDb >= -70.0f
-               ? ratioFourCurve (compressor.thresholdDb)
-               : RatioFourCurve {};
+    return mode == compress && compressesAtRatioFour (compressor) ? ratioFourCurve (compressor.thresholdDb)
+                                                                  : RatioFourCurve {};
 }
 
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept

@@ -113,11 +113,8 @@ void SourceModule::runSimulationTick (int tick) noexcept
         case 11:
         {
             const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
-            const int mode = ampMode;
-            forEachPlane ([&] (float* p) {
-                Utilities::applyGain (p, preGainValue);
-                Utilities::applyAmpMode (p, mode, unipolarValues, compressor);
-            });
+            Utilities::applyGainAndAmpMode (shapedLeft.data(), stereoPlayback ? shapedRight.data() : nullptr,
+                                            preGainValue, ampMode, unipolarValues, compressor);
             break;
         }
         case 12: forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); }); break;
@@ -131,7 +128,10 @@ void SourceModule::runSimulationTick (int tick) noexcept
             resamplePlanes (stretchMap);
             break;
         case 16: forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); }); break;
-        case 17: forEachPlane ([points = edgeFade.load()] (float* p) { Utilities::applyEdgeFade (p, points); }); break;
+        case 17:
+            Utilities::makeEdgeFadeWeights (edgeFadeWeights, edgeFade.load());
+            forEachPlane ([this] (float* p) { Utilities::applyEdgeFade (p, edgeFadeWeights); });
+            break;
         case 18: buildTables(); break;
         case 19: applyReinitAndEdit(); break;
         default: break;

@@ -366,6 +366,7 @@ public:
     Fft512 tableFft;
     const float compressRatio = 4.0f;
     Utilities::ResampleMap fmMap, warpMap, stretchMap;
+    Utilities::EdgeFadeWeights edgeFadeWeights;
 
     // Collapse
     alignas (64) Plane collapseRe {};

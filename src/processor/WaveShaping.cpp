@@ -72,6 +72,12 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
     chosen->applyAmpMode (plane, mode, unipolar, compressor);
 }
 
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept
+{
+    chosen->applyGainAndAmpMode (left, right, gain, mode, unipolar, compressor);
+}
+
 void applyPeakWidth (float* plane, float width) noexcept
 {
     chosen->applyPeakWidth (plane, width);
@@ -95,6 +101,27 @@ void applyResampleStereo (float* left, float* right, const ResampleMap& map) noe
 void applyEdgeFade (float* plane, int points) noexcept
 {
     chosen->applyEdgeFade (plane, points);
+}
+
+void makeEdgeFadeWeights (EdgeFadeWeights& fade, int points) noexcept
+{
+    const int n = std::clamp (points, 0, 256);
+    if (n == fade.points)
+        return;
+    fade.points = n;
+    // applyEdgeFade's weights, by the same operations; one point fades to nothing.
+    for (int j = 0; j < n; ++j)
+    {
+        const float u = n == 1 ? 0.0f : (float) j / (float) (n - 1);
+        const float w = (3.0f - 2.0f * u) * u * u;
+        fade.weights[(size_t) j] = w;
+        fade.weights[(size_t) (planeSize - 1 - j)] = w;
+    }
+}
+
+void applyEdgeFade (float* plane, const EdgeFadeWeights& fade) noexcept
+{
+    chosen->applyEdgeFadeWeights (plane, fade);
 }
 
 void copyMinusDC (const float* src, float* dst) noexcept

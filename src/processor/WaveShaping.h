@@ -45,6 +45,11 @@ struct CompressorSettings
 // unipolar selects the 0..1 fold. Any other mode leaves the plane unchanged.
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept;
 
+// applyGain, then applyAmpMode, on one plane or two (right may be nullptr), in one pass over
+// each where the mode allows.
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept;
+
 // Reshapes each hump of |x| between two valleys by a power curve, keeping the signs.
 void applyPeakWidth (float* plane, float width) noexcept;
 
@@ -83,6 +88,19 @@ void applyStretch (float* plane, float* scratch, float stretch) noexcept;
 
 // Smoothstep fade of `points` values at each end (at most 256).
 void applyEdgeFade (float* plane, int points) noexcept;
+
+// The weights of an edge fade, which depend on its number of points alone: a source makes them
+// once per setting, and each plane takes the same values as from applyEdgeFade.
+struct EdgeFadeWeights
+{
+    int points = 0; // faded at each end, 0 to 256
+    // Point j's weight, for the first and the last `points` points.
+    std::array<float, planeSize> weights {};
+};
+
+// Make the weights for `points`; nothing to do when they are made for it already.
+void makeEdgeFadeWeights (EdgeFadeWeights& fade, int points) noexcept;
+void applyEdgeFade (float* plane, const EdgeFadeWeights& fade) noexcept;
 
 // dst = src minus its mean, or a plain copy when the mean is below 1e-7.
 void copyMinusDC (const float* src, float* dst) noexcept;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -138,30 +139,45 @@ using FastMath::select;
 
 // tanh within two units in the last place, as straight-line code that the compiler turns
 // into vector instructions: a library call per value was the largest cost of the tables
-// the default sound builds. The magnitude is compared by its bits (for non-negative floats
-// their order is the integers' order): a float comparison may raise an exception, so the
-// compiler would keep it behind a branch.
-float softClipValue (float x) noexcept
+// the default sound builds. Below 0.625 (and for not a number, which it keeps) a polynomial,
+// above it 1 - 2 / (e^2|x| + 1) with the sign of x. Always inlined: a call per value would
+// keep the loops over a plane from running in vector instructions.
+[[gnu::always_inline]] inline float softClipPolynomial (float x) noexcept
+{
+    const float z = x * x;
+    return x
+           * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z + 1.33314422036e-1f) * z
+               - 3.33332819422e-1f)
+                  * z
+              + 1.0f);
+}
+
+constexpr std::int32_t polynomialBelow = 0x3f200000; // 0.625
+constexpr std::int32_t infinityBits = 0x7f800000;
+
+[[gnu::always_inline]] inline float softClipCurve (float x) noexcept
 {
     const std::uint32_t bits = std::bit_cast<std::uint32_t> (x);
-    const std::uint32_t magnitudeBits = bits & 0x7fffffffu;
-    constexpr std::uint32_t polynomialBelow = 0x3f200000u; // 0.625
-    constexpr std::uint32_t one = 0x41200000u;             // 10: from here on tanh is 1 in single precision
-    constexpr std::uint32_t infinity = 0x7f800000u;
+    constexpr std::uint32_t one = 0x41200000u; // 10: from here on tanh is 1 in single precision
+    const float magnitude = std::bit_cast<float> (std::min (bits & 0x7fffffffu, one));
+    // e^t for t = 2 |x| in 0..20: FastMath::exp's steps without its clamp, which passes every
+    // such t, and with one scaling by 2^n (n at most 29) where it takes two: a product with a
+    // power of two that stays a normal float is exact either way, so the values are the same.
+    const float t = 2.0f * magnitude;
+    const float n = FastMath::roundSmall (t * 1.44269504f);
+    const float e = FastMath::expReduced (t, n) * std::bit_cast<float> (((std::int32_t) n + 127) << 23);
+    const float large = 1.0f - 2.0f / (e + 1.0f);
+    return std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
+}
 
-    const float z = x * x;
-    const float small = x
-                        * (((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
-                             + 1.33314422036e-1f)
-                                * z
-                            - 3.33332819422e-1f)
-                               * z
-                           + 1.0f);
-    const float magnitude = std::bit_cast<float> (std::min (magnitudeBits, one));
-    const float large = 1.0f - 2.0f / (FastMath::exp (2.0f * magnitude) + 1.0f);
-    const float signedLarge = std::bit_cast<float> (std::bit_cast<std::uint32_t> (large) | (bits & 0x80000000u));
-    // Not a number takes the polynomial, which keeps it.
-    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinity, small, signedLarge);
+// The magnitude is compared by its bits (for non-negative floats their order is the integers'
+// order, and they fit a signed integer, whose comparison is one vector instruction): a float
+// comparison may raise an exception, so the compiler would keep it behind a branch.
+[[gnu::always_inline]] inline float softClipValue (float x) noexcept
+{
+    const auto magnitudeBits = (std::int32_t) (std::bit_cast<std::uint32_t> (x) & 0x7fffffffu);
+    return select (magnitudeBits < polynomialBelow || magnitudeBits > infinityBits, softClipPolynomial (x),
+                   softClipCurve (x));
 }
 
 // Compression works on blocks of this many values, each in vector instructions.
@@ -228,6 +244,64 @@ FloatWide squareRoots (FloatWide x) noexcept
 }
 #endif
 constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
+constexpr int allWideLanes = (1 << wideLanes) - 1;
+using WideInts = std::int32_t __attribute__ ((vector_size (sizeof (FloatWide))));
+
+// A bit per lane of a comparison's result, set where the comparison holds.
+int laneBits (WideInts holds) noexcept
+{
+#if defined(__AVX__)
+    return __builtin_ia32_movmskps256 ((FloatWide) holds);
+#elif defined(__SSE__)
+    return __builtin_ia32_movmskps ((FloatWide) holds);
+#else
+    int bits = 0;
+    for (int k = 0; k < wideLanes; ++k)
+        bits |= (holds[k] != 0 ? 1 : 0) << k;
+    return bits;
+#endif
+}
+
+// The two constants of compression at ratio 4 (below) for a threshold T in dB.
+struct RatioFourCurve
+{
+    float threshold = 0.0f; // as a magnitude
+    float scale = 1.0f;     // 10^(3T/80)
+};
+
+// Compression at ratio 4 takes its own path, down to -70 dB: levels below count as -70 dB,
+// which only a lower threshold would tell.
+bool compressesAtRatioFour (const CompressorSettings& compressor) noexcept
+{
+    return compressor.ratio == 4.0f && compressor.thresholdDb >= -70.0f;
+}
+
+RatioFourCurve ratioFourCurve (float thresholdDb) noexcept
+{
+    return { (float) std::pow (10.0, thresholdDb / 20.0), (float) std::pow (10.0, 3.0 * thresholdDb / 80.0) };
+}
+
+// The plane's values as an amp mode reads them: as they stand, or times a gain in the same
+// pass (the same products as a gain stage run before it).
+struct AsTheyStand
+{
+    template <typename Values>
+    Values operator() (Values v) const noexcept
+    {
+        return v;
+    }
+};
+
+struct TimesGain
+{
+    float gain;
+
+    template <typename Values>
+    Values operator() (Values v) const noexcept
+    {
+        return v * gain;
+    }
+};
 
 // Compression at the ratio of 4 the sources use. Above the threshold T the level
 // (L - T) / 4 + T is the magnitude |v|^(1/4) x 10^(3T/80): two square roots in place of a
@@ -235,23 +309,25 @@ constexpr int wideLanes = (int) (sizeof (FloatWide) / sizeof (float));
 // the whole plane. Values at the threshold and below, and not a number, pass unchanged; an
 // infinity counts as the largest float. A register's worth of values at a time, each through
 // the square roots in one instruction (the square roots' throughput bounds the loop).
-void compressAtRatioFour (float* plane, float thresholdDb, float makeup) noexcept
+template <typename Input>
+void compressAtRatioFour (float* plane, RatioFourCurve curve, float makeup, Input input) noexcept
 {
-    const auto threshold = (float) std::pow (10.0, thresholdDb / 20.0);
-    const auto scale = (float) std::pow (10.0, 3.0 * thresholdDb / 80.0);
     for (float* values = plane; values < plane + planeSize; values += wideLanes)
     {
-        float roots[wideLanes];
+        float in[wideLanes], roots[wideLanes];
         for (int k = 0; k < wideLanes; ++k)
-            roots[k] = std::min (std::abs (values[k]), std::numeric_limits<float>::max());
+        {
+            in[k] = input (values[k]);
+            roots[k] = std::min (std::abs (in[k]), std::numeric_limits<float>::max());
+        }
         FloatWide wide;
         std::memcpy (&wide, roots, sizeof (wide));
         wide = squareRoots (squareRoots (wide));
         std::memcpy (roots, &wide, sizeof (wide));
         for (int k = 0; k < wideLanes; ++k)
         {
-            const float v = values[k];
-            values[k] = select (std::abs (v) > threshold, std::copysign (scale * roots[k], v), v) * makeup;
+            const float v = in[k];
+            values[k] = select (std::abs (v) > curve.threshold, std::copysign (curve.scale * roots[k], v), v) * makeup;
         }
     }
 }
@@ -281,6 +357,8 @@ void processCombineMode (float* out, const float* re, const float* im, Constants
 
 void clampFinite (float* plane, float limit) noexcept
 {
+    // Four registers a round: the loop's count and jump were a third of its instructions.
+#pragma GCC unroll 4
     for (int j = 0; j < planeSize; ++j)
     {
         const float v = plane[j];
@@ -297,9 +375,15 @@ void applyAbsolute (float* plane) noexcept
         plane[j] = std::abs (plane[j]);
 }
 
+// A gain within 1e-6 of 1 leaves the values as they are.
+bool gainApplies (float gain) noexcept
+{
+    return std::abs (gain - 1.0f) > 1e-6f;
+}
+
 void applyGain (float* plane, float gain) noexcept
 {
-    if (! (std::abs (gain - 1.0f) > 1e-6f))
+    if (! gainApplies (gain))
         return;
     for (int j = 0; j < planeSize; ++j)
         plane[j] *= gain;
@@ -486,18 +570,85 @@ void applySmoothing (float* left, float* right, float amount) noexcept
     smoothPlanes (planes, amount);
 }
 
-void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
+// The compression at ratio 4 runs on a curve made once for the planes of a tick (its two
+// powers cost about as much as a plane's compression); the clips read each value through
+// input, so that a gain before them takes no pass of its own.
+template <typename Input>
+void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor,
+                   const RatioFourCurve& curve, Input input) noexcept
 {
+    if constexpr (! std::is_same_v<Input, AsTheyStand>)
+    {
+        // The modes that do not read each value once take the gain in a pass of its own.
+        const bool readOnce = mode == hardClip || mode == softClip
+                              || (mode == compress && compressesAtRatioFour (compressor));
+        if (! readOnce)
+        {
+            for (int j = 0; j < planeSize; ++j)
+                plane[j] = input (plane[j]);
+            applyAmpMode (plane, mode, unipolar, compressor, curve, AsTheyStand {});
+            return;
+        }
+    }
     switch (mode)
     {
         case hardClip:
             for (int j = 0; j < planeSize; ++j)
-                plane[j] = std::clamp (plane[j], -1.0f, 1.0f);
+                plane[j] = std::clamp (input (plane[j]), -1.0f, 1.0f);
             break;
         case softClip:
-            for (int j = 0; j < planeSize; ++j)
-                plane[j] = softClipValue (plane[j]);
+            // Most registers of a wave hold values all below 0.625 or all above it (and finite):
+            // those take only the one curve that serves them.
+            for (float* block = plane; block < plane + planeSize; block += wideLanes)
+            {
+                FloatWide in;
+                std::memcpy (&in, block, sizeof (in));
+                in = input (in);
+                const WideInts magnitudeBits = (WideInts) in & 0x7fffffff;
+                const int polynomialLanes = laneBits (magnitudeBits < polynomialBelow);
+                const int curveLanes = laneBits ((magnitudeBits >= polynomialBelow) & (magnitudeBits <= infinityBits));
+                FloatWide out;
+                if (polynomialLanes == allWideLanes)
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipPolynomial (in[k]);
+                else if (curveLanes == allWideLanes)
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipCurve (in[k]);
+                else
+                    for (int k = 0; k < wideLanes; ++k)
+                        out[k] = softClipValue (in[k]);
+                std::memcpy (block, &out, sizeof (out));
+            }
             break;
+        case compress:
+        {
+            // A copy, which the stores to the plane cannot change: loads through the reference
+            // would keep the loop from running in vector instructions.
+            const CompressorSettings settings = compressor;
+            const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
+            if (compressesAtRatioFour (settings))
+            {
+                compressAtRatioFour (plane, curve, makeup, input);
+                break;
+            }
+            // Most of a wave lies below the threshold, where only the make-up applies: blocks
+            // without a value near or above it skip the level computation.
+            const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
+            for (float* block = plane; block < plane + planeSize; block += compressBlock)
+            {
+                if (FastMath::largestMagnitudeBits (block, compressBlock) >= std::bit_cast<std::int32_t> (below))
+                {
+                    for (int k = 0; k < compressBlock; ++k)
+                        block[k] = compressValue (block[k], settings) * makeup;
+                }
+                else
+                {
+                    for (int k = 0; k < compressBlock; ++k)
+                        block[k] *= makeup;
+                }
+            }
+            break;
+        }
         case fold:
             for (int j = 0; j < planeSize; ++j)
             {
@@ -531,37 +682,35 @@ void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettin
             }
             break;
         }
-        case compress:
-        {
-            // A copy, which the stores to the plane cannot change: loads through the reference
-            // would keep the loop from running in vector instructions.
-            const CompressorSettings settings = compressor;
-            const float makeup = settings.thresholdDb < 0.0f ? settings.makeup : 1.0f;
-            // (Levels below -70 dB count as -70 dB, which only a lower threshold would tell.)
-            if (settings.ratio == 4.0f && settings.thresholdDb >= -70.0f)
-            {
-                compressAtRatioFour (plane, settings.thresholdDb, makeup);
-                break;
-            }
-            // Most of a wave lies below the threshold, where only the make-up applies: blocks
-            // without a value near or above it skip the level computation.
-            const auto below = (float) (std::pow (10.0, settings.thresholdDb / 20.0) * (1.0 - 1e-4));
-            for (float* block = plane; block < plane + planeSize; block += compressBlock)
-            {
-                if (FastMath::largestMagnitudeBits (block, compressBlock) >= std::bit_cast<std::int32_t> (below))
-                {
-                    for (int k = 0; k < compressBlock; ++k)
-                        block[k] = compressValue (block[k], settings) * makeup;
-                }
-                else
-                {
-                    for (int k = 0; k < compressBlock; ++k)
-                        block[k] *= makeup;
-                }
-            }
-            break;
-        }
         default: break;
+    }
+}
+
+RatioFourCurve curveFor (int mode, const CompressorSettings& compressor) noexcept
+{
+    return mode == compress && compressesAtRatioFour (compressor) ? ratioFourCurve (compressor.thresholdDb)
+                                                                  : RatioFourCurve {};
+}
+
+void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
+{
+    applyAmpMode (plane, mode, unipolar, compressor, curveFor (mode, compressor), AsTheyStand {});
+}
+
+// The gain stage and the amp mode in one pass over each plane (right may be nullptr): the same
+// values as applyGain, then applyAmpMode.
+void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
+                          const CompressorSettings& compressor) noexcept
+{
+    const RatioFourCurve curve = curveFor (mode, compressor);
+    for (float* plane : { left, right })
+    {
+        if (plane == nullptr)
+            continue;
+        if (gainApplies (gain))
+            applyAmpMode (plane, mode, unipolar, compressor, curve, TimesGain { gain });
+        else
+            applyAmpMode (plane, mode, unipolar, compressor, curve, AsTheyStand {});
     }
 }
 
@@ -917,7 +1066,9 @@ void applySteps (float* plane, int steps) noexcept
     const float inverse = 1.0f / n;
 #if defined(__AVX__)
     // The processor rounds down in one instruction, for every float (whole ones, infinities
-    // and not a number stay as they are, -0 keeps its sign): the same values as below.
+    // and not a number stay as they are, -0 keeps its sign): the same values as below. Two
+    // registers a round, which spares a third of the loop's count and jumps.
+#pragma GCC unroll 2
     for (int j = 0; j < planeSize; j += wideLanes)
     {
         FloatWide v;
@@ -1056,8 +1207,27 @@ void applyEdgeFade (float* plane, int points) noexcept
     }
 }
 
+// The faded points times their weights, front and back; x 1 would leave the others as they
+// are, so they are left out. (The weights never overlap the plane: saying so spares the loops
+// their overlap checks.)
+void multiplyEach (float* __restrict values, const float* __restrict weights, int count) noexcept
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < count; ++j)
+        values[j] *= weights[j];
+}
+
+void applyEdgeFadeWeights (float* plane, const EdgeFadeWeights& fade) noexcept
+{
+    const int n = fade.points;
+    multiplyEach (plane, fade.weights.data(), n);
+    multiplyEach (plane + planeSize - n, fade.weights.data() + planeSize - n, n);
+}
+
+// Both loops four registers a round: their count and jump were half their instructions.
 void subtract (const float* __restrict src, float* __restrict dst, float mean) noexcept
 {
+#pragma GCC unroll 4
     for (int j = 0; j < planeSize; ++j)
         dst[j] = src[j] - mean;
 }
@@ -1072,6 +1242,7 @@ void copyMinusDC (const float* src, float* dst) noexcept
     }
     if (src == dst)
     {
+#pragma GCC unroll 4
         for (int j = 0; j < planeSize; ++j)
             dst[j] -= mean;
         return;
@@ -1115,12 +1286,14 @@ extern const ShapingStages stages {
     .applyGain = applyGain,
     .applySmoothing = static_cast<void (*) (float*, float) noexcept> (applySmoothing),
     .applySmoothingPair = static_cast<void (*) (float*, float*, float) noexcept> (applySmoothing),
-    .applyAmpMode = applyAmpMode,
+    .applyAmpMode = static_cast<void (*) (float*, int, bool, const CompressorSettings&) noexcept> (applyAmpMode),
+    .applyGainAndAmpMode = applyGainAndAmpMode,
     .applyPeakWidth = applyPeakWidth,
     .applySteps = applySteps,
     .applyResample = applyResample,
     .applyResampleStereo = applyResampleStereo,
     .applyEdgeFade = applyEdgeFade,
+    .applyEdgeFadeWeights = applyEdgeFadeWeights,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,
 };

@@ -19,11 +19,13 @@ struct ShapingStages
     void (*applySmoothing) (float*, float) noexcept;
     void (*applySmoothingPair) (float*, float*, float) noexcept;
     void (*applyAmpMode) (float*, int, bool, const CompressorSettings&) noexcept;
+    void (*applyGainAndAmpMode) (float*, float*, float, int, bool, const CompressorSettings&) noexcept;
     void (*applyPeakWidth) (float*, float) noexcept;
     void (*applySteps) (float*, int) noexcept;
     void (*applyResample) (float*, float*, const ResampleMap&) noexcept;
     void (*applyResampleStereo) (float*, float*, const ResampleMap&) noexcept;
     void (*applyEdgeFade) (float*, int) noexcept;
+    void (*applyEdgeFadeWeights) (float*, const EdgeFadeWeights&) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
     void (*readTable) (const float*, const int*, const float*, const float*, float*, int) noexcept;
 };

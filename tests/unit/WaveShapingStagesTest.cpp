@@ -55,6 +55,15 @@ std::vector<std::pair<std::string, Plane>> inputs()
     return { { "noise", noise }, { "loud", loud },       { "steps", steps },
              { "sine", sine },   { "silence", silence }, { "broken", broken } };
 }
+
+// The plain stages, and the AVX2 ones where this build and processor have them.
+std::vector<const ShapingStages*> stagesOfEachBuild()
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+    return builds;
+}
 } // namespace
 
 // The engine runs the widest stages the processor has, and the plain ones only without them.
@@ -189,6 +198,61 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
                 ASSERT_TRUE (identical (pairLeft, aloneLeft)) << name;
                 ASSERT_TRUE (identical (pairRight, aloneRight)) << name << ", right plane";
             }
+}
+
+// The gain and the amp mode in one pass give the values of the two stages in turn, to the
+// bit, in both builds: every mode, a gain that applies and one close enough to 1 to be
+// skipped, compression at ratio 4 (its own curve) and at another ratio, one plane and two.
+TEST (WaveShapingStages, GainAndAmpModeInOnePassAsInTurn)
+{
+    const auto planes = inputs();
+    for (const ShapingStages* build : stagesOfEachBuild())
+        for (int mode = -1; mode < 6; ++mode)
+            for (const float gain : { 0.9f, 3.0f, 1.0000005f })
+                for (const float ratio : { 4.0f, 2.5f })
+                    for (const bool unipolar : { false, true })
+                        for (const auto& [name, left] : planes)
+                        {
+                            const Utilities::CompressorSettings compressor { -20.0f, ratio, 1.5f };
+                            const Plane& right = planes[1].second;
+                            Plane oneLeft = left, oneRight = right, turnLeft = left, turnRight = right, alone = left;
+                            build->applyGainAndAmpMode (oneLeft.data(), oneRight.data(), gain, mode, unipolar,
+                                                        compressor);
+                            build->applyGainAndAmpMode (alone.data(), nullptr, gain, mode, unipolar, compressor);
+                            for (float* plane : { turnLeft.data(), turnRight.data() })
+                            {
+                                build->applyGain (plane, gain);
+                                build->applyAmpMode (plane, mode, unipolar, compressor);
+                            }
+                            const std::string which = "mode " + std::to_string (mode) + " gain " + std::to_string (gain)
+                                                      + " ratio " + std::to_string (ratio) + " on " + name;
+                            ASSERT_TRUE (identical (oneLeft, turnLeft)) << which;
+                            ASSERT_TRUE (identical (oneRight, turnRight)) << which << ", right plane";
+                            ASSERT_TRUE (identical (alone, turnLeft)) << which << ", alone";
+                        }
+}
+
+// An edge fade through weights made once per setting gives the values of the fade that
+// computes them each time, to the bit, in both builds: one point, counts that fill and do not
+// fill a register, more than the largest, and weights made before for more points or fewer.
+TEST (WaveShapingStages, EdgeFadeByMadeWeightsAsComputedEachTime)
+{
+    const auto planes = inputs();
+    for (const ShapingStages* build : stagesOfEachBuild())
+    {
+        Utilities::EdgeFadeWeights fade;
+        for (const int points : { 0, 1, 2, 7, 40, 256, 13, 300, 255, -3, 8 })
+        {
+            Utilities::makeEdgeFadeWeights (fade, points);
+            for (const auto& [name, values] : planes)
+            {
+                Plane made = values, computed = values;
+                build->applyEdgeFadeWeights (made.data(), fade);
+                build->applyEdgeFade (computed.data(), points);
+                ASSERT_TRUE (identical (made, computed)) << points << " points on " << name;
+            }
+        }
+    }
 }
 
 // On a hump from a valley at 0 to a peak of 1 the peak width's curve is a point's height to the

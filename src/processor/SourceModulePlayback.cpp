@@ -379,15 +379,25 @@ void mixInto (float* __restrict first, float* __restrict second, const float* __
     }
 }
 
-// The same with the pan and the send settled for the whole run.
-void mixInto (float* __restrict first, float* __restrict second, const float* __restrict left,
-              const float* __restrict right, float pan, float send, int n) noexcept
+// The same with the pan and the sends settled for the whole run, into the first two channels
+// and, with parallel routing, the other two: each panned value is taken once for both sends.
+template <bool parallel>
+void mixPanned (float* __restrict firstA, float* __restrict secondA, float* __restrict firstB,
+                float* __restrict secondB, const float* __restrict left, const float* __restrict right, float pan,
+                float sendA, float sendB, int n) noexcept
 {
     const float leftShare = 1.0f - pan;
     for (int j = 0; j < n; ++j)
     {
-        first[j] += left[j] * leftShare * send;
-        second[j] += right[j] * pan * send;
+        const float l = left[j] * leftShare;
+        const float r = right[j] * pan;
+        firstA[j] += l * sendA;
+        secondA[j] += r * sendA;
+        if constexpr (parallel)
+        {
+            firstB[j] += l * sendB;
+            secondB[j] += r * sendB;
+        }
     }
 }
 } // namespace
@@ -414,6 +424,7 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
         float positions[renderRun];
         float position = pos;
         const float step = phaseInc;
+#pragma GCC unroll 4
         for (int j = 0; j < count; ++j)
         {
             positions[j] = position;
@@ -458,11 +469,9 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
         float pans[renderRun];
         if (mixSettled)
         {
-            mixInto (channels[0] + runStart, channels[1] + runStart, left, rightValues, panSlew.current,
-                     sendASlew.current, count);
-            if constexpr (parallel)
-                mixInto (channels[2] + runStart, channels[3] + runStart, left, rightValues, panSlew.current,
-                         sendBSlew.current, count);
+            mixPanned<parallel> (channels[0] + runStart, channels[1] + runStart, channels[2] + runStart,
+                                 channels[3] + runStart, left, rightValues, panSlew.current, sendASlew.current,
+                                 sendBSlew.current, count);
             if constexpr (latest)
                 std::fill (pans, pans + count, panSlew.current);
         }

@@ -461,9 +461,10 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
                 gains[j] = gainSlew.process (gainValue) * gains[j];
 
         float left[renderRun], right[renderRun];
-        Utilities::readTable (frontLeft, index, fraction, gains, left, count);
         if constexpr (stereo)
-            Utilities::readTable (frontRight, index, fraction, gains, right, count);
+            Utilities::readTablePair (frontLeft, frontRight, index, fraction, gains, left, right, count);
+        else
+            Utilities::readTable (frontLeft, index, fraction, gains, left, count);
         const float* rightValues = stereo ? right : left;
 
         float pans[renderRun];

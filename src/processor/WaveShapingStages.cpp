@@ -1075,7 +1075,7 @@ void copyMinusDC (const float* src, float* dst) noexcept
 }
 
 // Catmull-Rom read of a 512-point cyclic table at index + fraction.
-float catmullRom (const float* table, int index, float fraction) noexcept
+[[gnu::always_inline]] inline float catmullRom (const float* table, int index, float fraction) noexcept
 {
     constexpr int mask = planeSize - 1;
     const float ym1 = table[(index - 1) & mask];
@@ -1090,7 +1090,7 @@ float catmullRom (const float* table, int index, float fraction) noexcept
 }
 
 // One read as catmullRom gives it, times its gain, or 0 where that is not finite.
-float readOne (const float* table, int index, float fraction, float gain) noexcept
+[[gnu::always_inline]] inline float readOne (const float* table, int index, float fraction, float gain) noexcept
 {
     const float v = catmullRom (table, index, fraction) * gain;
     return std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
@@ -1109,47 +1109,61 @@ bool readsInsideTable (const int* index) noexcept
 #endif
 }
 
-// A register of reads. Where the four points of each lie in a row inside the table, one load
-// brings them (the processor's gather instructions took longer here than single loads) and
-// they run catmullRom's arithmetic in the same order, so the same values to the bit; reads
-// next to the ends go one at a time.
-[[gnu::always_inline]] inline void readRegister (const float* __restrict table, const int* __restrict index,
-                                                 const float* __restrict fraction, const float* __restrict gains,
-                                                 float* __restrict out) noexcept
+// A register of reads, from one table or from each of a pair at the same positions. Where the
+// four points of each lie in a row inside the table, one load brings them (the processor's
+// gather instructions took longer here than single loads) and they run catmullRom's arithmetic
+// in the same order, so the same values to the bit; reads next to the ends go one at a time.
+template <std::size_t tables>
+[[gnu::always_inline]] inline void readRegister (const float* const (&table)[tables], const int* index,
+                                                 const float* fraction, const float* gains,
+                                                 float* const (&out)[tables]) noexcept
 {
     if (! readsInsideTable (index))
     {
-        for (int k = 0; k < vectorLanes; ++k)
-            out[k] = readOne (table, index[k], fraction[k], gains[k]);
+        for (std::size_t t = 0; t < tables; ++t)
+            for (int k = 0; k < vectorLanes; ++k)
+                out[t][k] = readOne (table[t], index[k], fraction[k], gains[k]);
         return;
     }
-    const auto [ym1, y0, y1, y2] = valuesOfGroups ([&] (int k) noexcept { return table + index[k] - 1; });
     const Floats f = loadVector<Floats> (fraction);
-    const Floats v = ((((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f
-                        + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2))
-                           * f
-                       + (0.5f * y1 - 0.5f * ym1))
-                          * f
-                      + y0)
-                     * loadVector<Floats> (gains);
-    // Finite values stay, the rest become +0.
+    const Floats g = loadVector<Floats> (gains);
     const Floats largest = Floats {} + std::numeric_limits<float>::max();
-    const Ints finite = (Floats) ((Ints) v & 0x7fffffff) <= largest;
-    storeVector (out, (Floats) ((Ints) v & finite));
+    for (std::size_t t = 0; t < tables; ++t)
+    {
+        const float* points = table[t];
+        const auto [ym1, y0, y1, y2] = valuesOfGroups ([&] (int k) noexcept { return points + index[k] - 1; });
+        const Floats v = ((((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f
+                            + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2))
+                               * f
+                           + (0.5f * y1 - 0.5f * ym1))
+                              * f
+                          + y0)
+                         * g;
+        // Finite values stay, the rest become +0.
+        const Ints finite = (Floats) ((Ints) v & 0x7fffffff) <= largest;
+        storeVector (out[t], (Floats) ((Ints) v & finite));
+    }
 }
 
-void readTable (const float* __restrict table, const int* __restrict index, const float* __restrict fraction,
-                const float* __restrict gains, float* __restrict out, int n) noexcept
+template <std::size_t tables>
+[[gnu::always_inline]] inline void readTables (const float* const (&table)[tables], const int* index,
+                                               const float* fraction, const float* gains, float* const (&out)[tables],
+                                               int n) noexcept
 {
     int j = 0;
     for (; j + vectorLanes <= n; j += vectorLanes)
-        readRegister (table, index + j, fraction + j, gains + j, out + j);
+    {
+        float* outAt[tables];
+        for (std::size_t t = 0; t < tables; ++t)
+            outAt[t] = out[t] + j;
+        readRegister (table, index + j, fraction + j, gains + j, outAt);
+    }
     const int rest = n - j;
     if (rest <= 0)
         return;
     // The last few through a register of their own, whose spare lanes read inside the table.
     int lastIndex[vectorLanes];
-    float lastFraction[vectorLanes], lastGains[vectorLanes], lastOut[vectorLanes];
+    float lastFraction[vectorLanes], lastGains[vectorLanes], lastOut[tables][vectorLanes];
     for (int k = 0; k < vectorLanes; ++k)
     {
         const bool used = k < rest;
@@ -1157,9 +1171,25 @@ void readTable (const float* __restrict table, const int* __restrict index, cons
         lastFraction[k] = used ? fraction[j + k] : 0.0f;
         lastGains[k] = used ? gains[j + k] : 0.0f;
     }
-    readRegister (table, lastIndex, lastFraction, lastGains, lastOut);
-    for (int k = 0; k < rest; ++k)
-        out[j + k] = lastOut[k];
+    float* lastOutAt[tables];
+    for (std::size_t t = 0; t < tables; ++t)
+        lastOutAt[t] = lastOut[t];
+    readRegister (table, lastIndex, lastFraction, lastGains, lastOutAt);
+    for (std::size_t t = 0; t < tables; ++t)
+        for (int k = 0; k < rest; ++k)
+            out[t][j + k] = lastOut[t][k];
+}
+
+void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
+                int n) noexcept
+{
+    readTables<1> ({ table }, index, fraction, gains, { out }, n);
+}
+
+void readTablePair (const float* left, const float* right, const int* index, const float* fraction, const float* gains,
+                    float* outLeft, float* outRight, int n) noexcept
+{
+    readTables<2> ({ left, right }, index, fraction, gains, { outLeft, outRight }, n);
 }
 } // namespace
 
@@ -1178,5 +1208,6 @@ extern const ShapingStages stages {
     .applyEdgeFade = applyEdgeFade,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,
+    .readTablePair = readTablePair,
 };
 } // namespace Utilities::QUORVANE_SHAPING_TARGET

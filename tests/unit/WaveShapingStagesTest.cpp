@@ -191,9 +191,10 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
             }
 }
 
-// Table reads come out as each read alone gives it, to the bit, in both builds: for runs of
-// every length up to a few registers (reads that fill no whole register too), positions that
-// step as playback's do across both ends of the table, and gains that overflow some reads.
+// Table reads come out as each read alone gives it, to the bit, in both builds and from one
+// table or a pair: for runs of every length up to a few registers (reads that fill no whole
+// register too), positions that step as playback's do across both ends of the table, and gains
+// that overflow some reads.
 TEST (WaveShapingStages, TableReadsMatchEachReadAlone)
 {
     std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
@@ -213,16 +214,20 @@ TEST (WaveShapingStages, TableReadsMatchEachReadAlone)
                         * gain;
         return std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
     };
+    const auto bits = [] (float v) { return std::bit_cast<std::uint32_t> (v); };
 
     const auto planes = inputs();
     for (const ShapingStages* build : builds)
-        for (const auto& [name, table] : planes)
+        for (size_t p = 0; p < planes.size(); ++p)
             for (const float start : { 0.0f, 3.7f, 480.25f, 505.5f })
                 for (const float step : { 0.37f, 1.0f, 4.6f })
                     for (int n = 1; n <= 40; ++n)
                     {
+                        const auto& [name, table] = planes[p];
+                        const Plane& other = planes[(p + 1) % planes.size()].second;
                         std::vector<int> index ((size_t) n);
-                        std::vector<float> fraction ((size_t) n), gains ((size_t) n), out ((size_t) n);
+                        std::vector<float> fraction ((size_t) n), gains ((size_t) n), out ((size_t) n),
+                            pairLeft ((size_t) n), pairRight ((size_t) n);
                         for (size_t j = 0; j < (size_t) n; ++j)
                         {
                             const float pos = std::fmod (start + step * (float) j, 512.0f);
@@ -231,11 +236,16 @@ TEST (WaveShapingStages, TableReadsMatchEachReadAlone)
                             gains[j] = j % 7 == 3 ? 1e38f : 0.8f;
                         }
                         build->readTable (table.data(), index.data(), fraction.data(), gains.data(), out.data(), n);
+                        build->readTablePair (table.data(), other.data(), index.data(), fraction.data(), gains.data(),
+                                              pairLeft.data(), pairRight.data(), n);
                         for (size_t j = 0; j < (size_t) n; ++j)
-                            ASSERT_EQ (
-                                std::bit_cast<std::uint32_t> (out[j]),
-                                std::bit_cast<std::uint32_t> (readAlone (table, index[j], fraction[j], gains[j])))
+                        {
+                            const float alone = readAlone (table, index[j], fraction[j], gains[j]);
+                            const float otherAlone = readAlone (other, index[j], fraction[j], gains[j]);
+                            ASSERT_TRUE (bits (out[j]) == bits (alone) && bits (pairLeft[j]) == bits (alone)
+                                         && bits (pairRight[j]) == bits (otherAlone))
                                 << name << ", " << n << " reads from " << start << " by " << step << ", read " << j;
+                        }
                     }
 }
 

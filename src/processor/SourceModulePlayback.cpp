@@ -6,7 +6,9 @@
 #include "shared/ValueLists.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -348,6 +350,23 @@ void slewRun (Utilities::SlewSmoother& slew, bool settled, float target, float* 
             values[j] = slew.process (target);
 }
 
+// The envelope's value for each sample of a run. Its next value follows from its stage and its
+// last value alone (a step up or down, a stage's end, the sustain level, silence), so once it
+// gives the same value twice in a row it gives that value until a note or a setting changes
+// it: the rest of the run takes that value instead of stepping the envelope.
+void envelopeRun (juce::ADSR& envelope, float* values, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        values[j] = envelope.getNextSample();
+        if (j > 0 && std::bit_cast<std::uint32_t> (values[j]) == std::bit_cast<std::uint32_t> (values[j - 1]))
+        {
+            std::fill (values + j + 1, values + n, values[j]);
+            return;
+        }
+    }
+}
+
 // Pans a run and adds it, times each sample's send level, into two channels.
 void mixInto (float* __restrict first, float* __restrict second, const float* __restrict left,
               const float* __restrict right, const float* __restrict pans, const float* __restrict sends,
@@ -357,6 +376,28 @@ void mixInto (float* __restrict first, float* __restrict second, const float* __
     {
         first[j] += left[j] * (1.0f - pans[j]) * sends[j];
         second[j] += right[j] * pans[j] * sends[j];
+    }
+}
+
+// The same with the pan and the sends settled for the whole run, into the first two channels
+// and, with parallel routing, the other two: each panned value is taken once for both sends.
+template <bool parallel>
+void mixPanned (float* __restrict firstA, float* __restrict secondA, float* __restrict firstB,
+                float* __restrict secondB, const float* __restrict left, const float* __restrict right, float pan,
+                float sendA, float sendB, int n) noexcept
+{
+    const float leftShare = 1.0f - pan;
+    for (int j = 0; j < n; ++j)
+    {
+        const float l = left[j] * leftShare;
+        const float r = right[j] * pan;
+        firstA[j] += l * sendA;
+        secondA[j] += r * sendA;
+        if constexpr (parallel)
+        {
+            firstB[j] += l * sendB;
+            secondB[j] += r * sendB;
+        }
     }
 }
 } // namespace
@@ -371,18 +412,25 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
     const bool panSettled = panSlew.settledAt (panValue);
     const bool sendASettled = sendASlew.settledAt (targetA);
     const bool sendBSettled = ! parallel || sendBSlew.settledAt (targetB);
+    const bool mixSettled = panSettled && sendASettled && sendBSettled;
     // Runs of samples in passes: one sample after another what carries from each sample to
     // the next (read position, envelope, moving slews, auto-reinit clock), then the table
     // reads, then panning and sends, which run in vector instructions.
     for (int runStart = start; runStart < start + n; runStart += renderRun)
     {
         const int count = std::min (renderRun, start + n - runStart);
+        // The position and its step in locals: through the reference, each sample's store
+        // would make the step load again.
         float positions[renderRun];
+        float position = pos;
+        const float step = phaseInc;
+#pragma GCC unroll 4
         for (int j = 0; j < count; ++j)
         {
-            positions[j] = pos;
-            pos += phaseInc;
+            positions[j] = position;
+            position += step;
         }
+        pos = position;
         int index[renderRun];
         float fraction[renderRun];
         for (int j = 0; j < count; ++j)
@@ -404,29 +452,41 @@ void SourceModule::renderSamples (float* const* channels, int start, int n, floa
         }
 
         float gains[renderRun];
-        for (int j = 0; j < count; ++j)
-            gains[j] = ampEnv.getNextSample();
+        envelopeRun (ampEnv, gains, count);
         if (gainSettled)
             for (int j = 0; j < count; ++j)
                 gains[j] = gainSlew.current * gains[j];
         else
             for (int j = 0; j < count; ++j)
                 gains[j] = gainSlew.process (gainValue) * gains[j];
-        float pans[renderRun], sendsA[renderRun], sendsB[renderRun];
-        slewRun (panSlew, panSettled, panValue, pans, count);
-        slewRun (sendASlew, sendASettled, targetA, sendsA, count);
-        if constexpr (parallel)
-            slewRun (sendBSlew, sendBSettled, targetB, sendsB, count);
 
         float left[renderRun], right[renderRun];
-        Utilities::readTable (frontLeft, index, fraction, gains, left, count);
         if constexpr (stereo)
-            Utilities::readTable (frontRight, index, fraction, gains, right, count);
+            Utilities::readTablePair (frontLeft, frontRight, index, fraction, gains, left, right, count);
+        else
+            Utilities::readTable (frontLeft, index, fraction, gains, left, count);
         const float* rightValues = stereo ? right : left;
 
-        mixInto (channels[0] + runStart, channels[1] + runStart, left, rightValues, pans, sendsA, count);
-        if constexpr (parallel)
-            mixInto (channels[2] + runStart, channels[3] + runStart, left, rightValues, pans, sendsB, count);
+        float pans[renderRun];
+        if (mixSettled)
+        {
+            mixPanned<parallel> (channels[0] + runStart, channels[1] + runStart, channels[2] + runStart,
+                                 channels[3] + runStart, left, rightValues, panSlew.current, sendASlew.current,
+                                 sendBSlew.current, count);
+            if constexpr (latest)
+                std::fill (pans, pans + count, panSlew.current);
+        }
+        else
+        {
+            float sendsA[renderRun], sendsB[renderRun];
+            slewRun (panSlew, panSettled, panValue, pans, count);
+            slewRun (sendASlew, sendASettled, targetA, sendsA, count);
+            if constexpr (parallel)
+                slewRun (sendBSlew, sendBSettled, targetB, sendsB, count);
+            mixInto (channels[0] + runStart, channels[1] + runStart, left, rightValues, pans, sendsA, count);
+            if constexpr (parallel)
+                mixInto (channels[2] + runStart, channels[3] + runStart, left, rightValues, pans, sendsB, count);
+        }
 
         if constexpr (latest)
             for (int j = 0; j < count; ++j)

@@ -135,6 +135,12 @@ void readTable (const float* table, const int* index, const float* fraction, con
     chosen->readTable (table, index, fraction, gains, out, n);
 }
 
+void readTablePair (const float* left, const float* right, const int* index, const float* fraction, const float* gains,
+                    float* outLeft, float* outRight, int n) noexcept
+{
+    chosen->readTablePair (left, right, index, fraction, gains, outLeft, outRight, n);
+}
+
 void applyFrequencyModulation (float* plane, float* scratch, float depth, float ratio) noexcept
 {
     ResampleMap map;

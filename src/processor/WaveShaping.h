@@ -109,4 +109,7 @@ void copyMinusDC (const float* src, float* dst) noexcept;
 // index[j] + fraction[j] times gains[j], or 0 where that is not finite (n values).
 void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
                 int n) noexcept;
+// The same from a stereo source's two tables at the same positions, into outLeft and outRight.
+void readTablePair (const float* left, const float* right, const int* index, const float* fraction, const float* gains,
+                    float* outLeft, float* outRight, int n) noexcept;
 } // namespace Utilities

@@ -1112,61 +1112,56 @@ void applyResample (float* plane, float* scratch, const ResampleMap& map) noexce
     readPlane (scratch, map.index.data(), map.fraction.data(), plane);
 }
 
+// Four values at each of a register's positions, from groups of four that lie side by side
+// (groupAt (k) points at position k's), into a register of the groups' first values, one of
+// their second values, and so on. With eight lanes, positions 0..3 go into the low half and
+// 4..7 into the high half, so that every shuffle stays within its half (one instruction each);
+// one load brings a group, where reading the values apart costs four scalar loads.
+template <typename GroupAt>
+[[gnu::always_inline]] inline std::array<Floats, 4> valuesOfGroups (GroupAt groupAt) noexcept
+{
+#if defined(__AVX2__)
+    const auto groupsAt = [&] (int low) noexcept {
+        return __builtin_shufflevector (load4 (groupAt (low)), load4 (groupAt (low + 4)), 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    const Floats p0 = groupsAt (0), p1 = groupsAt (1), p2 = groupsAt (2), p3 = groupsAt (3);
+    // Per half: (a b c d) of four positions into a register of each value.
+    const Floats low01 = __builtin_shuffle (p0, p1, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+    const Floats high01 = __builtin_shuffle (p0, p1, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+    const Floats low23 = __builtin_shuffle (p2, p3, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
+    const Floats high23 = __builtin_shuffle (p2, p3, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
+    return { __builtin_shuffle (low01, low23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 }),
+             __builtin_shuffle (low01, low23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 }),
+             __builtin_shuffle (high01, high23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 }),
+             __builtin_shuffle (high01, high23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 }) };
+#else
+    const Floats p0 = load4 (groupAt (0)), p1 = load4 (groupAt (1)), p2 = load4 (groupAt (2)), p3 = load4 (groupAt (3));
+    const Floats low01 = __builtin_shuffle (p0, p1, Ints { 0, 4, 1, 5 });
+    const Floats high01 = __builtin_shuffle (p0, p1, Ints { 2, 6, 3, 7 });
+    const Floats low23 = __builtin_shuffle (p2, p3, Ints { 0, 4, 1, 5 });
+    const Floats high23 = __builtin_shuffle (p2, p3, Ints { 2, 6, 3, 7 });
+    return { __builtin_shuffle (low01, low23, Ints { 0, 1, 4, 5 }),
+             __builtin_shuffle (low01, low23, Ints { 2, 3, 6, 7 }),
+             __builtin_shuffle (high01, high23, Ints { 0, 1, 4, 5 }),
+             __builtin_shuffle (high01, high23, Ints { 2, 3, 6, 7 }) };
+#endif
+}
+
 // The straight lines of a stereo resampling from one copy of both planes, left and right
 // values taking turns, with the first pair repeated past the end. Position k's four values
-// (left and right at k, then at k + 1) lie side by side there, so one load brings them, where
-// reading each plane apart costs four scalar loads; the positions' loads are turned into a
-// vector per value and run the same arithmetic as before, value for value.
+// (left and right at k, then at k + 1) lie side by side there, so one load brings them; they
+// run the same arithmetic as each plane alone, value for value.
 void readPairs (const float* __restrict pairs, const std::uint16_t* __restrict index, const float* __restrict fraction,
                 float* __restrict left, float* __restrict right) noexcept
 {
-    const auto at = [&] (int j) noexcept { return load4 (pairs + 2 * (std::size_t) index[j]); };
-#if defined(__AVX__)
-    // Eight positions at a time: positions j..j+3 in the low half, j+4..j+7 in the high half,
-    // so that every shuffle below stays within its half (one instruction each).
-    using Float8 = float __attribute__ ((vector_size (32)));
-    using Picks = int __attribute__ ((vector_size (32)));
-    const auto atBoth = [&] (int low) noexcept {
-        return __builtin_shufflevector (at (low), at (low + 4), 0, 1, 2, 3, 4, 5, 6, 7);
-    };
-    for (int j = 0; j < planeSize; j += 8)
+    for (int j = 0; j < planeSize; j += vectorLanes)
     {
-        const Float8 p0 = atBoth (j), p1 = atBoth (j + 1), p2 = atBoth (j + 2), p3 = atBoth (j + 3);
-        // Per half: (L R L' R') of four positions into a vector of each value.
-        const Float8 low01 = __builtin_shuffle (p0, p1, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const Float8 high01 = __builtin_shuffle (p0, p1, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const Float8 low23 = __builtin_shuffle (p2, p3, Picks { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const Float8 high23 = __builtin_shuffle (p2, p3, Picks { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const Float8 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const Float8 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
-        const Float8 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const Float8 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 10, 11, 6, 7, 14, 15 });
-        Float8 f;
-        std::memcpy (&f, fraction + j, sizeof (f));
-        const Float8 l = leftAt + f * (leftNext - leftAt);
-        const Float8 r = rightAt + f * (rightNext - rightAt);
-        std::memcpy (left + j, &l, sizeof (l));
-        std::memcpy (right + j, &r, sizeof (r));
+        const auto [leftAt, rightAt, leftNext, rightNext] = valuesOfGroups (
+            [&] (int k) noexcept { return pairs + 2 * (std::size_t) index[j + k]; });
+        const Floats f = loadVector<Floats> (fraction + j);
+        storeVector (left + j, leftAt + f * (leftNext - leftAt));
+        storeVector (right + j, rightAt + f * (rightNext - rightAt));
     }
-#else
-    // Four positions at a time: wider vectors than the registers would go through memory.
-    using Picks = int __attribute__ ((vector_size (16)));
-    for (int j = 0; j < planeSize; j += 4)
-    {
-        const Float4 p0 = at (j), p1 = at (j + 1), p2 = at (j + 2), p3 = at (j + 3);
-        const Float4 low01 = __builtin_shuffle (p0, p1, Picks { 0, 4, 1, 5 });
-        const Float4 high01 = __builtin_shuffle (p0, p1, Picks { 2, 6, 3, 7 });
-        const Float4 low23 = __builtin_shuffle (p2, p3, Picks { 0, 4, 1, 5 });
-        const Float4 high23 = __builtin_shuffle (p2, p3, Picks { 2, 6, 3, 7 });
-        const Float4 leftAt = __builtin_shuffle (low01, low23, Picks { 0, 1, 4, 5 });
-        const Float4 rightAt = __builtin_shuffle (low01, low23, Picks { 2, 3, 6, 7 });
-        const Float4 leftNext = __builtin_shuffle (high01, high23, Picks { 0, 1, 4, 5 });
-        const Float4 rightNext = __builtin_shuffle (high01, high23, Picks { 2, 3, 6, 7 });
-        const Float4 f = load4 (fraction + j);
-        store4 (left + j, leftAt + f * (leftNext - leftAt));
-        store4 (right + j, rightAt + f * (rightNext - rightAt));
-    }
-#endif
 }
 
 void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
@@ -1251,7 +1246,7 @@ void copyMinusDC (const float* src, float* dst) noexcept
 }
 
 // Catmull-Rom read of a 512-point cyclic table at index + fraction.
-float catmullRom (const float* table, int index, float fraction) noexcept
+[[gnu::always_inline]] inline float catmullRom (const float* table, int index, float fraction) noexcept
 {
     constexpr int mask = planeSize - 1;
     const float ym1 = table[(index - 1) & mask];
@@ -1265,17 +1260,107 @@ float catmullRom (const float* table, int index, float fraction) noexcept
            + y0;
 }
 
-// The arrays never overlap; saying so lets the arithmetic run in vector instructions between
-// the four reads of each sample. (The reads stay one at a time: the processor's gather
-// instructions took longer here than the loads they replace.)
-void readTable (const float* __restrict table, const int* __restrict index, const float* __restrict fraction,
-                const float* __restrict gains, float* __restrict out, int n) noexcept
+// One read as catmullRom gives it, times its gain, or 0 where that is not finite.
+[[gnu::always_inline]] inline float readOne (const float* table, int index, float fraction, float gain) noexcept
 {
-    for (int j = 0; j < n; ++j)
+    const float v = catmullRom (table, index, fraction) * gain;
+    return std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
+}
+
+// Whether a register's positions all read four points in a row inside the table (none next
+// to its ends, where the reads wrap round).
+bool readsInsideTable (const int* index) noexcept
+{
+    const Bits lastInside = Bits {} + (std::uint32_t) (planeSize - 4);
+    const Ints outside = (Bits) (loadVector<Ints> (index) - 1) > lastInside;
+#if defined(__AVX2__)
+    return _mm256_testz_si256 ((__m256i) outside, (__m256i) outside) != 0;
+#else
+    return (outside[0] | outside[1] | outside[2] | outside[3]) == 0;
+#endif
+}
+
+// A register of reads, from one table or from each of a pair at the same positions. Where the
+// four points of each lie in a row inside the table, one load brings them (the processor's
+// gather instructions took longer here than single loads) and they run catmullRom's arithmetic
+// in the same order, so the same values to the bit; reads next to the ends go one at a time.
+template <std::size_t tables>
+[[gnu::always_inline]] inline void readRegister (const float* const (&table)[tables], const int* index,
+                                                 const float* fraction, const float* gains,
+                                                 float* const (&out)[tables]) noexcept
+{
+    if (! readsInsideTable (index))
     {
-        const float v = catmullRom (table, index[j], fraction[j]) * gains[j];
-        out[j] = std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
+        for (std::size_t t = 0; t < tables; ++t)
+            for (int k = 0; k < vectorLanes; ++k)
+                out[t][k] = readOne (table[t], index[k], fraction[k], gains[k]);
+        return;
     }
+    const Floats f = loadVector<Floats> (fraction);
+    const Floats g = loadVector<Floats> (gains);
+    const Floats largest = Floats {} + std::numeric_limits<float>::max();
+    for (std::size_t t = 0; t < tables; ++t)
+    {
+        const float* points = table[t];
+        const auto [ym1, y0, y1, y2] = valuesOfGroups ([&] (int k) noexcept { return points + index[k] - 1; });
+        const Floats v = ((((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f
+                            + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2))
+                               * f
+                           + (0.5f * y1 - 0.5f * ym1))
+                              * f
+                          + y0)
+                         * g;
+        // Finite values stay, the rest become +0.
+        const Ints finite = (Floats) ((Ints) v & 0x7fffffff) <= largest;
+        storeVector (out[t], (Floats) ((Ints) v & finite));
+    }
+}
+
+template <std::size_t tables>
+[[gnu::always_inline]] inline void readTables (const float* const (&table)[tables], const int* index,
+                                               const float* fraction, const float* gains, float* const (&out)[tables],
+                                               int n) noexcept
+{
+    int j = 0;
+    for (; j + vectorLanes <= n; j += vectorLanes)
+    {
+        float* outAt[tables];
+        for (std::size_t t = 0; t < tables; ++t)
+            outAt[t] = out[t] + j;
+        readRegister (table, index + j, fraction + j, gains + j, outAt);
+    }
+    const int rest = n - j;
+    if (rest <= 0)
+        return;
+    // The last few through a register of their own, whose spare lanes read inside the table.
+    int lastIndex[vectorLanes];
+    float lastFraction[vectorLanes], lastGains[vectorLanes], lastOut[tables][vectorLanes];
+    for (int k = 0; k < vectorLanes; ++k)
+    {
+        const bool used = k < rest;
+        lastIndex[k] = used ? index[j + k] : 1;
+        lastFraction[k] = used ? fraction[j + k] : 0.0f;
+        lastGains[k] = used ? gains[j + k] : 0.0f;
+    }
+    float* lastOutAt[tables];
+    for (std::size_t t = 0; t < tables; ++t)
+        lastOutAt[t] = lastOut[t];
+    readRegister (table, lastIndex, lastFraction, lastGains, lastOutAt);
+    for (std::size_t t = 0; t < tables; ++t)
+        for (int k = 0; k < rest; ++k)
+            out[t][j + k] = lastOut[t][k];
+}
+
+void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
+                int n) noexcept
+{
+    readTables<1> ({ table }, index, fraction, gains, { out }, n);
+}
+
+void readTablePair (const float* left, const float* right, const int* index, const float* fraction, const float* gains,
+                    float* outLeft, float* outRight, int n) noexcept
+{
+    readTables<2> ({ left, right }, index, fraction, gains, { outLeft, outRight }, n);
 }
 } // namespace
 
@@ -1296,5 +1381,6 @@ extern const ShapingStages stages {
     .applyEdgeFadeWeights = applyEdgeFadeWeights,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,
+    .readTablePair = readTablePair,
 };
 } // namespace Utilities::QUORVANE_SHAPING_TARGET

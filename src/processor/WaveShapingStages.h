@@ -28,6 +28,8 @@ struct ShapingStages
     void (*applyEdgeFadeWeights) (float*, const EdgeFadeWeights&) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
     void (*readTable) (const float*, const int*, const float*, const float*, float*, int) noexcept;
+    void (*readTablePair) (const float*, const float*, const int*, const float*, const float*, float*, float*,
+                           int) noexcept;
 };
 
 // The stages built for an instruction set, or nullptr where this build has none for it or the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -223,6 +224,39 @@ TEST (SourcePlayback, TicksDoNotDependOnBlockBoundaries)
     EXPECT_EQ (pieces.source.tickIndex, whole.source.tickIndex);
     EXPECT_EQ (pieces.source.tickCountdown, whole.source.tickCountdown);
     EXPECT_EQ (out, reference);
+}
+
+// Runs of samples take the envelope's values as stepping it sample by sample gives them,
+// through each of its stages and their ends (a sustain at full level ends the decay at once,
+// no attack starts at the decay, a sustain of 0 falls silent) and the release.
+TEST (SourcePlayback, EnvelopeStagesDoNotDependOnBlockBoundaries)
+{
+    const std::array<float, 4> settings[] { { 0.01f, 0.02f, 0.5f, 0.03f },
+                                            { 0.0f, 0.01f, 1.0f, 0.02f },
+                                            { 0.005f, 0.0f, 0.3f, 0.0f },
+                                            { 0.01f, 0.01f, 0.0f, 0.01f } };
+    for (const auto& adsr : settings)
+    {
+        PlaybackRig whole, bySample;
+        std::vector<float> reference, out;
+        for (auto* rig : { &whole, &bySample })
+        {
+            rig->source.ampParams = { adsr[0], adsr[1], adsr[2], adsr[3] };
+            rig->source.setAmpADSRValues();
+            rig->source.noteOn (50);
+        }
+        for (const bool held : { true, false })
+        {
+            if (! held)
+                for (auto* rig : { &whole, &bySample })
+                    rig->source.noteOff (true);
+            const auto part = renderSends (whole.source, 3000, 512);
+            const auto parts = renderSends (bySample.source, 3000, 1);
+            reference.insert (reference.end(), part.begin(), part.end());
+            out.insert (out.end(), parts.begin(), parts.end());
+        }
+        EXPECT_EQ (out, reference) << "attack " << adsr[0] << ", decay " << adsr[1] << ", sustain " << adsr[2];
+    }
 }
 
 TEST (SourcePlayback, PreparationRederivesEverySampleRateDependentSetting)

@@ -200,6 +200,64 @@ TEST (WaveShapingStages, APairResamplesAsEachPlaneAlone)
             }
 }
 
+// Table reads come out as each read alone gives it, to the bit, in both builds and from one
+// table or a pair: for runs of every length up to a few registers (reads that fill no whole
+// register too), positions that step as playback's do across both ends of the table, and gains
+// that overflow some reads.
+TEST (WaveShapingStages, TableReadsMatchEachReadAlone)
+{
+    std::vector<const ShapingStages*> builds { &Utilities::baseline::stages };
+    if (const ShapingStages* wide = Utilities::shapingStagesFor (InstructionSet::avx2))
+        builds.push_back (wide);
+
+    // The Catmull-Rom read of the cyclic table at index + fraction, one value at a time.
+    const auto readAlone = [] (const Plane& table, int index, float f, float gain) {
+        const auto at = [&] (int k) { return table[(size_t) (k & 511)]; };
+        const float ym1 = at (index - 1), y0 = at (index), y1 = at (index + 1), y2 = at (index + 2);
+        const float v = ((((1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * f
+                           + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2))
+                              * f
+                          + (0.5f * y1 - 0.5f * ym1))
+                             * f
+                         + y0)
+                        * gain;
+        return std::abs (v) <= std::numeric_limits<float>::max() ? v : 0.0f;
+    };
+    const auto bits = [] (float v) { return std::bit_cast<std::uint32_t> (v); };
+
+    const auto planes = inputs();
+    for (const ShapingStages* build : builds)
+        for (size_t p = 0; p < planes.size(); ++p)
+            for (const float start : { 0.0f, 3.7f, 480.25f, 505.5f })
+                for (const float step : { 0.37f, 1.0f, 4.6f })
+                    for (int n = 1; n <= 40; ++n)
+                    {
+                        const auto& [name, table] = planes[p];
+                        const Plane& other = planes[(p + 1) % planes.size()].second;
+                        std::vector<int> index ((size_t) n);
+                        std::vector<float> fraction ((size_t) n), gains ((size_t) n), out ((size_t) n),
+                            pairLeft ((size_t) n), pairRight ((size_t) n);
+                        for (size_t j = 0; j < (size_t) n; ++j)
+                        {
+                            const float pos = std::fmod (start + step * (float) j, 512.0f);
+                            index[j] = (int) pos;
+                            fraction[j] = pos - (float) index[j];
+                            gains[j] = j % 7 == 3 ? 1e38f : 0.8f;
+                        }
+                        build->readTable (table.data(), index.data(), fraction.data(), gains.data(), out.data(), n);
+                        build->readTablePair (table.data(), other.data(), index.data(), fraction.data(), gains.data(),
+                                              pairLeft.data(), pairRight.data(), n);
+                        for (size_t j = 0; j < (size_t) n; ++j)
+                        {
+                            const float alone = readAlone (table, index[j], fraction[j], gains[j]);
+                            const float otherAlone = readAlone (other, index[j], fraction[j], gains[j]);
+                            ASSERT_TRUE (bits (out[j]) == bits (alone) && bits (pairLeft[j]) == bits (alone)
+                                         && bits (pairRight[j]) == bits (otherAlone))
+                                << name << ", " << n << " reads from " << start << " by " << step << ", read " << j;
+                        }
+                    }
+}
+
 // The gain and the amp mode in one pass give the values of the two stages in turn, to the
 // bit, in both builds: every mode, a gain that applies and one close enough to 1 to be
 // skipped, compression at ratio 4 (its own curve) and at another ratio, one plane and two.

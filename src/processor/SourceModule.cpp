@@ -662,12 +662,12 @@ namespace
 // real part, its odd ones as the imaginary part. With Z that transform's bin k, C the conjugate
 // of its bin 256 - k, s and c the sine and cosine of 2 pi k / 512, the inverse of 256 that
 // gives back the even and odd points of the band-limited plane takes as its bin k
-//     Z / 256                    where bin k and its partner 256 - k of the 512 are both kept,
+//     Z / 256                    where bins k and 256 + k of the 512 are both kept,
 //     ((1 - s) Z + c i C) / 512  where only bin k is kept,
-//     ((1 + s) Z - c i C) / 512  where only the partner is kept,
+//     ((1 + s) Z - c i C) / 512  where only bin 256 + k (the mirror of 256 - k) is kept,
 //     0                          where neither is.
-// (Bin k of the 512 is (Z + C) / 2 + (Z - C) / 2i times e^(-2 pi i k / 512); the partner's
-// conjugate has the same two halves with the second one's sign turned.)
+// (Bins k and 256 + k of the 512 are E + w O and E - w O, with E = (Z + C) / 2,
+// O = (Z - C) / 2i and w = e^(-2 pi i k / 512).)
 struct HalfSizeBandLimitWeights
 {
     static constexpr int half = SourceModule::gridSize / 2;

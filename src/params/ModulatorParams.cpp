@@ -80,22 +80,6 @@ ModulatorParams::RoutesView ModulatorParams::getRoutesView() const noexcept
     return { routes.acquire() };
 }
 
-float ModulatorParams::modulateParamWithRoutes (const RoutesView& view, DestinationType destination, float base,
-                                                const float* sourceValues) const noexcept
-{
-    if (view.routes == nullptr || ! isValidDestination (destination))
-        return base;
-
-    float sum = base;
-    for (const auto& entry : view.routes->lists[destination])
-        sum += sourceValues[entry.source] * entry.amount;
-
-    // A plain two-sided clamp would let NaN through.
-    if (! std::isfinite (sum))
-        return 0.0f;
-    return juce::jlimit (0.0f, 1.0f, sum);
-}
-
 float ModulatorParams::modulateParam (DestinationType destination, float base, const float* sourceValues) const noexcept
 {
     return modulateParamWithRoutes (getRoutesView(), destination, base, sourceValues);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 // The two LFOs and two modulation envelopes shared by all voices, and the modulation
@@ -108,3 +109,20 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ModulatorParams)
 };
+
+// Inline: a voice calls it for every destination at every control step.
+inline float ModulatorParams::modulateParamWithRoutes (const RoutesView& view, DestinationType destination, float base,
+                                                       const float* sourceValues) const noexcept
+{
+    if (view.routes == nullptr || ! isValidDestination (destination))
+        return base;
+
+    float sum = base;
+    for (const auto& entry : view.routes->lists[destination])
+        sum += sourceValues[entry.source] * entry.amount;
+
+    // A plain two-sided clamp would let NaN through.
+    if (! std::isfinite (sum))
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, sum);
+}

@@ -4,6 +4,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -27,6 +28,8 @@ struct SharedPlans
     // A plan holds for planes as far apart as those it was made for, so the backward plans
     // are made with the swap already in place.
     fftwf_plan splitPlans[2][numLayouts] {};
+    // Split planes of half the size, aligned and apart, in the same layout.
+    fftwf_plan halfSizeSplitPlans[2] {};
 
     SharedPlans()
     {
@@ -63,6 +66,14 @@ struct SharedPlans
             splitPlans[dir][unalignedApart] = split (out, FFTW_ESTIMATE | FFTW_UNALIGNED);
             splitPlans[dir][unalignedInPlace] = split (in, FFTW_ESTIMATE | FFTW_UNALIGNED);
         }
+        fftwf_iodim halfDim { Fft512::size / 2, 1, 1 };
+        for (int dir = 0; dir < 2; ++dir)
+        {
+            const int re = dir == 0 ? 0 : Fft512::size / 2;
+            const int im = Fft512::size / 2 - re;
+            halfSizeSplitPlans[dir] = fftwf_plan_guru_split_dft (1, &halfDim, 0, nullptr, in + re, in + im, out + re,
+                                                                 out + im, FFTW_ESTIMATE);
+        }
         fftwf_free (in);
         fftwf_free (out);
     }
@@ -77,6 +88,9 @@ struct SharedPlans
             for (auto* p : direction)
                 if (p != nullptr)
                     fftwf_destroy_plan (p);
+        for (auto* p : halfSizeSplitPlans)
+            if (p != nullptr)
+                fftwf_destroy_plan (p);
     }
 
     static bool alignedForPlans (const void* p) noexcept
@@ -131,10 +145,13 @@ void Fft512::setEngine (Engine newEngine)
     {
         if (reference == nullptr)
             reference = std::make_unique<juce::dsp::FFT> (order);
+        if (referenceHalfSize == nullptr)
+            referenceHalfSize = std::make_unique<juce::dsp::FFT> (order - 1);
     }
     else
     {
         reference.reset();
+        referenceHalfSize.reset();
         preparePlans();
     }
 }
@@ -207,4 +224,48 @@ void Fft512::performSplit (const float* inputRe, const float* inputIm, float* ou
         outputRe[j] = transformed[j].real();
         outputIm[j] = transformed[j].imag();
     }
+}
+
+void Fft512::performSplitHalfSize (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
+                                   bool inverse) const noexcept
+{
+    constexpr int half = size / 2;
+    const bool pairs = inputIm == inputRe + half && outputIm == outputRe + half;
+    const auto in = reinterpret_cast<std::uintptr_t> (inputRe);
+    const auto out = reinterpret_cast<std::uintptr_t> (outputRe);
+    constexpr auto pairBytes = 2 * half * sizeof (float);
+    const bool apart = out + pairBytes <= in || in + pairBytes <= out;
+    const bool aligned = SharedPlans::alignedForPlans (inputRe) && SharedPlans::alignedForPlans (outputRe);
+    if (engine == Engine::fftw && pairs && apart && aligned)
+    {
+        auto* from = const_cast<float*> (inputRe);
+        const int re = inverse ? half : 0;
+        const int im = half - re;
+        fftwf_execute_split_dft (sharedPlans().halfSizeSplitPlans[inverse ? 1 : 0], from + re, from + im, outputRe + re,
+                                 outputRe + im);
+        return;
+    }
+
+    if (engine == Engine::juce)
+    {
+        alignas (64) std::complex<float> values[half], transformed[half];
+        for (int j = 0; j < half; ++j)
+            values[j] = { inputRe[j], inputIm[j] };
+        referenceHalfSize->perform (values, transformed, inverse);
+        // JUCE scales its inverse; this one is unscaled like the others.
+        const float scale = inverse ? (float) half : 1.0f;
+        for (int j = 0; j < half; ++j)
+        {
+            outputRe[j] = transformed[j].real() * scale;
+            outputIm[j] = transformed[j].imag() * scale;
+        }
+        return;
+    }
+
+    alignas (64) float from[2 * half], to[2 * half];
+    std::copy (inputRe, inputRe + half, from);
+    std::copy (inputIm, inputIm + half, from + half);
+    performSplitHalfSize (from, from + half, to, to + half, inverse);
+    std::copy (to, to + half, outputRe);
+    std::copy (to + half, to + 2 * half, outputIm);
 }

@@ -54,10 +54,18 @@ public:
     void performSplit (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
                        bool inverse) const noexcept;
 
+    // The same between split planes of half the size (256 points), for a real plane of `size`
+    // points packed as complex values (even points as the real part, odd ones as the
+    // imaginary part). Fastest for pairs of planes like those above, aligned to 64 bytes and
+    // apart; any other planes go through a copy on the stack.
+    void performSplitHalfSize (const float* inputRe, const float* inputIm, float* outputRe, float* outputIm,
+                               bool inverse) const noexcept;
+
     // Makes the shared plans now if they do not exist yet. Constructing an Fft512 does the same.
     static void preparePlans();
 
 private:
     Engine engine = Engine::fftw;
     std::unique_ptr<juce::dsp::FFT> reference;
+    std::unique_ptr<juce::dsp::FFT> referenceHalfSize;
 };

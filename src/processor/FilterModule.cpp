@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
 bool isLadderType (int t) noexcept
@@ -225,6 +227,45 @@ void runBiquad (const BiquadCoefficients c, float* samples, int n, float& z1Out,
     z1Out = z1;
     z2Out = z2;
 }
+
+// Both channels through the biquad at once, the left in the first lane of one register and
+// the right in the second: each lane does what runBiquad does, the same operations in the same
+// order (so the same values to the bit), but the two channels' recursions, each waiting on its
+// last sample, now overlap. A lane whose values are not all finite starts again from zero on
+// its own: y * 0 + z1 * 0 + z2 * 0 is zero exactly when all three are finite.
+void runBiquadStereo (const BiquadCoefficients c, float* left, float* right, int n, float& z1Left, float& z2Left,
+                      float& z1Right, float& z2Right) noexcept
+{
+    const __m128 b0 = _mm_set1_ps (c.b0), b1 = _mm_set1_ps (c.b1), b2 = _mm_set1_ps (c.b2);
+    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2);
+    const __m128 zero = _mm_setzero_ps();
+    __m128 z1 = _mm_setr_ps (z1Left, z1Right, 0.0f, 0.0f);
+    __m128 z2 = _mm_setr_ps (z2Left, z2Right, 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z1);
+        z1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), z2), _mm_mul_ps (a1, y));
+        z2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        const __m128 probe = _mm_add_ps (_mm_add_ps (_mm_mul_ps (y, zero), _mm_mul_ps (z1, zero)),
+                                         _mm_mul_ps (z2, zero));
+        // A branch, not masks in the recursion: it is predicted, so the test does not add its
+        // latency to every sample's wait.
+        if (_mm_movemask_ps (_mm_cmpunord_ps (probe, probe)) != 0)
+        {
+            const __m128 finite = _mm_cmpord_ps (probe, probe);
+            y = _mm_and_ps (y, finite);
+            z1 = _mm_and_ps (z1, finite);
+            z2 = _mm_and_ps (z2, finite);
+        }
+        _mm_store_ss (left + i, y);
+        _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+    z1Left = _mm_cvtss_f32 (z1);
+    z2Left = _mm_cvtss_f32 (z2);
+    z1Right = _mm_cvtss_f32 (_mm_shuffle_ps (z1, z1, _MM_SHUFFLE (1, 1, 1, 1)));
+    z2Right = _mm_cvtss_f32 (_mm_shuffle_ps (z2, z2, _MM_SHUFFLE (1, 1, 1, 1)));
+}
 } // namespace
 
 void FilterModule::processBiquad (float* left, float* right, int numSamples)
@@ -238,9 +279,10 @@ void FilterModule::processBiquad (float* left, float* right, int numSamples)
         slewAndUpdate();
         const int count = moving ? 1 : numSamples - i;
         const BiquadCoefficients c { b0, b1, b2, a1, a2 };
-        runBiquad (c, left + i, count, z1L, z2L);
         if (right != nullptr)
-            runBiquad (c, right + i, count, z1R, z2R);
+            runBiquadStereo (c, left + i, right + i, count, z1L, z2L, z1R, z2R);
+        else
+            runBiquad (c, left + i, count, z1L, z2L);
         i += count;
     }
 }

@@ -683,9 +683,91 @@ void SourceModule::renderTable (const float* plane, float* table, int harmonics)
         return;
     }
 
-    float* re = scratch->planes.data();
-    copyMinusDC (plane, re);
-    std::fill (re + gridSize, re + 2 * gridSize, 0.0f);
-    limitHarmonics (harmonics);
-    std::copy (re, re + gridSize, table);
+    limitHarmonicsOfOnePlane (plane, table, harmonics);
+}
+
+namespace
+{
+// A real plane of 512 points goes through a complex transform of 256: its even points as the
+// real part, its odd ones as the imaginary part. With Z that transform's bin k, C the conjugate
+// of its bin 256 - k, s and c the sine and cosine of 2 pi k / 512, the inverse of 256 that
+// gives back the even and odd points of the band-limited plane takes as its bin k
+//     Z / 256                    where bins k and 256 + k of the 512 are both kept,
+//     ((1 - s) Z + c i C) / 512  where only bin k is kept,
+//     ((1 + s) Z - c i C) / 512  where only bin 256 + k (the mirror of 256 - k) is kept,
+//     0                          where neither is.
+// (Bins k and 256 + k of the 512 are E + w O and E - w O, with E = (Z + C) / 2,
+// O = (Z - C) / 2i and w = e^(-2 pi i k / 512).)
+struct HalfSizeBandLimitWeights
+{
+    static constexpr int half = SourceModule::gridSize / 2;
+    std::array<float, half> onlyBin {}, onlyPartner {}, cross {};
+
+    HalfSizeBandLimitWeights()
+    {
+        for (int k = 0; k < half; ++k)
+        {
+            const double angle = 2.0 * 3.14159265358979323846 * k / SourceModule::gridSize;
+            onlyBin[(size_t) k] = (float) ((1.0 - std::sin (angle)) / SourceModule::gridSize);
+            onlyPartner[(size_t) k] = (float) ((1.0 + std::sin (angle)) / SourceModule::gridSize);
+            cross[(size_t) k] = (float) (std::cos (angle) / SourceModule::gridSize);
+        }
+    }
+};
+
+// Made while the library loads, never on the audio thread.
+const HalfSizeBandLimitWeights halfSizeWeights;
+} // namespace
+
+void SourceModule::limitHarmonicsOfOnePlane (const float* plane, float* table, int harmonics) noexcept
+{
+    constexpr int half = HalfSizeBandLimitWeights::half;
+    float* packed = scratch->planes.data();
+    float* bins = scratch->spectrum.data();
+    for (int j = 0; j < half; ++j)
+    {
+        packed[j] = plane[2 * j];
+        packed[half + j] = plane[2 * j + 1];
+    }
+    tableFft.performSplitHalfSize (packed, packed + half, bins, bins + half, false);
+
+    const float* zRe = bins;
+    const float* zIm = bins + half;
+    float* vRe = packed;
+    float* vIm = packed + half;
+    const float* onlyBin = halfSizeWeights.onlyBin.data();
+    const float* onlyPartner = halfSizeWeights.onlyPartner.data();
+    const float* cross = halfSizeWeights.cross.data();
+    // Harmonics 1..kept-1 of the 512 stay (with their mirrors). Bin 0 (the mean) and its
+    // partner, the Nyquist bin, always go, so a table needs no mean taken off before.
+    const int kept = std::clamp (harmonics, 0, gridSize / 2 - 1) + 1;
+    const int partnerKeptFrom = half - kept + 1;
+    vRe[0] = 0.0f;
+    vIm[0] = 0.0f;
+    const int onlyBinEnd = std::min (kept, partnerKeptFrom);
+    for (int k = 1; k < onlyBinEnd; ++k)
+    {
+        vRe[k] = onlyBin[k] * zRe[k] + cross[k] * zIm[half - k];
+        vIm[k] = onlyBin[k] * zIm[k] + cross[k] * zRe[half - k];
+    }
+    constexpr float inverseHalf = 2.0f * inverseSize;
+    for (int k = partnerKeptFrom; k < kept; ++k)
+    {
+        vRe[k] = zRe[k] * inverseHalf;
+        vIm[k] = zIm[k] * inverseHalf;
+    }
+    for (float* v : { vRe, vIm })
+        std::fill (v + std::min (kept, partnerKeptFrom), v + partnerKeptFrom, 0.0f);
+    for (int k = std::max (kept, partnerKeptFrom); k < half; ++k)
+    {
+        vRe[k] = onlyPartner[k] * zRe[k] - cross[k] * zIm[half - k];
+        vIm[k] = onlyPartner[k] * zIm[k] - cross[k] * zRe[half - k];
+    }
+    tableFft.performSplitHalfSize (packed, packed + half, bins, bins + half, true);
+
+    for (int j = 0; j < half; ++j)
+    {
+        table[2 * j] = bins[j];
+        table[2 * j + 1] = bins[half + j];
+    }
 }

@@ -428,6 +428,8 @@ private:
     void renderTablePair (int harmonics) noexcept;
     // Keeps harmonics 0..harmonics of the scratch pair of planes, in place.
     void limitHarmonics (int harmonics) noexcept;
+    // Band-limits one plane into a table without its mean, through transforms of half the size.
+    void limitHarmonicsOfOnePlane (const float* plane, float* table, int harmonics) noexcept;
     void publish (const float* shaped) noexcept;
 
     // Re-reads the played plane(s) through a resampling map.

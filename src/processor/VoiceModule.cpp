@@ -433,43 +433,60 @@ void VoiceModule::renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int 
     else
         filterB.renderDSPBlock (blockB, numSamples);
 
-    const size_t outChannels = std::min<size_t> (voiceBlock.getNumChannels(), 2);
-    for (size_t ch = 0; ch < outChannels; ++ch)
+    // The filters' outputs go into the voice and the envelope (with the fade, while fading)
+    // multiplies them in one pass over each channel, a run of 64 samples at a time: the same
+    // operations in the same order as adding each block and multiplying afterwards, one pass
+    // instead of three.
+    const bool fading = isFadingOut();
+    const size_t numChannels = voiceBlock.getNumChannels();
+    const size_t outChannels = std::min<size_t> (numChannels, 2);
+    constexpr int envelopeRun = 64;
+    float gains[envelopeRun];
+    for (int runStart = 0; runStart < numSamples; runStart += envelopeRun)
     {
-        float* out = voiceBlock.getChannelPointer (ch);
-        juce::FloatVectorOperations::add (out, blockA.getChannelPointer (ch), numSamples);
-        if (! series)
-            juce::FloatVectorOperations::add (out, blockB.getChannelPointer (ch), numSamples);
+        const int count = std::min (envelopeRun, numSamples - runStart);
+        if (fading)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                gains[j] = voiceEnv.getNextSample() * std::max (0.0f, fadeGain);
+                fadeGain -= fadeStep;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+                gains[j] = voiceEnv.getNextSample();
+        }
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            float* out = voiceBlock.getChannelPointer (ch) + runStart;
+            if (ch >= outChannels)
+            {
+                juce::FloatVectorOperations::multiply (out, gains, count);
+                continue;
+            }
+            const float* a = blockA.getChannelPointer (ch) + runStart;
+            if (series)
+            {
+                for (int j = 0; j < count; ++j)
+                    out[j] = (out[j] + a[j]) * gains[j];
+            }
+            else
+            {
+                const float* b = blockB.getChannelPointer (ch) + runStart;
+                for (int j = 0; j < count; ++j)
+                    out[j] = (out[j] + a[j] + b[j]) * gains[j];
+            }
+        }
     }
 
     bool fadeEnded = false;
-    if (isFadingOut())
+    if (fading)
     {
         // The chunk ends with the fade at the latest (see renderNextBlock).
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const float gain = voiceEnv.getNextSample() * std::max (0.0f, fadeGain);
-            fadeGain -= fadeStep;
-            for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
-                voiceBlock.getChannelPointer (ch)[j] *= gain;
-        }
         fadeRemaining -= numSamples;
         fadeEnded = fadeRemaining <= 0;
-    }
-    else
-    {
-        // The envelope's values a run at a time first, so that the products run in vector
-        // instructions over each channel.
-        constexpr int envelopeRun = 64;
-        float envelope[envelopeRun];
-        for (int runStart = 0; runStart < numSamples; runStart += envelopeRun)
-        {
-            const int count = std::min (envelopeRun, numSamples - runStart);
-            for (int j = 0; j < count; ++j)
-                envelope[j] = voiceEnv.getNextSample();
-            for (size_t ch = 0; ch < voiceBlock.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::multiply (voiceBlock.getChannelPointer (ch) + runStart, envelope, count);
-        }
     }
 
     if (fadeEnded || (startAfterFade && ! voiceEnv.isActive()))

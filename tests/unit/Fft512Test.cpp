@@ -41,6 +41,35 @@ Spectrum directTransform (const Spectrum& x, bool inverse)
     return out;
 }
 
+struct SplitLayout
+{
+    const char* name;
+    size_t re, im, outRe, outIm;
+};
+using SplitTransform = void (Fft512::*) (const float*, const float*, float*, float*, bool) const noexcept;
+
+// Lays x out in split planes where `layout` puts them (in a buffer of zeros), transforms them
+// and returns the largest difference of the result from `expected`.
+float splitDifference (const Fft512& transform, SplitTransform perform, bool inverse, const Spectrum& x,
+                       const SplitLayout& layout, const Spectrum& expected)
+{
+    alignas (64) std::array<float, 4 * Fft512::size + 64> storage {};
+    float* re = storage.data() + layout.re;
+    float* im = storage.data() + layout.im;
+    for (size_t j = 0; j < x.size(); ++j)
+    {
+        re[j] = x[j].real();
+        im[j] = x[j].imag();
+    }
+    float* outRe = storage.data() + layout.outRe;
+    float* outIm = storage.data() + layout.outIm;
+    (transform.*perform) (re, im, outRe, outIm, inverse);
+    float worst = 0.0f;
+    for (size_t j = 0; j < x.size(); ++j)
+        worst = std::max (worst, std::abs (std::complex<float> (outRe[j], outIm[j]) - expected[j]));
+    return worst;
+}
+
 float maxDifference (const std::complex<float>* a, const std::complex<float>* b)
 {
     float worst = 0.0f;
@@ -107,13 +136,8 @@ TEST (Fft512, WorksInPlaceAndOnUnalignedBuffersAndAgreesWithJuce)
 TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
 {
     const auto x = testSignal();
-    struct Layout
-    {
-        const char* name;
-        size_t re, im, outRe, outIm;
-    };
     constexpr size_t n = Fft512::size;
-    const Layout layouts[] {
+    const SplitLayout layouts[] {
         { "pairs apart", 0, n, 2 * n, 3 * n },
         { "pair in place", 0, n, 0, n },
         { "unaligned pairs apart", 1, n + 1, 2 * n + 1, 3 * n + 1 },
@@ -134,24 +158,9 @@ TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
                 scale = std::max (scale, std::abs (v));
 
             for (const auto& layout : layouts)
-            {
-                alignas (64) std::array<float, 4 * n + 64> storage {};
-                float* re = storage.data() + layout.re;
-                float* im = storage.data() + layout.im;
-                for (size_t j = 0; j < n; ++j)
-                {
-                    re[j] = x[j].real();
-                    im[j] = x[j].imag();
-                }
-                float* outRe = storage.data() + layout.outRe;
-                float* outIm = storage.data() + layout.outIm;
-                transform.performSplit (re, im, outRe, outIm, inverse);
-                float worst = 0.0f;
-                for (size_t j = 0; j < n; ++j)
-                    worst = std::max (worst, std::abs (std::complex<float> (outRe[j], outIm[j]) - expected[j]));
-                EXPECT_LT (worst, 1e-6f * scale)
+                EXPECT_LT (splitDifference (transform, &Fft512::performSplit, inverse, x, layout, expected),
+                           1e-6f * scale)
                     << "engine " << (int) engine << " inverse " << inverse << " " << layout.name;
-            }
         }
     }
 
@@ -161,4 +170,37 @@ TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
     EXPECT_EQ (s.psiIm.data(), s.psiRe.data() + n);
     EXPECT_EQ (s.spectrumIm.data(), s.spectrumRe.data() + n);
     EXPECT_EQ (s.collapseIm.data(), s.collapseRe.data() + n);
+}
+
+// The half-size split transform (256 points) is unscaled on either engine, on the aligned
+// pairs apart that take the plans and on planes that go through the copy.
+TEST (Fft512, HalfSizeSplitPlanesGiveTheUnscaledTransform)
+{
+    constexpr size_t n = Fft512::size / 2;
+    auto x = testSignal();
+    x.resize (n);
+    const SplitLayout layouts[] {
+        { "pairs apart", 0, n, 2 * n, 3 * n },
+        { "unaligned pairs apart", 1, n + 1, 2 * n + 1, 3 * n + 1 },
+        { "pair in place", 0, n, 0, n },
+        { "planes swapped", n, 0, 3 * n, 2 * n },
+    };
+    for (const auto engine : { Fft512::Engine::fftw, Fft512::Engine::juce })
+    {
+        Fft512 transform (engine);
+        for (const bool inverse : { false, true })
+        {
+            auto expected = directTransform (x, inverse);
+            float scale = 0.0f;
+            for (auto& v : expected)
+            {
+                v *= inverse ? (float) n : 1.0f;
+                scale = std::max (scale, std::abs (v));
+            }
+            for (const auto& layout : layouts)
+                EXPECT_LT (splitDifference (transform, &Fft512::performSplitHalfSize, inverse, x, layout, expected),
+                           2e-6f * scale)
+                    << "engine " << (int) engine << " inverse " << inverse << " " << layout.name;
+        }
+    }
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -252,6 +254,49 @@ TEST (FilterModule, BothChannelsShareTheCutoffDuringASweep)
         std::vector<float> right = left;
         render (f, left, right);
         EXPECT_EQ (left, right) << type;
+    }
+}
+
+// The biquad runs both channels side by side: each must come out as it would alone, to the
+// bit, while the cutoff sweeps and after it has settled, and a value that is not finite in one
+// channel must restart that channel alone.
+TEST (FilterModule, BiquadChannelsRunApartAsTheyWouldAlone)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (int type = 0; type < FilterModule::LP24; ++type)
+    {
+        std::vector<float> left (3000), right (3000);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = 0.5f * (float) std::sin (0.05 * (double) i) + 0.3f * (float) std::sin (0.31 * (double) i);
+            right[i] = 0.7f * (float) std::sin (0.013 * (double) i) - 0.2f * (float) std::cos (0.9 * (double) i);
+        }
+        left[700] = nan;
+        left[1500] = inf;
+        right[1100] = -inf;
+
+        auto sweepingFilter = [type] {
+            auto f = std::make_unique<FilterModule> (0);
+            setUp (*f, type, 48000.0, 0.1f, 0.6f);
+            f->applyModulatedValues (0.9f, 0.6f); // sweeps for the first some 1000 samples
+            return f;
+        };
+        auto stereo = sweepingFilter();
+        std::vector<float> stereoLeft = left, stereoRight = right;
+        render (*stereo, stereoLeft, stereoRight);
+        for (const auto* channel : { &left, &right })
+        {
+            auto mono = sweepingFilter();
+            std::vector<float> alone = *channel;
+            for (size_t pos = 0; pos < alone.size(); pos += 256)
+            {
+                const int n = (int) std::min<size_t> (256, alone.size() - pos);
+                float* ch[] = { alone.data() + pos };
+                juce::dsp::AudioBlock<float> block (ch, 1, (size_t) n);
+                mono->renderDSPBlock (block, n);
+            }
+            EXPECT_EQ (alone, channel == &left ? stereoLeft : stereoRight) << type;
+        }
     }
 }
 

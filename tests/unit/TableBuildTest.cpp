@@ -146,6 +146,54 @@ TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
     }
 }
 
+// A single plane's band limit takes a transform of half the size, whose bins fall into four
+// kinds (a bin and its partner kept, only one of them, neither) by the limit: every kind must
+// give back the kept harmonics as they were, against the same limit taken in double precision.
+TEST (TableBuild, OnePlaneKeepsItsHarmonicsAsTheyWereAtEveryLimit)
+{
+    for (const int limit : { 1, 2, 64, 127, 128, 129, 130, 184, 254, 255 })
+    {
+        SourceRig rig;
+        setSharpWave (rig);
+        auto& s = *rig.source;
+        useDefaultShaping (s);
+        s.sampleRate = 48000.0f;
+        s.frequency = 24000.0f / ((float) limit + 0.5f);
+        s.runSimulationAll();
+        ASSERT_EQ (s.bandLimitHarmonics, limit);
+
+        // The shaped plane as the table build leaves it, without its mean.
+        std::vector<double> plane (s.shapedLeft.begin(), s.shapedLeft.end());
+        double mean = 0.0;
+        for (const double v : plane)
+            mean += v / 512.0;
+        for (auto& v : plane)
+            v -= mean;
+        const int bins = std::min (limit, 255) + 1; // the Nyquist bin always goes
+        std::vector<double> re ((size_t) bins), im ((size_t) bins);
+        for (int bin = 0; bin < bins; ++bin)
+            for (int n = 0; n < 512; ++n)
+            {
+                const double angle = 2.0 * M_PI * bin * n / 512.0;
+                re[(size_t) bin] += plane[(size_t) n] * std::cos (angle);
+                im[(size_t) bin] -= plane[(size_t) n] * std::sin (angle);
+            }
+        double largest = 0.0;
+        for (int j = 0; j < 512; ++j)
+        {
+            double expected = 0.0;
+            for (int bin = 0; bin < bins; ++bin)
+            {
+                const double angle = 2.0 * M_PI * bin * j / 512.0;
+                const double term = re[(size_t) bin] * std::cos (angle) - im[(size_t) bin] * std::sin (angle);
+                expected += (bin == 0 ? 1.0 : 2.0) * term / 512.0;
+            }
+            largest = std::max (largest, std::abs (s.backLeft[j] - expected));
+        }
+        EXPECT_LT (largest, 2e-5) << limit << " harmonics";
+    }
+}
+
 TEST (TableBuild, NonFinitePointsNeverReachATable)
 {
     // rⁱ overflows at one point and Fold turns the infinity into NaN, which arrives at the

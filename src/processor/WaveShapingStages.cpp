@@ -590,11 +590,14 @@ void storeVector (Value* p, Vector v) noexcept
     std::memcpy (p, &v, sizeof (v));
 }
 
-// x^w for a register of x strictly between 0 and 1 and a finite w > 0: the operations of
-// FastMath::powUnit in the same order, so the same values to the bit. Its choices for x at 0 or
-// above 1, for a logarithm above 88 and for an exponent above 88.6 always pass there (the
-// logarithm of x below 1 is negative) and are left out.
-Floats powersBetween (Floats x, float w) noexcept
+// x^w for registers of x strictly between 0 and 1 and a finite w > 0, in two steps over all
+// the registers, w log x (timesLogOf) and then its exponential (exponentialOf): the operations
+// of FastMath::powUnit in the same order, so the same values to the bit. Its choices for x at 0
+// or above 1, for a logarithm above 88 and for an exponent above 88.6 always pass there (the
+// logarithm of x below 1 is negative) and are left out. Each step alone is a short chain of
+// dependent operations, which the processor overlaps from register to register; the power in
+// one piece waits on the chain through both.
+Floats timesLogOf (Floats x, float w) noexcept
 {
     const Floats zero {};
     // The logarithm: x = m 2^e with m in [sqrt(1/2), sqrt(2)), taken apart as FastMath::log does.
@@ -604,10 +607,13 @@ Floats powersBetween (Floats x, float w) noexcept
     const Bits shifted = (Bits) scaled - rootHalf;
     const Ints e = ((Ints) shifted >> 23) - (subnormal & 24);
     const Floats m = (Floats) ((shifted & 0x007fffffu) + rootHalf);
-    const Floats logarithm = FastMath::logOfParts (m, __builtin_convertvector(e, Floats));
+    return w * FastMath::logOfParts (m, __builtin_convertvector(e, Floats));
+}
 
-    // The exponential of w log x, as FastMath::exp takes it.
-    Floats t = w * logarithm;
+// e^t as FastMath::exp takes it, for t below 0.
+Floats exponentialOf (Floats t) noexcept
+{
+    const Floats zero {};
     t = t > zero - FastMath::expLimit ? t : zero - FastMath::expLimit;
     constexpr float shifter = 12582912.0f; // 1.5 * 2^23
     const Floats n = (t * 1.44269504f + shifter) - shifter;
@@ -894,7 +900,9 @@ void applyPeakWidth (float* plane, float width) noexcept
         // power is the height itself: only the packed heights between take it, in vector
         // instructions, and go back to their places.
         for (int k = 0; k < count; k += vectorLanes)
-            storeVector (packed + k, powersBetween (loadVector<Floats> (packed + k), width));
+            storeVector (packed + k, timesLogOf (loadVector<Floats> (packed + k), width));
+        for (int k = 0; k < count; k += vectorLanes)
+            storeVector (packed + k, exponentialOf (loadVector<Floats> (packed + k)));
         int taken = 0;
         reshapeFlanks (plane, heights, bases, peaks, width,
                        [&packed, &taken] (Floats h) { return spreadBetween (h, packed, taken); });

@@ -872,7 +872,7 @@ void copyMagnitudes (const float* __restrict plane, float* __restrict padded) no
 void markFlanks (const float* a, FlankMarks& marks) noexcept
 {
     // The neighbour tests, a register at a time: valleys, and points no higher than the one
-    // before them.
+    // before them (in marks.rising until the words below make them the rising points).
     constexpr int words = planeSize / 64;
     std::uint64_t valley[words + 1], notAbove[words + 1];
     for (int j = 0; j < planeSize; j += 8)

@@ -620,7 +620,10 @@ Floats exponentialOf (Floats t) noexcept
     constexpr float shifter = 12582912.0f; // 1.5 * 2^23
     const Floats n = (t * 1.44269504f + shifter) - shifter;
     const Ints whole = __builtin_convertvector(n, Ints);
-    const Ints half = whole / 2;
+    // Any split of the scaling into two normal powers of two gives the one rounding of the same
+    // product; the shift rounds half the exponent down, with one operation where a division
+    // takes three (every t from 0 to -110 gives FastMath::exp's value).
+    const Ints half = whole >> 1;
     return FastMath::expReduced (t, n) * (Floats) ((half + 127) << 23) * (Floats) ((whole - half + 127) << 23);
 }
 

@@ -24,6 +24,8 @@
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // This file is compiled twice: as it stands for every processor, and through
@@ -739,11 +741,14 @@ void storeVector (Value* p, Vector v) noexcept
     std::memcpy (p, &v, sizeof (v));
 }
 
-// x^w for a register of x strictly between 0 and 1 and a finite w > 0: the operations of
-// FastMath::powUnit in the same order, so the same values to the bit. Its choices for x at 0 or
-// above 1, for a logarithm above 88 and for an exponent above 88.6 always pass there (the
-// logarithm of x below 1 is negative) and are left out.
-Floats powersBetween (Floats x, float w) noexcept
+// x^w for registers of x strictly between 0 and 1 and a finite w > 0, in two steps over all
+// the registers, w log x (timesLogOf) and then its exponential (exponentialOf): the operations
+// of FastMath::powUnit in the same order, so the same values to the bit. Its choices for x at 0
+// or above 1, for a logarithm above 88 and for an exponent above 88.6 always pass there (the
+// logarithm of x below 1 is negative) and are left out. Each step alone is a short chain of
+// dependent operations, which the processor overlaps from register to register; the power in
+// one piece waits on the chain through both.
+Floats timesLogOf (Floats x, float w) noexcept
 {
     const Floats zero {};
     // The logarithm: x = m 2^e with m in [sqrt(1/2), sqrt(2)), taken apart as FastMath::log does.
@@ -753,37 +758,53 @@ Floats powersBetween (Floats x, float w) noexcept
     const Bits shifted = (Bits) scaled - rootHalf;
     const Ints e = ((Ints) shifted >> 23) - (subnormal & 24);
     const Floats m = (Floats) ((shifted & 0x007fffffu) + rootHalf);
-    const Floats logarithm = FastMath::logOfParts (m, __builtin_convertvector(e, Floats));
+    return w * FastMath::logOfParts (m, __builtin_convertvector(e, Floats));
+}
 
-    // The exponential of w log x, as FastMath::exp takes it.
-    Floats t = w * logarithm;
+// e^t as FastMath::exp takes it, for t below 0.
+Floats exponentialOf (Floats t) noexcept
+{
+    const Floats zero {};
     t = t > zero - FastMath::expLimit ? t : zero - FastMath::expLimit;
     constexpr float shifter = 12582912.0f; // 1.5 * 2^23
     const Floats n = (t * 1.44269504f + shifter) - shifter;
     const Ints whole = __builtin_convertvector(n, Ints);
-    const Ints half = whole / 2;
+    // Any split of the scaling into two normal powers of two gives the one rounding of the same
+    // product; the shift rounds half the exponent down, with one operation where a division
+    // takes three (every t from 0 to -110 gives FastMath::exp's value).
+    const Ints half = whole >> 1;
     return FastMath::expReduced (t, n) * (Floats) ((half + 127) << 23) * (Floats) ((whole - half + 127) << 23);
 }
 
-Ints strictlyBetweenZeroAndOne (Floats h) noexcept
+// A register's marks as bits, lane k at bit k (marks are 0 or -1).
+unsigned bitsOf (Ints marks) noexcept
 {
-    const Floats zero {};
-    return (h > zero) & (h < zero + 1.0f);
+#if defined(__AVX2__)
+    return (unsigned) _mm256_movemask_ps ((__m256) marks);
+#elif defined(__SSE2__)
+    return (unsigned) _mm_movemask_ps ((__m128) marks);
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < vectorLanes; ++k)
+        bits |= (unsigned) (marks[k] & 1) << k;
+    return bits;
+#endif
 }
 
 #if defined(__AVX2__)
-// Lane choices by a mask of eight marked lanes, eight bytes each for a register's permutation:
-// the marked lanes to the front in order (packs); for each lane, the last marked lane at or
-// before it (lastMarked) or the first at or after it (nextMarked); for each marked lane, its
-// place among the marked ones (spreads). A lane that takes none is -128, whose sign bit then
-// chooses another value in a blend.
+// Lane choices by a mask of eight marked lanes, eight bytes each: the marks as lanes of 0 or -1
+// (lanes); and for a register's permutation, the marked lanes to the front in order (packs); for
+// each lane, the last marked lane at or before it (lastMarked) or the first at or after it
+// (nextMarked); for each marked lane, its place among the marked ones (spreads). A lane that
+// takes none is -128, whose sign bit then chooses another value in a blend.
 struct LanePicks
 {
+    std::int8_t lanes[256][8];
     std::int8_t packs[256][8];
     std::int8_t lastMarked[256][8];
     std::int8_t nextMarked[256][8];
     std::int8_t spreads[256][8];
-    constexpr LanePicks() : packs {}, lastMarked {}, nextMarked {}, spreads {}
+    constexpr LanePicks() : lanes {}, packs {}, lastMarked {}, nextMarked {}, spreads {}
     {
         constexpr std::int8_t none = -128;
         for (int mask = 0; mask < 256; ++mask)
@@ -792,6 +813,7 @@ struct LanePicks
             std::int8_t count = 0, last = none, next = none;
             for (int lane = 0; lane < 8; ++lane)
             {
+                lanes[mask][lane] = marked (lane) ? -1 : 0;
                 last = marked (lane) ? (std::int8_t) lane : last;
                 lastMarked[mask][lane] = last;
                 spreads[mask][lane] = marked (lane) ? count : none;
@@ -815,11 +837,6 @@ __m256i lanesOf (const std::int8_t (&picks)[8]) noexcept
     return _mm256_cvtepi8_epi32 (_mm_cvtsi64_si128 (bytes));
 }
 
-int maskOf (Ints marks) noexcept
-{
-    return _mm256_movemask_ps ((__m256) marks);
-}
-
 // A register's values at the chosen lanes, and `otherwise` where the choice is -128.
 Floats picked (Floats values, __m256i lanes, Floats otherwise) noexcept
 {
@@ -828,17 +845,60 @@ Floats picked (Floats values, __m256i lanes, Floats otherwise) noexcept
 }
 #endif
 
-// A register's step of carrying marked values forward over the unmarked ones after them (marks
-// are 0 or -1): each lane takes the value of the last marked lane up to it, or `carried` where
-// none is, which then becomes the last lane's value.
-Floats carryForward (Floats values, Ints marks, Floats& carried) noexcept
+// A register's marks as lanes of 0 or -1 from its bits.
+Ints lanesMarked (unsigned bits) noexcept
 {
 #if defined(__AVX2__)
-    values = picked (values, lanesOf (lanePicks.lastMarked[maskOf (marks)]), carried);
+    return (Ints) lanesOf (lanePicks.lanes[bits]);
+#else
+    // The lanes of each mask of four, looked up: cheaper than spreading the bits.
+    struct FourLanes
+    {
+        std::int32_t lanes[16][4];
+        constexpr FourLanes() : lanes {}
+        {
+            for (int mask = 0; mask < 16; ++mask)
+                for (int lane = 0; lane < 4; ++lane)
+                    lanes[mask][lane] = ((mask >> lane) & 1) != 0 ? -1 : 0;
+        }
+    };
+    static constexpr FourLanes fourLanes;
+    return loadVector<Ints> (fourLanes.lanes[bits]);
+#endif
+}
+
+// marks ? a : b for marks of 0 or -1, in one blend where the build has it.
+Floats choose (Ints marks, Floats a, Floats b) noexcept
+{
+#if defined(__AVX2__)
+    return (Floats) _mm256_blendv_ps ((__m256) b, (__m256) a, (__m256) marks);
+#else
+    return marks ? a : b;
+#endif
+}
+
+// a < b ? a : b, in one instruction where the build has it.
+Floats smaller (Floats a, Floats b) noexcept
+{
+#if defined(__AVX2__)
+    return (Floats) _mm256_min_ps ((__m256) a, (__m256) b);
+#else
+    return a < b ? a : b;
+#endif
+}
+
+// A register's step of carrying marked values forward over the unmarked ones after them: each
+// lane takes the value of the last marked lane up to it, or `carried` where none is, which then
+// becomes the last lane's value.
+Floats carryForward (Floats values, unsigned marked, Floats& carried) noexcept
+{
+#if defined(__AVX2__)
+    values = picked (values, lanesOf (lanePicks.lastMarked[marked]), carried);
     carried = (Floats) _mm256_permutevar8x32_ps ((__m256) values, _mm256_set1_epi32 (7));
 #else
     // Unless marked, each lane takes the lane before it (marked if either is), then the lane
     // two before it; lanes still without a mark take the carried value.
+    Ints marks = lanesMarked (marked);
     values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 0, 1, 2 });
     marks |= __builtin_shuffle (marks, Ints { 0, 0, 1, 2 }) & Ints { 0, -1, -1, -1 };
     values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 5, 0, 1 });
@@ -850,12 +910,13 @@ Floats carryForward (Floats values, Ints marks, Floats& carried) noexcept
 }
 
 // The same backward: each lane takes the value of the first marked lane from it on, or `carried`.
-Floats carryBackward (Floats values, Ints marks, Floats& carried) noexcept
+Floats carryBackward (Floats values, unsigned marked, Floats& carried) noexcept
 {
 #if defined(__AVX2__)
-    values = picked (values, lanesOf (lanePicks.nextMarked[maskOf (marks)]), carried);
+    values = picked (values, lanesOf (lanePicks.nextMarked[marked]), carried);
     carried = (Floats) _mm256_permutevar8x32_ps ((__m256) values, _mm256_setzero_si256());
 #else
+    Ints marks = lanesMarked (marked);
     values = marks ? values : __builtin_shuffle (values, carried, Ints { 1, 2, 3, 4 });
     marks |= __builtin_shuffle (marks, Ints { 1, 2, 3, 3 }) & Ints { -1, -1, -1, 0 };
     values = marks ? values : __builtin_shuffle (values, carried, Ints { 2, 3, 4, 5 });
@@ -866,142 +927,196 @@ Floats carryBackward (Floats values, Ints marks, Floats& carried) noexcept
     return values;
 }
 
-// Appends a register's heights strictly between 0 and 1 to packed at count, in lane order.
-// Writes a whole register there, so packed needs a register to spare.
-void packBetween (Floats h, float* packed, int& count) noexcept
+// Appends a register's marked lanes of h to packed at count, in lane order. Writes a whole
+// register there, so packed needs a register to spare.
+void packMarked (Floats h, unsigned marked, float* packed, int& count) noexcept
 {
 #if defined(__AVX2__)
-    const int mask = maskOf (strictlyBetweenZeroAndOne (h));
-    _mm256_storeu_ps (packed + count, _mm256_permutevar8x32_ps ((__m256) h, lanesOf (lanePicks.packs[mask])));
-    count += __builtin_popcount ((unsigned) mask);
+    _mm256_storeu_ps (packed + count, _mm256_permutevar8x32_ps ((__m256) h, lanesOf (lanePicks.packs[marked])));
+    count += __builtin_popcount (marked);
 #else
-    const Ints between = strictlyBetweenZeroAndOne (h);
     for (int k = 0; k < vectorLanes; ++k)
     {
         packed[count] = h[k];
-        count -= between[k];
+        count += (int) ((marked >> k) & 1u);
     }
 #endif
 }
 
-// The register of heights with the values that packBetween took from it back in their lanes,
-// from packed at count.
-Floats spreadBetween (Floats h, const float* packed, int& count) noexcept
+// The register h with the values that packMarked took from it back in their lanes, from
+// packed at count.
+Floats spreadMarked (Floats h, unsigned marked, const float* packed, int& count) noexcept
 {
 #if defined(__AVX2__)
-    const int mask = maskOf (strictlyBetweenZeroAndOne (h));
-    h = picked (loadVector<Floats> (packed + count), lanesOf (lanePicks.spreads[mask]), h);
-    count += __builtin_popcount ((unsigned) mask);
+    h = picked (loadVector<Floats> (packed + count), lanesOf (lanePicks.spreads[marked]), h);
+    count += __builtin_popcount (marked);
 #else
     // Built from single values in registers: a register written a lane at a time in memory
     // and then read whole waits for the writes.
-    const Ints between = strictlyBetweenZeroAndOne (h);
-    const int at1 = count - between[0], at2 = at1 - between[1], at3 = at2 - between[2];
-    h = between ? Floats { packed[count], packed[at1], packed[at2], packed[at3] } : h;
-    count = at3 - between[3];
+    const int at1 = count + (int) (marked & 1u), at2 = at1 + (int) ((marked >> 1) & 1u);
+    const int at3 = at2 + (int) ((marked >> 2) & 1u);
+    h = lanesMarked (marked) ? Floats { packed[count], packed[at1], packed[at2], packed[at3] } : h;
+    count = at3 + (int) ((marked >> 3) & 1u);
 #endif
     return h;
 }
 
-// |x| after two 0s and before one, so that the valley and peak tests run over all 512 points.
-// A value that is not finite counts as 0, so that every hump has the shape findFlanks expects.
-void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
+// Marks of the plane's points as bits, eight points a byte (point j at bit j % 8 of byte
+// j / 8), so that a register's marks are one small number.
+constexpr int markBytes = planeSize / 8;
+using PointMarks = std::uint8_t[markBytes];
+
+// The marks of the register of points from j.
+unsigned registerMarks (const PointMarks& marks, int j) noexcept
 {
-    padded[0] = padded[1] = padded[planeSize + 2] = 0.0f;
-    for (int j = 0; j < planeSize; ++j)
-    {
-        const float m = std::abs (plane[j]);
-        padded[j + 2] = select (m <= std::numeric_limits<float>::max(), m, 0.0f);
-    }
+    if constexpr (vectorLanes == 8)
+        return marks[j / 8];
+    else
+        return (unsigned) (marks[j / 8] >> (j % 8)) & ((1u << vectorLanes) - 1u);
 }
 
-// What findFlanks gives each point (marks are 0 or -1): whether it rises, the level carried
-// forward to it (a rising point's hump's first level, a falling point's peak), and the level
-// at the next mark from it on with the marks, still to be carried backward (a rising point's
-// peak, a falling point's next valley).
+// Adds the marks of the register of points from j to marks that were cleared.
+void addRegisterMarks (PointMarks& marks, int j, unsigned bits) noexcept
+{
+    if constexpr (vectorLanes == 8)
+        marks[j / 8] = (std::uint8_t) bits;
+    else
+        marks[j / 8] |= (std::uint8_t) (bits << (j % 8));
+}
+
+// What the peak width's passes find of each point: whether it is a valley (starts a hump),
+// rises (starts a hump or stands above the point before it) or is a top (a hump's last
+// rising point, its peak), and the marks whose levels carry forward and backward over the
+// points between them.
 struct FlankMarks
 {
-    std::int32_t rising[planeSize];
-    float last[planeSize];
-    float next[planeSize];
-    std::int32_t nextMarks[planeSize];
+    PointMarks valley, rising, top, forward, backward;
 };
+
+// |x| after two 0s and before the last point's once more, so that the neighbour tests run over
+// all 512 points. A value that is not finite counts as 0, so that every hump has the shape
+// markFlanks expects.
+void copyMagnitudes (const float* __restrict plane, float* __restrict padded) noexcept
+{
+    padded[0] = padded[1] = 0.0f;
+    for (int j = 0; j < planeSize; j += vectorLanes)
+    {
+        const Bits magnitude = loadVector<Bits> (plane + j) & 0x7fffffffu;
+        storeVector (padded + j + 2, (Floats) (magnitude & (Bits) (magnitude < 0x7f800000u)));
+    }
+    padded[planeSize + 2] = padded[planeSize + 1];
+}
 
 // The humps run from valley to valley: the ends and every point no higher than both
 // neighbours. A valley belongs to the hump that starts there (the last point to the hump that
 // ends there). As no point inside a hump is a valley, each hump rises strictly to its first
 // highest point and then falls: a point is on the rising flank exactly when it starts a hump
-// or stands above the point before it, and each hump has one last rising point, its peak.
+// or stands above the point before it, and each hump has one last rising point, its top.
 // A rising point's flank starts at its hump's first point, a falling point's at the next
-// hump's first point (the last point for the last hump). padded holds |x| after two 0s and
-// before one more, which becomes the last point's level.
-void findFlanks (float* __restrict padded, FlankMarks& marks) noexcept
+// hump's first point (the last point for the last hump).
+//
+// The levels carried over the points: forward from the valleys (with their level) and the
+// points just after a top (with the top's level): up to a rising point the latest is its
+// hump's first point, up to a falling point the one after its top. Backward from the tops and
+// the points just before a valley (with the valley's level): from a rising point on the first
+// is its top, from a falling point on the one before the next valley. So one level carried each
+// way serves both flanks. a holds |x| with two points before it and one after.
+void markFlanks (const float* a, FlankMarks& marks) noexcept
 {
-    const float* a = padded + 2;
-    // valleyAt[i + 1] marks a valley at i.
-    std::int32_t valleyAt[planeSize + 2];
-    valleyAt[0] = 0;
-    for (int j = 0; j < planeSize; j += vectorLanes)
+    // The neighbour tests, a register at a time: valleys, and points no higher than the one
+    // before them (in marks.rising until the words below make them the rising points).
+    constexpr int words = planeSize / 64;
+    std::uint64_t valley[words + 1], notAbove[words + 1];
+    for (int j = 0; j < planeSize; j += 8)
     {
-        const Floats here = loadVector<Floats> (a + j);
-        storeVector (valleyAt + j + 1,
-                     (here <= loadVector<Floats> (a + j - 1)) & (here <= loadVector<Floats> (a + j + 1)));
+        unsigned valleys = 0, notAboves = 0;
+        for (int k = 0; k < 8; k += vectorLanes)
+        {
+            const Floats here = loadVector<Floats> (a + j + k);
+            const Ints low = here <= loadVector<Floats> (a + j + k - 1);
+            valleys |= bitsOf (low & (here <= loadVector<Floats> (a + j + k + 1))) << k;
+            notAboves |= bitsOf (low) << k;
+        }
+        marks.valley[j / 8] = (std::uint8_t) valleys;
+        marks.rising[j / 8] = (std::uint8_t) notAboves;
     }
-    valleyAt[1] = -1;
-    valleyAt[planeSize] = 0;
-    valleyAt[planeSize + 1] = -1; // past the end: the last hump ends at the last point
-    padded[planeSize + 2] = padded[planeSize + 1];
 
-    // A peak is a rising point whose next point starts a hump or does not rise. Forward, the
-    // marks are the valleys (with their level) and the points just after a peak (with the
-    // peak's level): up to a rising point the latest is its hump's first point, up to a falling
-    // point the one after its peak. Backward, the marks are the peaks and the points just
-    // before a valley (with the valley's level): from a rising point on the first is its peak,
-    // from a falling point on the one before the next valley. So one level carried each way
-    // serves both flanks.
-    Floats carried {};
-    for (int j = 0; j < planeSize; j += vectorLanes)
+    // The rest by whole words of 64 points, point j at bit j % 64 of word j / 64.
+    static_assert (std::endian::native == std::endian::little);
+    std::memcpy (valley, marks.valley, sizeof (marks.valley));
+    std::memcpy (notAbove, marks.rising, sizeof (marks.rising));
+    valley[0] |= 1u;                                   // the first point starts the first hump
+    valley[words - 1] &= ~(std::uint64_t { 1 } << 63); // the last one ends the last hump
+    valley[words] = 1u;                                // as if a valley followed it
+    notAbove[words] = 1u;
+    std::uint64_t topBefore = 0;
+    for (int w = 0; w < words; ++w)
     {
-        const Floats before2 = loadVector<Floats> (a + j - 2), before = loadVector<Floats> (a + j - 1);
-        const Floats here = loadVector<Floats> (a + j), after = loadVector<Floats> (a + j + 1);
-        const Ints valleyBefore = loadVector<Ints> (valleyAt + j), valley = loadVector<Ints> (valleyAt + j + 1);
-        const Ints valleyAfter = loadVector<Ints> (valleyAt + j + 2);
-        const Ints rises = valley | (here > before);
-        const Ints top = rises & (valleyAfter | (after <= here));
-        const Ints topBefore = (valleyBefore | (before > before2)) & (valley | (here <= before));
-        storeVector (marks.rising + j, rises);
-        storeVector (marks.last + j, carryForward (valley ? here : before, valley | topBefore, carried));
-        storeVector (marks.next + j, top ? here : after);
-        storeVector (marks.nextMarks + j, top | valleyAfter);
+        const std::uint64_t rising = valley[w] | ~notAbove[w];
+        const std::uint64_t valleyAfter = (valley[w] >> 1) | (valley[w + 1] << 63);
+        const std::uint64_t notAboveAfter = (notAbove[w] >> 1) | (notAbove[w + 1] << 63);
+        const std::uint64_t top = rising & (valleyAfter | notAboveAfter);
+        const std::uint64_t forward = valley[w] | (top << 1) | topBefore;
+        const std::uint64_t backward = top | valleyAfter;
+        topBefore = top >> 63;
+        std::memcpy (marks.valley + w * 8, &valley[w], 8);
+        std::memcpy (marks.rising + w * 8, &rising, 8);
+        std::memcpy (marks.top + w * 8, &top, 8);
+        std::memcpy (marks.forward + w * 8, &forward, 8);
+        std::memcpy (marks.backward + w * 8, &backward, 8);
     }
 }
 
-// Each point's flank: the valley level it starts from (bases) and the hump's peak level
-// (peaks), and the point's height on it, 0 at the valley and 1 at the peak. The heights
-// strictly between are packed, from the last register to the first, to the front of packed;
-// returns their number.
-int flankHeights (const float* __restrict a, const FlankMarks& marks, float* __restrict bases, float* __restrict peaks,
-                  float* __restrict heights, float* __restrict packed) noexcept
+// What the reshaping takes of each point: the straight part of its value (from the valley level
+// it starts from, scaled along the height), its flank's rise from that level to the peak, the
+// peak, and its height on the flank, 0 at the valley and 1 at the peak; and the heights strictly
+// between 0 and 1 as marks.
+struct FlankLevels
 {
-    const Floats zero {}, one = zero + 1.0f;
+    float straight[planeSize], rise[planeSize], peak[planeSize], height[planeSize];
+    PointMarks between;
+};
+
+// Each point's flank and height on it. The forward levels go to levels.straight, to be
+// overwritten in the backward pass that finds the rest. The heights strictly between are
+// packed, from the last register to the first, to the front of packed; returns their number.
+int flankHeights (const float* __restrict a, const FlankMarks& marks, float b0, FlankLevels& levels,
+                  float* __restrict packed) noexcept
+{
+    float* const last = levels.straight;
     Floats carried {};
+    for (int j = 0; j < planeSize; j += vectorLanes)
+    {
+        const Floats level = choose (lanesMarked (registerMarks (marks.valley, j)), loadVector<Floats> (a + j),
+                                     loadVector<Floats> (a + j - 1));
+        storeVector (last + j, carryForward (level, registerMarks (marks.forward, j), carried));
+    }
+
+    const Floats zero {}, one = zero + 1.0f;
+    carried = zero;
     int count = 0;
+    std::memset (levels.between, 0, sizeof (levels.between));
     for (int j = planeSize - vectorLanes; j >= 0; j -= vectorLanes)
     {
-        const Floats last = loadVector<Floats> (marks.last + j);
-        const Floats next = carryBackward (loadVector<Floats> (marks.next + j), loadVector<Ints> (marks.nextMarks + j),
-                                           carried);
-        const Ints rising = loadVector<Ints> (marks.rising + j);
-        const Floats base = rising ? last : next, peak = rising ? next : last;
+        const Floats here = loadVector<Floats> (a + j);
+        const Floats level = choose (lanesMarked (registerMarks (marks.top, j)), here, loadVector<Floats> (a + j + 1));
+        const Floats next = carryBackward (level, registerMarks (marks.backward, j), carried);
+        const Floats before = loadVector<Floats> (last + j);
+        const Ints rising = lanesMarked (registerMarks (marks.rising, j));
+        const Floats base = choose (rising, before, next), peak = choose (rising, next, before);
         const Floats rise = peak - base;
         const Ints rises = rise > 1e-20f;
         const Floats inverse = rises ? one / (rises ? rise : one) : zero;
-        const Floats x = (loadVector<Floats> (a + j) - base) * inverse;
-        const Floats h = x > zero ? (x < one ? x : one) : zero;
-        storeVector (bases + j, base);
-        storeVector (peaks + j, peak);
-        storeVector (heights + j, h);
-        packBetween (h, packed, count);
+        const Floats x = (here - base) * inverse;
+        const Ints above = x > zero, below = x < one;
+        const Floats h = (Floats) (above & (Ints) smaller (x, one));
+        const unsigned between = bitsOf (above & below);
+        addRegisterMarks (levels.between, j, between);
+        storeVector (levels.straight + j, (h * (1.0f - b0) + b0) * base);
+        storeVector (levels.rise + j, rise);
+        storeVector (levels.peak + j, peak);
+        storeVector (levels.height + j, h);
+        packMarked (h, between, packed, count);
     }
     // The rest of the last register: any height between.
     std::fill (packed + count, packed + count + vectorLanes, 0.5f);
@@ -1010,18 +1125,16 @@ int flankHeights (const float* __restrict a, const FlankMarks& marks, float* __r
 
 // The last stage of the peak width: each point moves along its flank's curve from the
 // flank's valley level up to the hump's peak, keeping its sign. curveOf gives a register's
-// values of the curve from its heights, taking the registers from the last to the first.
+// values of the curve from its heights and its point, taking the registers from the last to
+// the first.
 template <typename Curve>
-void reshapeFlanks (float* __restrict plane, const float* __restrict heights, const float* __restrict bases,
-                    const float* __restrict peaks, float width, Curve curveOf) noexcept
+void reshapeFlanks (float* __restrict plane, const FlankLevels& levels, Curve curveOf) noexcept
 {
-    const float b0 = std::pow (0.5f, width - 1.0f);
     for (int j = planeSize - vectorLanes; j >= 0; j -= vectorLanes)
     {
-        const Floats h = loadVector<Floats> (heights + j);
-        const Floats base = loadVector<Floats> (bases + j), peak = loadVector<Floats> (peaks + j);
-        const Floats v = (h * (1.0f - b0) + b0) * base + (peak - base) * curveOf (h);
-        const Bits magnitude = (Bits) (v < peak ? v : peak) & 0x7fffffffu;
+        const Floats curve = curveOf (loadVector<Floats> (levels.height + j), j);
+        const Floats v = loadVector<Floats> (levels.straight + j) + loadVector<Floats> (levels.rise + j) * curve;
+        const Bits magnitude = (Bits) smaller (v, loadVector<Floats> (levels.peak + j)) & 0x7fffffffu;
         storeVector (plane + j, (Floats) (magnitude | ((Bits) loadVector<Floats> (plane + j) & 0x80000000u)));
     }
 }
@@ -1033,9 +1146,10 @@ void applyPeakWidth (float* plane, float width) noexcept
     float padded[planeSize + 3];
     copyMagnitudes (plane, padded);
     FlankMarks marks;
-    findFlanks (padded, marks);
-    float bases[planeSize], peaks[planeSize], heights[planeSize], packed[planeSize + vectorLanes];
-    const int count = flankHeights (padded + 2, marks, bases, peaks, heights, packed);
+    markFlanks (padded + 2, marks);
+    FlankLevels levels;
+    float packed[planeSize + vectorLanes];
+    const int count = flankHeights (padded + 2, marks, std::pow (0.5f, width - 1.0f), levels, packed);
 
     if (width > 0.0f && std::isfinite (width))
     {
@@ -1043,14 +1157,17 @@ void applyPeakWidth (float* plane, float width) noexcept
         // power is the height itself: only the packed heights between take it, in vector
         // instructions, and go back to their places.
         for (int k = 0; k < count; k += vectorLanes)
-            storeVector (packed + k, powersBetween (loadVector<Floats> (packed + k), width));
+            storeVector (packed + k, timesLogOf (loadVector<Floats> (packed + k), width));
+        for (int k = 0; k < count; k += vectorLanes)
+            storeVector (packed + k, exponentialOf (loadVector<Floats> (packed + k)));
         int taken = 0;
-        reshapeFlanks (plane, heights, bases, peaks, width,
-                       [&packed, &taken] (Floats h) { return spreadBetween (h, packed, taken); });
+        reshapeFlanks (plane, levels, [&] (Floats h, int j) {
+            return spreadMarked (h, registerMarks (levels.between, j), packed, taken);
+        });
     }
     else
     {
-        reshapeFlanks (plane, heights, bases, peaks, width, [width] (Floats h) {
+        reshapeFlanks (plane, levels, [width] (Floats h, int) {
             for (int k = 0; k < vectorLanes; ++k)
                 h[k] = std::pow (h[k], width);
             return h;

@@ -329,7 +329,8 @@ void peakWidthByHumps (Plane& plane, float width)
 } // namespace
 
 // The branch-free scans must place every point on the same flank as the plain hump walk,
-// also on plateaus, flat valleys, humps at the ends and silence, in every build.
+// also on plateaus, flat valleys, humps at the ends or across the 64-point words of marks and
+// silence, in every build.
 TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
 {
     std::vector<const Utilities::ShapingStages*> builds { &Utilities::baseline::stages };
@@ -339,15 +340,19 @@ TEST (WaveShaping, PeakWidthMatchesTheHumpWalk)
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
     std::vector<std::pair<const char*, Plane>> planes;
-    Plane noise, steps, sine, silence = filled (0.0f), rising;
+    Plane noise, steps, sine, silence = filled (0.0f), rising, zigzag;
     for (size_t j = 0; j < 512; ++j)
     {
         noise[j] = uniform (rng);
         steps[j] = std::round (4.0f * uniform (rng)) * 0.25f; // plateaus and repeated valleys
         sine[j] = std::sin (0.07f * (float) j) * (1.0f + 0.001f * (float) j);
         rising[j] = (float) j / 511.0f; // one hump whose peak is the last point
+        // Humps seven points long: every 64 points a valley, a peak or a flank falls one place
+        // further on, so that each meets the edge of a run of 64 points.
+        zigzag[j] = 0.1f + (float) (j % 7 < 4 ? j % 7 : 7 - j % 7) * (0.5f + 0.001f * (float) j);
     }
-    planes = { { "noise", noise }, { "steps", steps }, { "sine", sine }, { "silence", silence }, { "rising", rising } };
+    planes = { { "noise", noise },     { "steps", steps },   { "sine", sine },
+               { "silence", silence }, { "rising", rising }, { "zigzag", zigzag } };
 
     for (const Utilities::ShapingStages* build : builds)
         for (const float width : { 1.0f / 64.0f, 0.2f, 0.5f, 2.0f, 64.0f })

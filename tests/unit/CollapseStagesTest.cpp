@@ -131,12 +131,24 @@ TEST (CollapseStages, CopyIsBoundedAsTheWaveIsInPlace)
         }
 }
 
-// The phase steps' angles follow the library's atan2 to the bit, in both builds: around the
+// The phase steps' angles follow the library's atan2, in both builds: around the
 // bounds between its ranges of |y / x| (where a lane that took the wrong range would be off in
 // the last places), in every quadrant, at quotients that it rounds to its limits, and at the
-// inputs that go to the library itself (zeros, subnormals, infinities, not a number).
+// inputs that go to the library itself (zeros, subnormals, infinities, not a number). To the bit
+// with the library the vector form copies (glibc before 2.41); later ones round atan2f
+// correctly, which may differ from it in the last place.
 TEST (CollapseStages, PhaseAnglesAreTheLibrarysAtan2)
 {
+#if defined(__GLIBC__) && (__GLIBC__ == 2 && __GLIBC_MINOR__ < 41)
+    constexpr std::int64_t placesOff = 0;
+#else
+    constexpr std::int64_t placesOff = 1;
+#endif
+    // Distance in units in the last place, for finite floats of either sign.
+    const auto ordered = [] (float v) {
+        const auto bits = (std::int64_t) std::bit_cast<std::int32_t> (v);
+        return bits < 0 ? std::int64_t { INT32_MIN } - bits : bits;
+    };
     constexpr float infinity = std::numeric_limits<float>::infinity();
     std::vector<std::pair<float, float>> points; // y, x
     for (const float bound : { 0.4375f, 0.6875f, 1.1875f, 2.4375f, 1.0f, 3.7252903e-9f, 3.3554432e7f })
@@ -175,8 +187,11 @@ TEST (CollapseStages, PhaseAnglesAreTheLibrarysAtan2)
                 if (std::isnan (expected))
                     ASSERT_TRUE (std::isnan (angles[k])) << y[k] << ", " << x[k];
                 else
-                    ASSERT_EQ (std::bit_cast<std::uint32_t> (angles[k]), std::bit_cast<std::uint32_t> (expected))
-                        << y[k] << ", " << x[k];
+                {
+                    ASSERT_EQ (std::signbit (angles[k]), std::signbit (expected)) << y[k] << ", " << x[k];
+                    ASSERT_LE (std::abs (ordered (angles[k]) - ordered (expected)), placesOff)
+                        << y[k] << ", " << x[k] << ": " << angles[k] << " against " << expected;
+                }
             }
         }
 }

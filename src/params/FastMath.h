@@ -11,10 +11,14 @@
 // instructions. Each stays within a few units in the last place of the library function on
 // the range its comment gives, and returns a finite value for any input, also infinities and
 // not-a-number (those give values at the ends of the range).
+//
+// All are always inlined: the AVX2 builds of the stages use them too, and a copy the compiler
+// left out of line there (as sanitizer builds do) would be a shared symbol that plain code
+// could end up calling on a processor without AVX2.
 namespace FastMath
 {
 // condition ? a : b by bit masks: a ternary operator in a loop may compile to a branch.
-inline float select (bool condition, float a, float b) noexcept
+[[gnu::always_inline]] inline float select (bool condition, float a, float b) noexcept
 {
     const auto mask = (std::uint32_t) - (std::int32_t) condition;
     return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask)
@@ -23,13 +27,13 @@ inline float select (bool condition, float a, float b) noexcept
 
 // lo <= x <= hi; not a number gives lo. By bit masks as well: std::min and std::max let the
 // compiler split the loop into paths for the clamped and the passed values.
-inline float clamp (float x, float lo, float hi) noexcept
+[[gnu::always_inline]] inline float clamp (float x, float lo, float hi) noexcept
 {
     return select (x > lo, select (x < hi, x, hi), lo);
 }
 
 // Rounds to the nearest integer (ties to even) for |x| < 2^22, by the float adder's own rounding.
-inline float roundSmall (float x) noexcept
+[[gnu::always_inline]] inline float roundSmall (float x) noexcept
 {
     constexpr float shifter = 12582912.0f; // 1.5 * 2^23
     return (x + shifter) - shifter;
@@ -39,7 +43,7 @@ inline float roundSmall (float x) noexcept
 // float: below 2^23 the adder rounds away the fraction of x +- 2^23, from there on every float
 // is whole already (and infinities and not a number stay as they are). The sign goes back on
 // at the end, so that -0.3 gives -0 as the library does.
-inline float roundNearest (float x) noexcept
+[[gnu::always_inline]] inline float roundNearest (float x) noexcept
 {
     constexpr float wholeFrom = 8388608.0f; // 2^23
     const float shifter = std::copysign (wholeFrom, x);
@@ -49,7 +53,7 @@ inline float roundNearest (float x) noexcept
 
 // 2^n for -252 <= n <= 254 as the product of two normal powers, so that results in the
 // subnormal range and up to the largest float need no branch.
-inline float scaleByPowerOfTwo (float x, int n) noexcept
+[[gnu::always_inline]] inline float scaleByPowerOfTwo (float x, int n) noexcept
 {
     const int half = n / 2;
     return x * std::bit_cast<float> ((half + 127) << 23) * std::bit_cast<float> ((n - half + 127) << 23);
@@ -64,7 +68,7 @@ constexpr float expLimit = 104.0f;
 // the scaling, for a float or a vector of floats alike (GCC's vector extension), so that vector
 // code elsewhere takes the same operations and values.
 template <typename Floats>
-Floats expReduced (Floats t, Floats n) noexcept
+[[gnu::always_inline]] inline Floats expReduced (Floats t, Floats n) noexcept
 {
     // t - n ln 2 with ln 2 in two parts, the first exact in a product with any n here.
     const Floats r = (t - n * 0.693359375f) + n * 2.12194440e-4f;
@@ -76,7 +80,7 @@ Floats expReduced (Floats t, Floats n) noexcept
            + r + 1.0f;
 }
 
-inline float exp (float t) noexcept
+[[gnu::always_inline]] inline float exp (float t) noexcept
 {
     t = clamp (t, -expLimit, 88.6f);
     const float n = roundSmall (t * 1.44269504f);
@@ -86,7 +90,7 @@ inline float exp (float t) noexcept
 // The points j of 0..count-1, as [from, to), outside which exp (-d^2 / (2 sigma^2)) with
 // d = j - centre meets the lower limit of exp, and so gives e^-expLimit: the reach of a
 // Gaussian, with two points to spare for rounding. Everything when sigma or centre is not finite.
-inline std::pair<int, int> gaussianReach (float centre, float sigma, int count) noexcept
+[[gnu::always_inline]] inline std::pair<int, int> gaussianReach (float centre, float sigma, int count) noexcept
 {
     const double reach = std::sqrt (2.0 * (double) expLimit) * std::abs ((double) sigma) + 2.0;
     if (! (std::isfinite (reach) && std::isfinite (centre)))
@@ -99,7 +103,7 @@ inline std::pair<int, int> gaussianReach (float centre, float sigma, int count) 
 // ln (m 2^e) for a mantissa m in [sqrt(1/2), sqrt(2)) and a whole e: the part of log after
 // taking x apart, for a float or a vector of floats alike, as expReduced.
 template <typename Floats>
-Floats logOfParts (Floats m, Floats e) noexcept
+[[gnu::always_inline]] inline Floats logOfParts (Floats m, Floats e) noexcept
 {
     const Floats f = m - 1.0f;
     const Floats z = f * f;
@@ -121,7 +125,7 @@ Floats logOfParts (Floats m, Floats e) noexcept
 // Natural logarithm of a positive x, subnormals included, within two units in the last
 // place. Zero, negative values and not a number give -104 (e^-104 is 0 in single precision),
 // infinity gives about 88.7.
-inline float log (float x) noexcept
+[[gnu::always_inline]] inline float log (float x) noexcept
 {
     constexpr float smallestNormal = 1.17549435e-38f;
     const bool subnormal = x < smallestNormal;
@@ -138,7 +142,7 @@ inline float log (float x) noexcept
 }
 
 // x^w for 0 <= x <= 1 and w > 0 (x = 0 gives 0), within an absolute error of 1e-7.
-inline float powUnit (float x, float w) noexcept
+[[gnu::always_inline]] inline float powUnit (float x, float w) noexcept
 {
     return select (x > 0.0f, exp (w * log (x)), 0.0f);
 }
@@ -147,7 +151,7 @@ inline float powUnit (float x, float w) noexcept
 // clamped to 8192; not a number counts as -8192.
 constexpr float sinCosLimit = 8192.0f;
 
-inline void sinCos (float x, float& sine, float& cosine) noexcept
+[[gnu::always_inline]] inline void sinCos (float x, float& sine, float& cosine) noexcept
 {
     x = clamp (x, -sinCosLimit, sinCosLimit);
     const float q = roundSmall (x * 0.636619772f); // nearest multiple of pi/2
@@ -168,7 +172,7 @@ inline void sinCos (float x, float& sine, float& cosine) noexcept
 // The sum of count values (a multiple of eight) in eight interleaved parts: a single running
 // sum waits on every add, the parts run in vector instructions. Rounds a little differently
 // from the plain sum.
-inline float sumInParts (const float* values, int count) noexcept
+[[gnu::always_inline]] inline float sumInParts (const float* values, int count) noexcept
 {
     float parts[8] {};
     for (int j = 0; j < count; j += 8)
@@ -180,7 +184,7 @@ inline float sumInParts (const float* values, int count) noexcept
 // The bits of the largest magnitude among the values: for magnitudes the order of the bits is
 // the order of the values, with infinity above every finite value and not a number above
 // infinity. Compared as integers the loop runs in vector instructions.
-inline std::int32_t largestMagnitudeBits (const float* values, int count) noexcept
+[[gnu::always_inline]] inline std::int32_t largestMagnitudeBits (const float* values, int count) noexcept
 {
     std::int32_t largest = 0;
     for (int j = 0; j < count; ++j)
@@ -190,7 +194,7 @@ inline std::int32_t largestMagnitudeBits (const float* values, int count) noexce
 
 // True when every angle is within the range where sinCos matches the library (a finite
 // magnitude of at most sinCosLimit).
-inline bool withinSinCosRange (const float* angles, int count) noexcept
+[[gnu::always_inline]] inline bool withinSinCosRange (const float* angles, int count) noexcept
 {
     return largestMagnitudeBits (angles, count) <= std::bit_cast<std::int32_t> (sinCosLimit);
 }

@@ -100,7 +100,9 @@ void applyResampleStereo (float* left, float* right, const ResampleMap& map) noe
 
 void applyEdgeFade (float* plane, int points) noexcept
 {
-    chosen->applyEdgeFade (plane, points);
+    EdgeFadeWeights fade;
+    makeEdgeFadeWeights (fade, points);
+    applyEdgeFade (plane, fade);
 }
 
 void makeEdgeFadeWeights (EdgeFadeWeights& fade, int points) noexcept
@@ -109,7 +111,7 @@ void makeEdgeFadeWeights (EdgeFadeWeights& fade, int points) noexcept
     if (n == fade.points)
         return;
     fade.points = n;
-    // applyEdgeFade's weights, by the same operations; one point fades to nothing.
+    // A smoothstep from 0 to 1 over the faded points; one point fades to nothing.
     for (int j = 0; j < n; ++j)
     {
         const float u = n == 1 ? 0.0f : (float) j / (float) (n - 1);

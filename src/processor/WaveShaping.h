@@ -90,7 +90,7 @@ void applyStretch (float* plane, float* scratch, float stretch) noexcept;
 void applyEdgeFade (float* plane, int points) noexcept;
 
 // The weights of an edge fade, which depend on its number of points alone: a source makes them
-// once per setting, and each plane takes the same values as from applyEdgeFade.
+// once per setting (applyEdgeFade with a count makes them for each call).
 struct EdgeFadeWeights
 {
     int points = 0; // faded at each end, 0 to 256

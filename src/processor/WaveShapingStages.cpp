@@ -1299,26 +1299,6 @@ void applyResampleStereo (float* left, float* right, const ResampleMap& map) noe
     readPairs (pairs, map.index.data(), map.fraction.data(), left, right);
 }
 
-void applyEdgeFade (float* plane, int points) noexcept
-{
-    if (points < 1)
-        return;
-    const int n = std::min (points, 256);
-    if (n == 1)
-    {
-        plane[0] *= 0.0f;
-        plane[planeSize - 1] *= 0.0f;
-        return;
-    }
-    for (int j = 0; j < n; ++j)
-    {
-        const float u = (float) j / (float) (n - 1);
-        const float w = (3.0f - 2.0f * u) * u * u;
-        plane[j] *= w;
-        plane[planeSize - 1 - j] *= w;
-    }
-}
-
 // The faded points times their weights, front and back; x 1 would leave the others as they
 // are, so they are left out. (The weights never overlap the plane: saying so spares the loops
 // their overlap checks.)
@@ -1494,7 +1474,6 @@ extern const ShapingStages stages {
     .applySteps = applySteps,
     .applyResample = applyResample,
     .applyResampleStereo = applyResampleStereo,
-    .applyEdgeFade = applyEdgeFade,
     .applyEdgeFadeWeights = applyEdgeFadeWeights,
     .copyMinusDC = copyMinusDC,
     .readTable = readTable,

@@ -24,7 +24,6 @@ struct ShapingStages
     void (*applySteps) (float*, int) noexcept;
     void (*applyResample) (float*, float*, const ResampleMap&) noexcept;
     void (*applyResampleStereo) (float*, float*, const ResampleMap&) noexcept;
-    void (*applyEdgeFade) (float*, int) noexcept;
     void (*applyEdgeFadeWeights) (float*, const EdgeFadeWeights&) noexcept;
     void (*copyMinusDC) (const float*, float*) noexcept;
     void (*readTable) (const float*, const int*, const float*, const float*, float*, int) noexcept;

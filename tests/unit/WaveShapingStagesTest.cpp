@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -132,7 +133,11 @@ TEST (WaveShapingStages, BothBuildsShapeAlike)
     }
     for (const int points : { 1, 40, 256 })
         cases.emplace_back ("edge fade " + std::to_string (points),
-                            [points] (const ShapingStages& s, float* l, float*) { s.applyEdgeFade (l, points); });
+                            [points] (const ShapingStages& s, float* l, float*) {
+                                Utilities::EdgeFadeWeights fade;
+                                Utilities::makeEdgeFadeWeights (fade, points);
+                                s.applyEdgeFadeWeights (l, fade);
+                            });
     cases.emplace_back ("table reads", [] (const ShapingStages& s, float* l, float*) {
         // Positions all round the table, the ends included, at a gain that overflows some.
         std::array<int, 512> index;
@@ -306,7 +311,15 @@ TEST (WaveShapingStages, EdgeFadeByMadeWeightsAsComputedEachTime)
             {
                 Plane made = values, computed = values;
                 build->applyEdgeFadeWeights (made.data(), fade);
-                build->applyEdgeFade (computed.data(), points);
+                // The smoothstep computed point by point.
+                const int n = std::clamp (points, 0, 256);
+                for (int j = 0; j < n; ++j)
+                {
+                    const float u = n == 1 ? 0.0f : (float) j / (float) (n - 1);
+                    const float w = (3.0f - 2.0f * u) * u * u;
+                    computed[(size_t) j] *= w;
+                    computed[(size_t) (511 - j)] *= w;
+                }
                 ASSERT_TRUE (identical (made, computed)) << points << " points on " << name;
             }
         }

@@ -199,23 +199,29 @@ TEST (Lv2Instance, ParametersSetByTheHostReachTheProcessorAndSurviveItsState)
         EXPECT_EQ (storedParameter (restored, id), storedParameter (xml, id)) << id;
 }
 
+namespace
+{
+// The state a new instance saves after the host set these parameters on it.
+std::string stateSavedAfter (Lv2World& w, const std::vector<std::pair<std::string, float>>& settings)
+{
+    Lv2Instance inst (w, 48000.0);
+    if (! inst.valid())
+        return {};
+    for (const auto& [id, value] : settings)
+        inst.setParameter (id, value);
+    inst.run (64);
+    return inst.saveState();
+}
+} // namespace
+
 // A host reads the values of parameters it never touched (its generic controls and
 // automation lanes start from them) with patch:Get: for all at once, or one by one.
 TEST (Lv2Instance, AHostReadsTheRestoredValuesThroughPatchGet)
 {
     Lv2World w;
     ASSERT_NE (w.plugin, nullptr);
-    std::string saved;
-    {
-        Lv2Instance first (w, 48000.0);
-        ASSERT_TRUE (first.valid());
-        first.setParameter ("mainGain_", -3.5f);
-        first.setParameter ("transpose_II", 7.0f);
-        first.setParameter ("bandlimit_I", 0.0f);
-        first.setParameter ("distortion_", 0.4f);
-        first.run (64);
-        saved = first.saveState();
-    }
+    const auto saved = stateSavedAfter (
+        w, { { "mainGain_", -3.5f }, { "transpose_II", 7.0f }, { "bandlimit_I", 0.0f }, { "distortion_", 0.4f } });
     const auto xml = stateXml (decodeStateText (saved));
     ASSERT_FALSE (xml.empty());
 

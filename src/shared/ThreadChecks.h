@@ -8,9 +8,9 @@
 // says so again in code, so that a call from another thread fails a test instead of racing.
 // A check of the audio thread compares the calling thread with an id that its owner cached
 // (no lock, no system call beyond reading the thread id); a check of the message thread asks
-// the framework, which knows where a host has moved that thread. The checks are compiled into debug builds and into
-// builds with the tests (QUORVANE_THREAD_CHECKS); a release build configured without the
-// tests carries none of them.
+// the framework, which knows where a host has moved that thread. The checks are compiled
+// into debug builds and into builds with the tests (QUORVANE_THREAD_CHECKS); a release
+// build configured without the tests carries none of them.
 #if ! defined(NDEBUG) || (defined(QUORVANE_THREAD_CHECKS) && QUORVANE_THREAD_CHECKS)
 #define QUORVANE_CHECK_THREADS 1
 #else

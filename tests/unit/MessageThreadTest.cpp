@@ -193,9 +193,8 @@ TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMo
         const int frames = editor.source.getFrameCounter(), ticks = editor.viewTicks.ticks;
         hostSawTheValue = deliverUntil ([&] { return editor.shown == 1; });
         hostSawTheFrame = deliverUntil ([&] { return editor.viewTicks.framesRead > frames; });
-        hostSawTheViewTick = deliverUntil ([&] {
-            return editor.viewTicks.ticks > ticks + 2 && editor.viewTicks.lastTickOn == hostThread.load();
-        });
+        hostSawTheViewTick = deliverUntil (
+            [&] { return editor.viewTicks.ticks > ticks + 2 && editor.viewTicks.lastTickOn == hostThread.load(); });
         deliveredOnHost = true;
 
         // The editor closed: this thread is an ordinary one again.

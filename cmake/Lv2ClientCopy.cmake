@@ -1,9 +1,32 @@
-# JUCE 7.0.5's LV2 wrapper resizes its audio buffer at the start of every run() keeping the
-# old samples, and AudioBuffer only skips the reallocation when the new block is no longer
-# than the last one: a host that varies its block sizes makes run() allocate and free.
-# Nothing needs those samples (inputs are copied in and the processor writes every output),
-# so the wrapper is compiled from a copy made here with that one call changed. Only this
-# translation unit of the plug-in differs from Debian's JUCE; the modules stay as they are.
+# JUCE 7.0.5's LV2 wrapper is compiled from a copy made here with a few checked changes. Only
+# this translation unit of the plug-in differs from Debian's JUCE; the modules stay as they
+# are. Every change replaces a piece of the original that must be there exactly once, so that
+# another JUCE version stops the configure instead of compiling a wrapper changed blindly.
+#
+# 1. run() resizes its audio buffer at the start of every call keeping the old samples, and
+#    AudioBuffer only skips the reallocation when the new block is no longer than the last
+#    one: a host that varies its block sizes makes run() allocate and free. Nothing needs
+#    those samples (inputs are copied in and the processor writes every output).
+# 2. The wrapper sends patch:Set only for values that change and never answers patch:Get, so
+#    a host reads nothing of the parameters it did not touch itself. The copy answers
+#    patch:Get on the audio thread inside run(): without a property with a patch:Set for
+#    every parameter, with one for that parameter. Answers are marked in a list made with
+#    the parameters and written as far as the output port holds; the rest follow in the
+#    next run(). Nothing is allocated there.
+
+# Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
+# names the change in the error when the original differs.
+function(quorvane_replace_once text_var old new what)
+    string(FIND "${${text_var}}" "${old}" first)
+    string(FIND "${${text_var}}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "The LV2 wrapper's ${what} is not there exactly once: this JUCE version changed "
+                            "juce_LV2_Client.cpp. Review the change against it and update cmake/Lv2ClientCopy.cmake.")
+    endif()
+    string(REPLACE "${old}" "${new}" result "${${text_var}}")
+    set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
 function(quorvane_use_patched_lv2_client)
     set(wrapper_target juce_audio_plugin_client_LV2)
     get_target_property(wrapper_sources ${wrapper_target} INTERFACE_SOURCES)
@@ -15,19 +38,191 @@ function(quorvane_use_patched_lv2_client)
     endif()
     get_filename_component(client_dir "${wrapper_sources}" DIRECTORY)
     set(original "${client_dir}/LV2/juce_LV2_Client.cpp")
-
-    set(old_call "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);")
-    set(new_call "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);")
-
     file(READ "${original}" text)
-    string(FIND "${text}" "${old_call}" first)
-    string(FIND "${text}" "${old_call}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "The buffer resize in ${original} is not there exactly once: "
-                            "this JUCE version changed the LV2 wrapper's run(). Check whether it still "
-                            "reallocates for growing blocks and update cmake/Lv2ClientCopy.cmake.")
-    endif()
-    string(REPLACE "${old_call}" "${new_call}" text "${text}")
+
+    # 1. The buffer resize in run() keeps no samples.
+    quorvane_replace_once(text
+        "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
+        "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
+        "buffer resize in run()")
+
+    # 2. patch:Get. The parameter storage keeps the requests...
+    quorvane_replace_once(text [==[
+    template <typename Callback>
+    void forEachChangedParameter (Callback&& callback)
+]==] [==[
+    // A host's patch:Get for one parameter; an unknown one asks for nothing.
+    void requestValue (LV2_URID urid) noexcept
+    {
+        const auto it = uridToIndexMap.find (urid);
+
+        if (it == uridToIndexMap.end())
+            return;
+
+        requestedValues[it->second] = 1;
+        anyValueRequested = true;
+    }
+
+    // A host's patch:Get without a property: every parameter.
+    void requestAllValues() noexcept
+    {
+        std::fill (requestedValues.begin(), requestedValues.end(), (char) 1);
+        anyValueRequested = ! requestedValues.empty();
+    }
+
+    // Calls back with each requested parameter in index order while the callback returns
+    // true (it sent the value); a false leaves that one and the rest for the next call.
+    template <typename Callback>
+    void forEachRequestedParameter (Callback&& callback)
+    {
+        if (! anyValueRequested)
+            return;
+
+        for (size_t index = 0; index < requestedValues.size(); ++index)
+        {
+            if (requestedValues[index] == 0)
+                continue;
+
+            if (! callback (*legacyParameters.getParamForIndex ((int) index), indexToUridMap[index]))
+                return;
+
+            requestedValues[index] = 0;
+        }
+
+        anyValueRequested = false;
+    }
+
+    template <typename Callback>
+    void forEachChangedParameter (Callback&& callback)
+]==] "parameter storage's forEachChangedParameter")
+
+    quorvane_replace_once(text [==[
+    FlaggedFloatCache<3> stateCache { (size_t) legacyParameters.getNumParameters() };
+]==] [==[
+    FlaggedFloatCache<3> stateCache { (size_t) legacyParameters.getNumParameters() };
+    // One mark per parameter whose value a host asked for, made here so that run() allocates nothing.
+    std::vector<char> requestedValues = std::vector<char> (indexToUridMap.size(), 0);
+    bool anyValueRequested = false;
+]==] "parameter storage's state cache")
+
+    # ... run() reads them from the input port...
+    quorvane_replace_once(text [==[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+]==] [==[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+            readPatchGet (event);
+]==] "patch:Set handling in run()")
+
+    # ... and answers them after the changed values, with the same writer.
+    quorvane_replace_once(text [==[
+            if (options.parameterValue)
+            {
+                lv2_atom_forge_frame_time (forge, 0);
+
+                lv2_shared::ObjectFrame object { forge, (uint32_t) 0, patchSetHelper.mLV2_PATCH__Set };
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__property);
+                lv2_atom_forge_urid (forge, paramUrid);
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());
+            }
+
+            if (options.gestureEnd)
+                sendTouched (false);
+        });
+]==] [==[
+            if (options.parameterValue)
+                writePatchSet (forge, param, paramUrid);
+
+            if (options.gestureEnd)
+                sendTouched (false);
+        });
+
+        // Values a host asked for, as many as the port holds; the rest go out in the next run().
+        parameters.forEachRequestedParameter ([&] (const AudioProcessorParameter& param, LV2_URID paramUrid)
+        {
+            if (forge->size - forge->offset < patchSetEventBytes)
+                return false;
+
+            writePatchSet (forge, param, paramUrid);
+            return true;
+        });
+]==] "patch:Set output in run()")
+
+    quorvane_replace_once(text [==[
+    void deactivate() {}
+]==] [==[
+    // One patch:Set event: its header, the object's, and two properties whose values (a URID,
+    // a float) are padded to 8 bytes.
+    static constexpr uint32_t patchSetEventBytes = (uint32_t) (sizeof (LV2_Atom_Event) + sizeof (LV2_Atom_Object_Body)
+                                                               + 2 * (sizeof (LV2_Atom_Property_Body) + sizeof (uint64_t)));
+
+    void writePatchSet (LV2_Atom_Forge* forge, const AudioProcessorParameter& param, LV2_URID paramUrid) noexcept
+    {
+        lv2_atom_forge_frame_time (forge, 0);
+
+        lv2_shared::ObjectFrame object { forge, (uint32_t) 0, patchSetHelper.mLV2_PATCH__Set };
+
+        lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__property);
+        lv2_atom_forge_urid (forge, paramUrid);
+
+        lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+        lv2_atom_forge_float (forge, [&]
+        {
+            if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+            return param.getValue();
+        }());
+    }
+
+    // patch:Get addressed to the plug-in: without a property it asks for every parameter.
+    void readPatchGet (const LV2_Atom_Event* event) noexcept
+    {
+        if (event->body.type != patchSetHelper.mLV2_ATOM__Object)
+            return;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+        if (object->body.otype != mLV2_PATCH__Get)
+            return;
+
+        const LV2_Atom* subject  = nullptr;
+        const LV2_Atom* property = nullptr;
+
+        LV2_Atom_Object_Query query[] { { patchSetHelper.mLV2_PATCH__subject,  &subject },
+                                        { patchSetHelper.mLV2_PATCH__property, &property },
+                                        LV2_ATOM_OBJECT_QUERY_END };
+
+        lv2_atom_object_query (object, query);
+
+        if (! patchSetHelper.isPlugin (subject))
+            return;
+
+        if (property == nullptr)
+            parameters.requestAllValues();
+        else if (property->type == patchSetHelper.mLV2_ATOM__URID)
+            parameters.requestValue (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+    }
+
+    void deactivate() {}
+]==] "deactivate() of the plug-in instance")
+
+    quorvane_replace_once(text [==[
+    X (LV2_PATCH__Set)
+    X (LV2_STATE__StateChanged)
+]==] [==[
+    X (LV2_PATCH__Get)
+    X (LV2_PATCH__Set)
+    X (LV2_STATE__StateChanged)
+]==] "plug-in instance's URIDs")
 
     set(copy "${CMAKE_BINARY_DIR}/juce_lv2_client/juce_LV2_Client.cpp")
     # Only a changed copy is rewritten, so that a new configure does not rebuild the plug-in.

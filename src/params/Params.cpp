@@ -46,7 +46,7 @@ public:
         {
             // Runs on the message thread only: noting it lets other code tell that thread
             // apart without a lock.
-            hub->messageThread.noteCurrentThread();
+            MessageThread::noteIfCurrent();
             fn (*hub);
         }
     }
@@ -152,7 +152,7 @@ Params::Params (juce::AudioProcessor& processor)
             setActiveRenderings();
         });
 
-    messageThread.noteIfMessageThread();
+    MessageThread::noteIfCurrent();
     pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
 }
 
@@ -384,7 +384,7 @@ void Params::restoreModsFromTree()
 //==============================================================================
 void Params::setActiveRenderings()
 {
-    if (messageThread.isCurrentThread())
+    if (MessageThread::isCurrent())
         applyActiveRenderings();
     else
         renderingsPending = true;

@@ -193,8 +193,6 @@ private:
     std::atomic<bool> stateLoaded { false };
     std::atomic<bool> defaultLoaded { false };
 
-    // Noted at construction there and by every posted call and timer tick.
-    MessageThreadId messageThread;
     std::atomic<bool> renderingsPending { false };
     // A host undo step asked for off the message thread, where nothing may be posted.
     std::atomic<bool> hostUndoStepWaiting { false };

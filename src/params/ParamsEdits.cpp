@@ -43,7 +43,7 @@ juce::AudioParameterInt* Params::editRevisionParameter() const
 void Params::recordEdit (const juce::String& transactionName, const std::function<void()>& change)
 {
     // Every edit below comes through here, from the editor.
-    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     bool recorded = false;
     {
         const std::lock_guard lock (stateReplacement);
@@ -81,7 +81,7 @@ void Params::initialEditTrigger (int source)
 
 void Params::revertInitialState (int source)
 {
-    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     if (! isSource (source))
         return;
 
@@ -264,7 +264,7 @@ void Params::hostRevisionChanged (int revision)
 {
     // The hub advances the revision on the message thread only, so a change from any
     // other thread is the host's even while an advance is under way.
-    if (messageThread.isCurrentThread() && suppressEcho.exchange (false))
+    if (MessageThread::isCurrent() && suppressEcho.exchange (false))
     {
         knownRevision = revision;
         return;
@@ -274,7 +274,7 @@ void Params::hostRevisionChanged (int revision)
     if (undoStepPosted.exchange (true))
         return; // the queued step takes the newest revision
 
-    if (messageThread.isCurrentThread())
+    if (MessageThread::isCurrent())
         postToMessageThread ([] (Params& hub) { hub.runHostUndoStep(); });
     else
         hostUndoStepWaiting = true;

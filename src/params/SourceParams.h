@@ -184,7 +184,7 @@ public:
     int getFrameCounter() const noexcept { return frameCounter.load (std::memory_order_acquire); }
     int getLastFrameSlot() const noexcept
     {
-        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
         return frameLastSlot;
     }
     int getNextFrameSlot() const noexcept { return frameWriteSlot; }
@@ -193,12 +193,12 @@ public:
     void publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept;
     const FrameValues& getFrameValues (int slot) const noexcept
     {
-        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
         return frameValues[(size_t) (slot & 1)];
     }
     const FrameFlags& getFrameFlags (int slot) const noexcept
     {
-        QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
         return frameFlags[(size_t) (slot & 1)];
     }
 
@@ -394,10 +394,9 @@ private:
     bool buildFrame() noexcept;
     void buildPhaseFlags (std::uint8_t* flags) const noexcept;
 
-    // Frames are built on the thread that last ran this object's timer (or constructed it
-    // there): the message thread.
-    bool isMessageThread() const noexcept { return messageThread.isCurrentThread(); }
-    MessageThreadId messageThread;
+    // Frames are built on the message thread of this moment only; any other thread marks a
+    // refresh for the next tick.
+    static bool isMessageThread() noexcept { return MessageThread::isCurrent(); }
     AudioThreadId audioThread;
 
     // Working buffers of the frame build.

@@ -147,7 +147,7 @@ void SourceParams::maybeRunThrottledVisual() noexcept
 
 void SourceParams::timerCallback()
 {
-    messageThread.noteCurrentThread();
+    MessageThread::noteIfCurrent();
 
     if (voiceSounding && renderingActive)
     {
@@ -219,7 +219,7 @@ bool SourceParams::buildFrame() noexcept
 
 void SourceParams::publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept
 {
-    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     const int slot = frameWriteSlot;
     frameValues[(size_t) slot] = values;
     frameFlags[(size_t) slot] = flags;

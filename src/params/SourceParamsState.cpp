@@ -21,7 +21,7 @@ SourceParams::SourceParams()
 
     fieldBuilder.rebuild();
 
-    messageThread.noteIfMessageThread();
+    MessageThread::noteIfCurrent();
     startTimerHz (timerHz);
 }
 
@@ -127,7 +127,7 @@ float SourceParams::getPotentialStrength (int type) const noexcept
 
 void SourceParams::postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload)
 {
-    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     auto edit = std::make_shared<const Utilities::LiveEdit> (kind, std::move (payload));
     // Every edit stays here until the audio thread, which takes it and drops it once applied,
     // has let it go: then only this list holds it, and it is freed here, never there. Edits

@@ -6,10 +6,11 @@
 
 // Thread rules, asserted. A function whose comment says that it runs on one thread only
 // says so again in code, so that a call from another thread fails a test instead of racing.
-// A check compares the calling thread with an id that its owner cached (no lock, no system
-// call beyond reading the thread id). The checks are compiled into debug builds and into
-// builds with the tests (QUORVANE_THREAD_CHECKS); a release build configured without the
-// tests carries none of them.
+// A check of the audio thread compares the calling thread with an id that its owner cached
+// (no lock, no system call beyond reading the thread id); a check of the message thread asks
+// the framework, which knows where a host has moved that thread. The checks are compiled
+// into debug builds and into builds with the tests (QUORVANE_THREAD_CHECKS); a release
+// build configured without the tests carries none of them.
 #if ! defined(NDEBUG) || (defined(QUORVANE_THREAD_CHECKS) && QUORVANE_THREAD_CHECKS)
 #define QUORVANE_CHECK_THREADS 1
 #else
@@ -40,8 +41,7 @@ void fail (const char* rule, const char* function) noexcept;
     } while (false)
 #endif
 
-// A thread noted by its owner, for telling it apart without a lock (the message manager's
-// own check locks a mutex).
+// A thread noted by its owner, for telling it apart without a lock.
 class CachedThreadId
 {
 public:

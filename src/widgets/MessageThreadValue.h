@@ -13,9 +13,9 @@
 // automates on the audio thread) it only stores the value and triggers its update, whose
 // message was made once with it: no allocation, no lock, no repaint there. The update
 // applies the newest value. A panel holds one as a member, so that a destroyed panel
-// takes its pending update with it and nothing reaches it afterwards. Which thread calls is
-// told by thread ids alone: the framework's own test takes a lock, which the audio thread
-// must not wait on.
+// takes its pending update with it and nothing reaches it afterwards. The value is applied
+// at once only on the message thread of this moment, which a host may move: a call from a
+// thread that lost the role is posted like any other.
 template <typename T>
 class MessageThreadValue : private juce::AsyncUpdater
 {
@@ -25,7 +25,7 @@ public:
     explicit MessageThreadValue (std::function<void (T)> applyOnMessageThread)
         : apply (std::move (applyOnMessageThread))
     {
-        messageThread.noteIfMessageThread();
+        MessageThread::noteIfCurrent();
     }
 
     ~MessageThreadValue() override { cancelPendingUpdate(); }
@@ -34,7 +34,7 @@ public:
     void set (T value)
     {
         latest.store (value);
-        if (messageThread.isCurrentThread())
+        if (MessageThread::isCurrent())
         {
             // A value posted earlier from another thread is older than this one.
             cancelPendingUpdate();
@@ -51,12 +51,10 @@ public:
 private:
     void handleAsyncUpdate() override
     {
-        // Updates run on the message thread: following it here keeps up with a host that moves it.
-        messageThread.noteCurrentThread();
+        // Updates run on the message thread: noting it here keeps up with a host that moves it.
+        MessageThread::noteIfCurrent();
         apply (latest.load());
     }
-
-    MessageThreadId messageThread;
 
     std::function<void (T)> apply;
     std::atomic<T> latest {};

@@ -89,7 +89,7 @@ TEST (Lv2Allocations, ABlockThatAllocatesInsideRunIsCounted)
 
 // As hosts play: block sizes that change from one run() to the next (split cycles at loop
 // points and automation) up to the host's maximum, MPE notes with per-note bends, pressure
-// and timbre, and host changes of every parameter.
+// and timbre, host changes of every parameter, and reads of all values (patch:Get).
 TEST (Lv2Allocations, RunAllocatesNothingForRandomBlockSizesNotesMpeAndParameterChanges)
 {
     Lv2World w;
@@ -163,6 +163,9 @@ TEST (Lv2Allocations, RunAllocatesNothingForRandomBlockSizesNotesMpeAndParameter
                                             : (double) uniform ((int) p.minimum, (int) p.maximum);
             inst.setParameter (p.id, (float) value);
         }
+
+        if (block % 50 == 3)
+            inst.requestValues();
 
         inst.writeInput (events);
         const auto counts = runCounted (inst, frames);

@@ -127,6 +127,10 @@ public:
 
         midiEventType = urids.lookup (LV2_MIDI__MidiEvent);
         patchSet = urids.lookup (LV2_PATCH__Set);
+        patchGet = urids.lookup (LV2_PATCH__Get);
+        objectType = urids.lookup (LV2_ATOM__Object);
+        uridType = urids.lookup (LV2_ATOM__URID);
+        floatType = atomFloat;
         patchProperty = urids.lookup (LV2_PATCH__property);
         patchValue = urids.lookup (LV2_PATCH__value);
         atomString = urids.lookup (LV2_ATOM__String);
@@ -204,6 +208,39 @@ public:
         pendingParameters.emplace_back (std::string (QUORVANE_LV2_URI) + ":" + id, value);
     }
 
+    // Asks with a patch:Get at the start of the next block for one parameter's value, or
+    // for every parameter's with no identifier.
+    void requestValues (const std::string& id = {})
+    {
+        pendingRequests.push_back (id.empty() ? id : std::string (QUORVANE_LV2_URI) + ":" + id);
+    }
+
+    // The parameter values the plug-in sent in the last block (its patch:Set events), in
+    // order, by identifier.
+    std::vector<std::pair<std::string, float>> sentValues()
+    {
+        std::vector<std::pair<std::string, float>> sent;
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (outputAtom.data());
+        if (sequence->atom.type != sequenceType)
+            return sent;
+        const std::string prefix = std::string (QUORVANE_LV2_URI) + ":";
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (event->body.type != objectType || object->body.otype != patchSet)
+                continue;
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
+            if (property == nullptr || value == nullptr || property->type != uridType || value->type != floatType)
+                continue;
+            const std::string uri = urids.reverse (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+            sent.emplace_back (uri.rfind (prefix, 0) == 0 ? uri.substr (prefix.size()) : uri,
+                               reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+        }
+        return sent;
+    }
+
     // Runs one block; MIDI events are placed at their frames.
     void run (int numFrames, const std::vector<MidiEvent>& events = {})
     {
@@ -230,6 +267,19 @@ public:
             lv2_atom_forge_pop (&forge, &object);
         }
         pendingParameters.clear();
+        for (const auto& uri : pendingRequests)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_object (&forge, &object, 0, patchGet);
+            if (! uri.empty())
+            {
+                lv2_atom_forge_key (&forge, patchProperty);
+                lv2_atom_forge_urid (&forge, urids.lookup (uri.c_str()));
+            }
+            lv2_atom_forge_pop (&forge, &object);
+        }
+        pendingRequests.clear();
         for (const auto& e : events)
         {
             lv2_atom_forge_frame_time (&forge, e.frame);
@@ -240,7 +290,7 @@ public:
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outputAtom.data());
         out->atom.type = chunkType;
-        out->atom.size = seqBytes - sizeof (LV2_Atom);
+        out->atom.size = outputBytes - sizeof (LV2_Atom);
     }
 
     const LV2_State_Interface* stateInterface() const
@@ -292,7 +342,9 @@ public:
     LV2_Atom_Forge forge {};
     LV2_URID midiEventType = 0, sequenceType = 0, chunkType = 0;
     LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomString = 0;
+    LV2_URID patchGet = 0, objectType = 0, uridType = 0, floatType = 0;
     std::vector<std::pair<std::string, float>> pendingParameters;
+    std::vector<std::string> pendingRequests;
     std::vector<LV2_Options_Option> options { 5 };
     int32_t minBlockValue = 0, maxBlockValue = 0, seqSizeValue = 0;
     float rateValue = 0;
@@ -303,6 +355,8 @@ public:
     std::vector<float> controlValues;
     std::map<std::string, uint32_t> controlIndex;
     static constexpr uint32_t seqBytes = 1 << 16;
+    // What the output port offers the plug-in, at most seqBytes: a host may offer less.
+    uint32_t outputBytes = seqBytes;
     std::vector<uint64_t> inputAtom, outputAtom;
 };
 

@@ -199,6 +199,77 @@ TEST (Lv2Instance, ParametersSetByTheHostReachTheProcessorAndSurviveItsState)
         EXPECT_EQ (storedParameter (restored, id), storedParameter (xml, id)) << id;
 }
 
+namespace
+{
+// The state a new instance saves after the host set these parameters on it.
+std::string stateSavedAfter (Lv2World& w, const std::vector<std::pair<std::string, float>>& settings)
+{
+    Lv2Instance inst (w, 48000.0);
+    if (! inst.valid())
+        return {};
+    for (const auto& [id, value] : settings)
+        inst.setParameter (id, value);
+    inst.run (64);
+    return inst.saveState();
+}
+} // namespace
+
+// A host reads the values of parameters it never touched (its generic controls and
+// automation lanes start from them) with patch:Get: for all at once, or one by one.
+TEST (Lv2Instance, AHostReadsTheRestoredValuesThroughPatchGet)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    const auto saved = stateSavedAfter (
+        w, { { "mainGain_", -3.5f }, { "transpose_II", 7.0f }, { "bandlimit_I", 0.0f }, { "distortion_", 0.4f } });
+    const auto xml = stateXml (decodeStateText (saved));
+    ASSERT_FALSE (xml.empty());
+
+    Lv2Instance second (w, 48000.0);
+    ASSERT_TRUE (second.valid());
+    second.restoreState (saved);
+    second.run (64); // the restore's own changes go out here
+
+    // A port with room for a few answers only: the others follow in the next blocks.
+    second.outputBytes = 1024;
+    second.requestValues();
+    const auto table = expected::allParameters();
+    std::map<std::string, std::vector<float>> read;
+    int blocks = 0;
+    for (size_t answered = 0; answered < table.size() && blocks < 1000; ++blocks)
+    {
+        second.run (64);
+        const auto sent = second.sentValues();
+        ASSERT_FALSE (sent.empty()) << "block " << blocks << " answered nothing, " << answered << " answered before";
+        for (const auto& [id, value] : sent)
+            read[id].push_back (value);
+        answered += sent.size();
+    }
+    EXPECT_GT (blocks, 1) << "the answers should not fit one small port";
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.id);
+        ASSERT_EQ (read[row.id].size(), 1u) << "answered once";
+        EXPECT_NEAR (read[row.id][0], storedParameter (xml, row.id), 1.0e-5 * (row.maximum - row.minimum));
+    }
+    EXPECT_EQ (read.size(), table.size()) << "nothing but the parameters";
+    EXPECT_EQ (read["transpose_II"][0], 7.0f);
+    EXPECT_EQ (read["bandlimit_I"][0], 0.0f);
+
+    second.outputBytes = Lv2Instance::seqBytes;
+    second.run (64);
+    EXPECT_TRUE (second.sentValues().empty()) << "every request was answered";
+
+    // One property: that parameter alone; an unknown one: nothing.
+    second.requestValues ("mainGain_");
+    second.run (64);
+    EXPECT_EQ (second.sentValues(), (std::vector<std::pair<std::string, float>> { { "mainGain_", -3.5f } }));
+    second.requestValues ("noSuchParameter");
+    second.run (64);
+    EXPECT_TRUE (second.sentValues().empty());
+}
+
 TEST (Lv2Instance, TheWholeStateSurvivesTheLv2StateInterface)
 {
     Lv2World w;

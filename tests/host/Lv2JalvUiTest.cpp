@@ -157,5 +157,7 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
     EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << "jalv ended with status " << *status << ":\n"
                                                                     << jalv.log();
     EXPECT_EQ (jalv.log().find ("JUCE Assertion"), std::string::npos) << jalv.log();
+    // The host's GUI thread is the message thread while the editor is open, not before or after.
+    EXPECT_EQ (jalv.log().find ("called off its thread"), std::string::npos) << jalv.log();
     EXPECT_TRUE (jackd.running()) << jackd.log();
 }

@@ -1,26 +1,32 @@
 #include "shared/MessageThread.h"
 
+#include "params/SynthParams.h"
+#include "source/view/DisplayedSource.h"
+#include "widgets/MessageThreadValue.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-TEST (MessageThread, OnlyTheNotedMessageThreadIsRecognised)
+TEST (MessageThread, OnlyTheFrameworksMessageThreadIsRecognised)
 {
-    MessageThreadId id;
-    EXPECT_FALSE (id.isCurrentThread()) << "not noted yet";
+    MessageThread::noteIfCurrent(); // the test thread is the message thread
+    EXPECT_TRUE (MessageThread::isCurrent());
+    EXPECT_TRUE (MessageThread::isCurrentOrAbsent());
 
-    std::thread other ([&] { id.noteIfMessageThread(); });
+    bool recognisedElsewhere = true, ruleHoldsElsewhere = true;
+    std::thread other ([&] {
+        MessageThread::noteIfCurrent(); // notes nothing here
+        recognisedElsewhere = MessageThread::isCurrent();
+        ruleHoldsElsewhere = MessageThread::isCurrentOrAbsent();
+    });
     other.join();
-    EXPECT_FALSE (id.isCurrentThread()) << "another thread is not noted";
-
-    id.noteIfMessageThread(); // the test thread is the message thread
-    EXPECT_TRUE (id.isCurrentThread());
-    bool recognisedElsewhere = true;
-    std::thread audio ([&] { recognisedElsewhere = id.isCurrentThread(); });
-    audio.join();
     EXPECT_FALSE (recognisedElsewhere);
+    EXPECT_FALSE (ruleHoldsElsewhere);
+    EXPECT_TRUE (MessageThread::isCurrent()) << "another thread's question leaves the noted one";
 }
 
 namespace
@@ -65,4 +71,163 @@ TEST (MessageThread, StoppingATimerOnAnotherThreadWaitsForTheTickUnderWay)
     ASSERT_TRUE (timer.stopped);
     EXPECT_TRUE (timer.tickFinishedWhenStopped);
     EXPECT_FALSE (timer.isTimerRunning());
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Waits, without delivering messages, until the flag is up or a generous time has passed.
+bool waitFor (const std::atomic<bool>& flag)
+{
+    const auto giveUpAt = Clock::now() + std::chrono::seconds (30);
+    while (! flag && Clock::now() < giveUpAt)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return flag;
+}
+
+// Delivers messages on the calling thread, which must be the message thread, until the
+// condition holds or a generous time has passed.
+template <typename Condition>
+bool deliverUntil (Condition&& condition)
+{
+    const auto giveUpAt = Clock::now() + std::chrono::seconds (30);
+    while (! condition() && Clock::now() < giveUpAt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return condition();
+}
+
+// A source's display with the pieces of an editor that follow it: the wave view's reading
+// of the newest frame on every tick of its own timer, and a panel's parameter value.
+struct EditorOnASource
+{
+    EditorOnASource()
+    {
+        synth.makeLayout (parameters);
+        synth.initializeParameters();
+        viewTicks.startTimerHz (viewHz);
+    }
+
+    ~EditorOnASource() { viewTicks.stopTimer(); }
+
+    // A host's change of a displayed parameter, on the calling thread.
+    void hostChangesTheShapeTo (float preGain)
+    {
+        source.preGain_->setValueNotifyingHost (source.preGain_->convertTo0to1 (preGain));
+    }
+
+    struct ViewTicks : juce::Timer
+    {
+        explicit ViewTicks (DisplayedSource& shown) : view (shown) {}
+
+        void timerCallback() override
+        {
+            if (view.copyNewestFrame (values.data(), flags.data()))
+                framesRead = view.frameCount();
+            lastTickOn = juce::Thread::getCurrentThreadId();
+            ++ticks;
+        }
+
+        DisplayedSource& view;
+        std::array<float, Utilities::gridSize> values {};
+        std::array<std::uint8_t, Utilities::gridSize> flags {};
+        std::atomic<int> framesRead { 0 }, ticks { 0 };
+        std::atomic<juce::Thread::ThreadID> lastTickOn { nullptr };
+    };
+
+    static constexpr int viewHz = 60;
+
+    ParameterList parameters;
+    SynthParams synth;
+    SourceParams& source = synth.sources[0];
+    DisplayedSource view { source };
+    ViewTicks viewTicks { view };
+
+    std::atomic<int> shown { 0 };
+    std::atomic<juce::Thread::ThreadID> shownOn { nullptr };
+    MessageThreadValue<int> panelValue { [this] (int value) {
+        shownOn = juce::Thread::getCurrentThreadId();
+        shown = value;
+    } };
+};
+
+// What one thread saw of a call made there: whether the value was applied and a frame built
+// at once, which only the message thread of that moment may do.
+struct CallsMadeOn
+{
+    bool appliedAtOnce = true, frameBuiltAtOnce = true;
+
+    void make (EditorOnASource& editor, int value, float preGain)
+    {
+        const int frames = editor.source.getFrameCounter();
+        editor.panelValue.set (value);
+        editor.hostChangesTheShapeTo (preGain);
+        appliedAtOnce = editor.shown == value;
+        frameBuiltAtOnce = editor.source.getFrameCounter() != frames;
+    }
+};
+} // namespace
+
+// As JUCE's LV2 wrapper does: a host's GUI thread becomes the message thread when an editor
+// opens and delivers the messages, and the framework's own thread takes the role back when
+// the editor closes. Each move falls between two ticks of the timers.
+TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMovesIt)
+{
+    EditorOnASource editor;
+    const auto original = juce::Thread::getCurrentThreadId();
+    ASSERT_TRUE (deliverUntil ([&] { return editor.viewTicks.ticks > 2; })) << "ticks on the first message thread";
+    editor.source.forceWaveVisualUpdateNow();
+
+    std::atomic<bool> moved { false }, oldThreadDone { false }, deliveredOnHost { false }, takenBack { false },
+        hostCallsDone { false };
+    std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
+    bool hostSawTheViewTick = false, hostSawTheFrame = false, hostSawTheValue = false;
+    CallsMadeOn oldThread, hostAfterClosing;
+
+    std::thread host ([&] {
+        hostThread = juce::Thread::getCurrentThreadId();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        moved = true;
+        waitFor (oldThreadDone);
+
+        const int frames = editor.source.getFrameCounter(), ticks = editor.viewTicks.ticks;
+        hostSawTheValue = deliverUntil ([&] { return editor.shown == 1; });
+        hostSawTheFrame = deliverUntil ([&] { return editor.viewTicks.framesRead > frames; });
+        hostSawTheViewTick = deliverUntil (
+            [&] { return editor.viewTicks.ticks > ticks + 2 && editor.viewTicks.lastTickOn == hostThread.load(); });
+        deliveredOnHost = true;
+
+        // The editor closed: this thread is an ordinary one again.
+        waitFor (takenBack);
+        hostAfterClosing.make (editor, 2, 3.0f);
+        hostCallsDone = true;
+    });
+
+    ASSERT_TRUE (waitFor (moved));
+    // The thread that was the message thread until a moment ago, before any tick elsewhere.
+    oldThread.make (editor, 1, 6.0f);
+    oldThreadDone = true;
+
+    waitFor (deliveredOnHost);
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    takenBack = true;
+    waitFor (hostCallsDone);
+    host.join();
+
+    EXPECT_FALSE (oldThread.appliedAtOnce) << "the old message thread applied a panel value";
+    EXPECT_FALSE (oldThread.frameBuiltAtOnce) << "the old message thread built a frame";
+    EXPECT_TRUE (hostSawTheValue) << "the posted value reached the panel on the host's thread";
+    EXPECT_EQ (editor.shownOn.load(), hostThread.load());
+    EXPECT_TRUE (hostSawTheFrame) << "the view read no new frame on the host's thread";
+    EXPECT_TRUE (hostSawTheViewTick);
+
+    EXPECT_FALSE (hostAfterClosing.appliedAtOnce) << "the host's thread applied a value after giving the role back";
+    EXPECT_FALSE (hostAfterClosing.frameBuiltAtOnce) << "the host's thread built a frame after giving the role back";
+
+    const int frames = editor.viewTicks.framesRead;
+    EXPECT_TRUE (deliverUntil ([&] { return editor.shown == 2 && editor.viewTicks.framesRead > frames; }))
+        << "value and frames after the move back";
+    EXPECT_EQ (editor.shownOn.load(), original);
+    EXPECT_EQ (editor.viewTicks.lastTickOn.load(), original);
+    EXPECT_TRUE (MessageThread::isCurrent());
 }

@@ -19,7 +19,7 @@ CursorBoxComponent::CursorBoxComponent (Params& p, juce::uint8 source)
       extDrawYParameter (sourceParams.uiParams.extDrawY_),
       cursors (sourceIndex)
 {
-    messageThread.noteIfMessageThread();
+    MessageThread::noteIfCurrent();
     setInterceptsMouseClicks (true, false);
     // Parameter listeners are called on whatever thread sets the value; adding and removing
     // them is serialised with those calls by the parameter itself.
@@ -294,7 +294,7 @@ void CursorBoxComponent::parameterValueChanged (int, float)
     // there; the step itself allocates and may record, so it runs on the message thread.
     extDrawX.store (extDrawXParameter->get());
     extDrawY.store (extDrawYParameter->get());
-    if (messageThread.isCurrentThread())
+    if (MessageThread::isCurrent())
     {
         cancelPendingUpdate();
         triggerExtDraw();
@@ -312,7 +312,7 @@ void CursorBoxComponent::handleAsyncUpdate()
 
 void CursorBoxComponent::triggerExtDraw()
 {
-    QUORVANE_ASSERT_THREAD (messageThread.isCurrentOrUnknown(), "message thread only");
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     if (! sourceParams.uiParams.extDraw_->get())
         return;
 

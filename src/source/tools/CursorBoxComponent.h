@@ -102,7 +102,6 @@ private:
     Params& params;
     SourceParams& sourceParams;
     juce::uint8 sourceIndex;
-    MessageThreadId messageThread;
 
     int cursorMode = Constants::cursorParticle;
     CursorToolSettings tools;

@@ -1,7 +1,7 @@
 #include "params/SourceParams.h"
 
 #include "params/ShapingUnits.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "SourceRig.h"
 
 #include "processor/Fft512.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
 #include <gtest/gtest.h>
 

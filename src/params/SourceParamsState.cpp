@@ -16,7 +16,8 @@ SourceParams::~SourceParams()
     for (auto& remove : callbackRemovers)
         if (remove)
             remove();
-    // The display's timer stops with it, after the members declared after it.
+    // The display frames stop their timer when they are destroyed, before the initial wave
+    // and the voice states that their ticks read.
 }
 
 void SourceParams::registerParameterCallbacks()

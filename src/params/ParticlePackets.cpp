@@ -10,7 +10,7 @@
 
 #include "params/ParticlePackets.h"
 
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 
 #include <juce_core/juce_core.h>
 

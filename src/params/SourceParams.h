@@ -1,15 +1,15 @@
 #pragma once
 
 #include "params/CallbackParameters.h"
+#include "params/DisplayFrames.h"
+#include "params/LiveEditMailbox.h"
 #include "params/ParameterBuilder.h"
 #include "params/PotentialField.h"
 #include "params/SourceUIParams.h"
+#include "params/VoiceStatePublisher.h"
 #include "params/WaveTables.h"
-#include "params/WriteSequence.h"
-#include "shared/MessageThread.h"
 
 #include <juce_data_structures/juce_data_structures.h>
-#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
@@ -26,10 +26,12 @@
 // potential list and field) are immutable once stored and are exchanged only through
 // atomic shared pointers: a writer copies, changes the copy and stores it.
 //
-// It also turns the source's wave into display frames for the wave view. Frames are built
-// on the message thread only; any other thread (the audio thread, a host's parameter
-// thread) just marks a refresh as pending, and the object's 30 Hz timer builds it.
-class SourceParams : private juce::Timer
+// Its jobs are done by helpers it owns, one each, to which its methods forward: the live
+// edits (LiveEditMailbox), the newest voice's publications (VoiceStatePublisher), the display
+// frames of the wave view (DisplayFrames, built on the message thread only; any other thread
+// just marks a refresh as pending, and the helper's 30 Hz timer builds it), and the
+// potential field (PotentialFieldBuilder).
+class SourceParams
 {
 public:
     // The choice lists; each index is the value of the named enumeration beside it.
@@ -50,8 +52,9 @@ public:
 
     SourceParams();
     // Destroyed off the message thread, it waits until the message thread is between two
-    // messages, so that no timer tick is inside the object; that thread must keep running.
-    ~SourceParams() override;
+    // messages, so that no display timer tick is inside the object; that thread must keep
+    // running.
+    ~SourceParams();
     SourceParams (const SourceParams&) = delete;
     SourceParams& operator= (const SourceParams&) = delete;
 
@@ -84,10 +87,10 @@ public:
     // block, and so becomes the thread this object asserts audio-thread rules against.
     // An edit posted before the previous one was taken replaces it.
     void postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload);
-    std::shared_ptr<const Utilities::LiveEdit> takeLiveEdit() noexcept;
+    std::shared_ptr<const Utilities::LiveEdit> takeLiveEdit() noexcept { return liveEdits.take(); }
 
     // The thread that took the last block's live edit, or true before any block.
-    bool isAudioThread() const noexcept { return audioThread.isCurrentOrUnknown(); }
+    bool isAudioThread() const noexcept { return liveEdits.isAudioThread(); }
 
     //==============================================================================
     // The newest sounding voice: -1 when none sounds.
@@ -102,7 +105,10 @@ public:
     // Any thread: copies the newest published state (512 values each; shaped may be null).
     // A copy that the audio thread overwrote meanwhile is retried a few times; returns
     // false when no whole copy could be made, leaving the outputs unspecified.
-    bool copyLatestVoiceState (float* re, float* im, float* shaped) const noexcept;
+    bool copyLatestVoiceState (float* re, float* im, float* shaped) const noexcept
+    {
+        return voiceStates.copyLatest (re, im, shaped);
+    }
 
     //==============================================================================
     // Display frames. The wave view polls frameCounter; when it moved, frameLastSlot names
@@ -111,31 +117,34 @@ public:
     // Asks for a refresh, from any thread. On the message thread a frame is built at once
     // unless one was built less than throttleMs ago; then, and on every other thread, the
     // request waits for the timer.
-    void updateWaveVisual() noexcept;
+    void updateWaveVisual() noexcept { display.updateWaveVisual(); }
 
     // Builds a frame at once and lets the next request through unthrottled (message
     // thread). Elsewhere it only marks a refresh as pending.
-    void forceWaveVisualUpdateNow() noexcept;
+    void forceWaveVisualUpdateNow() noexcept { display.forceWaveVisualUpdateNow(); }
 
     // Builds a frame now, without throttling (message thread). Elsewhere it only marks a
     // refresh as pending.
-    void triggerWaveVisualUpdate() noexcept;
+    void triggerWaveVisualUpdate() noexcept { display.triggerWaveVisualUpdate(); }
 
     // Builds a pending frame once throttleMs have passed since the last throttled one.
     // Second half of every timer tick; message thread.
-    void maybeRunThrottledVisual() noexcept;
+    void maybeRunThrottledVisual() noexcept { display.maybeRunThrottledVisual(); }
 
     // Shapes 512 values in place as the voices shape their tables, with the clip mode,
     // post-gain and edge fade of the display copies.
     void formatWaveform (float* wave, float preGain, float fmDepth, float fmRatio, float smooth, float peakWidth,
-                         int steps, float warp, float stretch) noexcept;
+                         int steps, float warp, float stretch) noexcept
+    {
+        display.formatWaveform (wave, preGain, fmDepth, fmRatio, smooth, peakWidth, steps, warp, stretch);
+    }
 
     // displayPolarValues: every value of a frame is of one sign (absolute values,
     // "r² + i²" or "Softmax"), so frames are mapped by 2 v - 1 to fill the view.
-    void calcIsPolarValues() noexcept;
+    void calcIsPolarValues() noexcept { display.calcIsPolarValues(); }
 
     // showInitialWave follows the view mode and whether a voice is the newest.
-    void checkIfInitialView() noexcept;
+    void checkIfInitialView() noexcept { display.checkIfInitialView(); }
 
     //==============================================================================
     // The read-only interface of the editor and the engine (any thread unless stated),
@@ -151,9 +160,9 @@ public:
 
     // The newest voice's published state (3 tables), never null. A publication buffer is
     // rewritten two publications later: off the audio thread, copy with copyLatestVoiceState.
-    std::shared_ptr<const Utilities::WFTables> getLatestVoiceState() const noexcept { return latestVoiceState.load(); }
+    std::shared_ptr<const Utilities::WFTables> getLatestVoiceState() const noexcept { return voiceStates.getLatest(); }
     // Counts the publications.
-    int getPublishVersion() const noexcept { return publishVersion.load(); }
+    int getPublishVersion() const noexcept { return voiceStates.getVersion(); }
 
     // The placed potentials; only the first getNumPotentials() entries count. Writers (the
     // message thread or the thread that restores a state) store the list first
@@ -165,85 +174,51 @@ public:
     std::shared_ptr<const Utilities::FieldValues> getPotentialField() const noexcept { return potentialField.load(); }
 
     // The newest sounding voice, -1 when none sounds.
-    int getNewestVoice() const noexcept { return latestVoice.load (std::memory_order_relaxed); }
-    bool isVoiceSounding() const noexcept { return voiceSounding.load (std::memory_order_relaxed); }
+    int getNewestVoice() const noexcept { return voiceStates.getLatestVoice(); }
+    bool isVoiceSounding() const noexcept { return voiceStates.isVoiceSounding(); }
     // The display shows, and the editor edits, the initial wave rather than the newest voice.
-    bool isShowingInitialWave() const noexcept { return showInitialWave.load (std::memory_order_relaxed); }
+    bool isShowingInitialWave() const noexcept { return display.isShowingInitialWave(); }
     // "autoSaveEdits_": the hub records the initial wave after an edit.
     bool isAutoSaveOn() const noexcept { return autoSaveEditsOn.load(); }
 
     // Set by the hub: the source is enabled, shown, and the editor is visible.
-    void setRenderingActive (bool active) noexcept { renderingActive.store (active); }
-    bool isRenderingActive() const noexcept { return renderingActive.load(); }
+    void setRenderingActive (bool active) noexcept { display.setRenderingActive (active); }
+    bool isRenderingActive() const noexcept { return display.isRenderingActive(); }
 
     // Display frames, message thread. When the counter moved, the last slot (-1 before the
     // first frame) holds the newest complete frame: 512 values, nominally -1..1, and 512
     // flags, 1 where the phase does not turn counter-clockwise to the next point.
-    using FrameValues = std::array<float, Utilities::gridSize>;
-    using FrameFlags = std::array<std::uint8_t, Utilities::gridSize>;
-    int getFrameCounter() const noexcept { return frameCounter.load (std::memory_order_acquire); }
-    int getLastFrameSlot() const noexcept
-    {
-        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-        return frameLastSlot;
-    }
-    int getNextFrameSlot() const noexcept { return frameWriteSlot; }
+    using FrameValues = DisplayFrames::FrameValues;
+    using FrameFlags = DisplayFrames::FrameFlags;
+    int getFrameCounter() const noexcept { return display.getFrameCounter(); }
+    int getLastFrameSlot() const noexcept { return display.getLastFrameSlot(); }
+    int getNextFrameSlot() const noexcept { return display.getNextFrameSlot(); }
     // Hands a ready-made frame to the view as a built one would be (message thread): the
     // view's tests show known pictures through it.
-    void publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept;
-    const FrameValues& getFrameValues (int slot) const noexcept
+    void publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept
     {
-        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-        return frameValues[(size_t) (slot & 1)];
+        display.publishFrame (values, flags);
     }
-    const FrameFlags& getFrameFlags (int slot) const noexcept
-    {
-        QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-        return frameFlags[(size_t) (slot & 1)];
-    }
+    const FrameValues& getFrameValues (int slot) const noexcept { return display.getFrameValues (slot); }
+    const FrameFlags& getFrameFlags (int slot) const noexcept { return display.getFrameFlags (slot); }
 
     // What the editor maps drawn values and mouse positions with: the value mapping of the
     // display copies, and the stretch and warp of the wave it shows (the display copies
     // while the initial wave is shown, the newest voice's modulated ones otherwise).
-    struct EditMapping
-    {
-        int valueMode, combinedMode;
-        bool absValues;
-        float stretch, warp;
-    };
-    EditMapping getEditMapping() const noexcept;
+    using EditMapping = DisplayFrames::EditMapping;
+    EditMapping getEditMapping() const noexcept { return display.getEditMapping(); }
 
     // The display copies of the wave-shaping parameters, in display units.
-    struct DisplaySettings
-    {
-        int valueMode, combinedMode;
-        bool absValues, polarValues, useImaginary;
-        int ampMode;
-        float compThreshold, compMakeup, preGain, postGain, smooth, stretch, warp, fmDepth, fmRatio, peakWidth;
-        int steps, edgeFade;
-    };
-    DisplaySettings getDisplaySettings() const noexcept;
+    using DisplaySettings = DisplayFrames::DisplaySettings;
+    DisplaySettings getDisplaySettings() const noexcept { return display.getDisplaySettings(); }
 
     // The newest voice's modulated wave-shaping values and level, written by its source on
     // the audio thread, in display units.
-    enum VoiceShaping : int
-    {
-        shapePreGain = 0,
-        shapeFmDepth,
-        shapeFmRatio,
-        shapeSmooth,
-        shapePeakWidth,
-        shapeSteps,
-        shapeWarp,
-        shapeStretch,
-        numVoiceShapings
-    };
-    void setVoiceShaping (VoiceShaping which, float value) noexcept
-    {
-        voiceShaping[(size_t) which].store (value, std::memory_order_relaxed);
-    }
-    void setOutputLevel (float level) noexcept { outputLevel.store (level, std::memory_order_relaxed); }
-    float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
+    using VoiceShaping = VoiceStatePublisher::VoiceShaping;
+    using enum VoiceStatePublisher::VoiceShaping;
+    void setVoiceShaping (VoiceShaping which, float value) noexcept { voiceStates.setShaping (which, value); }
+    void setOutputLevel (float level) noexcept { voiceStates.setOutputLevel (level); }
+    float getOutputLevel() const noexcept { return voiceStates.getOutputLevel(); }
 
     //==============================================================================
     // Hooks and bindings.
@@ -256,21 +231,7 @@ public:
     // The hub binds it to the "numPotentials" property of the source's potentials node.
     juce::CachedValue<int> numPotentialsValue;
 
-    // The throttle's time source; tests replace it.
-    juce::uint32 (*millisecondClock)() noexcept = juce::Time::getMillisecondCounter;
-
     //==============================================================================
-    // The throttle and the publication buffers. Only this object (message thread) and the
-    // publishing source (audio thread, through publishVoiceState) write them; they are
-    // open so that the tests can drive the throttle and see which buffer was published.
-    std::atomic<bool> refreshPending { false };
-    juce::uint32 lastRefreshMs = 0; // message thread
-    std::array<std::unique_ptr<Utilities::WFTables>, 2> publishBuffers;
-    // Refer to publishBuffers without owning them.
-    std::array<std::shared_ptr<const Utilities::WFTables>, 2> publishHandles;
-    // Counts the rewrites of each publish buffer, so that a copier can tell a torn copy.
-    std::array<Utilities::WriteSequence, 2> publishSequences;
-    alignas (64) int publishIndex = 0; // audio thread only
     // Tests install fields of their own; the engine reads it through getPotentialField.
     std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
 
@@ -325,10 +286,7 @@ private:
     //==============================================================================
     // Blocks shared with the audio thread: immutable once stored, exchanged only through
     // atomic shared pointers (a writer copies, changes the copy and stores it).
-    std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave;      // 2 tables
-    std::atomic<std::shared_ptr<const Utilities::WFTables>> latestVoiceState; // 3 tables
-    // The pending live edit, null when there is none.
-    std::atomic<std::shared_ptr<const Utilities::LiveEdit>> editPayload;
+    std::atomic<std::shared_ptr<const Utilities::WFTables>> initialWave; // 2 tables
     std::atomic<std::shared_ptr<const Utilities::PTables>> potentialList;
     // Lists replaced while a field build on another thread may still hold them, kept until
     // no build does, so that the audio thread never frees one.
@@ -336,77 +294,20 @@ private:
     // Valid entries of potentialList, 0..24; writers store the list first, then the count.
     std::atomic<int> numPotentials { 0 };
 
-    //==============================================================================
-    // State of the audio thread: the newest voice and its publications.
-    alignas (64) std::atomic<int> latestVoice { -1 };
-    alignas (64) std::atomic<int> publishVersion { 0 };
-    std::atomic<bool> voiceSounding { false };
-    std::array<std::atomic<float>, numVoiceShapings> voiceShaping { 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 25.0f, 0.0f, 0.0f };
-    std::atomic<float> outputLevel { 0.0f };
-
-    //==============================================================================
-    // Settings written by this object's parameter callbacks, on whatever thread sets the
-    // parameter: the view switches and the display copies of the wave-shaping parameters.
-    std::atomic<bool> editInitOnlyOn { false };
-    std::atomic<bool> showInitialWave { true };
     std::atomic<bool> autoSaveEditsOn { true };
-    std::atomic<bool> renderingActive { false };
-    std::atomic<int> displayValueMode { Constants::valueCombine };
-    std::atomic<int> displayCombinedMode { Constants::SumOfSquares };
-    std::atomic<bool> displayAbsValues { false };
-    std::atomic<bool> displayPolarValues { true };
-    std::atomic<bool> displayUseImaginary { false };
-    std::atomic<int> displayAmpMode { Constants::softClip };
-    std::atomic<float> displayCompThreshold { 0.0f }; // dB
-    static constexpr float displayCompRatio = 4.0f;
-    std::atomic<float> displayCompMakeup { 1.0f };
-    std::atomic<float> displayPreGain { 1.0f };
-    std::atomic<float> displayPostGain { 1.0f };
-    std::atomic<float> displaySmooth { 0.0f };
-    std::atomic<float> displayStretch { 0.0f };
-    std::atomic<float> displayWarp { 0.0f };
-    std::atomic<float> displayFmDepth { 0.0f };
-    std::atomic<float> displayFmRatio { 1.0f };
-    std::atomic<float> displayPeakWidth { 1.0f };
-    std::atomic<int> displaySteps { 25 };
-    std::atomic<int> displayEdgeFade { 0 };
 
-    //==============================================================================
-    // The hand-off to the editor: display frames, built and read on the message thread;
-    // frameCounter is incremented after a frame and its slot index are complete.
-    std::array<FrameValues, 2> frameValues {};
-    std::array<FrameFlags, 2> frameFlags {};
-    alignas (64) int frameWriteSlot = 0;
-    alignas (64) int frameLastSlot = -1;
-    alignas (64) std::atomic<int> frameCounter { 0 };
-    int lastSeenVersion = 0;
-    int timerHz = 30;
-    int throttleMs = 30;
+    // The helpers; the display reads the initial wave and the newest voice, so it comes
+    // after them and is destroyed first, its timer stopped before they go.
+    LiveEditMailbox liveEdits;
+    VoiceStatePublisher voiceStates;
+    DisplayFrames display { initialWave, voiceStates };
 
     void addRemover (std::function<void()> remover);
-    void registerDisplayCallbacks();
 
-    // The display's 30 Hz tick: a frame for every new publication of the newest voice while
-    // the source renders, then the throttled requests.
-    void timerCallback() override;
-
-    // Builds one frame into the next slot; false when there was no wave to build from.
-    bool buildFrame() noexcept;
-    void buildPhaseFlags (std::uint8_t* flags) const noexcept;
-
-    // Frames are built on the message thread of this moment only; any other thread marks a
-    // refresh for the next tick.
-    static bool isMessageThread() noexcept { return MessageThread::isCurrent(); }
-    AudioThreadId audioThread;
-
-    // Working buffers of the frame build.
-    std::array<float, Utilities::gridSize> frameRe {}, frameIm {}, frameWave {};
-    std::array<float, Utilities::gridSize> shapingScratch {};
+    // The tests' way to the helpers (tests/support/SourceParamsProbe.h).
+    friend struct SourceParamsProbe;
 
     std::array<std::function<void()>, 17> callbackRemovers;
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
-    // The posted live edits the audio thread may still hold, kept on the message thread so
-    // that the audio thread, which drops an edit once applied, does not free it.
-    std::vector<std::shared_ptr<const Utilities::LiveEdit>> postedEdits;
     int numRemovers = 0;
 };

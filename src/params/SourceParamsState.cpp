@@ -5,24 +5,10 @@
 #include <algorithm>
 
 SourceParams::SourceParams()
+    : initialWave (std::make_shared<Utilities::WFTables> (2)),
+      potentialList (std::make_shared<Utilities::PTables>())
 {
-    initialWave.store (std::make_shared<Utilities::WFTables> (2));
-    potentialList.store (std::make_shared<Utilities::PTables>());
-
-    for (size_t i = 0; i < publishBuffers.size(); ++i)
-    {
-        publishBuffers[i] = std::make_unique<Utilities::WFTables> (3);
-        // Handles that refer to the buffers without owning them: the buffers die with this
-        // object, after the voices that could hold a handle.
-        publishHandles[i] = std::shared_ptr<const Utilities::WFTables> (publishBuffers[i].get(),
-                                                                        [] (const Utilities::WFTables*) {});
-    }
-    latestVoiceState.store (publishHandles[0]);
-
     fieldBuilder.rebuild();
-
-    MessageThread::noteIfCurrent();
-    startTimerHz (timerHz);
 }
 
 SourceParams::~SourceParams()
@@ -30,21 +16,18 @@ SourceParams::~SourceParams()
     for (auto& remove : callbackRemovers)
         if (remove)
             remove();
-
-    stopTimerWaitingForTick (*this);
+    // The display frames stop their timer when they are destroyed, before the initial wave
+    // and the voice states that their ticks read.
 }
 
 void SourceParams::registerParameterCallbacks()
 {
     jassert (uiParams.editInitOnly_ != nullptr && uiParams.autoSaveEdits_ != nullptr);
 
-    uiParams.editInitOnly_->callback = [this] (bool on) {
-        editInitOnlyOn.store (on);
-        checkIfInitialView();
-        updateWaveVisual();
-    };
+    uiParams.editInitOnly_->callback = [this] (bool on) { display.setEditInitOnly (on); };
 
-    registerDisplayCallbacks();
+    display.registerDisplayCallbacks (*this,
+                                      [this] (std::function<void()> remover) { addRemover (std::move (remover)); });
     addRemover (uiParams.autoSaveEdits_->addCallback ([this] (bool on) { autoSaveEditsOn.store (on); }));
 
     CallbackParameterFloat<false, false>* const strengths[Utilities::numPotentialTypes] = {
@@ -128,99 +111,19 @@ float SourceParams::getPotentialStrength (int type) const noexcept
 void SourceParams::postLiveEdit (int kind, std::shared_ptr<const Utilities::WFTables> payload)
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-    auto edit = std::make_shared<const Utilities::LiveEdit> (kind, std::move (payload));
-    // Every edit stays here until the audio thread, which takes it and drops it once applied,
-    // has let it go: then only this list holds it, and it is freed here, never there. Edits
-    // that follow fast (external drawing) can still be on their way when the next one comes.
-    std::erase_if (postedEdits, [] (const auto& posted) { return posted.use_count() == 1; });
-    postedEdits.push_back (edit);
-    editPayload.store (std::move (edit));
-}
-
-std::shared_ptr<const Utilities::LiveEdit> SourceParams::takeLiveEdit() noexcept
-{
-    audioThread.noteCurrentThread();
-    return editPayload.exchange (nullptr);
+    liveEdits.post (kind, std::move (payload));
 }
 
 void SourceParams::setLatestActiveVoice (int voice) noexcept
 {
-    latestVoice.store (voice, std::memory_order_relaxed);
-    showInitialWave.store (editInitOnlyOn.load (std::memory_order_relaxed) || voice == -1, std::memory_order_relaxed);
-
-    if (voice == -1)
-    {
-        voiceSounding.store (false, std::memory_order_relaxed);
-        updateWaveVisual(); // the display falls back to the initial wave
-        return;
-    }
-
-    voiceSounding.store (true, std::memory_order_relaxed);
-    if (renderingActive.load (std::memory_order_relaxed))
-        triggerWaveVisualUpdate();
+    voiceStates.setLatestVoice (voice);
+    display.followLatestVoice (voice);
 }
 
 void SourceParams::publishVoiceState (const float* re, const float* im, const float* shaped) noexcept
 {
-    QUORVANE_ASSERT_THREAD (audioThread.isCurrentOrUnknown(), "audio thread only");
-    const auto index = (size_t) publishIndex;
-    auto& buffer = *publishBuffers[index];
-    auto& sequence = publishSequences[index];
-
-    sequence.beginWrite();
-    Utilities::WriteSequence::copyIn (buffer.table (0), re, Utilities::gridSize);
-    Utilities::WriteSequence::copyIn (buffer.table (1), im, Utilities::gridSize);
-    if (shaped != nullptr)
-    {
-        Utilities::WriteSequence::copyIn (buffer.table (2), shaped, Utilities::gridSize);
-    }
-    else
-    {
-        for (int i = 0; i < Utilities::gridSize; ++i)
-            std::atomic_ref<float> (buffer.table (2)[i]).store (0.0f, std::memory_order_relaxed);
-    }
-    sequence.endWrite();
-
-    latestVoiceState.store (publishHandles[index]);
-    publishIndex = 1 - publishIndex;
-    publishVersion.fetch_add (1);
-}
-
-bool SourceParams::copyLatestVoiceState (float* re, float* im, float* shaped) const noexcept
-{
-    constexpr int attempts = 4;
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        const auto state = latestVoiceState.load();
-        if (state == nullptr)
-            return false;
-
-        const auto found = std::find (publishHandles.begin(), publishHandles.end(), state);
-        if (found == publishHandles.end())
-        {
-            // An ordinary immutable block.
-            std::copy_n (state->table (0), Utilities::gridSize, re);
-            std::copy_n (state->table (1), Utilities::gridSize, im);
-            if (shaped != nullptr)
-            {
-                if (state->numTables > 2)
-                    std::copy_n (state->table (2), Utilities::gridSize, shaped);
-                else
-                    std::fill_n (shaped, Utilities::gridSize, 0.0f);
-            }
-            return true;
-        }
-
-        const auto& sequence = publishSequences[(size_t) (found - publishHandles.begin())];
-        const auto start = sequence.beginRead();
-        Utilities::WriteSequence::copyOut (re, state->table (0), Utilities::gridSize);
-        Utilities::WriteSequence::copyOut (im, state->table (1), Utilities::gridSize);
-        if (shaped != nullptr)
-            Utilities::WriteSequence::copyOut (shaped, state->table (2), Utilities::gridSize);
-        if (sequence.isUnchangedSince (start))
-            return true;
-    }
-    return false;
+    QUORVANE_ASSERT_THREAD (liveEdits.isAudioThread(), "audio thread only");
+    voiceStates.publish (re, im, shaped);
 }
 
 void SourceParams::setNumPotentials (int count) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/GridSize.h"
 #include "shared/ValueLists.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 // copy, change the copy and publish the copy.
 namespace Utilities
 {
-constexpr int gridSize = 512;
 constexpr int maxPotentials = 24;
 constexpr int numPotentialTypes = Constants::numPotentialTypes;
 

@@ -1,6 +1,6 @@
 #include "processor/CollapseStages.h"
 
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 #include "params/WaveTables.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "params/SourceParams.h"
 
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 #include "params/ParticleGenerator.h"
 #include "processor/CollapseStages.h"
 #include "processor/SplitStepRotations.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 #include "params/WaveTables.h"
 #include "processor/Fft512.h"
 #include "processor/PhaseTableMemo.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #include "processor/SplitStepRotations.h"
 
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 #include "params/WaveTables.h"
 
 #include <cmath>

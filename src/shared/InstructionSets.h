@@ -1,7 +1,7 @@
 #pragma once
 
 // The instruction sets the engine's per-point loops are built for (see
-// processor/WaveShapingStages.h, processor/CollapseStages.h and params/ParticlePackets.h).
+// dsp/WaveShapingStages.h, processor/CollapseStages.h and params/ParticlePackets.h).
 enum class InstructionSet
 {
     baseline, // what every x86-64 processor runs (SSE2)

@@ -1,6 +1,6 @@
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 #include "processor/CollapseStages.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "AllocationCounter.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct DisplayFixture : ::testing::Test
     {
         synth.makeLayout (parameters);
         for (auto& s : synth.sources)
-            s.millisecondClock = fakeClock;
+            SourceParamsProbe::display (s).setMillisecondClock (fakeClock);
         synth.initializeParameters();
         fakeNow += 1000;
     }
@@ -264,44 +265,45 @@ TEST_F (DisplayFixture, ParameterChangesReachTheDisplayCopiesInDisplayUnits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parameter->getParameterID() + " = " + juce::String (c.plain));
-        source.refreshPending = false;
+        SourceParamsProbe::display (source).setRefreshPending (false);
         const int frames = source.getFrameCounter();
         setPlain (c.parameter, c.plain);
         EXPECT_NEAR (c.copy(), c.expected, 1e-5f * std::max (1.0f, std::abs (c.expected)));
-        EXPECT_TRUE (source.refreshPending.load() || source.getFrameCounter() != frames) << "no refresh asked for";
+        EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending() || source.getFrameCounter() != frames)
+            << "no refresh asked for";
     }
 
     // Autosave is a copy only.
-    source.refreshPending = false;
+    SourceParamsProbe::display (source).setRefreshPending (false);
     const int frames = source.getFrameCounter();
     setPlain (source.uiParams.autoSaveEdits_, 0.0f);
     EXPECT_FALSE (source.isAutoSaveOn());
-    EXPECT_FALSE (source.refreshPending.load() || source.getFrameCounter() != frames);
+    EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending() || source.getFrameCounter() != frames);
 }
 
 TEST_F (DisplayFixture, RequestsCloserThanTheThrottleWaitForTheTimer)
 {
-    source.refreshPending = false;
+    SourceParamsProbe::display (source).setRefreshPending (false);
     const int frames = source.getFrameCounter();
 
     setPlain (source.waveSmooth_, 0.1f);
     EXPECT_EQ (source.getFrameCounter(), frames + 1) << "the first change builds at once";
-    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending());
 
     fakeNow += 10;
     setPlain (source.waveSmooth_, 0.2f);
     EXPECT_EQ (source.getFrameCounter(), frames + 1);
-    EXPECT_TRUE (source.refreshPending.load());
+    EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());
 
     fakeNow += 19; // 29 ms after the first frame
     source.maybeRunThrottledVisual();
     EXPECT_EQ (source.getFrameCounter(), frames + 1);
-    EXPECT_TRUE (source.refreshPending.load());
+    EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());
 
     fakeNow += 1;
     source.maybeRunThrottledVisual();
     EXPECT_EQ (source.getFrameCounter(), frames + 2);
-    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending());
 
     // After a forced frame the next request is not held back.
     fakeNow += 1;
@@ -339,7 +341,7 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
 {
     source.setRenderingActive (true);
     source.setLatestActiveVoice (1);
-    source.refreshPending = false;
+    SourceParamsProbe::display (source).setRefreshPending (false);
 
     for (int k = 1; k <= 50; ++k)
         publish (0.0f, 0.0f, (float) k);
@@ -357,7 +359,7 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
     // The "Init" view keeps following publications while rendered, with the initial wave.
     setPlain (source.uiParams.editInitOnly_, 1.0f);
     source.setRenderingActive (true);
-    source.refreshPending = false;
+    SourceParamsProbe::display (source).setRefreshPending (false);
     publish (0.0f, 0.0f, 52.0f);
     ASSERT_TRUE (runUntilNewFrame (10000));
     EXPECT_EQ (lastValues()[256], -1.0f);
@@ -367,7 +369,7 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
 {
     setWave ([] (int j) { return (float) j / 1024.0f; }, [] (int) { return 0.0f; });
     source.setRenderingActive (true);
-    source.refreshPending = false;
+    SourceParamsProbe::display (source).setRefreshPending (false);
     const int frames = source.getFrameCounter();
 
     long allocations = -1;
@@ -389,10 +391,10 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (source.getFrameCounter(), frames) << "a frame was built off the message thread";
-    EXPECT_TRUE (source.refreshPending.load());
+    EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());
 
     ASSERT_TRUE (runUntilNewFrame (10000));
-    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending());
     EXPECT_FLOAT_EQ (lastValues()[300], 300.0f / 1024.0f) << "built with the other thread's settings";
 }
 
@@ -436,16 +438,16 @@ TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThro
     auto& source = processor.params.synthParams.sources[0];
 
     // Time stands still just after a frame, so throttled requests never come due.
-    source.millisecondClock = fakeClock;
-    source.lastRefreshMs = fakeNow;
+    SourceParamsProbe::display (source).setMillisecondClock (fakeClock);
+    SourceParamsProbe::display (source).setLastRefreshMs (fakeNow);
     const int frames = source.getFrameCounter();
 
     processor.params.setEditorVisibility (true);
     ASSERT_TRUE (source.isRenderingActive());
     EXPECT_EQ (source.getFrameCounter(), frames);
-    EXPECT_TRUE (source.refreshPending.load());
+    EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());
 
     runMessageLoop (60);
     EXPECT_GT (source.getFrameCounter(), frames);
-    EXPECT_FALSE (source.refreshPending.load());
+    EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending());
 }

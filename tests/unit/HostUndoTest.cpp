@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "MessageLoop.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -235,8 +236,8 @@ TEST (EditOperations, SaveVoiceToInitialTakesOnlyAWholePublishedWave)
     // The audio thread is rewriting the published buffer: nothing is taken.
     re.fill (0.9f);
     source.publishVoiceState (re.data(), im.data(), nullptr);
-    auto& sequence = source
-                         .publishSequences[(size_t) (source.getLatestVoiceState() == source.publishHandles[0] ? 0 : 1)];
+    auto& voiceStates = SourceParamsProbe::voiceStates (source);
+    auto& sequence = voiceStates.getSequence (source.getLatestVoiceState() == voiceStates.getHandle (0) ? 0 : 1);
     sequence.beginWrite();
     params.saveVoiceToInitial (1);
     sequence.endWrite();

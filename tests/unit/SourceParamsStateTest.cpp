@@ -1,6 +1,7 @@
 #include "params/SynthParams.h"
 
 #include "AllocationCounter.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,13 @@ struct SourceStateFixture : ::testing::Test
     // for since, built at once or left to the display timer.
     static int clearRefresh (SourceParams& s)
     {
-        s.refreshPending.store (false);
+        SourceParamsProbe::display (s).setRefreshPending (false);
         return s.getFrameCounter();
     }
 
     static bool refreshAsked (const SourceParams& s, int framesBefore)
     {
-        return s.refreshPending.load() || s.getFrameCounter() != framesBefore;
+        return SourceParamsProbe::display (s).isRefreshPending() || s.getFrameCounter() != framesBefore;
     }
 
     ParameterList parameters; // outlives the objects that subscribe to them
@@ -284,14 +285,14 @@ TEST_F (SourceStateFixture, PublishingAlternatesBuffersWithoutAllocating)
         EXPECT_EQ (counting.count(), 0);
     }
     EXPECT_EQ (source.getPublishVersion(), version + 2);
-    EXPECT_EQ (source.publishIndex, 0);
-    EXPECT_EQ (source.getLatestVoiceState(), source.publishHandles[1]);
+    EXPECT_EQ (SourceParamsProbe::voiceStates (source).getNextBufferIndex(), 0);
+    EXPECT_EQ (source.getLatestVoiceState(), SourceParamsProbe::voiceStates (source).getHandle (1));
 
     ASSERT_TRUE (source.copyLatestVoiceState (outRe.data(), outIm.data(), outShaped.data()));
     EXPECT_EQ (outRe, re);
     EXPECT_EQ (outIm, im);
     EXPECT_EQ (outShaped, std::vector<float> (512, 0.0f)) << "a wave published without a shaped table";
-    EXPECT_EQ (source.publishBuffers[0]->table (2)[7], 0.5f);
+    EXPECT_EQ (SourceParamsProbe::voiceStates (source).getBuffer (0).table (2)[7], 0.5f);
 }
 
 TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)

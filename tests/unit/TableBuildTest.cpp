@@ -1,7 +1,8 @@
 #include "SourceRig.h"
 
 #include "processor/Fft512.h"
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,8 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         if (! latest)
             continue;
         const auto published = rig.shared.getLatestVoiceState();
-        ASSERT_EQ (published, rig.shared.publishHandles[0]);
-        EXPECT_EQ (rig.shared.publishIndex, 1);
+        ASSERT_EQ (published, SourceParamsProbe::voiceStates (rig.shared).getHandle (0));
+        EXPECT_EQ (SourceParamsProbe::voiceStates (rig.shared).getNextBufferIndex(), 1);
         for (int j : { 0, 120, 400 })
         {
             EXPECT_EQ (published->table (0)[j], s.psiRe[(size_t) j]);

@@ -1,8 +1,8 @@
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 #include "params/ParticlePackets.h"
 #include "processor/CollapseStages.h"
 #include "processor/SplitStepRotations.h"
-#include "processor/WaveShapingStages.h"
+#include "dsp/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

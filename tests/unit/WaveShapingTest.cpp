@@ -1,5 +1,5 @@
-#include "processor/WaveShaping.h"
-#include "processor/WaveShapingStages.h"
+#include "dsp/WaveShaping.h"
+#include "dsp/WaveShapingStages.h"
 
 #include <gtest/gtest.h>
 

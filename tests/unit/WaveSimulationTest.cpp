@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "SourceRig.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST (WaveSimulation, NonFinitePointsOfAStoredWaveLoadAsZero)
         }
         else
         {
-            auto& buffer = *rig.shared.publishBuffers[0];
+            auto& buffer = SourceParamsProbe::voiceStates (rig.shared).getBuffer (0);
             for (int j = 0; j < 512; ++j)
                 buffer.table (0)[j] = buffer.table (1)[j] = broken (j);
             s.legatoReinit = false;
@@ -224,7 +225,7 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
     {
         SourceRig rig;
         rig.setInitialWave ([] (int j) { return 0.001f * (float) j; }, [] (int) { return -0.25f; });
-        auto& latest = *rig.shared.publishBuffers[0];
+        auto& latest = SourceParamsProbe::voiceStates (rig.shared).getBuffer (0);
         std::fill (latest.table (0), latest.table (0) + 512, 0.75f);
         std::fill (latest.table (2), latest.table (2) + 512, 0.5f);
         auto& s = *rig.source;
@@ -237,8 +238,8 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
         if (c.expectPublish)
         {
             const auto published = rig.shared.getLatestVoiceState();
-            EXPECT_EQ (published, rig.shared.publishHandles[0]);
-            EXPECT_EQ (rig.shared.publishIndex, 1);
+            EXPECT_EQ (published, SourceParamsProbe::voiceStates (rig.shared).getHandle (0));
+            EXPECT_EQ (SourceParamsProbe::voiceStates (rig.shared).getNextBufferIndex(), 1);
             EXPECT_FLOAT_EQ (published->table (0)[10], 0.01f);
             EXPECT_FLOAT_EQ (published->table (1)[10], -0.25f);
             EXPECT_EQ (published->table (2)[10], 0.0f);

@@ -1,7 +1,8 @@
-#include "params/SourceParams.h"
+#include "params/DisplayFrames.h"
 
+#include "dsp/WaveShaping.h"
 #include "params/ShapingUnits.h"
-#include "processor/WaveShaping.h"
+#include "params/SourceParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,48 +20,63 @@ struct FrameShaping
 };
 } // namespace
 
-void SourceParams::registerDisplayCallbacks()
+DisplayFrames::DisplayFrames (const std::atomic<std::shared_ptr<const Utilities::WFTables>>& wave,
+                              const VoiceStatePublisher& voices)
+    : initialWave (wave),
+      voiceStates (voices)
+{
+    MessageThread::noteIfCurrent();
+    startTimerHz (timerHz);
+}
+
+DisplayFrames::~DisplayFrames()
+{
+    stopTimerWaitingForTick (*this);
+}
+
+void DisplayFrames::registerDisplayCallbacks (const SourceParams& source,
+                                              const std::function<void (std::function<void()>)>& keepRemover)
 {
     // Each change stores its display copy and asks for a refresh.
-    const auto subscribe = [this] (auto* parameter, auto store) {
+    const auto subscribe = [this, &keepRemover] (auto* parameter, auto store) {
         jassert (parameter != nullptr);
-        addRemover (parameter->addCallback ([this, store] (auto value) {
+        keepRemover (parameter->addCallback ([this, store] (auto value) {
             store (value);
             updateWaveVisual();
         }));
     };
 
-    subscribe (valueMode_, [this] (int v) {
+    subscribe (source.valueMode_, [this] (int v) {
         displayValueMode = v;
         calcIsPolarValues();
     });
-    subscribe (combinedMode_, [this] (int v) {
+    subscribe (source.combinedMode_, [this] (int v) {
         displayCombinedMode = v;
         calcIsPolarValues();
     });
-    subscribe (absValues_, [this] (bool v) {
+    subscribe (source.absValues_, [this] (bool v) {
         displayAbsValues = v;
         calcIsPolarValues();
     });
-    subscribe (useImaginary_, [this] (bool v) { displayUseImaginary = v; });
-    subscribe (ampMode_, [this] (int v) { displayAmpMode = v; });
-    subscribe (compressThreshold_, [this] (float v) {
+    subscribe (source.useImaginary_, [this] (bool v) { displayUseImaginary = v; });
+    subscribe (source.ampMode_, [this] (int v) { displayAmpMode = v; });
+    subscribe (source.compressThreshold_, [this] (float v) {
         displayCompThreshold = v;
         displayCompMakeup = ShapingUnits::compressorMakeup (v);
     });
-    subscribe (preGain_, [this] (float v) { displayPreGain = ShapingUnits::preGain (v); });
-    subscribe (postGain_, [this] (float v) { displayPostGain = v; }); // already a gain
-    subscribe (waveSmooth_, [this] (float v) { displaySmooth = v; });
-    subscribe (waveStretch_, [this] (float v) { displayStretch = ShapingUnits::stretch (v); });
-    subscribe (waveWarp_, [this] (float v) { displayWarp = ShapingUnits::warp (v); });
-    subscribe (fmDepth_, [this] (float v) { displayFmDepth = ShapingUnits::fmDepth (v); });
-    subscribe (fmRatio_, [this] (float v) { displayFmRatio = ShapingUnits::fmRatio (v); });
-    subscribe (peakWidth_, [this] (float v) { displayPeakWidth = ShapingUnits::peakWidth (v); });
-    subscribe (waveStep_, [this] (int v) { displaySteps = v; }); // already 1..25
-    subscribe (edgeFade_, [this] (float v) { displayEdgeFade = v > 0.0f ? (int) std::min (v, 256.0f) : 0; });
+    subscribe (source.preGain_, [this] (float v) { displayPreGain = ShapingUnits::preGain (v); });
+    subscribe (source.postGain_, [this] (float v) { displayPostGain = v; }); // already a gain
+    subscribe (source.waveSmooth_, [this] (float v) { displaySmooth = v; });
+    subscribe (source.waveStretch_, [this] (float v) { displayStretch = ShapingUnits::stretch (v); });
+    subscribe (source.waveWarp_, [this] (float v) { displayWarp = ShapingUnits::warp (v); });
+    subscribe (source.fmDepth_, [this] (float v) { displayFmDepth = ShapingUnits::fmDepth (v); });
+    subscribe (source.fmRatio_, [this] (float v) { displayFmRatio = ShapingUnits::fmRatio (v); });
+    subscribe (source.peakWidth_, [this] (float v) { displayPeakWidth = ShapingUnits::peakWidth (v); });
+    subscribe (source.waveStep_, [this] (int v) { displaySteps = v; }); // already 1..25
+    subscribe (source.edgeFade_, [this] (float v) { displayEdgeFade = v > 0.0f ? (int) std::min (v, 256.0f) : 0; });
 }
 
-void SourceParams::calcIsPolarValues() noexcept
+void DisplayFrames::calcIsPolarValues() noexcept
 {
     const int combined = displayCombinedMode;
     displayPolarValues = displayAbsValues
@@ -68,15 +84,15 @@ void SourceParams::calcIsPolarValues() noexcept
                              && (combined == Constants::SumOfSquares || combined == Constants::Softmax));
 }
 
-SourceParams::EditMapping SourceParams::getEditMapping() const noexcept
+DisplayFrames::EditMapping DisplayFrames::getEditMapping() const noexcept
 {
     const bool initial = isShowingInitialWave();
     return { displayValueMode.load(), displayCombinedMode.load(), displayAbsValues.load(),
-             initial ? displayStretch.load() : voiceShaping[shapeStretch].load (std::memory_order_relaxed),
-             initial ? displayWarp.load() : voiceShaping[shapeWarp].load (std::memory_order_relaxed) };
+             initial ? displayStretch.load() : voiceStates.getShaping (VoiceStatePublisher::shapeStretch),
+             initial ? displayWarp.load() : voiceStates.getShaping (VoiceStatePublisher::shapeWarp) };
 }
 
-SourceParams::DisplaySettings SourceParams::getDisplaySettings() const noexcept
+DisplayFrames::DisplaySettings DisplayFrames::getDisplaySettings() const noexcept
 {
     return { displayValueMode.load(),     displayCombinedMode.load(), displayAbsValues.load(),
              displayPolarValues.load(),   displayUseImaginary.load(), displayAmpMode.load(),
@@ -86,13 +102,34 @@ SourceParams::DisplaySettings SourceParams::getDisplaySettings() const noexcept
              displayPeakWidth.load(),     displaySteps.load(),        displayEdgeFade.load() };
 }
 
-void SourceParams::checkIfInitialView() noexcept
+void DisplayFrames::checkIfInitialView() noexcept
 {
-    showInitialWave = editInitOnlyOn || latestVoice.load() == -1;
+    showInitialWave = editInitOnlyOn || voiceStates.getLatestVoice() == -1;
+}
+
+void DisplayFrames::setEditInitOnly (bool on) noexcept
+{
+    editInitOnlyOn.store (on);
+    checkIfInitialView();
+    updateWaveVisual();
+}
+
+void DisplayFrames::followLatestVoice (int voice) noexcept
+{
+    showInitialWave.store (editInitOnlyOn.load (std::memory_order_relaxed) || voice == -1, std::memory_order_relaxed);
+
+    if (voice == -1)
+    {
+        updateWaveVisual(); // the display falls back to the initial wave
+        return;
+    }
+
+    if (renderingActive.load (std::memory_order_relaxed))
+        triggerWaveVisualUpdate();
 }
 
 //==============================================================================
-void SourceParams::updateWaveVisual() noexcept
+void DisplayFrames::updateWaveVisual() noexcept
 {
     if (! isMessageThread())
     {
@@ -110,7 +147,7 @@ void SourceParams::updateWaveVisual() noexcept
     buildFrame();
 }
 
-void SourceParams::forceWaveVisualUpdateNow() noexcept
+void DisplayFrames::forceWaveVisualUpdateNow() noexcept
 {
     if (! isMessageThread())
     {
@@ -122,7 +159,7 @@ void SourceParams::forceWaveVisualUpdateNow() noexcept
     buildFrame();
 }
 
-void SourceParams::triggerWaveVisualUpdate() noexcept
+void DisplayFrames::triggerWaveVisualUpdate() noexcept
 {
     if (isMessageThread())
         buildFrame();
@@ -130,7 +167,7 @@ void SourceParams::triggerWaveVisualUpdate() noexcept
         refreshPending = true;
 }
 
-void SourceParams::maybeRunThrottledVisual() noexcept
+void DisplayFrames::maybeRunThrottledVisual() noexcept
 {
     if (! isMessageThread() || ! refreshPending)
         return;
@@ -145,13 +182,13 @@ void SourceParams::maybeRunThrottledVisual() noexcept
     buildFrame();
 }
 
-void SourceParams::timerCallback()
+void DisplayFrames::timerCallback()
 {
     MessageThread::noteIfCurrent();
 
-    if (voiceSounding && renderingActive)
+    if (voiceStates.isVoiceSounding() && renderingActive)
     {
-        const int version = publishVersion.load();
+        const int version = voiceStates.getVersion();
         // A copy torn by a publication under way is tried again at the next tick.
         if (version != lastSeenVersion && buildFrame())
             lastSeenVersion = version;
@@ -160,7 +197,7 @@ void SourceParams::timerCallback()
 }
 
 //==============================================================================
-bool SourceParams::buildFrame() noexcept
+bool DisplayFrames::buildFrame() noexcept
 {
     FrameShaping shaping;
     if (showInitialWave)
@@ -193,14 +230,13 @@ bool SourceParams::buildFrame() noexcept
     }
     else
     {
-        const auto voice = [this] (VoiceShaping which) {
-            return voiceShaping[(size_t) which].load (std::memory_order_relaxed);
-        };
+        const auto voice = [this] (VoiceStatePublisher::VoiceShaping which) { return voiceStates.getShaping (which); };
+        using enum VoiceStatePublisher::VoiceShaping;
         shaping = { voice (shapePreGain),   voice (shapeFmDepth),     voice (shapeFmRatio), voice (shapeSmooth),
                     voice (shapePeakWidth), (int) voice (shapeSteps), voice (shapeWarp),    voice (shapeStretch) };
 
         // The voice's own shaped wave, unchanged.
-        if (! copyLatestVoiceState (frameRe.data(), frameIm.data(), frameWave.data()))
+        if (! voiceStates.copyLatest (frameRe.data(), frameIm.data(), frameWave.data()))
             return false;
     }
 
@@ -217,7 +253,7 @@ bool SourceParams::buildFrame() noexcept
     return true;
 }
 
-void SourceParams::publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept
+void DisplayFrames::publishFrame (const FrameValues& values, const FrameFlags& flags) noexcept
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
     const int slot = frameWriteSlot;
@@ -228,7 +264,7 @@ void SourceParams::publishFrame (const FrameValues& values, const FrameFlags& fl
     frameCounter.fetch_add (1, std::memory_order_release);
 }
 
-void SourceParams::buildPhaseFlags (std::uint8_t* flags) const noexcept
+void DisplayFrames::buildPhaseFlags (std::uint8_t* flags) const noexcept
 {
     // The signed area between each point and its successor, wrapping from the last point
     // to the first: positive where the phase turns counter-clockwise.
@@ -242,8 +278,8 @@ void SourceParams::buildPhaseFlags (std::uint8_t* flags) const noexcept
     }
 }
 
-void SourceParams::formatWaveform (float* wave, float preGain, float fmDepth, float fmRatio, float smooth,
-                                   float peakWidth, int steps, float warp, float stretch) noexcept
+void DisplayFrames::formatWaveform (float* wave, float preGain, float fmDepth, float fmRatio, float smooth,
+                                    float peakWidth, int steps, float warp, float stretch) noexcept
 {
     using namespace Utilities;
     const CompressorSettings compressor { displayCompThreshold, displayCompRatio, displayCompMakeup };

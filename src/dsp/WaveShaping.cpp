@@ -1,9 +1,9 @@
 // The resampling maps, made once per setting, and the entry points of the shaping stages,
 // which run the stages built for the processor (see WaveShapingStages.h).
 
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 
-#include "processor/WaveShapingStages.h"
+#include "dsp/WaveShapingStages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/WaveTables.h"
+#include "dsp/GridSize.h"
 #include "shared/ValueLists.h"
 
 #include <array>

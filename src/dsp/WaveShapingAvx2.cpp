@@ -2,5 +2,5 @@
 // WaveShapingStages.h); the build compiles this file with those instructions enabled.
 #if QUORVANE_AVX2_STAGES
 #define QUORVANE_SHAPING_TARGET avx2
-#include "processor/WaveShapingStages.cpp"
+#include "dsp/WaveShapingStages.cpp"
 #endif

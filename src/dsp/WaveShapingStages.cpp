@@ -9,9 +9,9 @@
 //     such values over -1..1.
 //  5. Add a case to WaveShapingTest.
 
-#include "processor/WaveShapingStages.h"
+#include "dsp/WaveShapingStages.h"
 
-#include "params/FastMath.h"
+#include "dsp/FastMath.h"
 
 #include <algorithm>
 #include <array>

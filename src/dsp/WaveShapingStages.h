@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/WaveShaping.h"
+#include "dsp/WaveShaping.h"
 #include "shared/InstructionSets.h"
 
 // The per-plane shaping stages and playback's table reads, compiled once for every x86-64

@@ -94,8 +94,8 @@ void makeHeaviest (QuorvaneAudioProcessor& processor)
 
     // LFO 1 moves both sources' time step, so the split-step phases are recomputed often. It
     // restarts with each note, so notes started at different times step differently.
-    hub.modulatorParams.tables[0].add ((DestinationType) 3, 0.2f);
-    hub.modulatorParams.tables[0].add ((DestinationType) 19, 0.2f);
+    hub.modulatorParams.tables[0].add (sourceDestination (0, destSpeed), 0.2f);
+    hub.modulatorParams.tables[0].add (sourceDestination (1, destSpeed), 0.2f);
     hub.modulatorParams.rebuildRoutes();
     set (processor, "lfoFreqHz_1", 0.5f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ModulationTypes.h"
 #include "params/WaveTables.h"
 #include "processor/Fft512.h"
 #include "processor/PhaseTableMemo.h"
@@ -121,26 +122,6 @@ public:
 
     //==============================================================================
     // Playback (audio thread)
-    static constexpr int numDestinations = 16;
-    enum Destination : int
-    {
-        GainDest = 0,
-        PanDest,
-        PitchDest,
-        SpeedDest,
-        KineticDest,
-        PotentialDest,
-        ReverseDest,
-        PreGainDest,
-        FmDepthDest,
-        FmRatioDest,
-        StretchDest,
-        WarpDest,
-        StepsDest,
-        WidthDest,
-        SmoothDest,
-        AutoRateDest
-    };
 
     // Stores the rate and derives everything that depends on it: pitch, tick spacing,
     // envelope rates, auto-reinit increment and slew steps. Audio stopped, any thread.
@@ -149,7 +130,8 @@ public:
     void noteOn (int note) noexcept;
     void noteOff (bool allowTailOff) noexcept;
 
-    // Control update of the sixteen destinations 16 x sourceIndex + k. `modulate
+    // Control update of this source's destinations (source I's numbering, destGain..destAutoRate,
+    // shifted by destinationsPerSource x sourceIndex). `modulate
     // (destination, base)` returns the modulated value, so the caller decides which routes
     // snapshot it evaluates. Does nothing unless the source plays or `force` is set.
     template <typename Modulate>
@@ -158,10 +140,11 @@ public:
         if (! playing && ! force)
             return;
         applyPendingSettings();
-        for (int k = 0; k < numDestinations; ++k)
-            applyDestination (k, modulate (numDestinations * sourceIndex + k, destinationBase (k)));
+        for (int k = 0; k < destinationsPerSource; ++k)
+            applyDestination (k, modulate (destinationsPerSource * sourceIndex + k, destinationBase (k)));
     }
 
+    // k is one of source I's destinations (destGain..destAutoRate), for this source.
     float destinationBase (int k) const noexcept;
     // Takes a modulated value (0..1) of destination k into effect when it moved.
     void applyDestination (int k, float v) noexcept;
@@ -310,7 +293,7 @@ public:
 
     // Modulated values: the last modulated input of each destination (-1 before the first
     // update) and the engine value derived from it.
-    std::array<float, numDestinations> modIn;
+    std::array<float, destinationsPerSource> modIn;
     float gainValue = 1.0f;
     float panValue = 0.5f;
     float pitchSemis = 0.0f;

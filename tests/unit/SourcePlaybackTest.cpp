@@ -78,7 +78,7 @@ TEST (SourcePlayback, PitchFollowsTuningBendsAndThePitchDestination)
     rig.source.masterBend = -2.0f;
     rig.source.noteBend = 1.0f;
     rig.source.noteOn (60);
-    rig.source.applyDestination (SourceModule::PitchDest, 0.5f + 12.0f / 96.0f); // one octave up
+    rig.source.applyDestination (destPitch, 0.5f + 12.0f / 96.0f); // one octave up
     const auto out = renderSends (rig.source, 1 << 15);
     EXPECT_NEAR (peakFrequency (out, 44100.0), noteFrequency (71.5), 0.002 * noteFrequency (71.5));
 }
@@ -104,7 +104,7 @@ TEST (SourcePlayback, ReadPositionStaysInOnePeriodAboveTheSampleRate)
 {
     PlaybackRig rig;
     rig.source.noteOn (127);
-    rig.source.applyDestination (SourceModule::PitchDest, 1.0f); // +48 semitones
+    rig.source.applyDestination (destPitch, 1.0f); // +48 semitones
     ASSERT_GT (rig.source.phaseInc, 512.0f);
     const auto out = renderSends (rig.source, 20000);
     EXPECT_TRUE (allFinite (out));
@@ -315,16 +315,16 @@ TEST (SourcePlayback, DestinationTransferCurves)
         float expected;
     };
     const Case cases[] {
-        { SourceModule::GainDest, 0.0f, &SourceModule::gainValue, std::pow (10.0f, -3.5f) },
-        { SourceModule::GainDest, 1.0f, &SourceModule::gainValue, std::pow (10.0f, 0.5f) },
-        { SourceModule::PitchDest, 0.0f, &SourceModule::pitchSemis, -48.0f },
-        { SourceModule::SpeedDest, 0.5f, &SourceModule::speedValue, 40.0f * std::pow (0.5f, 2.2f) },
-        { SourceModule::PreGainDest, 0.7f, &SourceModule::preGainValue, 1.0f },
-        { SourceModule::FmDepthDest, 0.5f, &SourceModule::fmDepthValue, 25.0f },
-        { SourceModule::FmRatioDest, 1.0f, &SourceModule::fmRatioValue, 8.0f },
-        { SourceModule::StretchDest, 1.0f, &SourceModule::stretchValue, 0.98f },
-        { SourceModule::WarpDest, 0.5f, &SourceModule::warpValue, 0.0f },
-        { SourceModule::WidthDest, 0.0f, &SourceModule::widthValue, 64.0f },
+        { destGain, 0.0f, &SourceModule::gainValue, std::pow (10.0f, -3.5f) },
+        { destGain, 1.0f, &SourceModule::gainValue, std::pow (10.0f, 0.5f) },
+        { destPitch, 0.0f, &SourceModule::pitchSemis, -48.0f },
+        { destSpeed, 0.5f, &SourceModule::speedValue, 40.0f * std::pow (0.5f, 2.2f) },
+        { destPreGain, 0.7f, &SourceModule::preGainValue, 1.0f },
+        { destFmDepth, 0.5f, &SourceModule::fmDepthValue, 25.0f },
+        { destFmRatio, 1.0f, &SourceModule::fmRatioValue, 8.0f },
+        { destStretch, 1.0f, &SourceModule::stretchValue, 0.98f },
+        { destWarp, 0.5f, &SourceModule::warpValue, 0.0f },
+        { destWidth, 0.0f, &SourceModule::widthValue, 64.0f },
     };
     for (const auto& c : cases)
     {
@@ -336,9 +336,9 @@ TEST (SourcePlayback, DestinationTransferCurves)
 
     // Steps round halfway cases to the even neighbour: 24 v = 12.5 gives 12, 13.5 gives 14.
     PlaybackRig rig;
-    rig.source.applyDestination (SourceModule::StepsDest, 12.5f / 24.0f);
+    rig.source.applyDestination (destSteps, 12.5f / 24.0f);
     EXPECT_EQ (rig.source.stepsValue, 13);
-    rig.source.applyDestination (SourceModule::StepsDest, 13.5f / 24.0f);
+    rig.source.applyDestination (destSteps, 13.5f / 24.0f);
     EXPECT_EQ (rig.source.stepsValue, 15);
 }
 
@@ -346,13 +346,13 @@ TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
 {
     PlaybackRig rig;
     const float gainBefore = rig.source.gainValue;
-    rig.source.applyDestination (SourceModule::GainDest, rig.source.modIn[SourceModule::GainDest] + 5e-5f);
+    rig.source.applyDestination (destGain, rig.source.modIn[destGain] + 5e-5f);
     EXPECT_EQ (rig.source.gainValue, gainBefore); // moves of 1e-4 or less are ignored
 
     // Reverse: below 0.49 backwards, above 0.51 forwards, in between the direction holds.
     for (const auto& [v, sign] : { std::pair { 0.3f, -1 }, { 0.5f, -1 }, { 0.52f, 1 }, { 0.495f, 1 } })
     {
-        rig.source.applyDestination (SourceModule::ReverseDest, v);
+        rig.source.applyDestination (destReverse, v);
         EXPECT_EQ (rig.source.dtSign, sign) << v;
         EXPECT_EQ (rig.source.dt > 0.0f, sign > 0);
     }
@@ -418,7 +418,7 @@ TEST (SourcePlayback, AutoReinitClockPeriods)
         rig.source.bpm = c.bpm;
         rig.source.calcAutoReinitRate();
         rig.source.noteOn (60);
-        rig.source.applyDestination (SourceModule::AutoRateDest, c.v);
+        rig.source.applyDestination (destAutoRate, c.v);
 
         // Clear the wave after every re-initialisation and note when it comes back.
         std::vector<int> reinits;
@@ -478,7 +478,7 @@ TEST (SourcePlayback, AudioPathAllocatesNothing)
     for (int i = 0; i < 40; ++i)
     {
         rig.applyBases (false);
-        rig.source.applyDestination (SourceModule::PitchDest, 0.4f + 0.01f * (float) i);
+        rig.source.applyDestination (destPitch, 0.4f + 0.01f * (float) i);
         rig.source.renderDSPBlock (block, 512);
         if (i == 20)
             rig.source.noteOn (62);

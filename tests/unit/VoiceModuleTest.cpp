@@ -232,7 +232,7 @@ TEST (VoiceModule, CrossTurnsEachWaveByTheOthersDensity)
         auto& two = rig.voice->sourceII;
         if (c.dtSignII < 0.0f)
         {
-            two.applyDestination (SourceModule::ReverseDest, 0.0f);
+            two.applyDestination (destReverse, 0.0f);
             ASSERT_LT (two.dt, 0.0f);
         }
         for (int j = 0; j < 512; ++j)

@@ -27,13 +27,10 @@ class SourceParams;
 // split-step Fourier steps under its source's potential field and is shaped, step by step,
 // into the 512-sample wavetable the voice plays.
 //
-// A simulation step is cut into 20 ticks so that its cost spreads over the audio stream:
-//   0-6  potential half step, transform, kinetic step, inverse transform, edges, potential
-//        half step, damping
-//   7    collapse of a copy of the wave
-//   8-17 value mapping and shaping of one or two planes
-//   18   band-limited table build and publication of the newest voice's state
-//   19   automatic re-initialisation and live edits
+// A simulation step is cut into ticks (SourceModule::Tick) so that its cost spreads over the
+// audio stream: the split step and damping, the collapse of a copy of the wave, the value
+// mapping and shaping of one or two planes, the band-limited table build with the publication
+// of the newest voice's state, and automatic re-initialisation and live edits.
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
@@ -51,10 +48,34 @@ class SourceModule : public SourceSettings
 public:
     static constexpr int gridSize = Utilities::gridSize;
     static constexpr int ticksPerStep = 20;
-    // The tick that maps the wave into the values of the next table. From the tick after it
-    // the step works on those values only, so rewriting the wave in place (the voice's
-    // coupling) after it changes the next step and never a table half built.
-    static constexpr int valueMappingTick = 8;
+    // The ticks of one step, in the order they run.
+    enum Tick : int
+    {
+        firstPotentialHalfTick = 0, // derives the step's rotations, then the first half step
+        forwardTransformTick,
+        kineticTick, // with the inverse transform's 1/512
+        inverseTransformTick,
+        edgesTick,
+        secondPotentialHalfTick,
+        dampingTick,
+        collapseTick, // of a copy of the wave
+        // Maps the wave into the values of the next table. From the tick after it the step
+        // works on those values only, so rewriting the wave in place (the voice's coupling)
+        // after it changes the next step and never a table half built.
+        valueMappingTick,
+        frequencyModulationTick,
+        smoothingTick,
+        preGainAndAmpModeTick,
+        peakWidthTick,
+        stepsTick,
+        warpTick,
+        stretchTick,
+        postGainTick,
+        edgeFadeTick,
+        tableBuildTick, // and the publication of the newest voice's state
+        reinitAndEditTick
+    };
+    static_assert (reinitAndEditTick + 1 == ticksPerStep, "every tick of the step is named");
     using Plane = std::array<float, gridSize>;
     using TablesPointer = std::shared_ptr<const Utilities::WFTables>;
     using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
@@ -106,6 +127,9 @@ public:
                                                  int radius) noexcept;
     static float computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept;
     static int wrapDist (int a, int b) noexcept;
+    // The widths a collapse gives its packet, in grid points.
+    static constexpr float sigmaMin = 2.0f;
+    static constexpr float sigmaMax = 512.0f;
 
     //==============================================================================
     // Table build
@@ -238,10 +262,13 @@ public:
     static float simRateForChoice (int choice) noexcept;
     static float dtScaleForChoice (int choice) noexcept;
 
+private:
+    friend class SourceModuleProbe;
+
     //==============================================================================
     // State of the audio thread. Only this source's own calls change it (the voice and the
-    // synthesiser go through the operations above); it stays open to the numeric tests,
-    // which set and read the simulation's stages directly.
+    // synthesiser go through the operations above); the numeric tests set and read the
+    // simulation's stages through a probe of their own (tests/support/SourceModuleProbe.h).
 
     // State flags
     bool isLatest = false;
@@ -355,14 +382,11 @@ public:
     alignas (64) Plane collapseRe {};
     alignas (64) Plane collapseIm {};
     bool collapseActive = false;
-    static constexpr float sigmaMin = 2.0f;
-    static constexpr float sigmaMax = 512.0f;
 
     std::unique_ptr<Scratch> ownScratch = std::make_unique<Scratch>();
     Scratch* scratch = ownScratch.get();
     PhaseTableMemo* phaseTables = nullptr;
 
-private:
     enum PendingSetting : unsigned
     {
         pendingFreq = 1u << 0,

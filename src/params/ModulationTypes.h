@@ -49,7 +49,8 @@ constexpr int numModSources = 12; // LFO1, LFO2, Env1, Env2, Spray1, Spray2, Key
 // The stored numbers, tied down: a change of the list above that moves one fails here.
 static_assert (destinationsPerSource == 16);
 static_assert (destFilterCutA == 2 * destinationsPerSource, "the voice-wide destinations follow both sources'");
-static_assert (destFilterQA == destFilterCutA + 1 && destFilterCutB == destFilterCutA + 2 && destFilterQB == destFilterCutB + 1);
+static_assert (destFilterQA == destFilterCutA + 1 && destFilterCutB == destFilterCutA + 2
+               && destFilterQB == destFilterCutB + 1);
 static_assert (destZavrinAngle == 36 && destZavrinAB == 37 && destZavrinBA == 38);
 static_assert (destLfoRate2 == destLfoRate1 + 1);
 static_assert (numDestinations == 41);

@@ -33,7 +33,9 @@ class BuildChoice
 {
 public:
     constexpr BuildChoice (const Table& plainBuild, const Table* avx2Build) noexcept
-        : plain (&plainBuild), avx2 (avx2Build), chosen (&plainBuild)
+        : plain (&plainBuild),
+          avx2 (avx2Build),
+          chosen (&plainBuild)
     {
     }
 

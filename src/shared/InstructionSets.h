@@ -54,8 +54,8 @@ public:
     // Makes the widest build the processor runs the chosen one. Returns true.
     bool chooseWidest() noexcept
     {
-        if (const Table* widest = buildFor (InstructionSet::avx2))
-            chosen = widest;
+        if (const Table* wide = buildFor (InstructionSet::avx2))
+            chosen = wide;
         return true;
     }
 

@@ -10,6 +10,8 @@
 // times as many as sixteen), so the notes are struck anew, outside the measurement, after
 // every few measured seconds.
 
+#include "ProcessorScenarios.h"
+
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
 
@@ -23,81 +25,17 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int blocksPerSecond = (int) (rate / blockSize);
+using namespace ProcessorScenarios;
+
 // Measured seconds of one strike of the notes: about what the sixteen voices of the heaviest
 // case render in two seconds of measuring time.
 constexpr int secondsPerStrike = 8;
-
-enum Scenario
-{
-    defaults = 0,
-    heaviest = 1,
-    staggered = 2
-};
 
 double threadCpuSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
-}
-
-void set (QuorvaneAudioProcessor& processor, const juce::String& id, float plain)
-{
-    if (auto* parameter = processor.params.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
-// Everything a source can be asked to do per step: potentials, mirrored flipped noisy edges,
-// damping (slight, so that the notes sound as long as they are held), momentum collapse, two
-// planes, every shaping stage, compression, a low harmonic limit (high notes), and a step
-// size that the matrix moves all the time. Filters, coupling and the master chain stay at the
-// default state's settings.
-void makeHeaviest (QuorvaneAudioProcessor& processor)
-{
-    auto& hub = processor.params;
-    for (const juce::String s : { "I", "II" })
-    {
-        const std::pair<const char*, float> settings[] {
-            { "simFramerate_", 0.0f },      { "simSpeed_", 0.6f },
-            { "potentialStrength_", 0.8f }, { "kineticStrength_", 0.8f },
-            { "edgeMode_", 1.0f },          { "flipEdges_", 1.0f },
-            { "dirtyEdges_", 1.0f },        { "edgeFade_", 1.0f },
-            { "waveDamp_", 0.2f },          { "collapseMode_", 2.0f },
-            { "collapseShape_", 9.0f },     { "valueMode_", 1.0f },
-            { "stereoPlanes_", 1.0f },      { "useImaginary_", 1.0f },
-            { "fmDepth_", 0.8f },           { "fmRatio_", 0.7f },
-            { "waveSmooth_", 0.4f },        { "preGain_", 0.9f },
-            { "ampMode_", 4.0f },           { "compressThreshold_", -20.0f },
-            { "peakWidth_", 0.2f },         { "waveStep_", 12.0f },
-            { "waveWarp_", 0.8f },          { "waveStretch_", 0.3f },
-        };
-        for (const auto& [stem, value] : settings)
-            set (processor, stem + s, value);
-    }
-
-    for (size_t i = 0; i < 2; ++i)
-    {
-        auto& source = hub.synthParams.sources[i];
-        auto list = std::make_shared<Utilities::PTables>();
-        for (int k = 0; k < Utilities::maxPotentials; ++k)
-        {
-            list->positions[(size_t) k] = (k * 37 + 11) % 512;
-            list->types[(size_t) k] = k % 12;
-        }
-        source.publishPotentialList (list);
-        source.setNumPotentials (Utilities::maxPotentials);
-        source.populatePotentialsVector();
-    }
-
-    // LFO 1 moves both sources' time step, so the split-step phases are recomputed often. It
-    // restarts with each note, so notes started at different times step differently.
-    hub.modulatorParams.tables[0].add ((DestinationType) 3, 0.2f);
-    hub.modulatorParams.tables[0].add ((DestinationType) 19, 0.2f);
-    hub.modulatorParams.rebuildRoutes();
-    set (processor, "lfoFreqHz_1", 0.5f);
 }
 
 struct Rig
@@ -112,38 +50,17 @@ struct Rig
     {
         // Lets what the processor posted run (the preset library set-up).
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        set (*processor, "activeVoices_", 6.0f); // 16
-        set (*processor, "enabledSource_II", 1.0f);
-        if (scenario != defaults)
-            makeHeaviest (*processor);
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
-        processor->prepareToPlay (rate, blockSize);
+        prepare (*processor, scenario);
 
-        // A chord struck at once, or one note every other block (some 21 ms apart) at pitches
-        // scattered over six octaves; then half a second more.
-        const int blocksApart = scenario == staggered ? 2 : 0;
-        for (int b = 0; b <= blocksApart * (voices - 1) + blocksPerSecond / 2; ++b)
+        // The notes, then half a second more.
+        for (int b = 0; b < blocksToStrike (scenario, voices) + blocksPerSecond / 2; ++b)
         {
-            juce::MidiBuffer notes;
-            for (int k = 0; k < voices; ++k)
-                if (k * blocksApart == b)
-                    notes.addEvent (juce::MidiMessage::noteOn (1, firstNote (scenario, k), (juce::uint8) 100), 0);
+            auto notes = notesOfBlock (scenario, voices, b);
             render (notes);
         }
     }
 
     ~Rig() { processor.reset(); }
-
-    static int firstNote (Scenario scenario, int k)
-    {
-        switch (scenario)
-        {
-            case defaults: return 48 + 3 * k;
-            case heaviest: return 72 + 3 * k;
-            case staggered: return 36 + (k * 29) % 72;
-        }
-        return 60;
-    }
 
     void render (juce::MidiBuffer& midi)
     {
@@ -215,7 +132,6 @@ void processorSecond (benchmark::State& state)
 
 void scenariosAndVoices (benchmark::internal::Benchmark* b)
 {
-    // scenario 0: default state, 1: heaviest chord at rate "H", 2: the same settings, staggered notes.
     b->ArgNames ({ "scenario", "voices" });
     for (int scenario : { defaults, heaviest, staggered })
         for (int voices : { 1, 16 })

@@ -2,6 +2,8 @@
 // juce::dsp::FFT side by side. "Core" runs the split-step ticks (0-6 and 19) only, "Whole"
 // all 20 ticks including collapse, shaping and the table build.
 
+#include "SourceModuleProbe.h"
+
 #include "params/SourceParams.h"
 #include "processor/SourceModule.h"
 
@@ -28,8 +30,9 @@ struct BenchSource
     BenchSource (Settings settings, Fft512::Engine engine)
     {
         auto& s = *source;
-        s.simFft.setEngine (engine);
-        s.tableFft.setEngine (engine);
+        SourceModuleProbe probe (s);
+        probe.simFft().setEngine (engine);
+        probe.tableFft().setEngine (engine);
 
         auto wave = std::make_shared<Utilities::WFTables> (2);
         for (int j = 0; j < 512; ++j)
@@ -43,14 +46,14 @@ struct BenchSource
 
         // Parameter defaults: speed 0.25 at resolution M, kinetic 1, potential 0.064, no
         // potential placed, "r² + i²", Soft Clip, edge fade of 10 points, band limit on.
-        s.dt = 40.0f * std::pow (0.25f, 2.2f);
-        s.kineticValue = 1.0f;
-        s.potentialValue = 0.064f;
-        s.stretchValue = 0.0f;
+        probe.dt() = 40.0f * std::pow (0.25f, 2.2f);
+        probe.kineticValue() = 1.0f;
+        probe.potentialValue() = 0.064f;
+        probe.stretchValue() = 0.0f;
         s.edgeFade = 10;
-        s.sampleRate = 48000.0f;
-        s.frequency = 220.0f;
-        s.isLatest = true;
+        probe.sampleRate() = 48000.0f;
+        probe.frequency() = 220.0f;
+        probe.isLatest() = true;
 
         if (settings == heaviest)
         {
@@ -61,7 +64,7 @@ struct BenchSource
                 (*field)[(size_t) j] = -20.0f * std::sin (0.05f * (float) j) - 5.0f;
             shared.potentialField.store (field);
             shared.setNumPotentials (24);
-            s.potentialValue = 1.0f;
+            probe.potentialValue() = 1.0f;
             s.edgeMode = 1;
             s.flipEdges = true;
             s.waveDamp = 0.5f;
@@ -70,24 +73,24 @@ struct BenchSource
             s.collapseMode = 2;
             s.collapseShape = 9;
             s.valueMode = 1;
-            s.stereoPlayback = true;
-            s.unipolarValues = false;
-            s.fmDepthValue = 60.0f;
-            s.fmRatioValue = 3.3f;
-            s.smoothValue = 0.4f;
-            s.preGainValue = 2.0f;
+            probe.stereoPlayback() = true;
+            probe.unipolarValues() = false;
+            probe.fmDepthValue() = 60.0f;
+            probe.fmRatioValue() = 3.3f;
+            probe.smoothValue() = 0.4f;
+            probe.preGainValue() = 2.0f;
             s.ampMode = 4;
             s.compressThresholdDb = -20.0f;
             s.compressMakeup = std::pow (10.0f, 0.75f);
-            s.widthValue = 3.0f;
-            s.stepsValue = 12;
-            s.warpValue = 0.7f;
-            s.stretchValue = 0.4f;
+            probe.widthValue() = 3.0f;
+            probe.stepsValue() = 12;
+            probe.warpValue() = 0.7f;
+            probe.stretchValue() = 0.4f;
             s.postGain = 0.8f;
             s.edgeFade = 256;
-            s.frequency = 1000.0f;
+            probe.frequency() = 1000.0f;
         }
-        s.startFromInitial = true;
+        probe.startFromInitial() = true;
         s.initializeWF (false);
     }
 };
@@ -99,7 +102,8 @@ void simulationStep (benchmark::State& state)
     const auto engine = state.range (1) == 0 ? Fft512::Engine::fftw : Fft512::Engine::juce;
     BenchSource bench (settings, engine);
     auto& s = *bench.source;
-    const float baseDt = s.dt;
+    SourceModuleProbe probe (s);
+    const float baseDt = probe.dt();
     int step = 0;
     // The audio thread runs with denormals flushed to zero; so does the benchmark.
     const juce::ScopedNoDenormals noDenormals;
@@ -107,20 +111,21 @@ void simulationStep (benchmark::State& state)
     {
         ++step;
         if (settings == heaviest)
-            s.dt = baseDt * (1.0f + 0.2f * std::sin (0.1f * (float) step));
+            probe.dt() = baseDt * (1.0f + 0.2f * std::sin (0.1f * (float) step));
         if (wholeStep)
         {
             s.runSimulationAll();
         }
         else
         {
-            for (int tick : { 0, 1, 2, 3, 4, 5, 6, 19 })
+            for (int tick = SourceModule::firstPotentialHalfTick; tick <= SourceModule::dampingTick; ++tick)
                 s.runSimulationTick (tick);
+            s.runSimulationTick (SourceModule::reinitAndEditTick);
             // Keeps the wave bounded as the shaping ticks would.
             if ((step & 63) == 0)
-                s.runSimulationTick (8);
+                s.runSimulationTick (SourceModule::valueMappingTick);
         }
-        benchmark::DoNotOptimize (s.psiRe.data());
+        benchmark::DoNotOptimize (probe.psiRe().data());
     }
     state.SetLabel (std::string (settings == defaults ? "defaults" : "heaviest")
                     + (engine == Fft512::Engine::fftw ? " fftw" : " juce"));

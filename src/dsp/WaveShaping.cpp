@@ -16,86 +16,79 @@ namespace
 constexpr float twoPi = 6.2831855f;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
-#if QUORVANE_AVX2_STAGES
-const ShapingStages* const wideStages = &avx2::stages;
-#else
-const ShapingStages* const wideStages = nullptr;
-#endif
-
-// The widest stages the processor runs.
-const ShapingStages* chosen = &baseline::stages;
-[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideStages);
+constinit BuildChoice<ShapingStages> builds { baseline::stages, QUORVANE_AVX2_BUILD_OF (avx2::stages) };
+[[maybe_unused]] const bool choiceMade = builds.chooseWidest();
 } // namespace
 
 const ShapingStages* shapingStagesFor (InstructionSet set) noexcept
 {
-    return buildFor (set, &baseline::stages, wideStages);
+    return builds.buildFor (set);
 }
 
 const ShapingStages& shapingStages() noexcept
 {
-    return *chosen;
+    return builds.widest();
 }
 
 void processCombineMode (float* out, const float* re, const float* im, Constants::CombinedMode mode) noexcept
 {
-    chosen->processCombineMode (out, re, im, mode);
+    builds.widest().processCombineMode (out, re, im, mode);
 }
 
 void clampFinite (float* plane, float limit) noexcept
 {
-    chosen->clampFinite (plane, limit);
+    builds.widest().clampFinite (plane, limit);
 }
 
 void applyAbsolute (float* plane) noexcept
 {
-    chosen->applyAbsolute (plane);
+    builds.widest().applyAbsolute (plane);
 }
 
 void applyGain (float* plane, float gain) noexcept
 {
-    chosen->applyGain (plane, gain);
+    builds.widest().applyGain (plane, gain);
 }
 
 void applySmoothing (float* plane, float amount) noexcept
 {
-    chosen->applySmoothing (plane, amount);
+    builds.widest().applySmoothing (plane, amount);
 }
 
 void applySmoothing (float* left, float* right, float amount) noexcept
 {
-    chosen->applySmoothingPair (left, right, amount);
+    builds.widest().applySmoothingPair (left, right, amount);
 }
 
 void applyAmpMode (float* plane, int mode, bool unipolar, const CompressorSettings& compressor) noexcept
 {
-    chosen->applyAmpMode (plane, mode, unipolar, compressor);
+    builds.widest().applyAmpMode (plane, mode, unipolar, compressor);
 }
 
 void applyGainAndAmpMode (float* left, float* right, float gain, int mode, bool unipolar,
                           const CompressorSettings& compressor) noexcept
 {
-    chosen->applyGainAndAmpMode (left, right, gain, mode, unipolar, compressor);
+    builds.widest().applyGainAndAmpMode (left, right, gain, mode, unipolar, compressor);
 }
 
 void applyPeakWidth (float* plane, float width) noexcept
 {
-    chosen->applyPeakWidth (plane, width);
+    builds.widest().applyPeakWidth (plane, width);
 }
 
 void applySteps (float* plane, int steps) noexcept
 {
-    chosen->applySteps (plane, steps);
+    builds.widest().applySteps (plane, steps);
 }
 
 void applyResample (float* plane, float* scratch, const ResampleMap& map) noexcept
 {
-    chosen->applyResample (plane, scratch, map);
+    builds.widest().applyResample (plane, scratch, map);
 }
 
 void applyResampleStereo (float* left, float* right, const ResampleMap& map) noexcept
 {
-    chosen->applyResampleStereo (left, right, map);
+    builds.widest().applyResampleStereo (left, right, map);
 }
 
 void applyEdgeFade (float* plane, int points) noexcept
@@ -123,24 +116,24 @@ void makeEdgeFadeWeights (EdgeFadeWeights& fade, int points) noexcept
 
 void applyEdgeFade (float* plane, const EdgeFadeWeights& fade) noexcept
 {
-    chosen->applyEdgeFadeWeights (plane, fade);
+    builds.widest().applyEdgeFadeWeights (plane, fade);
 }
 
 void copyMinusDC (const float* src, float* dst) noexcept
 {
-    chosen->copyMinusDC (src, dst);
+    builds.widest().copyMinusDC (src, dst);
 }
 
 void readTable (const float* table, const int* index, const float* fraction, const float* gains, float* out,
                 int n) noexcept
 {
-    chosen->readTable (table, index, fraction, gains, out, n);
+    builds.widest().readTable (table, index, fraction, gains, out, n);
 }
 
 void readTablePair (const float* left, const float* right, const int* index, const float* fraction, const float* gains,
                     float* outLeft, float* outRight, int n) noexcept
 {
-    chosen->readTablePair (left, right, index, fraction, gains, outLeft, outRight, n);
+    builds.widest().readTablePair (left, right, index, fraction, gains, outLeft, outRight, n);
 }
 
 void applyFrequencyModulation (float* plane, float* scratch, float depth, float ratio) noexcept

@@ -12,21 +12,17 @@ namespace Utilities
 {
 namespace
 {
-using Generate = void (*) (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
+using Generate = void (float*, float*, const ParticleSpec&, juce::Random&) noexcept;
 
-// Chosen while the program or plug-in loads (see WaveShapingStages.h); the plain build until then.
-Generate chosen = &baseline::generateParticle;
-
-[[maybe_unused]] const bool choiceMade = [] {
-    if (instructionSetAvailable (InstructionSet::avx2))
-        chosen = &avx2::generateParticle;
-    return true;
-}();
+// Chosen while the program or plug-in loads; the plain build until then.
+constinit BuildChoice<Generate> builds { baseline::generateParticle,
+                                         QUORVANE_AVX2_BUILD_OF (avx2::generateParticle) };
+[[maybe_unused]] const bool choiceMade = builds.chooseWidest();
 } // namespace
 
 void generateParticle (float* re, float* im, const ParticleSpec& spec, juce::Random& random) noexcept
 {
-    chosen (re, im, spec, random);
+    builds.widest() (re, im, spec, random);
 }
 
 void generateParticle (float* re, float* im, const ParticleSpec& spec) noexcept

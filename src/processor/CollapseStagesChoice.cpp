@@ -7,23 +7,18 @@ namespace Utilities
 {
 namespace
 {
-#if QUORVANE_AVX2_STAGES
-const CollapseStages* const wideStages = &avx2::collapseStages;
-#else
-const CollapseStages* const wideStages = nullptr;
-#endif
-
-const CollapseStages* chosen = &baseline::collapseStages;
-[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideStages);
+constinit BuildChoice<CollapseStages> builds { baseline::collapseStages,
+                                               QUORVANE_AVX2_BUILD_OF (avx2::collapseStages) };
+[[maybe_unused]] const bool choiceMade = builds.chooseWidest();
 } // namespace
 
 const CollapseStages* collapseStagesFor (InstructionSet set) noexcept
 {
-    return buildFor (set, &baseline::collapseStages, wideStages);
+    return builds.buildFor (set);
 }
 
 const CollapseStages& collapseStages() noexcept
 {
-    return *chosen;
+    return builds.widest();
 }
 } // namespace Utilities

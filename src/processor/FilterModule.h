@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ModulationTypes.h"
 #include "processor/SlewSmoother.h"
 #include "shared/ValueLists.h"
 
@@ -22,8 +23,8 @@ public:
     using enum Constants::FilterType;
     static constexpr int NumTypes = Constants::NumFilterTypes;
 
-    // Matrix destinations of filter A's cutoff and Q; filter B's follow two further on.
-    static constexpr int firstCutoffDestination = 32;
+    // Filter B's cutoff and Q follow filter A's at this distance in the matrix.
+    static constexpr int destinationsPerFilter = destFilterCutB - destFilterCutA;
 
     explicit FilterModule (unsigned char filterIndex);
 
@@ -38,8 +39,8 @@ public:
     // to its target and clears the states. A disabled filter is left alone.
     void reset (bool keepState);
 
-    int getCutoffDestination() const noexcept { return firstCutoffDestination + 2 * index; }
-    int getQDestination() const noexcept { return firstCutoffDestination + 1 + 2 * index; }
+    int getCutoffDestination() const noexcept { return destFilterCutA + destinationsPerFilter * index; }
+    int getQDestination() const noexcept { return destFilterQA + destinationsPerFilter * index; }
 
     // Control tick: `modulate (destination, base)` returns the modulated value of a
     // destination, so the caller decides which routes snapshot it evaluates.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ModulationTypes.h"
 #include "processor/LFOModeSources.h"
 #include "shared/ValueLists.h"
 
@@ -19,9 +20,6 @@ public:
     using Mode = Constants::LfoShape;
     using enum Constants::LfoShape;
     static constexpr int NumModes = Constants::NumLfoShapes;
-
-    // Destination index of LFO 1's rate in the modulation matrix; LFO 2 uses the next one.
-    static constexpr int firstRateDestination = 39;
 
     explicit ModLFO (int lfoIndex);
 
@@ -50,7 +48,8 @@ public:
 
     // The unmodulated rate input: `syncValue` while synced, else `rateValue`.
     float getRateBase() const noexcept;
-    int getRateDestination() const noexcept { return firstRateDestination + lfoIndex; }
+    // LFO 2's rate is the destination after LFO 1's.
+    int getRateDestination() const noexcept { return destLfoRate1 + lfoIndex; }
 
     // Applies the modulated rate (0..1) of this control update. `modulate` is called as
     // modulate (destination, base) and returns the modulated value, so the caller decides

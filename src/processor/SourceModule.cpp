@@ -77,63 +77,65 @@ SourceModule::SourceModule (SourceParams& params, int index) : sourceParams (&pa
 //==============================================================================
 void SourceModule::runSimulationTick (int tick) noexcept
 {
-    switch (tick)
+    switch (static_cast<Tick> (tick))
     {
-        case 0:
+        case firstPotentialHalfTick:
             beginSimulationBlock (dt * potentialValue, dt * kineticValue);
             processPotentialStep (psiRe.data(), psiIm.data());
             break;
-        case 1:
+        case forwardTransformTick:
             if (! kineticZero)
                 simFft.performSplit (psiRe.data(), psiIm.data(), spectrumRe.data(), spectrumIm.data(), false);
             break;
-        case 2:
+        case kineticTick:
             // With the inverse transform's 1/512, which a power of two lets come first.
             applyKineticRotation (spectrumRe.data(), spectrumIm.data(), kSquared.data(), inverseSize);
             break;
-        case 3:
+        case inverseTransformTick:
             if (! kineticZero)
                 simFft.performSplit (spectrumRe.data(), spectrumIm.data(), psiRe.data(), psiIm.data(), true);
             break;
-        case 4: applyEdges(); break;
-        case 5: processPotentialStep (psiRe.data(), psiIm.data()); break;
-        case 6: applyDamping(); break;
-        case 7: runCollapse(); break;
+        case edgesTick: applyEdges(); break;
+        case secondPotentialHalfTick: processPotentialStep (psiRe.data(), psiIm.data()); break;
+        case dampingTick: applyDamping(); break;
+        case collapseTick: runCollapse(); break;
         case valueMappingTick: mapValues(); break;
-        case 9:
+        case frequencyModulationTick:
             Utilities::makeFrequencyModulationMap (fmMap, fmDepthValue, fmRatioValue);
             resamplePlanes (fmMap);
             break;
-        case 10:
+        case smoothingTick:
             if (stereoPlayback)
                 Utilities::applySmoothing (shapedLeft.data(), shapedRight.data(), smoothValue);
             else
                 Utilities::applySmoothing (shapedLeft.data(), smoothValue);
             break;
-        case 11:
+        case preGainAndAmpModeTick:
         {
             const Utilities::CompressorSettings compressor { compressThresholdDb, compressRatio, compressMakeup };
             Utilities::applyGainAndAmpMode (shapedLeft.data(), stereoPlayback ? shapedRight.data() : nullptr,
                                             preGainValue, ampMode, unipolarValues, compressor);
             break;
         }
-        case 12: forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); }); break;
-        case 13: forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); }); break;
-        case 14:
+        case peakWidthTick: forEachPlane ([this] (float* p) { Utilities::applyPeakWidth (p, widthValue); }); break;
+        case stepsTick: forEachPlane ([this] (float* p) { Utilities::applySteps (p, stepsValue); }); break;
+        case warpTick:
             Utilities::makeWarpMap (warpMap, warpValue);
             resamplePlanes (warpMap);
             break;
-        case 15:
+        case stretchTick:
             Utilities::makeStretchMap (stretchMap, stretchValue);
             resamplePlanes (stretchMap);
             break;
-        case 16: forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); }); break;
-        case 17:
+        case postGainTick:
+            forEachPlane ([gain = postGain.load()] (float* p) { Utilities::applyGain (p, gain); });
+            break;
+        case edgeFadeTick:
             Utilities::makeEdgeFadeWeights (edgeFadeWeights, edgeFade.load());
             forEachPlane ([this] (float* p) { Utilities::applyEdgeFade (p, edgeFadeWeights); });
             break;
-        case 18: buildTables(); break;
-        case 19: applyReinitAndEdit(); break;
+        case tableBuildTick: buildTables(); break;
+        case reinitAndEditTick: applyReinitAndEdit(); break;
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ModulationTypes.h"
 #include "params/WaveTables.h"
 #include "processor/Fft512.h"
 #include "processor/PhaseTableMemo.h"
@@ -26,13 +27,10 @@ class SourceParams;
 // split-step Fourier steps under its source's potential field and is shaped, step by step,
 // into the 512-sample wavetable the voice plays.
 //
-// A simulation step is cut into 20 ticks so that its cost spreads over the audio stream:
-//   0-6  potential half step, transform, kinetic step, inverse transform, edges, potential
-//        half step, damping
-//   7    collapse of a copy of the wave
-//   8-17 value mapping and shaping of one or two planes
-//   18   band-limited table build and publication of the newest voice's state
-//   19   automatic re-initialisation and live edits
+// A simulation step is cut into ticks (SourceModule::Tick) so that its cost spreads over the
+// audio stream: the split step and damping, the collapse of a copy of the wave, the value
+// mapping and shaping of one or two planes, the band-limited table build with the publication
+// of the newest voice's state, and automatic re-initialisation and live edits.
 //
 // Everything here runs on the audio thread after construction: nothing allocates or waits.
 //
@@ -50,10 +48,34 @@ class SourceModule : public SourceSettings
 public:
     static constexpr int gridSize = Utilities::gridSize;
     static constexpr int ticksPerStep = 20;
-    // The tick that maps the wave into the values of the next table. From the tick after it
-    // the step works on those values only, so rewriting the wave in place (the voice's
-    // coupling) after it changes the next step and never a table half built.
-    static constexpr int valueMappingTick = 8;
+    // The ticks of one step, in the order they run.
+    enum Tick : int
+    {
+        firstPotentialHalfTick = 0, // derives the step's rotations, then the first half step
+        forwardTransformTick,
+        kineticTick, // with the inverse transform's 1/512
+        inverseTransformTick,
+        edgesTick,
+        secondPotentialHalfTick,
+        dampingTick,
+        collapseTick, // of a copy of the wave
+        // Maps the wave into the values of the next table. From the tick after it the step
+        // works on those values only, so rewriting the wave in place (the voice's coupling)
+        // after it changes the next step and never a table half built.
+        valueMappingTick,
+        frequencyModulationTick,
+        smoothingTick,
+        preGainAndAmpModeTick,
+        peakWidthTick,
+        stepsTick,
+        warpTick,
+        stretchTick,
+        postGainTick,
+        edgeFadeTick,
+        tableBuildTick, // and the publication of the newest voice's state
+        reinitAndEditTick
+    };
+    static_assert (reinitAndEditTick + 1 == ticksPerStep, "every tick of the step is named");
     using Plane = std::array<float, gridSize>;
     using TablesPointer = std::shared_ptr<const Utilities::WFTables>;
     using EditPointer = std::shared_ptr<const Utilities::LiveEdit>;
@@ -105,6 +127,9 @@ public:
                                                  int radius) noexcept;
     static float computeGaussianL2UnitGain (int centre, float sigma, int count) noexcept;
     static int wrapDist (int a, int b) noexcept;
+    // The widths a collapse gives its packet, in grid points.
+    static constexpr float sigmaMin = 2.0f;
+    static constexpr float sigmaMax = 512.0f;
 
     //==============================================================================
     // Table build
@@ -121,26 +146,6 @@ public:
 
     //==============================================================================
     // Playback (audio thread)
-    static constexpr int numDestinations = 16;
-    enum Destination : int
-    {
-        GainDest = 0,
-        PanDest,
-        PitchDest,
-        SpeedDest,
-        KineticDest,
-        PotentialDest,
-        ReverseDest,
-        PreGainDest,
-        FmDepthDest,
-        FmRatioDest,
-        StretchDest,
-        WarpDest,
-        StepsDest,
-        WidthDest,
-        SmoothDest,
-        AutoRateDest
-    };
 
     // Stores the rate and derives everything that depends on it: pitch, tick spacing,
     // envelope rates, auto-reinit increment and slew steps. Audio stopped, any thread.
@@ -149,7 +154,8 @@ public:
     void noteOn (int note) noexcept;
     void noteOff (bool allowTailOff) noexcept;
 
-    // Control update of the sixteen destinations 16 x sourceIndex + k. `modulate
+    // Control update of this source's destinations (source I's numbering, destGain..destAutoRate,
+    // shifted by destinationsPerSource x sourceIndex). `modulate
     // (destination, base)` returns the modulated value, so the caller decides which routes
     // snapshot it evaluates. Does nothing unless the source plays or `force` is set.
     template <typename Modulate>
@@ -158,10 +164,11 @@ public:
         if (! playing && ! force)
             return;
         applyPendingSettings();
-        for (int k = 0; k < numDestinations; ++k)
-            applyDestination (k, modulate (numDestinations * sourceIndex + k, destinationBase (k)));
+        for (int k = 0; k < destinationsPerSource; ++k)
+            applyDestination (k, modulate (destinationsPerSource * sourceIndex + k, destinationBase (k)));
     }
 
+    // k is one of source I's destinations (destGain..destAutoRate), for this source.
     float destinationBase (int k) const noexcept;
     // Takes a modulated value (0..1) of destination k into effect when it moved.
     void applyDestination (int k, float v) noexcept;
@@ -255,10 +262,13 @@ public:
     static float simRateForChoice (int choice) noexcept;
     static float dtScaleForChoice (int choice) noexcept;
 
+private:
+    friend class SourceModuleProbe;
+
     //==============================================================================
     // State of the audio thread. Only this source's own calls change it (the voice and the
-    // synthesiser go through the operations above); it stays open to the numeric tests,
-    // which set and read the simulation's stages directly.
+    // synthesiser go through the operations above); the numeric tests set and read the
+    // simulation's stages through a probe of their own (tests/support/SourceModuleProbe.h).
 
     // State flags
     bool isLatest = false;
@@ -310,7 +320,7 @@ public:
 
     // Modulated values: the last modulated input of each destination (-1 before the first
     // update) and the engine value derived from it.
-    std::array<float, numDestinations> modIn;
+    std::array<float, destinationsPerSource> modIn;
     float gainValue = 1.0f;
     float panValue = 0.5f;
     float pitchSemis = 0.0f;
@@ -372,14 +382,11 @@ public:
     alignas (64) Plane collapseRe {};
     alignas (64) Plane collapseIm {};
     bool collapseActive = false;
-    static constexpr float sigmaMin = 2.0f;
-    static constexpr float sigmaMax = 512.0f;
 
     std::unique_ptr<Scratch> ownScratch = std::make_unique<Scratch>();
     Scratch* scratch = ownScratch.get();
     PhaseTableMemo* phaseTables = nullptr;
 
-private:
     enum PendingSetting : unsigned
     {
         pendingFreq = 1u << 0,

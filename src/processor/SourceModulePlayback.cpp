@@ -169,32 +169,32 @@ float SourceModule::destinationBase (int k) const noexcept
 {
     switch (k)
     {
-        case GainDest: return gain;
-        case PanDest: return pan;
-        case PitchDest: return transposeNorm;
-        case SpeedDest: return speed;
-        case KineticDest: return kineticStrength;
-        case PotentialDest: return potentialStrength;
-        case ReverseDest: return reverse ? 0.25f : 0.75f;
-        case PreGainDest: return preGain;
-        case FmDepthDest: return fmDepth;
-        case FmRatioDest: return fmRatio;
-        case StretchDest: return waveStretch;
-        case WarpDest: return waveWarp;
-        case StepsDest: return waveStepNorm;
-        case WidthDest: return peakWidth;
-        case SmoothDest: return waveSmooth;
-        case AutoRateDest: return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
+        case destGain: return gain;
+        case destPan: return pan;
+        case destPitch: return transposeNorm;
+        case destSpeed: return speed;
+        case destKinetic: return kineticStrength;
+        case destPotential: return potentialStrength;
+        case destReverse: return reverse ? 0.25f : 0.75f;
+        case destPreGain: return preGain;
+        case destFmDepth: return fmDepth;
+        case destFmRatio: return fmRatio;
+        case destStretch: return waveStretch;
+        case destWarp: return waveWarp;
+        case destSteps: return waveStepNorm;
+        case destWidth: return peakWidth;
+        case destSmooth: return waveSmooth;
+        case destAutoRate: return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
         default: return 0.0f;
     }
 }
 
 void SourceModule::applyDestination (int k, float v) noexcept
 {
-    if (! std::isfinite (v) || k < 0 || k >= numDestinations)
+    if (! std::isfinite (v) || k < 0 || k >= destinationsPerSource)
         return;
 
-    if (k == ReverseDest)
+    if (k == destReverse)
     {
         // A dead band around the middle keeps the direction, so a wobbling input cannot flip it.
         const int sign = v < 0.49f ? -1 : (v > 0.51f ? 1 : dtSign);
@@ -217,52 +217,52 @@ void SourceModule::applyDestination (int k, float v) noexcept
 
     switch (k)
     {
-        case GainDest: gainValue = std::pow (10.0f, (80.0f * v - 70.0f) / 20.0f); break;
-        case PanDest: panValue = v; break;
-        case PitchDest:
+        case destGain: gainValue = std::pow (10.0f, (80.0f * v - 70.0f) / 20.0f); break;
+        case destPan: panValue = v; break;
+        case destPitch:
             pitchSemis = 96.0f * v - 48.0f;
             updateFreq();
             break;
-        case SpeedDest:
+        case destSpeed:
             speedValue = 40.0f * std::pow (v, 2.2f);
             updateDt();
             break;
-        case KineticDest: kineticValue = v; break;
-        case PotentialDest: potentialValue = v; break;
-        case PreGainDest:
+        case destKinetic: kineticValue = v; break;
+        case destPotential: potentialValue = v; break;
+        case destPreGain:
             preGainValue = ShapingUnits::preGain (v);
             mirror (SourceParams::shapePreGain, preGainValue);
             break;
-        case FmDepthDest:
+        case destFmDepth:
             fmDepthValue = ShapingUnits::fmDepth (v);
             mirror (SourceParams::shapeFmDepth, fmDepthValue);
             break;
-        case FmRatioDest:
+        case destFmRatio:
             fmRatioValue = ShapingUnits::fmRatio (v);
             mirror (SourceParams::shapeFmRatio, fmRatioValue);
             break;
-        case StretchDest:
+        case destStretch:
             stretchValue = ShapingUnits::stretch (v);
             mirror (SourceParams::shapeStretch, stretchValue);
             break;
-        case WarpDest:
+        case destWarp:
             warpValue = ShapingUnits::warp (v);
             mirror (SourceParams::shapeWarp, warpValue);
             break;
-        case StepsDest:
+        case destSteps:
             // nearbyint rounds halfway cases to the even neighbour.
             stepsValue = juce::jlimit (1, 25, (int) std::nearbyint (24.0f * v) + 1);
             mirror (SourceParams::shapeSteps, stepsValue);
             break;
-        case WidthDest:
+        case destWidth:
             widthValue = ShapingUnits::peakWidth (v);
             mirror (SourceParams::shapePeakWidth, widthValue);
             break;
-        case SmoothDest:
+        case destSmooth:
             smoothValue = v;
             mirror (SourceParams::shapeSmooth, smoothValue);
             break;
-        case AutoRateDest:
+        case destAutoRate:
             autoTimeValue = v;
             updateAutoReinitRate();
             break;

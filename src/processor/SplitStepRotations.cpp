@@ -75,24 +75,18 @@ namespace Utilities
 {
 namespace
 {
-#if QUORVANE_AVX2_STAGES
-const SplitStepRotations* const wideRotations = &avx2::rotations;
-#else
-const SplitStepRotations* const wideRotations = nullptr;
-#endif
-
-const SplitStepRotations* chosen = &baseline::rotations;
-[[maybe_unused]] const bool choiceMade = chooseWidestBuild (chosen, wideRotations);
+constinit BuildChoice<SplitStepRotations> builds { baseline::rotations, QUORVANE_AVX2_BUILD_OF (avx2::rotations) };
+[[maybe_unused]] const bool choiceMade = builds.chooseWidest();
 } // namespace
 
 const SplitStepRotations* splitStepRotationsFor (InstructionSet set) noexcept
 {
-    return buildFor (set, &baseline::rotations, wideRotations);
+    return builds.buildFor (set);
 }
 
 const SplitStepRotations& splitStepRotations() noexcept
 {
-    return *chosen;
+    return builds.widest();
 }
 } // namespace Utilities
 #endif

@@ -289,9 +289,9 @@ void VoiceModule::applyMods (bool force)
     sourceII.applyMods (modulate, force);
     filterB.applyMods (modulate);
 
-    applyCouplingInputs (modulate (angleDestination, zavrinAngle.load (std::memory_order_relaxed)),
-                         modulate (abDestination, zavrinAB.load (std::memory_order_relaxed)),
-                         modulate (baDestination, zavrinBA.load (std::memory_order_relaxed)));
+    applyCouplingInputs (modulate (destZavrinAngle, zavrinAngle.load (std::memory_order_relaxed)),
+                         modulate (destZavrinAB, zavrinAB.load (std::memory_order_relaxed)),
+                         modulate (destZavrinBA, zavrinBA.load (std::memory_order_relaxed)));
 }
 
 void VoiceModule::applyCouplingInputs (float angle, float ab, float ba) noexcept

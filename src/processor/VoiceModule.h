@@ -73,7 +73,7 @@ public:
     // Applies the coupling once; only when both sources play.
     void zavrinSources() noexcept;
 
-    // Takes the modulated coupling inputs (destinations 36..38, each 0..1) into effect and
+    // Takes the modulated coupling inputs (destZavrinAngle, destZavrinAB, destZavrinBA, each 0..1) into effect and
     // refreshes the Cross coefficients when a strength or a source's time step moved.
     void applyCouplingInputs (float angle, float ab, float ba) noexcept;
 
@@ -89,9 +89,6 @@ public:
     //==============================================================================
     static constexpr int controlInterval = 100;
     static constexpr double fadeSeconds = 0.004;
-    static constexpr int angleDestination = 36;
-    static constexpr int abDestination = 37;
-    static constexpr int baDestination = 38;
 
     using BeamKind = SourceModule::BeamKind;
     using enum SourceModule::BeamKind;

@@ -104,6 +104,9 @@ struct PlaybackRig
         source.applyMods ([] (int, float base) { return base; }, force);
     }
 
+    // The source's state, for the tests that set it up or read it directly.
+    SourceModuleProbe probe() noexcept { return SourceModuleProbe (source); }
+
     // A frozen wave: every step shapes the same values into the same table.
     void freeze()
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceModuleProbe.h"
+
 #include "params/SourceParams.h"
 #include "processor/SourceModule.h"
 
@@ -18,10 +20,13 @@ struct SourceRig
         shared.setInitialWave (makeTables (re, im));
     }
 
+    // The source's state, for the tests that set it up or read it directly.
+    SourceModuleProbe probe() const noexcept { return SourceModuleProbe (*source); }
+
     // Loads the initial wave as a note start does.
     void loadInitialWave()
     {
-        source->startFromInitial = true;
+        probe().startFromInitial() = true;
         source->initializeWF (false);
     }
 
@@ -68,8 +73,8 @@ struct SourceRig
 
     double probability (int j) const
     {
-        const double r = source->psiRe[(size_t) j];
-        const double i = source->psiIm[(size_t) j];
+        const double r = probe().psiRe()[(size_t) j];
+        const double i = probe().psiIm()[(size_t) j];
         return r * r + i * i;
     }
 

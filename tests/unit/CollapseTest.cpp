@@ -1,3 +1,4 @@
+#include "SourceModuleProbe.h"
 #include "SourceRig.h"
 
 #include "processor/CollapseStages.h"
@@ -38,11 +39,12 @@ float peakMagnitude (const SourceModule::Plane& re, const SourceModule::Plane& i
 
 void setWave (SourceModule& s, const std::function<std::complex<float> (int)>& wave)
 {
+    SourceModuleProbe probe (s);
     for (int j = 0; j < 512; ++j)
     {
         const auto v = wave (j);
-        s.psiRe[(size_t) j] = v.real();
-        s.psiIm[(size_t) j] = v.imag();
+        probe.psiRe()[(size_t) j] = v.real();
+        probe.psiIm()[(size_t) j] = v.imag();
     }
 }
 
@@ -58,25 +60,27 @@ TEST (Collapse, PositionCollapseReproducesAGaussianPacket)
 {
     SourceRig rig;
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     setWave (s, [] (int j) { return packetAt (j, 100.0f, 1.0f, 0.3f); });
     EXPECT_NEAR (s.estimateLocalSigmaFromProbPeak (
                      100,
                      [&] {
                          for (int j = 0; j < 512; ++j)
-                             s.scratch->prob[(size_t) j] = s.psiRe[(size_t) j] * s.psiRe[(size_t) j]
-                                                           + s.psiIm[(size_t) j] * s.psiIm[(size_t) j];
-                         return s.scratch->prob.data();
+                             probe.scratch()->prob[(size_t) j] = probe.psiRe()[(size_t) j] * probe.psiRe()[(size_t) j]
+                                                                 + probe.psiIm()[(size_t) j]
+                                                                       * probe.psiIm()[(size_t) j];
+                         return probe.scratch()->prob.data();
                      }()),
                  20.0f, 1e-3f);
 
     s.collapseMode = Constants::collapsePosition;
     s.collapseShape = Utilities::sineParticle;
-    s.runSimulationTick (7);
-    ASSERT_TRUE (s.collapseActive);
+    s.runSimulationTick (SourceModule::collapseTick);
+    ASSERT_TRUE (probe.collapseActive());
     for (int j = 0; j < 512; ++j)
     {
-        ASSERT_NEAR (s.collapseRe[(size_t) j], s.psiRe[(size_t) j], 2e-4f) << j;
-        ASSERT_NEAR (s.collapseIm[(size_t) j], s.psiIm[(size_t) j], 2e-4f) << j;
+        ASSERT_NEAR (probe.collapseRe()[(size_t) j], probe.psiRe()[(size_t) j], 2e-4f) << j;
+        ASSERT_NEAR (probe.collapseIm()[(size_t) j], probe.psiIm()[(size_t) j], 2e-4f) << j;
     }
 }
 
@@ -84,32 +88,35 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
 {
     SourceRig rig;
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     // A broad weak bump and a stronger one; the packet goes to the stronger one's peak.
     setWave (s, [] (int j) {
         return packetAt (j, 100.0f, 0.5f, 0.0f)
                + 0.9f * std::exp (-std::pow (((float) j - 350.0f) / 6.0f, 2.0f)) * std::polar (1.0f, -0.2f * (float) j);
     });
-    const auto waveRe = s.psiRe;
+    const auto waveRe = probe.psiRe();
     s.collapseMode = Constants::collapsePosition;
-    s.runSimulationTick (7);
-    s.runSimulationTick (8);
+    s.runSimulationTick (SourceModule::collapseTick);
+    s.runSimulationTick (SourceModule::valueMappingTick);
 
-    EXPECT_EQ (peakOf (s.collapseRe, s.collapseIm), 350);
-    EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 0.9f, 1e-4f) << "peak matched to the wave's";
-    EXPECT_NEAR (s.collapseRe[100], 0.0f, 1e-6f) << "the other bump is gone";
-    EXPECT_EQ (s.psiRe, waveRe) << "the wave itself is untouched";
+    EXPECT_EQ (peakOf (probe.collapseRe(), probe.collapseIm()), 350);
+    EXPECT_NEAR (peakMagnitude (probe.collapseRe(), probe.collapseIm()), 0.9f, 1e-4f) << "peak matched to the wave's";
+    EXPECT_NEAR (probe.collapseRe()[100], 0.0f, 1e-6f) << "the other bump is gone";
+    EXPECT_EQ (probe.psiRe(), waveRe) << "the wave itself is untouched";
     for (int j : { 100, 340, 350 })
-        EXPECT_FLOAT_EQ (s.shapedLeft[(size_t) j], s.collapseRe[(size_t) j] * s.collapseRe[(size_t) j]
-                                                       + s.collapseIm[(size_t) j] * s.collapseIm[(size_t) j]);
+        EXPECT_FLOAT_EQ (probe.shapedLeft()[(size_t) j],
+                         probe.collapseRe()[(size_t) j] * probe.collapseRe()[(size_t) j]
+                             + probe.collapseIm()[(size_t) j] * probe.collapseIm()[(size_t) j]);
 
     // Off again: the next step reads the wave and leaves the copy alone.
     s.collapseMode = Constants::collapseOff;
-    s.collapseRe.fill (42.0f);
-    s.runSimulationTick (7);
-    s.runSimulationTick (8);
-    EXPECT_FALSE (s.collapseActive);
-    EXPECT_EQ (s.collapseRe[0], 42.0f);
-    EXPECT_FLOAT_EQ (s.shapedLeft[100], s.psiRe[100] * s.psiRe[100] + s.psiIm[100] * s.psiIm[100]);
+    probe.collapseRe().fill (42.0f);
+    s.runSimulationTick (SourceModule::collapseTick);
+    s.runSimulationTick (SourceModule::valueMappingTick);
+    EXPECT_FALSE (probe.collapseActive());
+    EXPECT_EQ (probe.collapseRe()[0], 42.0f);
+    EXPECT_FLOAT_EQ (probe.shapedLeft()[100],
+                     probe.psiRe()[100] * probe.psiRe()[100] + probe.psiIm()[100] * probe.psiIm()[100]);
 }
 
 // The angle wrapped into [-pi, pi) by the remainder, to the bit, within one turn (where no
@@ -171,23 +178,25 @@ TEST (Collapse, EdgesGainCapAndSilence)
         // Peak at index 0: the packet's left half is cut off, not wrapped to the far end.
         SourceRig rig;
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         setWave (s, [] (int j) { return packetAt (j < 256 ? j : j - 512, 0.0f, 1.0f, 0.0f); });
         s.collapseMode = Constants::collapsePosition;
-        s.runSimulationTick (7);
-        EXPECT_EQ (peakOf (s.collapseRe, s.collapseIm), 0);
-        EXPECT_GT (s.psiRe[505], 0.9f);
-        EXPECT_NEAR (s.collapseRe[505], 0.0f, 1e-12f);
-        EXPECT_NEAR (s.collapseRe[5], s.psiRe[5], 1e-4f);
+        s.runSimulationTick (SourceModule::collapseTick);
+        EXPECT_EQ (peakOf (probe.collapseRe(), probe.collapseIm()), 0);
+        EXPECT_GT (probe.psiRe()[505], 0.9f);
+        EXPECT_NEAR (probe.collapseRe()[505], 0.0f, 1e-12f);
+        EXPECT_NEAR (probe.collapseRe()[5], probe.psiRe()[5], 1e-4f);
     }
     {
         // A single loud point: width 2, and the gain stops at 8, below the wave's peak.
         SourceRig rig;
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         setWave (s, [] (int j) { return std::complex<float> (j == 300 ? 10.0f : 0.0f, 0.0f); });
         s.collapseMode = Constants::collapsePosition;
-        s.runSimulationTick (7);
+        s.runSimulationTick (SourceModule::collapseTick);
         const float unitGain = SourceModule::computeGaussianL2UnitGain (300, 2.0f, 512);
-        EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 8.0f * unitGain, 1e-5f);
+        EXPECT_NEAR (peakMagnitude (probe.collapseRe(), probe.collapseIm()), 8.0f * unitGain, 1e-5f);
         EXPECT_LT (8.0f * unitGain, 10.0f);
     }
     {
@@ -195,20 +204,21 @@ TEST (Collapse, EdgesGainCapAndSilence)
         // of spreading through the momentum transforms.
         SourceRig rig;
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         s.collapseMode = Constants::collapsePosition;
-        s.runSimulationTick (7);
-        EXPECT_EQ (s.collapseRe, s.psiRe);
+        s.runSimulationTick (SourceModule::collapseTick);
+        EXPECT_EQ (probe.collapseRe(), probe.psiRe());
         setWave (s, [] (int j) { return packetAt (j, 256.0f, 1.0f, 0.2f); });
-        s.psiRe[10] = std::numeric_limits<float>::infinity();
-        s.psiIm[10] = std::numeric_limits<float>::quiet_NaN();
+        probe.psiRe()[10] = std::numeric_limits<float>::infinity();
+        probe.psiIm()[10] = std::numeric_limits<float>::quiet_NaN();
         for (int mode : { Constants::collapsePosition, Constants::collapseMomentum })
         {
             s.collapseMode = mode;
-            s.runSimulationTick (7);
-            EXPECT_TRUE (std::all_of (s.collapseRe.begin(), s.collapseRe.end(), [] (float v) {
+            s.runSimulationTick (SourceModule::collapseTick);
+            EXPECT_TRUE (std::all_of (probe.collapseRe().begin(), probe.collapseRe().end(), [] (float v) {
                 return std::isfinite (v);
             })) << mode;
-            EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 1.0f, 1e-3f) << mode;
+            EXPECT_NEAR (peakMagnitude (probe.collapseRe(), probe.collapseIm()), 1.0f, 1e-3f) << mode;
         }
     }
 }
@@ -217,26 +227,28 @@ TEST (Collapse, NoiseShapeDrawsAFreshPacketEachTime)
 {
     SourceRig rig;
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     setWave (s, [] (int j) { return packetAt (j, 256.0f, 1.0f, 0.1f); });
     s.collapseMode = Constants::collapsePosition;
     s.collapseShape = Utilities::noiseParticle;
-    s.runSimulationTick (7);
-    const auto first = s.collapseRe;
-    s.runSimulationTick (7);
-    EXPECT_NE (s.collapseRe, first);
+    s.runSimulationTick (SourceModule::collapseTick);
+    const auto first = probe.collapseRe();
+    s.runSimulationTick (SourceModule::collapseTick);
+    EXPECT_NE (probe.collapseRe(), first);
 }
 
 TEST (Collapse, MomentumCollapseOfAPlaneWaveGivesANarrowSpectralPacket)
 {
     SourceRig rig;
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     setWave (s, [] (int j) { return std::polar (1.0f, (float) (2.0 * pi * 5.0 * j / 512.0)); });
     s.collapseMode = Constants::collapseMomentum;
-    s.runSimulationTick (7);
+    s.runSimulationTick (SourceModule::collapseTick);
 
     std::vector<std::complex<float>> in (512), spectrum (512);
     for (int j = 0; j < 512; ++j)
-        in[(size_t) j] = { s.collapseRe[(size_t) j], s.collapseIm[(size_t) j] };
+        in[(size_t) j] = { probe.collapseRe()[(size_t) j], probe.collapseIm()[(size_t) j] };
     Fft512().perform (in.data(), spectrum.data(), false);
     const auto magnitude = [&] (int bin) { return std::abs (spectrum[(size_t) bin]); };
     const int strongest = (int) (std::max_element (spectrum.begin(), spectrum.end(),
@@ -246,7 +258,7 @@ TEST (Collapse, MomentumCollapseOfAPlaneWaveGivesANarrowSpectralPacket)
     // Width 2 bins: exp(-d^2/8) over the bins.
     EXPECT_NEAR (magnitude (7) / magnitude (5), std::exp (-0.5), 1e-3);
     EXPECT_NEAR (magnitude (3) / magnitude (5), std::exp (-0.5), 1e-3);
-    EXPECT_NEAR (peakMagnitude (s.collapseRe, s.collapseIm), 1.0f, 1e-4f);
+    EXPECT_NEAR (peakMagnitude (probe.collapseRe(), probe.collapseIm()), 1.0f, 1e-4f);
 }
 
 TEST (ParticleGenerator, EveryShapeFollowsItsEnvelopeAndPhase)

@@ -1,3 +1,4 @@
+#include "SourceModuleProbe.h"
 #include "SourceRig.h"
 
 #include "processor/Fft512.h"
@@ -166,10 +167,10 @@ TEST (Fft512, SplitPlanesGiveTheUnscaledTransform)
 
     // The sources keep their planes as pairs, which take the fastest plans.
     SourceRig rig;
-    const auto& s = *rig.source;
-    EXPECT_EQ (s.psiIm.data(), s.psiRe.data() + n);
-    EXPECT_EQ (s.spectrumIm.data(), s.spectrumRe.data() + n);
-    EXPECT_EQ (s.collapseIm.data(), s.collapseRe.data() + n);
+    const SourceModuleProbe probe (*rig.source);
+    EXPECT_EQ (probe.psiIm().data(), probe.psiRe().data() + n);
+    EXPECT_EQ (probe.spectrumIm().data(), probe.spectrumRe().data() + n);
+    EXPECT_EQ (probe.collapseIm().data(), probe.collapseRe().data() + n);
 }
 
 // The half-size split transform (256 points) is unscaled on either engine, on the aligned

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
+#include "SourceModuleProbe.h"
 #include "SourceRig.h"
 
 #include "processor/PluginProcessor.h"
@@ -317,8 +318,8 @@ TEST (ParameterBinding, RoutingAndRateChoicesReachBothSourcesAndTheirDerivedSett
         // The derived tick spacing follows on the audio thread.
         voice.sourceI.applyPendingSettings();
         voice.sourceII.applyPendingSettings();
-        EXPECT_EQ (voice.sourceI.samplesPerTick, 4) << "48000 / 11250";
-        EXPECT_EQ (voice.sourceII.samplesPerTick, 32) << "48000 / 1500";
+        EXPECT_EQ (SourceModuleProbe (voice.sourceI).samplesPerTick(), 4) << "48000 / 11250";
+        EXPECT_EQ (SourceModuleProbe (voice.sourceII).samplesPerTick(), 32) << "48000 / 1500";
     }
 
     set (*processor, "filterRoute_", 0.0f);
@@ -326,11 +327,12 @@ TEST (ParameterBinding, RoutingAndRateChoicesReachBothSourcesAndTheirDerivedSett
 
     // Damping is derived from the audio thread's time step, so the callback only marks it.
     auto& source = synth.getVoiceModule (3)->sourceI;
-    ASSERT_GT (std::abs (source.dt), 0.0f);
+    ASSERT_GT (std::abs (SourceModuleProbe (source).dt()), 0.0f);
     set (*processor, "waveDamp_I", 1.0f);
-    EXPECT_FLOAT_EQ (source.dampFactor, 1.0f) << "not written from the parameter's thread";
+    EXPECT_FLOAT_EQ (SourceModuleProbe (source).dampFactor(), 1.0f) << "not written from the parameter's thread";
     source.applyPendingSettings();
-    EXPECT_NEAR (source.dampFactor, std::max (0.0f, 1.0f - std::abs (source.dt) / 0.2f), 1e-6f);
+    EXPECT_NEAR (SourceModuleProbe (source).dampFactor(),
+                 std::max (0.0f, 1.0f - std::abs (SourceModuleProbe (source).dt()) / 0.2f), 1e-6f);
 }
 
 //==============================================================================

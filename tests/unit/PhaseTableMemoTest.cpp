@@ -22,8 +22,8 @@ Table ramp (float slope)
 
 std::vector<float> wave (const SourceRig& rig)
 {
-    std::vector<float> v (rig.source->psiRe.begin(), rig.source->psiRe.end());
-    v.insert (v.end(), rig.source->psiIm.begin(), rig.source->psiIm.end());
+    std::vector<float> v (rig.probe().psiRe().begin(), rig.probe().psiRe().end());
+    v.insert (v.end(), rig.probe().psiIm().begin(), rig.probe().psiIm().end());
     return v;
 }
 } // namespace
@@ -85,7 +85,7 @@ TEST (PhaseTableMemo, SourcesThatShareItStepExactlyAsAlone)
     for (int step = 0; step < 60; ++step)
         for (auto& v : voices)
         {
-            v.rig.source->dt = v.speed * (1.0f + 0.2f * std::sin (0.3f * (float) step));
+            v.rig.probe().dt() = v.speed * (1.0f + 0.2f * std::sin (0.3f * (float) step));
             v.rig.source->runSimulationAll();
         }
 

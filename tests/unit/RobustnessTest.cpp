@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
 #include "PlaybackRig.h"
+#include "SourceModuleProbe.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
@@ -540,8 +541,8 @@ TEST (RobustnessPreparation, ANewSampleRateWithoutReleaseKeepsPitchEnvelopeTimes
         EXPECT_NEAR (after.frequency, 440.0, 2.0);
         EXPECT_NEAR (after.secondsTo90Percent, before.secondsTo90Percent, 0.01);
 
-        const auto& source = processor->synth.getVoiceModule (0)->sourceI;
+        const SourceModuleProbe source (processor->synth.getVoiceModule (0)->sourceI);
         const float simRate = SourceModule::simRateForChoice (1);
-        EXPECT_NEAR (source.sampleRate / (float) source.samplesPerTick, simRate, 0.1f * simRate);
+        EXPECT_NEAR (source.sampleRate() / (float) source.samplesPerTick(), simRate, 0.1f * simRate);
     }
 }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "PlaybackRig.h"
+#include "SourceModuleProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,13 @@ double inharmonicShare (const std::vector<float>& signal, double sampleRate, dou
 template <typename Observe>
 void renderSampleBySample (SourceModule& s, int numSamples, Observe&& observe)
 {
+    SourceModuleProbe probe (s);
     juce::AudioBuffer<float> buffer (4, 1);
     for (int i = 0; i < numSamples; ++i)
     {
-        const float posBefore = s.readPos;
-        const float* frontBefore = s.frontLeft;
-        const bool readyBefore = s.newTableReady;
+        const float posBefore = probe.readPos();
+        const float* frontBefore = probe.frontLeft();
+        const bool readyBefore = probe.newTableReady();
         juce::dsp::AudioBlock<float> block (buffer);
         s.renderDSPBlock (block, 1);
         observe (i, posBefore, frontBefore, readyBefore);
@@ -75,10 +77,10 @@ TEST (SourcePlayback, PitchFollowsTuningBendsAndThePitchDestination)
     PlaybackRig rig;
     rig.freeze();
     rig.source.fineTune = 0.5f;
-    rig.source.masterBend = -2.0f;
-    rig.source.noteBend = 1.0f;
+    rig.probe().masterBend() = -2.0f;
+    rig.probe().noteBend() = 1.0f;
     rig.source.noteOn (60);
-    rig.source.applyDestination (SourceModule::PitchDest, 0.5f + 12.0f / 96.0f); // one octave up
+    rig.source.applyDestination (destPitch, 0.5f + 12.0f / 96.0f); // one octave up
     const auto out = renderSends (rig.source, 1 << 15);
     EXPECT_NEAR (peakFrequency (out, 44100.0), noteFrequency (71.5), 0.002 * noteFrequency (71.5));
 }
@@ -104,12 +106,12 @@ TEST (SourcePlayback, ReadPositionStaysInOnePeriodAboveTheSampleRate)
 {
     PlaybackRig rig;
     rig.source.noteOn (127);
-    rig.source.applyDestination (SourceModule::PitchDest, 1.0f); // +48 semitones
-    ASSERT_GT (rig.source.phaseInc, 512.0f);
+    rig.source.applyDestination (destPitch, 1.0f); // +48 semitones
+    ASSERT_GT (rig.probe().phaseInc(), 512.0f);
     const auto out = renderSends (rig.source, 20000);
     EXPECT_TRUE (allFinite (out));
-    EXPECT_GE (rig.source.readPos, 0.0f);
-    EXPECT_LT (rig.source.readPos, 512.0f + rig.source.phaseInc);
+    EXPECT_GE (rig.probe().readPos(), 0.0f);
+    EXPECT_LT (rig.probe().readPos(), 512.0f + rig.probe().phaseInc());
 }
 
 TEST (SourcePlayback, FirstSampleOfANoteComesFromItsFirstTable)
@@ -117,12 +119,12 @@ TEST (SourcePlayback, FirstSampleOfANoteComesFromItsFirstTable)
     PlaybackRig rig;
     rig.freeze();
     rig.source.noteOn (57);
-    ASSERT_TRUE (rig.source.newTableReady);
-    const float expected = rig.source.backLeft[0];
+    ASSERT_TRUE (rig.probe().newTableReady());
+    const float expected = rig.probe().backLeft()[0];
     renderSampleBySample (rig.source, 1, [&] (int, float posBefore, const float*, bool) {
         EXPECT_GE (posBefore, 512.0f);
-        EXPECT_EQ (rig.source.frontLeft[0], expected);
-        EXPECT_FALSE (rig.source.newTableReady);
+        EXPECT_EQ (rig.probe().frontLeft()[0], expected);
+        EXPECT_FALSE (rig.probe().newTableReady());
     });
 }
 
@@ -133,7 +135,7 @@ TEST (SourcePlayback, TablesSwitchOnlyWhenTheReadPositionWraps)
     rig.source.noteOn (30);
     int swaps = 0, waitedForWrap = 0;
     renderSampleBySample (rig.source, 20000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore) {
-        const bool swapped = rig.source.frontLeft != frontBefore;
+        const bool swapped = rig.probe().frontLeft() != frontBefore;
         const bool wrapped = posBefore >= 512.0f;
         EXPECT_EQ (swapped, wrapped && readyBefore);
         swaps += swapped ? 1 : 0;
@@ -153,25 +155,25 @@ TEST (SourcePlayback, RetriggerKeepsTheOldWaveUntilTheNextWrap)
     // A different initial wave for the retrigger to start from.
     rig.shared.setInitialWave (
         SourceRig::makeTables ([] (int j) { return j < 256 ? 0.5f : -0.2f; }, [] (int) { return 0.1f; }));
-    rig.source.startFromInitial = true;
+    rig.probe().startFromInitial() = true;
     rig.source.noteOn (40);
-    EXPECT_TRUE (rig.source.retriggerPending);
-    EXPECT_NEAR (rig.source.psiRe[100], gaussianPart (256.0f, 40.0f, 0.0f, false) (100), 1e-6f);
+    EXPECT_TRUE (rig.probe().retriggerPending());
+    EXPECT_NEAR (rig.probe().psiRe()[100], gaussianPart (256.0f, 40.0f, 0.0f, false) (100), 1e-6f);
 
     bool reinitialised = false;
     renderSampleBySample (rig.source, 2000, [&] (int, float posBefore, const float* frontBefore, bool readyBefore) {
         if (reinitialised)
             return;
-        reinitialised = ! rig.source.retriggerPending;
+        reinitialised = ! rig.probe().retriggerPending();
         EXPECT_EQ (reinitialised, posBefore >= 512.0f && readyBefore);
         if (reinitialised)
         {
-            EXPECT_NE (rig.source.frontLeft, frontBefore);
+            EXPECT_NE (rig.probe().frontLeft(), frontBefore);
         }
     });
     ASSERT_TRUE (reinitialised);
-    EXPECT_FLOAT_EQ (rig.source.psiRe[100], 0.5f); // a frozen wave: the new initial wave itself
-    EXPECT_FLOAT_EQ (rig.source.psiRe[300], -0.2f);
+    EXPECT_FLOAT_EQ (rig.probe().psiRe()[100], 0.5f); // a frozen wave: the new initial wave itself
+    EXPECT_FLOAT_EQ (rig.probe().psiRe()[300], -0.2f);
 }
 
 TEST (SourcePlayback, TicksFollowTheSimulationRateWithSourceTwoHalfATickBehind)
@@ -188,17 +190,17 @@ TEST (SourcePlayback, TicksFollowTheSimulationRateWithSourceTwoHalfATickBehind)
         PlaybackRig one (0, c.sampleRate, c.rateChoice), two (1, c.sampleRate, c.rateChoice);
         one.source.noteOn (60);
         two.source.noteOn (60);
-        ASSERT_EQ (one.source.samplesPerTick, c.samplesPerTick);
+        ASSERT_EQ (one.probe().samplesPerTick(), c.samplesPerTick);
 
         std::vector<int> ticksOne, ticksTwo;
         for (auto* rig : { &one, &two })
         {
             auto& ticks = rig == &one ? ticksOne : ticksTwo;
-            int lastTick = rig->source.tickIndex;
+            int lastTick = rig->probe().tickIndex();
             renderSampleBySample (rig->source, 200, [&] (int i, float, const float*, bool) {
-                if (rig->source.tickIndex != lastTick)
+                if (rig->probe().tickIndex() != lastTick)
                     ticks.push_back (i + 1); // the tick ran after sample i
-                lastTick = rig->source.tickIndex;
+                lastTick = rig->probe().tickIndex();
             });
         }
         ASSERT_GE (ticksOne.size(), 3u);
@@ -221,8 +223,8 @@ TEST (SourcePlayback, TicksDoNotDependOnBlockBoundaries)
         auto part = renderSends (pieces.source, n, n);
         out.insert (out.end(), part.begin(), part.end());
     }
-    EXPECT_EQ (pieces.source.tickIndex, whole.source.tickIndex);
-    EXPECT_EQ (pieces.source.tickCountdown, whole.source.tickCountdown);
+    EXPECT_EQ (pieces.probe().tickIndex(), whole.probe().tickIndex());
+    EXPECT_EQ (pieces.probe().tickCountdown(), whole.probe().tickCountdown());
     EXPECT_EQ (out, reference);
 }
 
@@ -270,10 +272,10 @@ TEST (SourcePlayback, PreparationRederivesEverySampleRateDependentSetting)
     for (const double rate : { 44100.0, 96000.0 })
     {
         rig.source.prepareToPlay (rate);
-        EXPECT_EQ (rig.source.samplesPerTick, (int) (rate / 4500.0));
+        EXPECT_EQ (rig.probe().samplesPerTick(), (int) (rate / 4500.0));
 
         rig.source.noteOn (60);
-        juce::ADSR probe = rig.source.ampEnv;
+        juce::ADSR probe = rig.probe().ampEnv();
         int attackSamples = 0;
         while (probe.getNextSample() < 0.9999f && attackSamples < 1000000)
             ++attackSamples;
@@ -284,7 +286,7 @@ TEST (SourcePlayback, PreparationRederivesEverySampleRateDependentSetting)
 
         rig.source.noteOff (true);
         int releaseSamples = 0;
-        while (rig.source.playing && releaseSamples < 1000000)
+        while (rig.probe().playing() && releaseSamples < 1000000)
         {
             renderSends (rig.source, 1, 1);
             ++releaseSamples;
@@ -299,10 +301,10 @@ TEST (SourcePlayback, NoteOffWithoutTailSilencesAtOnceButStaysPlaying)
     rig.source.noteOn (60);
     renderSends (rig.source, 512);
     rig.source.noteOff (false);
-    EXPECT_TRUE (rig.source.playing);
+    EXPECT_TRUE (rig.probe().playing());
     const auto out = renderSends (rig.source, 64);
     EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return v == 0.0f; }));
-    EXPECT_FALSE (rig.source.playing);
+    EXPECT_FALSE (rig.probe().playing());
 }
 
 TEST (SourcePlayback, DestinationTransferCurves)
@@ -311,50 +313,50 @@ TEST (SourcePlayback, DestinationTransferCurves)
     {
         int k;
         float v;
-        float SourceModule::*value;
+        float& (SourceModuleProbe::*value)() const;
         float expected;
     };
     const Case cases[] {
-        { SourceModule::GainDest, 0.0f, &SourceModule::gainValue, std::pow (10.0f, -3.5f) },
-        { SourceModule::GainDest, 1.0f, &SourceModule::gainValue, std::pow (10.0f, 0.5f) },
-        { SourceModule::PitchDest, 0.0f, &SourceModule::pitchSemis, -48.0f },
-        { SourceModule::SpeedDest, 0.5f, &SourceModule::speedValue, 40.0f * std::pow (0.5f, 2.2f) },
-        { SourceModule::PreGainDest, 0.7f, &SourceModule::preGainValue, 1.0f },
-        { SourceModule::FmDepthDest, 0.5f, &SourceModule::fmDepthValue, 25.0f },
-        { SourceModule::FmRatioDest, 1.0f, &SourceModule::fmRatioValue, 8.0f },
-        { SourceModule::StretchDest, 1.0f, &SourceModule::stretchValue, 0.98f },
-        { SourceModule::WarpDest, 0.5f, &SourceModule::warpValue, 0.0f },
-        { SourceModule::WidthDest, 0.0f, &SourceModule::widthValue, 64.0f },
+        { destGain, 0.0f, &SourceModuleProbe::gainValue, std::pow (10.0f, -3.5f) },
+        { destGain, 1.0f, &SourceModuleProbe::gainValue, std::pow (10.0f, 0.5f) },
+        { destPitch, 0.0f, &SourceModuleProbe::pitchSemis, -48.0f },
+        { destSpeed, 0.5f, &SourceModuleProbe::speedValue, 40.0f * std::pow (0.5f, 2.2f) },
+        { destPreGain, 0.7f, &SourceModuleProbe::preGainValue, 1.0f },
+        { destFmDepth, 0.5f, &SourceModuleProbe::fmDepthValue, 25.0f },
+        { destFmRatio, 1.0f, &SourceModuleProbe::fmRatioValue, 8.0f },
+        { destStretch, 1.0f, &SourceModuleProbe::stretchValue, 0.98f },
+        { destWarp, 0.5f, &SourceModuleProbe::warpValue, 0.0f },
+        { destWidth, 0.0f, &SourceModuleProbe::widthValue, 64.0f },
     };
     for (const auto& c : cases)
     {
         PlaybackRig rig;
         rig.source.applyDestination (c.k, c.v);
-        EXPECT_NEAR (rig.source.*c.value, c.expected, 1e-4f * std::max (1.0f, std::abs (c.expected)))
+        EXPECT_NEAR ((rig.probe().*c.value)(), c.expected, 1e-4f * std::max (1.0f, std::abs (c.expected)))
             << "destination " << c.k;
     }
 
     // Steps round halfway cases to the even neighbour: 24 v = 12.5 gives 12, 13.5 gives 14.
     PlaybackRig rig;
-    rig.source.applyDestination (SourceModule::StepsDest, 12.5f / 24.0f);
-    EXPECT_EQ (rig.source.stepsValue, 13);
-    rig.source.applyDestination (SourceModule::StepsDest, 13.5f / 24.0f);
-    EXPECT_EQ (rig.source.stepsValue, 15);
+    rig.source.applyDestination (destSteps, 12.5f / 24.0f);
+    EXPECT_EQ (rig.probe().stepsValue(), 13);
+    rig.source.applyDestination (destSteps, 13.5f / 24.0f);
+    EXPECT_EQ (rig.probe().stepsValue(), 15);
 }
 
 TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
 {
     PlaybackRig rig;
-    const float gainBefore = rig.source.gainValue;
-    rig.source.applyDestination (SourceModule::GainDest, rig.source.modIn[SourceModule::GainDest] + 5e-5f);
-    EXPECT_EQ (rig.source.gainValue, gainBefore); // moves of 1e-4 or less are ignored
+    const float gainBefore = rig.probe().gainValue();
+    rig.source.applyDestination (destGain, rig.probe().modIn()[destGain] + 5e-5f);
+    EXPECT_EQ (rig.probe().gainValue(), gainBefore); // moves of 1e-4 or less are ignored
 
     // Reverse: below 0.49 backwards, above 0.51 forwards, in between the direction holds.
     for (const auto& [v, sign] : { std::pair { 0.3f, -1 }, { 0.5f, -1 }, { 0.52f, 1 }, { 0.495f, 1 } })
     {
-        rig.source.applyDestination (SourceModule::ReverseDest, v);
-        EXPECT_EQ (rig.source.dtSign, sign) << v;
-        EXPECT_EQ (rig.source.dt > 0.0f, sign > 0);
+        rig.source.applyDestination (destReverse, v);
+        EXPECT_EQ (rig.probe().dtSign(), sign) << v;
+        EXPECT_EQ (rig.probe().dt() > 0.0f, sign > 0);
     }
 
     // A silent source ignores an unforced update; the modulation reaches destination 16 x index + k.
@@ -368,7 +370,7 @@ TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
     EXPECT_EQ (lowest, 1000);
     two.source.applyMods (everything, true);
     EXPECT_EQ (lowest, 16);
-    EXPECT_FLOAT_EQ (two.source.pitchSemis, -48.0f);
+    EXPECT_FLOAT_EQ (two.probe().pitchSemis(), -48.0f);
 }
 
 TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
@@ -379,15 +381,15 @@ TEST (SourcePlayback, StereoSwitchCopiesTheLeftTablesOnTheAudioThread)
     rig.applyBases();
     rig.source.noteOn (48);
     renderSends (rig.source, 1000);
-    ASSERT_FALSE (rig.source.stereoPlayback);
+    ASSERT_FALSE (rig.probe().stereoPlayback());
 
     rig.source.stereoPlanes = true;
     rig.source.calcStereoPlayback();
-    EXPECT_FALSE (rig.source.stereoPlayback); // only marked: the tables are not touched here
+    EXPECT_FALSE (rig.probe().stereoPlayback()); // only marked: the tables are not touched here
     rig.source.applyPendingSettings();
-    EXPECT_TRUE (rig.source.stereoPlayback);
-    EXPECT_TRUE (std::equal (rig.source.frontLeft, rig.source.frontLeft + 512, rig.source.frontRight));
-    EXPECT_FALSE (rig.source.newTableReady);
+    EXPECT_TRUE (rig.probe().stereoPlayback());
+    EXPECT_TRUE (std::equal (rig.probe().frontLeft(), rig.probe().frontLeft() + 512, rig.probe().frontRight()));
+    EXPECT_FALSE (rig.probe().newTableReady());
 
     // Real part left, imaginary part right: a moving packet makes them differ.
     std::vector<float> right;
@@ -415,20 +417,20 @@ TEST (SourcePlayback, AutoReinitClockPeriods)
         rig.freeze();
         rig.source.autoReinit = true;
         rig.source.autoReinitSync = c.sync;
-        rig.source.bpm = c.bpm;
+        rig.probe().bpm() = c.bpm;
         rig.source.calcAutoReinitRate();
         rig.source.noteOn (60);
-        rig.source.applyDestination (SourceModule::AutoRateDest, c.v);
+        rig.source.applyDestination (destAutoRate, c.v);
 
         // Clear the wave after every re-initialisation and note when it comes back.
         std::vector<int> reinits;
-        rig.source.psiRe.fill (0.0f);
+        rig.probe().psiRe().fill (0.0f);
         const int length = (int) (2.5 * c.periodSeconds * 44100.0) + 400;
         renderSampleBySample (rig.source, length, [&] (int i, float, const float*, bool) {
-            if (rig.source.psiRe[256] != 0.0f)
+            if (rig.probe().psiRe()[256] != 0.0f)
             {
                 reinits.push_back (i);
-                rig.source.psiRe.fill (0.0f);
+                rig.probe().psiRe().fill (0.0f);
             }
         });
         ASSERT_GE (reinits.size(), 2u) << c.periodSeconds;
@@ -443,20 +445,20 @@ TEST (SourcePlayback, UnusableHostTempoIsIgnored)
 {
     PlaybackRig rig;
     rig.source.linkSpeed = true;
-    rig.source.bpm = 240.0f;
+    rig.probe().bpm() = 240.0f;
     rig.source.calcDt();
     rig.source.applyPendingSettings();
-    const float dtAt240 = rig.source.dt;
-    EXPECT_NEAR (dtAt240, 2.0f * rig.source.speedValue, 1e-6f);
+    const float dtAt240 = rig.probe().dt();
+    EXPECT_NEAR (dtAt240, 2.0f * rig.probe().speedValue(), 1e-6f);
     for (const float bad :
          { 0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
-        rig.source.bpm = bad;
+        rig.probe().bpm() = bad;
         rig.source.calcDt();
         rig.source.calcAutoReinitRate();
         rig.source.applyPendingSettings();
-        EXPECT_EQ (rig.source.dt, dtAt240);
-        EXPECT_TRUE (std::isfinite (rig.source.autoReinitInc));
+        EXPECT_EQ (rig.probe().dt(), dtAt240);
+        EXPECT_TRUE (std::isfinite (rig.probe().autoReinitInc()));
     }
 }
 
@@ -466,7 +468,7 @@ TEST (SourcePlayback, AudioPathAllocatesNothing)
     rig.source.valueMode = Constants::valueSingle;
     rig.source.stereoPlanes = true;
     rig.source.autoReinit = true;
-    rig.source.isLatest = true;
+    rig.probe().isLatest() = true;
     rig.source.calcStereoPlayback();
     rig.source.queueLiveEdit (SourceRig::makeEdit (
         Utilities::editAdd, [] (int) { return 0.01f; }, [] (int) { return 0.0f; }));
@@ -478,7 +480,7 @@ TEST (SourcePlayback, AudioPathAllocatesNothing)
     for (int i = 0; i < 40; ++i)
     {
         rig.applyBases (false);
-        rig.source.applyDestination (SourceModule::PitchDest, 0.4f + 0.01f * (float) i);
+        rig.source.applyDestination (destPitch, 0.4f + 0.01f * (float) i);
         rig.source.renderDSPBlock (block, 512);
         if (i == 20)
             rig.source.noteOn (62);

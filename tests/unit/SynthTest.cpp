@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "PlaybackRig.h"
+#include "SourceModuleProbe.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/Synth.h"
@@ -373,11 +374,11 @@ TEST (SynthVoices, ALiveEditReachesOnlyTheSourcesThatPlay)
     sources[1].postLiveEdit (Utilities::editOverwrite, payload);
     rig.synth.checkVoiceWFDeltas();
 
-    EXPECT_EQ (rig.voice (0).sourceI.editKind, Utilities::editAdd);
-    ASSERT_NE (rig.voice (0).sourceI.pendingEdit, nullptr);
-    EXPECT_EQ (rig.voice (0).sourceI.pendingEdit->payload, payload);
-    EXPECT_EQ (rig.voice (0).sourceII.editKind, 0) << "source II is off and does not play";
-    EXPECT_EQ (rig.voice (1).sourceI.editKind, 0) << "a free voice gets nothing";
+    EXPECT_EQ (SourceModuleProbe (rig.voice (0).sourceI).editKind(), Utilities::editAdd);
+    ASSERT_NE (SourceModuleProbe (rig.voice (0).sourceI).pendingEdit(), nullptr);
+    EXPECT_EQ (SourceModuleProbe (rig.voice (0).sourceI).pendingEdit()->payload, payload);
+    EXPECT_EQ (SourceModuleProbe (rig.voice (0).sourceII).editKind(), 0) << "source II is off and does not play";
+    EXPECT_EQ (SourceModuleProbe (rig.voice (1).sourceI).editKind(), 0) << "a free voice gets nothing";
 
     // Taken once: both sources' pending edits are gone.
     EXPECT_EQ (sources[0].takeLiveEdit(), nullptr);
@@ -398,8 +399,8 @@ TEST (SynthBend, TheBendRangeFollowsRpnZeroAndIgnoresOtherParameters)
     EXPECT_FLOAT_EQ (synth.lastBend, 12.5f * 8191.0f / 8192.0f);
     for (int j = 0; j < Synth::numVoices; ++j)
     {
-        EXPECT_FLOAT_EQ (rig.voice (j).sourceI.masterBend, synth.lastBend);
-        EXPECT_FLOAT_EQ (rig.voice (j).sourceII.masterBend, synth.lastBend);
+        EXPECT_FLOAT_EQ (SourceModuleProbe (rig.voice (j).sourceI).masterBend(), synth.lastBend);
+        EXPECT_FLOAT_EQ (SourceModuleProbe (rig.voice (j).sourceII).masterBend(), synth.lastBend);
     }
     rig.block ({ { 0, wheel (1, 8192) } });
     EXPECT_EQ (synth.lastBend, 0.0f);
@@ -427,7 +428,7 @@ TEST (SynthBend, TheMasterWheelReachesEveryVoiceOnceAndMemberBendsStayWithTheirN
 
     const float full = 2.0f * 8191.0f / 8192.0f;
     for (int j = 0; j < 2; ++j)
-        EXPECT_FLOAT_EQ (rig.voice (j).sourceI.masterBend, full);
+        EXPECT_FLOAT_EQ (SourceModuleProbe (rig.voice (j).sourceI).masterBend(), full);
 
     // The note on the master channel has no bend of its own; the member note has its
     // channel's bend over the zone's 48 semitones, without the master wheel again.
@@ -470,7 +471,7 @@ TEST (SynthTempo, SmallOrInvalidTempoChangesAreIgnored)
 
     synth.updateBpm (120.005f);
     EXPECT_EQ (synth.bpm, 120.0f);
-    EXPECT_EQ (rig.voice (7).sourceI.bpm, 120.0f);
+    EXPECT_EQ (SourceModuleProbe (rig.voice (7).sourceI).bpm(), 120.0f);
 
     for (const float bad :
          { 0.0f, -90.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
@@ -483,8 +484,8 @@ TEST (SynthTempo, SmallOrInvalidTempoChangesAreIgnored)
     EXPECT_EQ (synth.bpm, 120.02f);
     for (int j = 0; j < Synth::numVoices; ++j)
     {
-        EXPECT_EQ (rig.voice (j).sourceI.bpm, 120.02f);
-        EXPECT_EQ (rig.voice (j).sourceII.bpm, 120.02f);
+        EXPECT_EQ (SourceModuleProbe (rig.voice (j).sourceI).bpm(), 120.02f);
+        EXPECT_EQ (SourceModuleProbe (rig.voice (j).sourceII).bpm(), 120.02f);
         EXPECT_EQ (rig.voice (j).modulation.lfos[0].getBpm(), 120.02f);
         EXPECT_EQ (rig.voice (j).modulation.lfos[1].getBpm(), 120.02f);
     }

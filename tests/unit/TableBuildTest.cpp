@@ -1,3 +1,4 @@
+#include "SourceModuleProbe.h"
 #include "SourceRig.h"
 
 #include "processor/Fft512.h"
@@ -19,20 +20,21 @@ namespace
 // each step shapes the same values, and a pitch low enough for every harmonic.
 void useDefaultShaping (SourceModule& s)
 {
-    s.kineticValue = 0.0f;
+    SourceModuleProbe probe (s);
+    probe.kineticValue() = 0.0f;
     s.valueMode = Constants::valueCombine;
     s.combinedMode = Constants::SumOfSquares;
-    s.unipolarValues = true;
+    probe.unipolarValues() = true;
     s.ampMode = Constants::softClip;
-    s.preGainValue = 1.0f; // "Pre-Gain" 0.7 is 0 dB
-    s.widthValue = 1.0f;
-    s.stretchValue = 0.0f;
-    s.warpValue = 0.0f;
-    s.stepsValue = 25;
+    probe.preGainValue() = 1.0f; // "Pre-Gain" 0.7 is 0 dB
+    probe.widthValue() = 1.0f;
+    probe.stretchValue() = 0.0f;
+    probe.warpValue() = 0.0f;
+    probe.stepsValue() = 25;
     s.edgeFade = 10; // 256 x 0.2^2 = 10.24
     s.bandlimit = true;
-    s.sampleRate = 44100.0f;
-    s.frequency = 80.0f;
+    probe.sampleRate() = 44100.0f;
+    probe.frequency() = 80.0f;
 }
 
 std::vector<std::complex<float>> spectrumOf (const float* table)
@@ -65,13 +67,14 @@ TEST (TableBuild, DefaultTableIsTheClippedProbabilityWithoutItsMean)
     rig.setInitialWave (gaussianPart (180.0f, 25.0f, 0.2f, false), gaussianPart (180.0f, 25.0f, 0.2f, true));
     rig.loadInitialWave();
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     useDefaultShaping (s);
     s.runSimulationAll();
 
     std::vector<float> expected (512);
     for (int j = 0; j < 512; ++j)
     {
-        const float r = s.psiRe[(size_t) j], i = s.psiIm[(size_t) j];
+        const float r = probe.psiRe()[(size_t) j], i = probe.psiIm()[(size_t) j];
         expected[(size_t) j] = std::tanh (r * r + i * i);
     }
     // The fade works on the 0..1 values; the table build then maps them to -1..1.
@@ -83,11 +86,11 @@ TEST (TableBuild, DefaultTableIsTheClippedProbabilityWithoutItsMean)
         mean += v;
     mean /= 512.0;
 
-    ASSERT_TRUE (s.newTableReady);
-    EXPECT_EQ (s.bandLimitHarmonics, 256);
+    ASSERT_TRUE (probe.newTableReady());
+    EXPECT_EQ (probe.bandLimitHarmonics(), 256);
     for (int j = 0; j < 512; ++j)
-        ASSERT_NEAR (s.backLeft[j], expected[(size_t) j] - mean, 1e-5) << j;
-    EXPECT_NEAR (s.backLeft[0], -1.0 - mean, 1e-5) << "faded end";
+        ASSERT_NEAR (probe.backLeft()[j], expected[(size_t) j] - mean, 1e-5) << j;
+    EXPECT_NEAR (probe.backLeft()[0], -1.0 - mean, 1e-5) << "faded end";
 }
 
 TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
@@ -101,15 +104,16 @@ TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
             SourceRig rig;
             setSharpWave (rig);
             auto& s = *rig.source;
+            SourceModuleProbe probe (s);
             useDefaultShaping (s);
             s.edgeFade = 0;
-            s.sampleRate = rate;
-            s.frequency = frequency;
+            probe.sampleRate() = rate;
+            probe.frequency() = frequency;
             s.runSimulationAll();
             SCOPED_TRACE (testing::Message() << rate << " Hz, note " << note);
 
-            ASSERT_EQ (s.bandLimitHarmonics, expectedLimit);
-            const auto spectrum = spectrumOf (s.backLeft);
+            ASSERT_EQ (probe.bandLimitHarmonics(), expectedLimit);
+            const auto spectrum = spectrumOf (probe.backLeft());
             float kept = 0.0f, removed = 0.0f;
             for (int bin = 0; bin < 512; ++bin)
             {
@@ -138,12 +142,13 @@ TEST (TableBuild, NoEnergyAboveTheHarmonicLimitAcrossTheKeyboard)
         SourceRig rig;
         setSharpWave (rig);
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         useDefaultShaping (s);
-        s.sampleRate = c.rate;
-        s.frequency = c.frequency;
+        probe.sampleRate() = c.rate;
+        probe.frequency() = c.frequency;
         s.runSimulationAll();
-        EXPECT_EQ (s.bandLimitHarmonics, c.limit) << c.frequency;
-        EXPECT_TRUE (allFinite (s.backLeft)) << c.frequency;
+        EXPECT_EQ (probe.bandLimitHarmonics(), c.limit) << c.frequency;
+        EXPECT_TRUE (allFinite (probe.backLeft())) << c.frequency;
     }
 }
 
@@ -157,14 +162,15 @@ TEST (TableBuild, OnePlaneKeepsItsHarmonicsAsTheyWereAtEveryLimit)
         SourceRig rig;
         setSharpWave (rig);
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         useDefaultShaping (s);
-        s.sampleRate = 48000.0f;
-        s.frequency = 24000.0f / ((float) limit + 0.5f);
+        probe.sampleRate() = 48000.0f;
+        probe.frequency() = 24000.0f / ((float) limit + 0.5f);
         s.runSimulationAll();
-        ASSERT_EQ (s.bandLimitHarmonics, limit);
+        ASSERT_EQ (probe.bandLimitHarmonics(), limit);
 
         // The shaped plane as the table build leaves it, without its mean.
-        std::vector<double> plane (s.shapedLeft.begin(), s.shapedLeft.end());
+        std::vector<double> plane (probe.shapedLeft().begin(), probe.shapedLeft().end());
         double mean = 0.0;
         for (const double v : plane)
             mean += v / 512.0;
@@ -189,7 +195,7 @@ TEST (TableBuild, OnePlaneKeepsItsHarmonicsAsTheyWereAtEveryLimit)
                 const double term = re[(size_t) bin] * std::cos (angle) - im[(size_t) bin] * std::sin (angle);
                 expected += (bin == 0 ? 1.0 : 2.0) * term / 512.0;
             }
-            largest = std::max (largest, std::abs (s.backLeft[j] - expected));
+            largest = std::max (largest, std::abs (probe.backLeft()[j] - expected));
         }
         EXPECT_LT (largest, 2e-5) << limit << " harmonics";
     }
@@ -204,16 +210,17 @@ TEST (TableBuild, NonFinitePointsNeverReachATable)
                         [] (int j) { return j == 50 ? 1e9f : 0.7f; });
     rig.loadInitialWave();
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     useDefaultShaping (s);
     s.combinedMode = Constants::Power;
-    s.unipolarValues = false;
+    probe.unipolarValues() = false;
     s.ampMode = Utilities::fold;
     s.edgeFade = 0;
-    s.frequency = 1000.0f;
+    probe.frequency() = 1000.0f;
     s.runSimulationAll();
 
-    ASSERT_TRUE (allFinite (s.backLeft));
-    EXPECT_GT (*std::max_element (s.backLeft, s.backLeft + 512), 0.05f) << "the cycle still sounds";
+    ASSERT_TRUE (allFinite (probe.backLeft()));
+    EXPECT_GT (*std::max_element (probe.backLeft(), probe.backLeft() + 512), 0.05f) << "the cycle still sounds";
 }
 
 TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
@@ -223,10 +230,11 @@ TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
                         [] (int j) { return j < 256 ? 3.0f : -1.0f; });
     rig.loadInitialWave();
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     useDefaultShaping (s);
     s.valueMode = Constants::valueSingle;
-    s.stereoPlayback = true;
-    s.unipolarValues = false;
+    probe.stereoPlayback() = true;
+    probe.unipolarValues() = false;
     s.ampMode = Utilities::normalize;
     s.edgeFade = 0;
     s.runSimulationAll();
@@ -235,8 +243,8 @@ TEST (TableBuild, StereoPlanesAreShapedAndCentredOnTheirOwn)
     {
         const double left = (0.5 + 0.5 * std::sin (0.0122718 * j)) / 1.0 - 0.5;
         const double right = (j < 256 ? 1.0 : -1.0 / 3.0) - (1.0 - 1.0 / 3.0) / 2.0;
-        EXPECT_NEAR (s.backLeft[j], left, 2e-3) << j;
-        EXPECT_NEAR (s.backRight[j], right, 1e-5) << j;
+        EXPECT_NEAR (probe.backLeft()[j], left, 2e-3) << j;
+        EXPECT_NEAR (probe.backRight()[j], right, 1e-5) << j;
     }
 }
 
@@ -248,12 +256,13 @@ TEST (TableBuild, StereoPlanesAreBandLimitedApart)
         auto rig = std::make_unique<SourceRig>();
         setSharpWave (*rig);
         auto& s = *rig->source;
+        SourceModuleProbe probe (s);
         useDefaultShaping (s);
         s.valueMode = Constants::valueSingle;
-        s.unipolarValues = false;
-        s.stereoPlayback = stereo;
+        probe.unipolarValues() = false;
+        probe.stereoPlayback() = stereo;
         s.useImaginary = imaginary;
-        s.frequency = 2000.0f; // 11 harmonics at 44.1 kHz
+        probe.frequency() = 2000.0f; // 11 harmonics at 44.1 kHz
         s.runSimulationAll();
         return rig;
     };
@@ -262,10 +271,10 @@ TEST (TableBuild, StereoPlanesAreBandLimitedApart)
     const auto right = build (false, true);
     for (int j = 0; j < 512; ++j)
     {
-        ASSERT_NEAR (pair->source->backLeft[j], left->source->backLeft[j], 1e-5f) << j;
-        ASSERT_NEAR (pair->source->backRight[j], right->source->backLeft[j], 1e-5f) << j;
+        ASSERT_NEAR (pair->probe().backLeft()[j], left->probe().backLeft()[j], 1e-5f) << j;
+        ASSERT_NEAR (pair->probe().backRight()[j], right->probe().backLeft()[j], 1e-5f) << j;
     }
-    const auto spectrum = spectrumOf (pair->source->backRight);
+    const auto spectrum = spectrumOf (pair->probe().backRight());
     for (int bin = 12; bin <= 500; ++bin)
         EXPECT_LT (std::abs (spectrum[(size_t) bin]), 1e-3f) << bin;
 }
@@ -277,8 +286,9 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         SourceRig rig;
         setSharpWave (rig);
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         useDefaultShaping (s);
-        s.isLatest = latest;
+        probe.isLatest() = latest;
         const int versionBefore = rig.shared.getPublishVersion();
         s.runSimulationAll();
 
@@ -290,9 +300,10 @@ TEST (TableBuild, NewestVoicePublishesItsWaveAndShapedValues)
         EXPECT_EQ (SourceParamsProbe::voiceStates (rig.shared).getNextBufferIndex(), 1);
         for (int j : { 0, 120, 400 })
         {
-            EXPECT_EQ (published->table (0)[j], s.psiRe[(size_t) j]);
-            EXPECT_EQ (published->table (1)[j], s.psiIm[(size_t) j]);
-            EXPECT_EQ (published->table (2)[j], s.shapedLeft[(size_t) j]) << "mapped to -1..1, before the mean goes";
+            EXPECT_EQ (published->table (0)[j], probe.psiRe()[(size_t) j]);
+            EXPECT_EQ (published->table (1)[j], probe.psiIm()[(size_t) j]);
+            EXPECT_EQ (published->table (2)[j], probe.shapedLeft()[(size_t) j])
+                << "mapped to -1..1, before the mean goes";
         }
         EXPECT_FLOAT_EQ (published->table (2)[0], -1.0f);
     }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "PlaybackRig.h"
+#include "SourceModuleProbe.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
@@ -191,24 +192,23 @@ TEST (VoiceModule, BeamRotatesThePairOfWaves)
         VoiceRig rig;
         rig.voice->zavrinMode = Constants::zavrinBeam;
         rig.start (60);
-        auto& one = rig.voice->sourceI;
-        auto& two = rig.voice->sourceII;
+        SourceModuleProbe one (rig.voice->sourceI), two (rig.voice->sourceII);
         for (int j = 0; j < 512; ++j)
         {
-            one.psiRe[(size_t) j] = std::sin (0.05f * (float) j);
-            one.psiIm[(size_t) j] = 0.3f;
-            two.psiRe[(size_t) j] = (float) (j % 7) * 0.1f;
-            two.psiIm[(size_t) j] = std::cos (0.11f * (float) j);
+            one.psiRe()[(size_t) j] = std::sin (0.05f * (float) j);
+            one.psiIm()[(size_t) j] = 0.3f;
+            two.psiRe()[(size_t) j] = (float) (j % 7) * 0.1f;
+            two.psiIm()[(size_t) j] = std::cos (0.11f * (float) j);
         }
-        const auto re1 = one.psiRe, im1 = one.psiIm, re2 = two.psiRe, im2 = two.psiIm;
+        const auto re1 = one.psiRe(), im1 = one.psiIm(), re2 = two.psiRe(), im2 = two.psiIm();
         rig.voice->applyCouplingInputs (c.angle, 0.5f, 0.5f);
         rig.voice->zavrinSources();
         for (size_t j = 0; j < 512; j += 37)
         {
-            EXPECT_NEAR (one.psiRe[j], c.c * re1[j] + c.s * re2[j], 1e-5f) << c.angle;
-            EXPECT_NEAR (one.psiIm[j], c.c * im1[j] + c.s * im2[j], 1e-5f) << c.angle;
-            EXPECT_NEAR (two.psiRe[j], c.c * re2[j] - c.s * re1[j], 1e-5f) << c.angle;
-            EXPECT_NEAR (two.psiIm[j], c.c * im2[j] - c.s * im1[j], 1e-5f) << c.angle;
+            EXPECT_NEAR (one.psiRe()[j], c.c * re1[j] + c.s * re2[j], 1e-5f) << c.angle;
+            EXPECT_NEAR (one.psiIm()[j], c.c * im1[j] + c.s * im2[j], 1e-5f) << c.angle;
+            EXPECT_NEAR (two.psiRe()[j], c.c * re2[j] - c.s * re1[j], 1e-5f) << c.angle;
+            EXPECT_NEAR (two.psiIm()[j], c.c * im2[j] - c.s * im1[j], 1e-5f) << c.angle;
         }
     }
 }
@@ -228,38 +228,37 @@ TEST (VoiceModule, CrossTurnsEachWaveByTheOthersDensity)
         VoiceRig rig;
         rig.voice->zavrinMode = Constants::zavrinCross;
         rig.start (60);
-        auto& one = rig.voice->sourceI;
-        auto& two = rig.voice->sourceII;
+        SourceModuleProbe one (rig.voice->sourceI), two (rig.voice->sourceII);
         if (c.dtSignII < 0.0f)
         {
-            two.applyDestination (SourceModule::ReverseDest, 0.0f);
-            ASSERT_LT (two.dt, 0.0f);
+            rig.voice->sourceII.applyDestination (destReverse, 0.0f);
+            ASSERT_LT (two.dt(), 0.0f);
         }
         for (int j = 0; j < 512; ++j)
         {
-            one.psiRe[(size_t) j] = 0.5f;
-            one.psiIm[(size_t) j] = 0.0f;
-            two.psiRe[(size_t) j] = gaussianPart (200.0f, 30.0f, 0.0f, false) (j);
-            two.psiIm[(size_t) j] = 0.0f;
+            one.psiRe()[(size_t) j] = 0.5f;
+            one.psiIm()[(size_t) j] = 0.0f;
+            two.psiRe()[(size_t) j] = gaussianPart (200.0f, 30.0f, 0.0f, false) (j);
+            two.psiIm()[(size_t) j] = 0.0f;
         }
         rig.voice->applyCouplingInputs (0.5f, c.ab, c.ba);
         rig.voice->zavrinSources();
 
         const float u1 = 2 * c.ab - 1, u2 = 2 * c.ba - 1;
-        const float phaseI = one.dt * u1 * u1 * u1, phaseII = two.dt * u2 * u2 * u2;
+        const float phaseI = one.dt() * u1 * u1 * u1, phaseII = two.dt() * u2 * u2 * u2;
         for (int j = 0; j < 512; j += 23)
         {
             const float packet = gaussianPart (200.0f, 30.0f, 0.0f, false) (j);
             const float phiI = phaseI * packet * packet;
-            EXPECT_NEAR (one.psiRe[(size_t) j], 0.5f * std::cos (phiI), 1e-5f);
-            EXPECT_NEAR (one.psiIm[(size_t) j], 0.5f * std::sin (phiI), 1e-5f);
+            EXPECT_NEAR (one.psiRe()[(size_t) j], 0.5f * std::cos (phiI), 1e-5f);
+            EXPECT_NEAR (one.psiIm()[(size_t) j], 0.5f * std::sin (phiI), 1e-5f);
             const float phiII = phaseII * 0.25f;
-            EXPECT_NEAR (two.psiRe[(size_t) j], packet * std::cos (phiII), 1e-5f);
-            EXPECT_NEAR (two.psiIm[(size_t) j], packet * std::sin (phiII), 1e-5f);
+            EXPECT_NEAR (two.psiRe()[(size_t) j], packet * std::cos (phiII), 1e-5f);
+            EXPECT_NEAR (two.psiIm()[(size_t) j], packet * std::sin (phiII), 1e-5f);
         }
         if (c.dtSignII < 0.0f)
         {
-            EXPECT_LT (two.psiIm[200] * u2, 0.0f); // a reversed source turns the other way
+            EXPECT_LT (two.psiIm()[200] * u2, 0.0f); // a reversed source turns the other way
         }
     }
 }
@@ -269,10 +268,10 @@ TEST (VoiceModule, CouplingNeedsBothSourcesPlaying)
     VoiceRig rig (512, 44100.0, false);
     rig.voice->zavrinMode = Constants::zavrinBeam;
     rig.start (60);
-    const auto before = rig.voice->sourceI.psiRe;
+    const auto before = SourceModuleProbe (rig.voice->sourceI).psiRe();
     rig.voice->applyCouplingInputs (0.5f, 0.5f, 0.5f);
     rig.voice->zavrinSources();
-    EXPECT_EQ (rig.voice->sourceI.psiRe, before);
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceI).psiRe(), before);
 }
 
 TEST (VoiceModule, GlideCoversItsDistanceInTheGlideTimeWhateverTheBlockSize)
@@ -282,7 +281,8 @@ TEST (VoiceModule, GlideCoversItsDistanceInTheGlideTimeWhateverTheBlockSize)
         VoiceRig rig (512);
         rig.voice->glideTime = 0.1f; // 4410 samples
         rig.start (60);
-        EXPECT_FLOAT_EQ (rig.voice->sourceI.noteNumber, 60.0f); // no voice was the newest: no glide
+        EXPECT_FLOAT_EQ (SourceModuleProbe (rig.voice->sourceI).noteNumber(),
+                         60.0f); // no voice was the newest: no glide
         rig.render (1000, 512);
 
         rig.setLatestVoice (5);
@@ -303,8 +303,10 @@ TEST (VoiceModule, GlideCoversItsDistanceInTheGlideTimeWhateverTheBlockSize)
                 rig.voice->renderNextBlock (out, 0, n);
                 done += n;
             }
-            EXPECT_NEAR (rig.voice->sourceI.noteNumber, c.note, 1e-3f) << blockSize << " after " << c.samples;
-            EXPECT_EQ (rig.voice->sourceII.noteNumber, rig.voice->sourceI.noteNumber);
+            EXPECT_NEAR (SourceModuleProbe (rig.voice->sourceI).noteNumber(), c.note, 1e-3f)
+                << blockSize << " after " << c.samples;
+            EXPECT_EQ (SourceModuleProbe (rig.voice->sourceII).noteNumber(),
+                       SourceModuleProbe (rig.voice->sourceI).noteNumber());
         }
     }
 }
@@ -404,14 +406,14 @@ TEST (VoiceModule, StolenVoiceFadesItsOldNoteOutBeforeTheNewOneStarts)
     };
     rig.start (67);
     EXPECT_TRUE (rig.voice->isFadingOut());
-    EXPECT_EQ (rig.voice->sourceI.noteNumber, 60.0f) << "the old note fades first";
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceI).noteNumber(), 60.0f) << "the old note fades first";
     rig.render (300, 300);
     EXPECT_FALSE (rig.voice->isFadingOut());
     EXPECT_EQ (rig.activity, (std::vector<std::pair<int, bool>> { { 3, true }, { 3, false }, { 3, true } }));
-    EXPECT_TRUE (rig.voice->sourceI.startFromInitial);
+    EXPECT_TRUE (SourceModuleProbe (rig.voice->sourceI).startFromInitial());
     EXPECT_TRUE (rig.voice->isActive());
     EXPECT_EQ (rig.voice->getCurrentlyPlayingNote().initialNote, 67);
-    EXPECT_EQ (rig.voice->sourceI.noteNumber, 67.0f);
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceI).noteNumber(), 67.0f);
 }
 
 TEST (VoiceModule, BendAndPressureActAtTheNextControlUpdate)
@@ -426,10 +428,10 @@ TEST (VoiceModule, BendAndPressureActAtTheNextControlUpdate)
     rig.voice->notePitchbendChanged();
     rig.voice->notePressureChanged();
     rig.render (49, 49);
-    EXPECT_EQ (rig.voice->sourceI.noteBend, 0.0f);
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceI).noteBend(), 0.0f);
     rig.render (1, 1);
-    EXPECT_EQ (rig.voice->sourceI.noteBend, 2.0f);
-    EXPECT_EQ (rig.voice->sourceII.noteBend, 2.0f);
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceI).noteBend(), 2.0f);
+    EXPECT_EQ (SourceModuleProbe (rig.voice->sourceII).noteBend(), 2.0f);
     EXPECT_EQ (rig.voice->modValues[ModulationModule::MPress], 1.0f);
 }
 

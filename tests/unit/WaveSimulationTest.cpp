@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "SourceModuleProbe.h"
 #include "SourceRig.h"
 #include "SourceParamsProbe.h"
 
@@ -28,10 +29,11 @@ std::function<float (int)> trapField (int position, float strength)
     };
 }
 
-std::vector<float> snapshot (const SourceModule& s)
+std::vector<float> snapshot (SourceModule& s)
 {
-    std::vector<float> v (s.psiRe.begin(), s.psiRe.end());
-    v.insert (v.end(), s.psiIm.begin(), s.psiIm.end());
+    SourceModuleProbe probe (s);
+    std::vector<float> v (probe.psiRe().begin(), probe.psiRe().end());
+    v.insert (v.end(), probe.psiIm().begin(), probe.psiIm().end());
     return v;
 }
 } // namespace
@@ -43,16 +45,17 @@ TEST (WaveSimulation, NormStaysConstantInWrapModeOverThousandsOfSteps)
     rig.setField ([trap = trapField (256, 50.0f)] (int j) { return trap (j) - 6.0f * std::sin (0.2f * (float) j); }, 2);
     rig.loadInitialWave();
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     const double start = rig.norm();
 
     // A steady step size runs on the cached phase tables, a moving one on the direct path.
-    s.dt = 0.3f;
+    probe.dt() = 0.3f;
     rig.runSteps (3000);
     EXPECT_NEAR (rig.norm() / start, 1.0, 1e-3);
 
     for (int step = 0; step < 1000; ++step)
     {
-        s.dt = 0.3f + 0.1f * std::sin (0.05f * (float) step);
+        probe.dt() = 0.3f + 0.1f * std::sin (0.05f * (float) step);
         s.runSimulationAll();
     }
     EXPECT_NEAR (rig.norm() / start, 1.0, 1e-3);
@@ -68,8 +71,8 @@ TEST (WaveSimulation, FreeGaussianPacketDriftsAndSpreadsAsTheorySays)
         SourceRig rig;
         rig.setInitialWave (gaussianPart (x0, sigma0, k0, false), gaussianPart (x0, sigma0, k0, true));
         rig.loadInitialWave();
-        rig.source->dt = 0.5f;
-        rig.source->kineticValue = kinetic;
+        rig.probe().dt() = 0.5f;
+        rig.probe().kineticValue() = kinetic;
         EXPECT_NEAR (rig.positionSpread(), sigma0, 0.01);
 
         const int steps = 400;
@@ -93,7 +96,7 @@ TEST (WaveSimulation, PacketInHarmonicTrapOscillatesWithTheTrapPeriod)
     rig.setInitialWave (gaussianPart (286.0f, 6.0f, 0.0f, false), gaussianPart (286.0f, 6.0f, 0.0f, true));
     rig.setField (trapField (256, strength));
     rig.loadInitialWave();
-    rig.source->dt = dt;
+    rig.probe().dt() = dt;
 
     // Times at which the mean position crosses the trap centre upwards, interpolated.
     std::vector<double> crossings;
@@ -122,12 +125,12 @@ TEST (WaveSimulation, ReplacedFieldTakesEffectAtTheNextHalfStep)
         rig->setInitialWave (gaussianPart (256.0f, 15.0f, 0.2f, false), gaussianPart (256.0f, 15.0f, 0.2f, true));
         rig->setField (rig == &cached ? otherField : newField);
         rig->loadInitialWave();
-        rig->source->dt = 0.2f;
+        rig->probe().dt() = 0.2f;
         rig->runSteps (3);
     }
     cached.setField (newField);
-    cached.source->psiRe = fresh.source->psiRe;
-    cached.source->psiIm = fresh.source->psiIm;
+    cached.probe().psiRe() = fresh.probe().psiRe();
+    cached.probe().psiIm() = fresh.probe().psiIm();
     cached.runSteps (1);
     fresh.runSteps (1);
     EXPECT_EQ (snapshot (*cached.source), snapshot (*fresh.source));
@@ -150,10 +153,11 @@ TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
         rig.setField (trapField (256, 30.0f));
         rig.loadInitialWave();
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         // Damping still acts on a frozen wave, but a step that is not finite must not damp.
         s.waveDamp = c.kinetic == 0.0f ? 0.0f : 1.0f;
-        s.dt = c.dt;
-        s.kineticValue = c.kinetic;
+        probe.dt() = c.dt;
+        probe.kineticValue() = c.kinetic;
         s.calcWaveDamp();
         s.applyPendingSettings();
         const auto before = snapshot (s);
@@ -161,8 +165,8 @@ TEST (WaveSimulation, ZeroOrNonFiniteStepFreezesTheWave)
         EXPECT_EQ (snapshot (s), before) << "dt " << c.dt << " kinetic " << c.kinetic;
 
         // A sane step afterwards evolves the wave again, and nothing turned non-finite.
-        s.dt = 0.3f;
-        s.kineticValue = 1.0f;
+        probe.dt() = 0.3f;
+        probe.kineticValue() = 1.0f;
         s.waveDamp = 0.0f;
         s.calcWaveDamp();
         s.applyPendingSettings();
@@ -184,6 +188,7 @@ TEST (WaveSimulation, NonFinitePointsOfAStoredWaveLoadAsZero)
     {
         SourceRig rig;
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         if (fromInitial)
         {
             rig.setInitialWave (broken, broken);
@@ -197,11 +202,11 @@ TEST (WaveSimulation, NonFinitePointsOfAStoredWaveLoadAsZero)
             s.legatoReinit = false;
             s.initializeWF (false);
         }
-        EXPECT_EQ (s.psiRe[100], 0.0f);
-        EXPECT_EQ (s.psiIm[200], 0.0f);
-        EXPECT_EQ (s.psiRe[300], 0.5f);
+        EXPECT_EQ (probe.psiRe()[100], 0.0f);
+        EXPECT_EQ (probe.psiIm()[200], 0.0f);
+        EXPECT_EQ (probe.psiRe()[300], 0.5f);
 
-        s.dt = 0.3f;
+        probe.dt() = 0.3f;
         rig.runSteps (4);
         EXPECT_TRUE (std::isfinite (rig.norm())) << "from initial " << fromInitial;
         EXPECT_GT (rig.norm(), 1.0);
@@ -229,11 +234,12 @@ TEST (WaveSimulation, WaveLoaderChoosesItsSourceAndPublishesFreshStarts)
         std::fill (latest.table (0), latest.table (0) + 512, 0.75f);
         std::fill (latest.table (2), latest.table (2) + 512, 0.5f);
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         s.legatoReinit = c.legato;
-        s.startFromInitial = c.fromInitial;
+        probe.startFromInitial() = c.fromInitial;
         s.initializeWF (c.force);
 
-        EXPECT_FLOAT_EQ (s.psiRe[10], c.expectInitial ? 0.01f : 0.75f);
+        EXPECT_FLOAT_EQ (probe.psiRe()[10], c.expectInitial ? 0.01f : 0.75f);
         EXPECT_EQ (rig.shared.getPublishVersion(), c.expectPublish ? 1 : 0);
         if (c.expectPublish)
         {
@@ -267,10 +273,11 @@ TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
     {
         SourceRig rig;
         auto& s = *rig.source;
+        SourceModuleProbe probe (s);
         rig.setInitialWave ([] (int) { return 0.25f; }, [] (int) { return 0.25f; });
-        s.psiRe.fill (0.5f);
-        s.psiIm.fill (0.1f);
-        s.kineticValue = 0.0f; // frozen, so only the edit changes the wave
+        probe.psiRe().fill (0.5f);
+        probe.psiIm().fill (0.1f);
+        probe.kineticValue() = 0.0f; // frozen, so only the edit changes the wave
         const float other = c.kind == 1 ? keep : 0.0f;
         rig.shared.postLiveEdit (
             c.kind, SourceRig::makeTables ([=] (int j) { return j == 100 ? 2.0f : other; },
@@ -278,21 +285,21 @@ TEST (WaveSimulation, LiveEditsLandAtTheEndOfTheNextStep)
         s.queueLiveEdit (rig.shared.takeLiveEdit());
         // A newer edit posted meanwhile waits for the next hand-over.
         rig.shared.postLiveEdit (1, SourceRig::makeTables ([] (int) { return 9.0f; }, [] (int) { return 9.0f; }));
-        s.autoReinitDue = c.autoReinit;
+        probe.autoReinitDue() = c.autoReinit;
         SCOPED_TRACE (testing::Message() << "kind " << c.kind << " reinit " << c.autoReinit);
 
-        for (int tick = 0; tick < 19; ++tick)
+        for (int tick = 0; tick < SourceModule::reinitAndEditTick; ++tick)
             s.runSimulationTick (tick);
-        EXPECT_EQ (s.psiRe[100], 0.5f) << "applied before the last tick";
+        EXPECT_EQ (probe.psiRe()[100], 0.5f) << "applied before the last tick";
 
-        s.runSimulationTick (19);
+        s.runSimulationTick (SourceModule::reinitAndEditTick);
         const float imBefore = c.autoReinit ? 0.25f : 0.1f;
-        EXPECT_FLOAT_EQ (s.psiRe[100], c.expect100);
-        EXPECT_FLOAT_EQ (s.psiRe[101], c.expect101);
-        EXPECT_FLOAT_EQ (s.psiIm[100], c.kind == 1 ? 3.0f : imBefore + 3.0f);
-        EXPECT_FLOAT_EQ (s.psiIm[101], imBefore) << "marked points keep both parts";
-        EXPECT_EQ (s.editKind, 0);
-        EXPECT_FALSE (s.autoReinitDue);
+        EXPECT_FLOAT_EQ (probe.psiRe()[100], c.expect100);
+        EXPECT_FLOAT_EQ (probe.psiRe()[101], c.expect101);
+        EXPECT_FLOAT_EQ (probe.psiIm()[100], c.kind == 1 ? 3.0f : imBefore + 3.0f);
+        EXPECT_FLOAT_EQ (probe.psiIm()[101], imBefore) << "marked points keep both parts";
+        EXPECT_EQ (probe.editKind(), 0);
+        EXPECT_FALSE (probe.autoReinitDue());
 
         // Applied once: the next step leaves the wave alone.
         const auto after = snapshot (s);
@@ -317,20 +324,21 @@ TEST (WaveSimulation, EdgeModes)
     {
         SourceRig rig;
         auto& s = *rig.source;
-        s.kineticValue = 0.0f;
+        SourceModuleProbe probe (s);
+        probe.kineticValue() = 0.0f;
         s.edgeMode = c.mode;
         s.dirtyEdges = c.noisy;
         s.flipEdges = c.flip;
         for (int j = 0; j < 512; ++j)
         {
-            s.psiRe[(size_t) j] = ramp (j);
-            s.psiIm[(size_t) j] = rampIm (j);
+            probe.psiRe()[(size_t) j] = ramp (j);
+            probe.psiIm()[(size_t) j] = rampIm (j);
         }
         s.runSimulationTick (20);
         s.runSimulationTick (-1);
         s.runSimulationAll();
-        const auto& re = s.psiRe;
-        const auto& im = s.psiIm;
+        const auto& re = probe.psiRe();
+        const auto& im = probe.psiIm();
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " noisy " << c.noisy << " flip " << c.flip);
 
         // Points away from the edge zones never change.
@@ -387,27 +395,28 @@ TEST (WaveSimulation, WholeStepsAllocateNothing)
     rig.setField (trapField (256, 30.0f), 3);
     rig.loadInitialWave();
     auto& s = *rig.source;
+    SourceModuleProbe probe (s);
     // Every stage busy: moving step size, collapse with random shape, two planes, band limit,
     // publication, noisy edges, an auto reinit and a live edit.
-    s.dt = 0.3f;
+    probe.dt() = 0.3f;
     s.dirtyEdges = true;
     s.collapseMode = 2;
     s.collapseShape = 4;
     s.valueMode = 1;
-    s.stereoPlayback = true;
-    s.unipolarValues = false;
-    s.fmDepthValue = 30.0f;
-    s.smoothValue = 0.3f;
+    probe.stereoPlayback() = true;
+    probe.unipolarValues() = false;
+    probe.fmDepthValue() = 30.0f;
+    probe.smoothValue() = 0.3f;
     s.ampMode = 4;
     s.compressThresholdDb = -10.0f;
-    s.widthValue = 2.0f;
-    s.stepsValue = 7;
-    s.warpValue = 0.5f;
-    s.stretchValue = -0.3f;
+    probe.widthValue() = 2.0f;
+    probe.stepsValue() = 7;
+    probe.warpValue() = 0.5f;
+    probe.stretchValue() = -0.3f;
     s.edgeFade = 40;
-    s.sampleRate = 48000.0f;
-    s.frequency = 1000.0f;
-    s.isLatest = true;
+    probe.sampleRate() = 48000.0f;
+    probe.frequency() = 1000.0f;
+    probe.isLatest() = true;
     const auto edit = SourceRig::makeEdit (
         2, [] (int) { return 0.01f; }, [] (int) { return 0.0f; });
     s.runSimulationAll(); // the first step builds the phase tables the next ones reuse
@@ -415,8 +424,8 @@ TEST (WaveSimulation, WholeStepsAllocateNothing)
     AllocationCounter::Scope scope;
     for (int step = 0; step < 20; ++step)
     {
-        s.dt = 0.3f + 0.01f * (float) (step % 3);
-        s.autoReinitDue = step == 5;
+        probe.dt() = 0.3f + 0.01f * (float) (step % 3);
+        probe.autoReinitDue() = step == 5;
         if (step == 7)
             s.queueLiveEdit (edit);
         s.runSimulationAll();

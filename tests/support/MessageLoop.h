@@ -17,3 +17,15 @@ inline void runMessageLoop (int milliseconds = 30)
     while (! delivered->load() && juce::Time::getMillisecondCounter() < giveUpAt)
         messageManager->runDispatchLoopUntil (5);
 }
+
+// Runs the message loop until the condition holds or the time is up; returns the condition.
+// For work that a timer picks up: its tick may come late on a loaded machine.
+template <typename Condition>
+bool runMessageLoopUntil (Condition condition, int timeoutMilliseconds = 10000)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
+        messageManager->runDispatchLoopUntil (5);
+    return condition();
+}

@@ -75,7 +75,8 @@ TEST (HubRendering, ASwitchAskedForOnAnotherThreadIsMadeOnTheMessageThread)
     EXPECT_TRUE (params.synthParams.sources[0].isRenderingActive()) << "not switched on the host's thread";
     EXPECT_FALSE (lights.last[0].has_value());
 
-    runMessageLoop();
+    // The switch waits for the hub's next timer tick on the message thread.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return lights.last[0].has_value(); }));
     EXPECT_FALSE (params.synthParams.sources[0].isRenderingActive());
     EXPECT_EQ (lights.last[0], false);
     EXPECT_FALSE (lights.offMessageThread);

@@ -45,7 +45,7 @@ void WarningNotice::add (const std::vector<PresetManager::Warning>& warnings)
 {
     for (const auto& warning : warnings)
     {
-        const bool onShow = isVisible() && warning.title == title.getText() && warning.message == message;
+        const bool onShow = isVisible() && sameWarning ({ title.getText(), message }, warning);
         const bool queued = std::any_of (waiting.begin(), waiting.end(),
                                          [&] (const auto& w) { return sameWarning (w, warning); });
         if (! onShow && ! queued)

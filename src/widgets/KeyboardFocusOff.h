@@ -3,10 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Keeps the keyboard focus away from the controls under a root component (the editor), so
-// that Return and Space never re-trigger the last clicked control and keys that no control
-// uses stay with the host's window (its Space for the transport, say): a click focuses
-// nothing, and neither Tab nor the window becoming active hands the focus to a control. A
-// text field keeps the focus it takes to be edited.
+// that Return and Space never re-trigger the last clicked control and no control takes a
+// key it does not use: a click focuses nothing, and neither Tab nor the window becoming
+// active hands the focus to a control, so keys go back unused to whoever delivered them
+// (a host can act on them, its Space for the transport, say). A text field keeps the focus
+// it takes to be edited.
 //
 // The root makes itself a keyboard-focus container whose traverser is the one below, and
 // owns a KeyboardFocusOff; the controls themselves need nothing, also those made later.

@@ -1,5 +1,5 @@
 // Clicks give no control the keyboard focus: Return and Space afterwards re-trigger nothing,
-// and the editor leaves them unused, to the host's window.
+// and the editor leaves them unused for whoever delivered them (a host).
 
 #include "source/pages/SimulationComponent.h"
 #include "support/EditorOnScreen.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (EditorKeyboard, ClickedControlsTakeNoFocusAndKeysStayWithTheHost)
+TEST (EditorKeyboard, ClickedControlsTakeNoFocusAndLeaveKeysUnused)
 {
     EditorOnScreen shown;
     ASSERT_TRUE (shown.waitUntilShowing());

@@ -42,6 +42,13 @@ juce::Button* questionButton (juce::AlertWindow& question, const juce::String& t
     return nullptr;
 }
 
+// The arrows of the browser.
+enum class Step
+{
+    next,
+    previous
+};
+
 enum class Answer
 {
     confirm,
@@ -120,6 +127,11 @@ protected:
     }
 
     juce::String shownCategory() { return browser().getCategorySelector().getBox().getText(); }
+
+    void press (Step step)
+    {
+        input->click (step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+    }
 
     void pick (LCDSelector& selector, const juce::String& text)
     {
@@ -245,11 +257,6 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
     pumpMessages (300);
     EXPECT_EQ (shownPreset(), "") << "the browser keeps the category pick";
 
-    enum class Step
-    {
-        next,
-        previous
-    };
     struct Row
     {
         Step step;
@@ -263,7 +270,7 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.expected);
-        input->click (row.step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+        press (row.step);
         EXPECT_EQ (shownPreset(), row.expected);
         EXPECT_EQ (manager().getCurrentPreset(), row.expected);
         EXPECT_FLOAT_EQ (gain(), row.expectedGain);
@@ -595,11 +602,6 @@ protected:
 
 TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
 {
-    enum class Step
-    {
-        next,
-        previous
-    };
     struct Row
     {
         Step step;
@@ -616,7 +618,7 @@ TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
     {
         SCOPED_TRACE (row.expected);
         warnings.clear();
-        input->click (row.step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+        press (row.step);
         EXPECT_EQ (shownPreset(), row.expected);
         EXPECT_EQ (manager().getCurrentPreset(), row.expected);
         EXPECT_FLOAT_EQ (gain(), row.expectedGain);
@@ -654,8 +656,8 @@ TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
 // there is the notice's own text, pixel for pixel, to its last line.
 TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
 {
-    input->click (browser().getNextButton()); // "A Good"
-    input->click (browser().getNextButton()); // passes over "B Empty" and "C Truncated"
+    press (Step::next); // "A Good"
+    press (Step::next); // passes over "B Empty" and "C Truncated"
     auto& editor = *shown->editor;
     const auto& shownNotice = notice();
     ASSERT_TRUE (waitUntil ([&] { return shownNotice.isShowing(); }));

@@ -13,9 +13,10 @@ enum class ConfirmationAnswer
 };
 
 // Asks a yes-or-cancel question in an asynchronous warning box over the associated
-// component: onConfirmed runs only for the confirm button; "Cancel", Escape and closing
-// the box do nothing. The results are set here, not taken from the framework's mapping of
-// native boxes, which differs between platforms and versions. Without a display nothing
+// component: onConfirmed runs only for a click on the confirm button; "Cancel", Escape,
+// Return and closing the box do nothing, and no key presses the confirm button. The
+// results are set here, not taken from the framework's mapping of native boxes, which
+// differs between platforms and versions. Without a display nothing
 // is shown, nothing runs and null is returned; otherwise the box, which deletes itself
 // when answered. Message thread only.
 juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::String& message,

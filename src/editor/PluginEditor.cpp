@@ -9,6 +9,8 @@
 namespace
 {
 constexpr int timerHz = 15;
+// Between the warning notice and what it must stay clear of, at scale 1.
+constexpr float noticeGap = 8.0f;
 
 bool readyFonts()
 {
@@ -92,11 +94,29 @@ void QuorvaneAudioProcessorEditor::layOutPanels()
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
     header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
-    warningNotice.setBounds (
-        bounds.withSizeKeepingCentre (juce::jmin (480, bounds.getWidth()), juce::jmin (190, bounds.getHeight())));
     footer.setBounds (bounds.getX(), bounds.getBottom() - footerHeight, bounds.getWidth(), footerHeight);
     mainPanel.setBounds (bounds.getX(), bounds.getY() + headerHeight, bounds.getWidth(),
                          bounds.getHeight() - headerHeight - footerHeight);
+    placeWarningNotice();
+}
+
+void QuorvaneAudioProcessorEditor::placeWarningNotice()
+{
+    // The wave view's OpenGL surface hides whatever lies over it: the notice takes the main
+    // panel above the view (or below it, where that is the taller part).
+    const int gap = juce::roundToInt (noticeGap * Constants::UI_SCALE);
+    const auto panel = mainPanel.getBounds().reduced (gap);
+    const auto& view = mainPanel.getWaveView();
+    if (view.getWidth() < 1 || view.getHeight() < 1)
+    {
+        warningNotice.placeWithin (panel);
+        return;
+    }
+
+    const auto viewArea = getLocalArea (&view, view.getLocalBounds()).expanded (gap);
+    auto above = panel.withBottom (juce::jmax (panel.getY(), viewArea.getY()));
+    auto below = panel.withTop (juce::jmin (panel.getBottom(), viewArea.getBottom()));
+    warningNotice.placeWithin (above.getHeight() >= below.getHeight() ? above : below);
 }
 
 void QuorvaneAudioProcessorEditor::followSharedScale()
@@ -126,7 +146,10 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
 void QuorvaneAudioProcessorEditor::showKeptWarnings()
 {
     if (auto warnings = params.presetManager->takeWarnings(); ! warnings.empty())
+    {
+        placeWarningNotice();
         warningNotice.add (warnings);
+    }
 }
 
 void QuorvaneAudioProcessorEditor::visibilityChanged()
@@ -136,6 +159,11 @@ void QuorvaneAudioProcessorEditor::visibilityChanged()
         if (editor != nullptr)
             editor->applyShowingState();
     });
+}
+
+std::unique_ptr<juce::ComponentTraverser> QuorvaneAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<KeyboardFocusOff::Traverser>();
 }
 
 void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)

@@ -7,6 +7,7 @@
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
 #include "widgets/HelpLineNotices.h"
+#include "widgets/KeyboardFocusOff.h"
 #include "widgets/ShiftBroadcast.h"
 
 class QuorvaneAudioProcessor;
@@ -44,6 +45,7 @@ public:
 
 private:
     void visibilityChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void focusGained (FocusChangeType cause) override;
     void timerCallback() override;
 
@@ -56,6 +58,8 @@ private:
     void showKeptWarnings();
 
     void layOutPanels();
+    // Gives the warning notice the part of the main panel that the wave view leaves free.
+    void placeWarningNotice();
     // After the shared scale changed: captions under this editor take their fonts again
     // and every panel lays itself out anew.
     void followSharedScale();
@@ -68,6 +72,7 @@ private:
     Main mainPanel;
     Footer footer;
     WarningNotice warningNotice;
+    KeyboardFocusOff keyboardFocusOff { *this };
 
     float uiScale = 1.0f;
     const int baseWidth = BASE_WIDTH;

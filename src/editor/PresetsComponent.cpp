@@ -264,6 +264,11 @@ void PresetsComponent::saveToChosenFile (const juce::File& chosen)
         return;
 
     const auto file = chosen.getSiblingFile (name + "." + PresetManager::extension);
+    // A name the lists could not show, load or delete is refused (and why said) before any
+    // question about replacing.
+    if (! manager.acceptsSaveTarget (file))
+        return;
+
     if (! file.exists())
     {
         writePreset (file);

@@ -28,6 +28,7 @@ void ToolInfoComponent::showNotice (const juce::String& text)
 {
     notice = text;
     noticeShownAt = juce::Time::getMillisecondCounter();
+    noticeHoldMs = (juce::uint32) juce::jmax (noticeMs, text.length() * readingMsPerCharacter);
     label.setText (notice, juce::dontSendNotification);
 }
 
@@ -35,7 +36,7 @@ void ToolInfoComponent::timerCallback()
 {
     if (notice.isNotEmpty())
     {
-        if (juce::Time::getMillisecondCounter() - noticeShownAt < (juce::uint32) noticeMs)
+        if (juce::Time::getMillisecondCounter() - noticeShownAt < noticeHoldMs)
             return;
         notice.clear();
     }

@@ -21,9 +21,11 @@ public:
 
     juce::String getText() const { return label.getText(); }
 
-    // Shows text in place of the help texts for noticeMs; a later notice replaces it.
+    // Shows text in place of the help texts for noticeMs, longer for a text that takes
+    // longer to read; a later notice replaces it.
     void showNotice (const juce::String& text);
     static constexpr int noticeMs = 6000;
+    static constexpr int readingMsPerCharacter = 80;
 
 private:
     void timerCallback() override;
@@ -31,6 +33,7 @@ private:
     ControlLabel label;
     juce::String notice;
     juce::uint32 noticeShownAt = 0;
+    juce::uint32 noticeHoldMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolInfoComponent)
 };

@@ -10,28 +10,45 @@
 // Shows the preset library's warnings inside the editor, one at a time, each until its
 // "OK" is pressed: a child of the editor, never a window of its own, so that a plug-in
 // host keeps its windows to itself. Hidden while there is nothing to show.
+//
+// The wave view's OpenGL surface covers whatever the editor paints over it, so the notice
+// lies only within an area it is given that stays clear of the view, at its top and as
+// high as its text needs: the whole message, wrapped (a long path too), is on screen, in
+// a smaller font where the area is too low for it.
 class WarningNotice : public juce::Component
 {
 public:
     WarningNotice();
 
+    // Queues the warnings; one already on show or waiting is not queued again.
     void add (const std::vector<PresetManager::Warning>& warnings);
+
+    // Where the notice may lie, in its parent's coordinates.
+    void placeWithin (juce::Rectangle<int> area);
 
     // The warning on show, empty when none is.
     juce::String currentTitle() const { return title.getText(); }
-    juce::String currentMessage() const { return message.getText(); }
+    juce::String currentMessage() const { return message; }
     int numWaiting() const { return (int) waiting.size(); }
+    // Where the message is drawn, in the notice's coordinates; its text fits inside.
+    juce::Rectangle<int> getMessageArea() const { return messageArea; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
     void showNext();
+    void updateBounds();
+    // The message laid out in the given width, from the origin.
+    juce::GlyphArrangement layOutMessage (float width) const;
 
     std::deque<PresetManager::Warning> waiting;
     juce::Label title;
-    juce::Label message;
+    juce::String message;
     juce::TextButton okButton { "OK" };
+    juce::Rectangle<int> allowedArea;
+    juce::Rectangle<int> messageArea;
+    float messageFontSize = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (WarningNotice)
 };

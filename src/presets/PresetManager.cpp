@@ -26,6 +26,27 @@ namespace
 {
 const juce::String managerTitle { "Preset Manager" };
 const juce::String saveFailedTitle { "Could not save preset" };
+const juce::String loadFailedTitle { "Could not load preset" };
+const juce::String skippedTitle { "Skipped presets that could not be loaded" };
+
+// The longest name, in bytes of UTF-8, whose preset file the file system takes: a file name
+// holds at most 255 bytes, and the framework writes through a temporary sibling named
+// after the preset with "_temp" and up to eight hex digits before the extension.
+constexpr int maxFileNameBytes = 255;
+constexpr int temporaryFileSuffixBytes = 5 + 8;
+const int maxPresetNameBytes = maxFileNameBytes - temporaryFileSuffixBytes - 1
+                               - (int) PresetManager::extension.getNumBytesAsUTF8();
+
+// How many unloadable presets one warning names.
+constexpr int maxNamedLoadFailures = 3;
+
+bool hasControlCharacter (const juce::String& text)
+{
+    for (auto c : text)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
 
 struct DefaultLocation
 {
@@ -259,16 +280,46 @@ juce::StringArray PresetManager::getAllPresets() const
     return getPresetsInCategory (getCurrentCategory());
 }
 
-void PresetManager::saveUserPreset (const juce::File& file)
+juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 {
-    if (file == juce::File())
-        return;
+    const auto name = file.getFileNameWithoutExtension();
+    if (name.containsChar ('\\'))
+        return "A preset name cannot contain \"\\\": " + name.quoted() + " would be a preset that can't be loaded.";
+    if (hasControlCharacter (name))
+        return "A preset name cannot contain control characters (tabs, line breaks).";
+    if ((int) name.getNumBytesAsUTF8() > maxPresetNameBytes)
+        return "The name is too long for a file name: a preset name can have at most "
+               + juce::String (maxPresetNameBytes) + " bytes (this one has "
+               + juce::String ((int) name.getNumBytesAsUTF8()) + "; a letter outside plain ASCII takes two to four).";
 
     if (! isInsideRoot (file))
-    {
-        alert (saveFailedTitle, "Presets can only be saved inside the preset folder:\n" + root.getFullPathName());
+        return "Presets can only be saved inside the preset folder:\n" + root.getFullPathName();
+
+    // Only the presets in a category folder show in the lists; "/" or ".." typed in the name
+    // put the file somewhere else.
+    const auto folder = file.getParentDirectory();
+    if (resolvedPath (folder) == resolvedPath (root))
+        return "Presets are kept in category folders: " + file.getFileName().quoted()
+               + " would land in the preset folder itself, where no list shows it. Save into a category, without "
+                 "\"..\" in the name.";
+    if (resolvedPath (folder.getParentDirectory()) != resolvedPath (root))
+        return "A preset name cannot contain \"/\": " + file.getRelativePathFrom (root).quoted()
+               + " would land in a sub-folder of a category, where no list shows it.";
+    return {};
+}
+
+bool PresetManager::acceptsSaveTarget (const juce::File& file) const
+{
+    const auto why = whyNotSaveableAs (file);
+    if (why.isNotEmpty())
+        alert (saveFailedTitle, why);
+    return why.isEmpty();
+}
+
+void PresetManager::saveUserPreset (const juce::File& file)
+{
+    if (file == juce::File() || ! acceptsSaveTarget (file))
         return;
-    }
 
     auto state = [this] {
         const auto lock = lockState();
@@ -322,21 +373,38 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (name.isEmpty())
         return false;
 
+    const auto why = applyPreset (name);
+    if (why.isNotEmpty())
+        alert (loadFailedTitle, why);
+    return why.isEmpty();
+}
+
+juce::String PresetManager::applyPreset (const juce::String& name)
+{
     const auto category = getCurrentCategory();
     const auto file = presetFile (category, name);
+    // Names the file as it lies in the preset folder, which is short enough to read whole.
+    const auto unreadable = [&] (const juce::String& reason) {
+        return (file == juce::File() ? name.quoted() : file.getRelativePathFrom (root))
+               + " could not be read: " + reason;
+    };
+    if (file == juce::File())
+        return unreadable ("a preset name cannot contain \"/\" or \"\\\", nor be \".\" or \"..\".");
     if (! file.existsAsFile())
-        return false;
+        return unreadable ("the file is gone.");
 
     const auto xml = juce::XmlDocument::parse (file);
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
-        return false;
+    if (xml == nullptr)
+        return unreadable (file.getSize() == 0 ? "the file is empty." : "the file is damaged or truncated.");
+    if (! xml->hasTagName (stateType.toString()))
+        return unreadable ("the file holds no preset of this program.");
 
     // Taken before the tree exists, so that the state this load replaces is released under
     // the lock too.
     const auto lock = lockState();
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return false;
+        return unreadable ("the file holds no preset of this program.");
 
     dropNonFiniteParameterValues (tree);
     if (onBeforeLoad)
@@ -353,12 +421,36 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (onPresetLoaded)
         onPresetLoaded();
 
-    return true;
+    return {};
 }
 
-int PresetManager::loadIndex (const juce::StringArray& presets, int index)
+int PresetManager::loadFirstLoadable (const juce::StringArray& presets, int index, int step)
 {
-    return loadPreset (presets[index]) ? index : -1;
+    // Past the presets that can't be loaded, each tried once, to the next one that can; the
+    // user hears once about all that were passed over (the first few, when many were).
+    juce::StringArray passedOver;
+    const auto tellPassedOver = [&] (const juce::String& title, const juce::String& heading) {
+        const auto named = juce::jmin (passedOver.size(), maxNamedLoadFailures);
+        auto message = heading + passedOver.joinIntoString ("\n", 0, named);
+        if (passedOver.size() > named)
+            message << "\n... and " << (passedOver.size() - named) << " more.";
+        alert (title, message);
+    };
+
+    for (int tried = 0; tried < presets.size(); ++tried, index = (index + step + presets.size()) % presets.size())
+    {
+        const auto why = applyPreset (presets[index]);
+        if (why.isEmpty())
+        {
+            if (! passedOver.isEmpty())
+                tellPassedOver (skippedTitle, {});
+            return index;
+        }
+        passedOver.add (why);
+    }
+
+    tellPassedOver (loadFailedTitle, "No preset in this category could be loaded.\n");
+    return -1;
 }
 
 int PresetManager::loadNextPreset()
@@ -368,7 +460,7 @@ int PresetManager::loadNextPreset()
         return -1;
 
     const auto current = presets.indexOf (getCurrentPreset());
-    return loadIndex (presets, current >= 0 && current < presets.size() - 1 ? current + 1 : 0);
+    return loadFirstLoadable (presets, current >= 0 && current < presets.size() - 1 ? current + 1 : 0, 1);
 }
 
 int PresetManager::loadPreviousPreset()
@@ -378,7 +470,7 @@ int PresetManager::loadPreviousPreset()
         return -1;
 
     const auto current = presets.indexOf (getCurrentPreset());
-    return loadIndex (presets, current > 0 ? current - 1 : presets.size() - 1);
+    return loadFirstLoadable (presets, current > 0 ? current - 1 : presets.size() - 1, -1);
 }
 
 void PresetManager::deletePreset (const juce::String& name)

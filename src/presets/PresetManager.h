@@ -78,9 +78,20 @@ public:
     juce::StringArray getPresetsInCategory (const juce::String& category) const;
     juce::StringArray getAllPresets() const;
 
+    // Writes the state as a preset into file, which must be one the lists show and that loads
+    // and deletes like any other (see acceptsSaveTarget).
     void saveUserPreset (const juce::File& file);
+    // True when a preset saved as file would be listed in its category, load and delete:
+    // the file lies directly in a category folder and its name fits the file system and
+    // holds no backslash or control character. Otherwise tells the user why and returns false.
+    bool acceptsSaveTarget (const juce::File& file) const;
+
+    // Loads the preset of that name from the current category; a preset that can't be
+    // loaded changes nothing, and the user is told which file and why.
     bool loadPreset (const juce::String& name);
-    // Both return the index loaded, or -1 when the category is empty or the load failed.
+    // Both step to the nearest preset that loads, passing over (and naming to the user) those
+    // that can't, with wrap-around; they return the index loaded, or -1 when the category is
+    // empty or nothing in it loads.
     int loadNextPreset();
     int loadPreviousPreset();
     void deletePreset (const juce::String& name);
@@ -112,7 +123,12 @@ private:
     // outside the root.
     juce::File presetFile (const juce::String& category, const juce::String& name) const;
     bool isInsideRoot (const juce::File& file) const;
-    int loadIndex (const juce::StringArray& presets, int index);
+    // Empty when a preset saved as file would be listed, load and delete; else why not.
+    juce::String whyNotSaveableAs (const juce::File& file) const;
+    // Loads the preset; empty on success, else what the user is told (the file and why).
+    juce::String applyPreset (const juce::String& name);
+    // From index on, in steps of step, the first preset that loads; -1 when none does.
+    int loadFirstLoadable (const juce::StringArray& presets, int index, int step);
 
     std::unique_lock<std::recursive_mutex> lockState() const;
 

@@ -5,6 +5,7 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,20 @@ juce::Button* questionButton (juce::AlertWindow& question, const juce::String& t
     return nullptr;
 }
 
+// The arrows of the browser.
+enum class Step
+{
+    next,
+    previous
+};
+
 enum class Answer
 {
     confirm,
     cancel,
     escape,
+    returnKey,
+    spaceKey,
     closeBox
 };
 
@@ -56,6 +66,8 @@ const char* nameOf (Answer answer)
         case Answer::confirm: return "confirm";
         case Answer::cancel: return "Cancel";
         case Answer::escape: return "Escape";
+        case Answer::returnKey: return "Return";
+        case Answer::spaceKey: return "Space";
         case Answer::closeBox: return "close box";
     }
     return "";
@@ -73,6 +85,7 @@ protected:
         root.deleteRecursively();
         for (const auto& [category, name, gain] : presetFiles)
             writePreset (root, category, name, gain);
+        writeMoreFiles();
 
         PresetManager::setDefaultLocation (
             root,
@@ -94,6 +107,9 @@ protected:
         root.deleteRecursively();
     }
 
+    // Files a fixture adds to the root before the editor opens.
+    virtual void writeMoreFiles() {}
+
     Header& header() { return shown->editor->getHeader(); }
     PresetsComponent& browser() { return header().getPresets(); }
     PresetManager& manager() { return *shown->processor.params.presetManager; }
@@ -111,6 +127,11 @@ protected:
     }
 
     juce::String shownCategory() { return browser().getCategorySelector().getBox().getText(); }
+
+    void press (Step step)
+    {
+        input->click (step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+    }
 
     void pick (LCDSelector& selector, const juce::String& text)
     {
@@ -152,8 +173,24 @@ protected:
                 break;
             }
             case Answer::escape:
-                question->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            case Answer::returnKey:
+            case Answer::spaceKey:
+            {
+                const int key = how == Answer::escape      ? juce::KeyPress::escapeKey
+                                : how == Answer::returnKey ? juce::KeyPress::returnKey
+                                                           : juce::KeyPress::spaceKey;
+                question->getPeer()->handleKeyPress (juce::KeyPress (key));
+                // A key no button takes leaves the question open: then only a click answers.
+                if (how == Answer::spaceKey)
+                {
+                    pumpMessages (100);
+                    ASSERT_NE (browser().getOpenQuestion(), nullptr);
+                    auto* cancel = questionButton (*question, "Cancel");
+                    ASSERT_NE (cancel, nullptr);
+                    PeerInput (*question).click (*cancel);
+                }
                 break;
+            }
             case Answer::closeBox: question->getPeer()->handleUserClosingWindow(); break;
         }
         EXPECT_TRUE (waitUntil ([this] { return browser().getOpenQuestion() == nullptr; }, 5000));
@@ -220,11 +257,6 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
     pumpMessages (300);
     EXPECT_EQ (shownPreset(), "") << "the browser keeps the category pick";
 
-    enum class Step
-    {
-        next,
-        previous
-    };
     struct Row
     {
         Step step;
@@ -238,7 +270,7 @@ TEST_F (HeaderPresets, LoadsAndStepsThroughTheCategoryWithWrap)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.expected);
-        input->click (row.step == Step::next ? browser().getNextButton() : browser().getPreviousButton());
+        press (row.step);
         EXPECT_EQ (shownPreset(), row.expected);
         EXPECT_EQ (manager().getCurrentPreset(), row.expected);
         EXPECT_FLOAT_EQ (gain(), row.expectedGain);
@@ -288,7 +320,7 @@ TEST_F (HeaderPresets, SavesWithTheExtensionAndNeverOverwritesUnasked)
     // Over "pad", typed with and without the extension.
     const auto pad = fileOf ("User", "pad");
     const auto original = pad.loadFileAsString();
-    for (const auto how : { Answer::cancel, Answer::escape, Answer::closeBox })
+    for (const auto how : { Answer::cancel, Answer::escape, Answer::returnKey, Answer::spaceKey, Answer::closeBox })
     {
         SCOPED_TRACE (nameOf (how));
         browser().saveToChosenFile (user.getChildFile ("pad"));
@@ -335,7 +367,8 @@ TEST_F (HeaderPresets, DeletesTheShownPresetOnlyWhenConfirmed)
     EXPECT_TRUE (fileOf ("User", "Init").existsAsFile());
 
     loadFromBrowser ("Bass", "Deep");
-    for (const auto how : { Answer::cancel, Answer::escape, Answer::closeBox, Answer::confirm })
+    for (const auto how :
+         { Answer::cancel, Answer::escape, Answer::returnKey, Answer::spaceKey, Answer::closeBox, Answer::confirm })
     {
         SCOPED_TRACE (nameOf (how));
         input->click (browser().getDeleteButton());
@@ -460,4 +493,213 @@ TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
     EXPECT_TRUE (waitUntil ([this] { return fileOf ("Bass", "Fresh").existsAsFile(); }, 5000));
     EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains ("Fresh"));
     EXPECT_EQ (shownPreset(), "Acid");
+}
+
+namespace
+{
+// Every file under folder, as paths relative to it.
+juce::StringArray filesUnder (const juce::File& folder)
+{
+    juce::StringArray paths;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+        paths.add (file.getRelativePathFrom (folder));
+    paths.sort (false);
+    return paths;
+}
+
+// The name the framework's save dialog sends for what was typed into it, in folder.
+juce::File typedInto (const juce::File& folder, const juce::String& typed)
+{
+    return folder.getChildFile (typed);
+}
+} // namespace
+
+// Whatever name the save accepts gives a preset that is listed in its category, loads and
+// deletes; a name that could not is refused before anything is written, with the reason.
+TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    const auto user = root.getChildFile ("User");
+    // A file name has at most 255 bytes; the framework writes through "<name>_temp<8 hex>".
+    const int longest = 255 - 13 - 1 - PresetManager::extension.getNumBytesAsUTF8();
+
+    struct Row
+    {
+        juce::String typed;
+        const char* refusal; // empty: accepted
+    };
+    const Row rows[] = {
+        { "Plain Name", "" },
+        { juce::CharPointer_UTF8 ("Ch\xc3\xb6r \xe2\x99\xab \xe5\xa3\xb0"), "" },
+        { juce::String::repeatedString ("n", longest), "" },
+        { juce::String::repeatedString ("n", longest + 1), "too long" },
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), longest / 2 + 1), "too long" },
+        { juce::String::repeatedString ("n", 300), "too long" },
+        { "Back\\slash", "cannot contain \"\\\"" },
+        { "sub/Name", "cannot contain \"/\"" },
+        { "../Rooted", "category folders" },
+        { "Tab\tName", "control characters" },
+        { "Line\nBreak", "control characters" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.typed.substring (0, 40) + " (" + juce::String (row.typed.getNumBytesAsUTF8()) + " bytes)");
+        warnings.clear();
+        const auto before = filesUnder (root);
+        browser().saveToChosenFile (typedInto (user, row.typed));
+        EXPECT_EQ (browser().getOpenQuestion(), nullptr);
+
+        if (juce::String (row.refusal).isNotEmpty())
+        {
+            ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+            EXPECT_TRUE (warnings[0].startsWith ("Could not save preset")) << warnings[0];
+            EXPECT_TRUE (warnings[0].contains (row.refusal)) << warnings[0];
+            EXPECT_EQ (filesUnder (root), before) << "nothing written";
+            continue;
+        }
+
+        EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+        ASSERT_TRUE (itemsOf (browser().getPresetSelector()).contains (row.typed));
+        pick (browser().getPresetSelector(), row.typed);
+        EXPECT_EQ (manager().getCurrentPreset(), row.typed);
+        EXPECT_EQ (shownPreset(), row.typed);
+
+        input->click (browser().getDeleteButton());
+        answer (Answer::confirm, "Delete");
+        EXPECT_FALSE (itemsOf (browser().getPresetSelector()).contains (row.typed));
+        EXPECT_EQ (filesUnder (root), before);
+        EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+    }
+}
+
+// A category with presets that can't be loaded between good ones: the arrows step past them
+// to the next good one and the notice names each file passed over; choosing one from the
+// list says so and keeps what is loaded.
+class BrokenCategory : public HeaderPresets
+{
+protected:
+    void writeMoreFiles() override
+    {
+        const auto folder = root.getChildFile ("Broken");
+        writePreset (root, "Broken", "A Good", -24.0f);
+        writePreset (root, "Broken", "D Good", -25.0f);
+        ASSERT_TRUE (folder.getChildFile ("B Empty." + PresetManager::extension).replaceWithText (""));
+        const auto good = folder.getChildFile ("A Good." + PresetManager::extension).loadFileAsString();
+        ASSERT_TRUE (folder.getChildFile ("C Truncated." + PresetManager::extension)
+                         .replaceWithText (good.substring (0, good.length() / 2)));
+        ASSERT_TRUE (folder.getChildFile ("E Foreign." + PresetManager::extension).replaceWithText ("<Other/>"));
+    }
+
+    void SetUp() override
+    {
+        HeaderPresets::SetUp();
+        ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+        pick (browser().getCategorySelector(), "Broken");
+    }
+
+    const WarningNotice& notice() { return shown->editor->getWarningNotice(); }
+};
+
+TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
+{
+    struct Row
+    {
+        Step step;
+        const char* expected;
+        float expectedGain;
+        std::vector<const char*> passedOver;
+    };
+    const Row rows[] = { { Step::next, "A Good", -24.0f, {} },
+                         { Step::next, "D Good", -25.0f, { "B Empty", "C Truncated" } },
+                         { Step::next, "A Good", -24.0f, { "E Foreign" } },
+                         { Step::previous, "D Good", -25.0f, { "E Foreign" } },
+                         { Step::previous, "A Good", -24.0f, { "C Truncated", "B Empty" } } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.expected);
+        warnings.clear();
+        press (row.step);
+        EXPECT_EQ (shownPreset(), row.expected);
+        EXPECT_EQ (manager().getCurrentPreset(), row.expected);
+        EXPECT_FLOAT_EQ (gain(), row.expectedGain);
+
+        ASSERT_EQ (warnings.size(), row.passedOver.empty() ? 0 : 1) << warnings.joinIntoString ("\n");
+        for (const auto* name : row.passedOver)
+            EXPECT_TRUE (warnings[0].contains ("Broken/" + juce::String (name) + "." + PresetManager::extension))
+                << warnings[0];
+    }
+
+    // The editor shows them, as a person reads them.
+    EXPECT_TRUE (waitUntil ([this] { return notice().isVisible(); }));
+    EXPECT_TRUE (notice().currentMessage().contains ("Broken/B Empty." + PresetManager::extension))
+        << notice().currentMessage();
+
+    // Chosen from the list: the notice says which file and why; "A Good" stays loaded.
+    warnings.clear();
+    for (const auto* name : { "B Empty", "C Truncated", "E Foreign" })
+    {
+        SCOPED_TRACE (name);
+        pick (browser().getPresetSelector(), name);
+        EXPECT_EQ (manager().getCurrentPreset(), "A Good");
+        EXPECT_EQ (shownPreset(), "A Good");
+        EXPECT_FLOAT_EQ (gain(), -24.0f);
+    }
+    ASSERT_EQ (warnings.size(), 3);
+    EXPECT_TRUE (
+        warnings[0].contains ("Broken/B Empty." + PresetManager::extension + " could not be read: the file is empty"))
+        << warnings[0];
+    EXPECT_TRUE (warnings[1].contains ("damaged or truncated")) << warnings[1];
+    EXPECT_TRUE (warnings[2].contains ("no preset of this program")) << warnings[2];
+}
+
+// The notice lies where the wave view's OpenGL surface can't cover it: what the X screen shows
+// there is the notice's own text, pixel for pixel, to its last line.
+TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
+{
+    press (Step::next); // "A Good"
+    press (Step::next); // passes over "B Empty" and "C Truncated"
+    auto& editor = *shown->editor;
+    const auto& shownNotice = notice();
+    ASSERT_TRUE (waitUntil ([&] { return shownNotice.isShowing(); }));
+    auto& view = editor.getMainPanel().getWaveView();
+    ASSERT_TRUE (view.isShowing());
+    EXPECT_FALSE (shownNotice.getScreenBounds().intersects (view.getScreenBounds()));
+    EXPECT_TRUE (editor.getLocalBounds().contains (shownNotice.getBounds()));
+
+    // Text pixels: bright on the notice's dark ground, as the notice paints them itself.
+    auto& noticeComponent = const_cast<WarningNotice&> (shownNotice);
+    const auto messageArea = shownNotice.getMessageArea();
+    const auto painted = noticeComponent.createComponentSnapshot (messageArea);
+    const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+    int textPixels = 0, textRows = 0;
+    for (int y = 0; y < painted.getHeight(); ++y)
+    {
+        bool rowHasText = false;
+        for (int x = 0; x < painted.getWidth(); ++x)
+            if (isText (painted.getPixelAt (x, y)))
+            {
+                ++textPixels;
+                rowHasText = true;
+            }
+        textRows += rowHasText ? 1 : 0;
+    }
+    ASSERT_GT (textRows, 20) << "two lines of text at least";
+
+    shown->window->waitUntilShowing(); // painted
+    const auto screenArea = noticeComponent.localAreaToGlobal (messageArea);
+    juce::Image onScreen;
+    int found = 0;
+    waitUntil (
+        [&] {
+            onScreen = XScreen::capture (screenArea);
+            found = 0;
+            for (int y = 0; y < painted.getHeight(); ++y)
+                for (int x = 0; x < painted.getWidth(); ++x)
+                    if (isText (painted.getPixelAt (x, y)) && isText (onScreen.getPixelAt (x, y)))
+                        ++found;
+            return found >= textPixels * 95 / 100;
+        },
+        5000);
+    saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-on-screen");
+    EXPECT_GE (found, textPixels * 95 / 100) << found << " of " << textPixels << " text pixels on the screen";
 }

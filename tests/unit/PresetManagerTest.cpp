@@ -229,7 +229,7 @@ TEST_F (PresetManagerTest, NonFiniteParameterValuesFallBackToTheDefault)
     EXPECT_FLOAT_EQ (processor.value ("tone"), 5.0f);
 }
 
-TEST_F (PresetManagerTest, NextAndPreviousWrapAndReportFailures)
+TEST_F (PresetManagerTest, NextAndPreviousWrapAndPassOverPresetsThatCannotLoad)
 {
     writePreset ("Keys", "A", presetXml (1));
     writePreset ("Keys", "B", presetXml (2));
@@ -248,9 +248,22 @@ TEST_F (PresetManagerTest, NextAndPreviousWrapAndReportFailures)
     processor.apvts.state.setProperty ("presetName", "Gone", nullptr);
     EXPECT_EQ (presets.loadPreviousPreset(), 2); // not in the list: the last
 
-    writePreset ("Keys", "B", "garbage");
-    EXPECT_EQ (presets.loadPreviousPreset(), -1);
-    EXPECT_EQ (presets.getCurrentPreset(), "C");
+    // A preset that can't be loaded is passed over, and named.
+    const auto broken = writePreset ("Keys", "B", "garbage");
+    alerts.clear();
+    EXPECT_EQ (presets.loadPreviousPreset(), 0);
+    EXPECT_EQ (presets.getCurrentPreset(), "A");
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_TRUE (alerts[0].message.contains (broken.getRelativePathFrom (root))) << alerts[0].message;
+
+    // Nothing that loads: nothing changes, and the user hears why.
+    writePreset ("Keys", "A", "");
+    writePreset ("Keys", "C", "<Other/>");
+    alerts.clear();
+    EXPECT_EQ (presets.loadNextPreset(), -1);
+    EXPECT_EQ (presets.getCurrentPreset(), "A");
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_TRUE (alerts[0].message.startsWith ("No preset in this category could be loaded")) << alerts[0].message;
 
     presets.setCurrentCategory ("User");
     EXPECT_EQ (presets.loadNextPreset(), -1);

@@ -63,7 +63,10 @@ TEST (PresetWarnings, TheNoticeShowsWarningsOneAtATimeUntilEachIsDismissed)
     notice.add ({ { "C", "third" } });
     EXPECT_EQ (notice.currentMessage(), "first") << "the one on show stays";
 
-    auto* ok = dynamic_cast<juce::Button*> (notice.getChildComponent (2));
+    juce::Button* ok = nullptr;
+    for (auto* child : notice.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            ok = button;
     ASSERT_NE (ok, nullptr);
     ok->triggerClick();
     runMessageLoop();

@@ -54,6 +54,10 @@ void PeerInput::moveTo (juce::Component& target)
 
 void PeerInput::press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys modifiers)
 {
+    // As the framework's X11 handling of a button press does: the window comes to the front
+    // and takes the keyboard (a pop-up list stays open only while a window of the program has it).
+    if (auto* peer = window != nullptr ? window->getPeer() : nullptr)
+        peer->toFront (true);
     send (target, position, modifiers.withFlags (leftButton));
 }
 

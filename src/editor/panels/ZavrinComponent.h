@@ -42,8 +42,8 @@ public:
 private:
     void showControlsOf (int mode);
     void setupRow (ControlLabel& rowLabel, const juce::String& labelText, ControlSlider<float>& slider,
-                   const juce::String& paramID, const juce::String& sliderText, const juce::String& tooltip,
-                   ModButton& modButton, DestinationType destination);
+                   const juce::RangedAudioParameter* parameter, const juce::String& sliderText,
+                   const juce::String& tooltip, ModButton& modButton, DestinationType destination);
 
     std::function<void()> modeCallbackRemover;
     Params* params;

@@ -4,7 +4,7 @@
 #include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/Constants.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 namespace
 {

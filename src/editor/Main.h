@@ -10,9 +10,9 @@
 #include "source/SourceComponent.h"
 #include "source/view/WaveGLComponent.h"
 #include "params/ModulatorParams.h"
-#include "widgets/Buttons.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadio.h"
 #include "widgets/WidgetBases.h"
 
 #include <array>

@@ -4,10 +4,10 @@
 
 #include "BinaryData.h"
 #include "shared/Constants.h"
-#include "widgets/Buttons.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ModButton.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadio.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "support/WidgetWindow.h"
 
 #include "shared/Constants.h"
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
 
 #include <gtest/gtest.h>
 

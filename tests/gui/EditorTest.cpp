@@ -5,8 +5,8 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
-#include "widgets/Radios.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlSelector.h"
 #include "widgets/ShiftBroadcast.h"
 #include "widgets/WidgetBases.h"
 

@@ -5,8 +5,8 @@
 #include "support/WidgetWindow.h"
 
 #include "shared/Constants.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadio.h"
 
 #include <gtest/gtest.h>
 

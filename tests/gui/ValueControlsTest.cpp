@@ -4,10 +4,10 @@
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "support/PopupList.h"
-#include "widgets/Knob.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlSelector.h"
 
 #include <gtest/gtest.h>
 

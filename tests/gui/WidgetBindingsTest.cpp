@@ -4,9 +4,9 @@
 #include "support/TestParameters.h"
 #include "support/WidgetWindow.h"
 
-#include "widgets/Buttons.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadio.h"
 
 #include <gtest/gtest.h>
 

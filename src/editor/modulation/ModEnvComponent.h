@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/ControlBox.h"
 
 class Params;
 

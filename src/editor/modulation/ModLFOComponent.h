@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/Knob.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlKnob.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ModButton.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlSelector.h"
 
 #include <functional>
 

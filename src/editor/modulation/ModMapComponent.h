@@ -1,8 +1,8 @@
 #pragma once
 
 #include "params/ModulationTypes.h"
-#include "widgets/Buttons.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlBox.h"
 
 #include <array>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/Knob.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ModButton.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlSelector.h"
 
 class Params;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/Knob.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlBox.h"
 
 class Params;
 

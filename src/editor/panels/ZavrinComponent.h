@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/LinearSlider.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ModButton.h"
+#include "widgets/ControlRadio.h"
 
 #include <functional>
 

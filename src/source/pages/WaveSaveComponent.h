@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
 #include "widgets/MessageThreadValue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

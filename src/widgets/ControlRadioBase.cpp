@@ -1,4 +1,4 @@
-#include "widgets/Radios.h"
+#include "widgets/ControlRadioBase.h"
 
 #include "shared/Constants.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Radios.h"
+#include "widgets/ControlRadioBase.h"
 #include "widgets/WidgetBases.h"
 
 // The segmented radio of the settings panels: an optional caption over a row (or column)

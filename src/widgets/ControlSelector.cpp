@@ -1,4 +1,4 @@
-#include "widgets/Selectors.h"
+#include "widgets/ControlSelector.h"
 
 namespace
 {

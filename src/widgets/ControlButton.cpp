@@ -1,4 +1,4 @@
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
 
 #include <cmath>
 

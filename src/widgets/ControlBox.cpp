@@ -1,4 +1,4 @@
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlBox.h"
 
 #include <cmath>
 #include <type_traits>

@@ -1,7 +1,7 @@
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlRadio.h"
 
 #include "shared/Constants.h"
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PresetsComponent.h"
-#include "widgets/ControlBox.h"
-#include "widgets/ControlSelector.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 class Params;

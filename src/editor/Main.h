@@ -10,8 +10,8 @@
 #include "source/SourceComponent.h"
 #include "source/view/WaveGLComponent.h"
 #include "params/ModulatorParams.h"
-#include "widgets/ControlButton.h"
-#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/ControlRadioSlim.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/WidgetBases.h"
 

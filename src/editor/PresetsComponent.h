@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/ControlButton.h"
-#include "widgets/ControlSelector.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 #include "source/pages/WaveWarpComponent.h"
 #include "source/tools/CursorBoxComponent.h"
 #include "source/tools/CursorComponent.h"
-#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadioSlim.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

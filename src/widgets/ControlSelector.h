@@ -1,72 +1,12 @@
 #pragma once
 
 #include "shared/Constants.h"
+#include "widgets/SelectorLookBase.h"
 #include "widgets/WidgetBases.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-// What useSVG needs of a selector's look: the icons that replace the item texts, the
-// accent copies for the closed box and the white ones for the list. The look keeps only
-// pointers to the selector's icon lists, which live as long as the selector.
-class IconComboLNF
-{
-public:
-    virtual ~IconComboLNF() = default;
-    virtual void enableSelectorSvgIcons (const juce::StringArray& itemNames,
-                                         const std::vector<std::unique_ptr<juce::Drawable>>& selected,
-                                         const std::vector<std::unique_ptr<juce::Drawable>>& unselected) = 0;
-    virtual void disableSelectorSvgIcons() = 0;
-};
-
-// What the plate and the LCD looks share: their pop-up list (items, highlight, icons) and
-// the icon lists.
-class SelectorLookBase : public juce::LookAndFeel_V4, public IconComboLNF
-{
-public:
-    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
-    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutText, const juce::Drawable* icon,
-                            const juce::Colour* textColour) override;
-    juce::Font getPopupMenuFont() override { return font(); }
-    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                    int& idealWidth, int& idealHeight) override;
-    juce::Font getComboBoxFont (juce::ComboBox&) override { return font(); }
-
-    void enableSelectorSvgIcons (const juce::StringArray& itemNames,
-                                 const std::vector<std::unique_ptr<juce::Drawable>>& selected,
-                                 const std::vector<std::unique_ptr<juce::Drawable>>& unselected) override;
-    void disableSelectorSvgIcons() override;
-
-    void setAccent (juce::Colour colour) noexcept { accent = colour; }
-    juce::Colour getAccent() const noexcept { return accent; }
-    bool areIconsEnabled() const noexcept { return iconsEnabled; }
-    // Where the box's text was placed last.
-    juce::Rectangle<int> getTextBounds() const noexcept { return textBounds; }
-
-protected:
-    explicit SelectorLookBase (juce::Colour initialAccent) : accent (initialAccent) {}
-
-    // The shared font of the box and its list.
-    virtual const juce::Font& font() const = 0;
-
-    // The icon of the item with this text, or null.
-    const juce::Drawable* iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons,
-                                   const juce::String& text) const;
-
-    juce::Colour accent;
-    juce::Colour faceColour { 0xff0e1216 };
-    bool iconsEnabled = false;
-    juce::StringArray itemNames;
-    const std::vector<std::unique_ptr<juce::Drawable>>* selectedIconList = nullptr;
-    const std::vector<std::unique_ptr<juce::Drawable>>* unselectedIconList = nullptr;
-    float iconPad = 4.0f;
-    float iconHeightFactor = 0.5f;
-    float iconWidthFactor = 1.55f;
-    juce::Rectangle<int> textBounds;
-};
 
 // The drop-down control: an optional caption over a dark bevelled plate with a round knob
 // and an arrow on its right. Bound to a choice parameter by identifier, or driven by a
@@ -152,46 +92,4 @@ private:
     std::vector<std::unique_ptr<juce::Drawable>> unselectedIcons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSelector)
-};
-
-// The selector in the LCD style: no caption, four corner brackets in the LCD colour over the
-// panel's own background, LCD fonts.
-class LCDSelector : public ControlSelector
-{
-public:
-    class LNF : public SelectorLookBase
-    {
-    public:
-        LNF() : SelectorLookBase (juce::Colours::aqua) {}
-
-        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                           int buttonW, int buttonH, juce::ComboBox& box) override;
-        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
-
-        // The selected item's text drawn transparent (a panel shows it elsewhere).
-        void setHideText (bool shouldHide) noexcept { hideText = shouldHide; }
-
-    protected:
-        const juce::Font& font() const override { return Constants::LCD_VALUE_FONT; }
-
-    private:
-        float bracketInset = 1.0f;
-        float bracketThickness = 1.4f;
-        float bracketLength = 0.28f;
-        float focusBrighten = 0.12f;
-        bool hideText = false;
-    };
-
-    LCDSelector();
-    ~LCDSelector() override;
-
-    // Replaces the items (ids from 1), sets help text, accent (made opaque) and hideText.
-    void setup (const juce::StringArray& values, const juce::String& tooltip, juce::Colour colour, bool hideText);
-
-    LNF& getLcdLook() noexcept { return lcdLnf; }
-
-private:
-    LNF lcdLnf;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LCDSelector)
 };

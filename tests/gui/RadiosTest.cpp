@@ -6,7 +6,9 @@
 
 #include "shared/Constants.h"
 #include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadioSlim.h"
 #include "widgets/ControlRadio.h"
+#include "widgets/CursorModeRadio.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 #include "widgets/ControlKnob.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/ControlBox.h"
+#include "widgets/LCDBox.h"
 #include "widgets/ControlSelector.h"
+#include "widgets/LCDSelector.h"
 
 #include <memory>
 

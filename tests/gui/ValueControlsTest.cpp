@@ -7,6 +7,7 @@
 #include "widgets/ControlKnob.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/ControlBox.h"
+#include "widgets/LCDBox.h"
 #include "widgets/ControlSelector.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ControlButton.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"

@@ -2,7 +2,7 @@
 
 #include "params/ParameterId.h"
 #include "shared/Constants.h"
-#include "widgets/ControlBox.h"
+#include "widgets/LCDBox.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

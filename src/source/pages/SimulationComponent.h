@@ -4,7 +4,7 @@
 #include "widgets/ControlKnob.h"
 #include "widgets/ModButton.h"
 #include "widgets/ControlBox.h"
-#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadioSlim.h"
 #include "widgets/ControlRadio.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ControlButton.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/ControlSelector.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ControlButton.h"
-#include "widgets/ControlBox.h"
+#include "widgets/LCDToggle.h"
+#include "widgets/LCDBox.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

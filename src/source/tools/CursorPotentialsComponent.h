@@ -2,8 +2,8 @@
 
 #include "shared/ValueLists.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ControlBox.h"
-#include "widgets/ControlSelector.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

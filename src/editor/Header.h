@@ -9,6 +9,8 @@
 
 class Params;
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // The editor's top bar on its LCD background: the preset browser, then the voice count,
 // the main pan and the main gain, each with its caption to its left.
 class Header : public juce::Component

@@ -6,6 +6,8 @@
 
 class Params;
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // One modulation envelope: legato switch, attack, decay, sustain and release, repeats.
 class ModEnvComponent : public juce::Component
 {

@@ -11,6 +11,8 @@
 
 class Params;
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // One LFO: shape, sync and retrigger switches, the rate as a free rate in Hz or a synced
 // note division (two knobs in one place, the sync parameter shows one), its modulation
 // button and the phase offset.

@@ -7,6 +7,8 @@
 
 class Params;
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // One filter's type, cutoff and Q, with the modulation buttons of cutoff and Q.
 // Index 0 is filter A, any other index filter B.
 class FilterComponent : public juce::Component

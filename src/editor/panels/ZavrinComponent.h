@@ -10,6 +10,8 @@
 
 class Params;
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // The coupling of the two sources: the Zavrin mode and the controls of the chosen mode
 // (angle and continuous switch for Beam, the two cross amounts for Cross). The mode's
 // controls start hidden; the mode parameter's callback shows them, first when the editor

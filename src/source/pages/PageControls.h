@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
+
 // How the wave pages add their plain controls: shown or hidden, as their reactions start.
 namespace PageControls
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "source/LightsComponent.h"
-#include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
+#include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/SourceMixComponent.h"
 #include "source/pages/WaveAmpComponent.h"
 #include "source/pages/WaveEdgeComponent.h"

@@ -5,14 +5,14 @@
 #include "BinaryData.h"
 #include "shared/Constants.h"
 #include "widgets/ControlButton.h"
-#include "widgets/LCDButton.h"
-#include "widgets/LCDToggle.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioSlim.h"
 #include "widgets/ControlToggle.h"
 #include "widgets/ControlTrigger.h"
-#include "widgets/ModButton.h"
-#include "widgets/ControlRadioSlim.h"
-#include "widgets/ControlRadio.h"
 #include "widgets/CursorModeRadio.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
+#include "widgets/ModButton.h"
 
 namespace
 {

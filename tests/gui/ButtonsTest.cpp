@@ -4,10 +4,10 @@
 
 #include "shared/Constants.h"
 #include "widgets/ControlButton.h"
-#include "widgets/LCDButton.h"
-#include "widgets/LCDToggle.h"
 #include "widgets/ControlToggle.h"
 #include "widgets/ControlTrigger.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "support/WidgetWindow.h"
 
 #include "shared/Constants.h"
+#include "widgets/ControlRadio.h"
 #include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRadioSlim.h"
-#include "widgets/ControlRadio.h"
 #include "widgets/CursorModeRadio.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "shared/Constants.h"
 #include "shared/ValueLists.h"
-#include "widgets/ControlKnob.h"
-#include "widgets/ControlSlider.h"
 #include "widgets/ControlBox.h"
-#include "widgets/LCDBox.h"
+#include "widgets/ControlKnob.h"
 #include "widgets/ControlSelector.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/LCDBox.h"
 #include "widgets/LCDSelector.h"
 
 #include <memory>

@@ -4,11 +4,11 @@
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "support/PopupList.h"
-#include "widgets/ControlKnob.h"
-#include "widgets/ControlSlider.h"
 #include "widgets/ControlBox.h"
-#include "widgets/LCDBox.h"
+#include "widgets/ControlKnob.h"
 #include "widgets/ControlSelector.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/LCDBox.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "support/WidgetWindow.h"
 
 #include "widgets/ControlButton.h"
-#include "widgets/LCDButton.h"
-#include "widgets/LCDToggle.h"
-#include "widgets/ControlToggle.h"
+#include "widgets/ControlRadio.h"
 #include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRadioSlim.h"
-#include "widgets/ControlRadio.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
 
 #include <gtest/gtest.h>
 

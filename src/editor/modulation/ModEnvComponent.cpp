@@ -1,8 +1,8 @@
 #include "editor/modulation/ModEnvComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index) : params (&p), envIndex (index)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/ControlBox.h"
 #include "widgets/ControlButton.h"
 #include "widgets/ControlSlider.h"
-#include "widgets/ControlBox.h"
 
 class Params;
 

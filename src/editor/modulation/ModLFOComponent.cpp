@@ -1,9 +1,9 @@
 #include "editor/modulation/ModLFOComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/Constants.h"
+#include "widgets/ControlSizes.h"
 
 ModLFOComponent::ModLFOComponent (Params& p, juce::uint8 index)
     : params (&p),

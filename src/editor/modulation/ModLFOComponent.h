@@ -1,11 +1,11 @@
 #pragma once
 
+#include "widgets/ControlBox.h"
 #include "widgets/ControlButton.h"
 #include "widgets/ControlKnob.h"
+#include "widgets/ControlSelector.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"
-#include "widgets/ControlBox.h"
-#include "widgets/ControlSelector.h"
 
 #include <functional>
 

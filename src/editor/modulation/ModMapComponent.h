@@ -1,8 +1,8 @@
 #pragma once
 
 #include "params/ModulationTypes.h"
-#include "widgets/LCDButton.h"
 #include "widgets/LCDBox.h"
+#include "widgets/LCDButton.h"
 
 #include <array>
 #include <functional>

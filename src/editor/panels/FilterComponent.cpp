@@ -1,9 +1,9 @@
 #include "editor/panels/FilterComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/FilterParams.h"
 #include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/ControlKnob.h"
-#include "widgets/ModButton.h"
 #include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
 #include "widgets/ControlSelector.h"
+#include "widgets/ModButton.h"
 
 class Params;
 

@@ -1,8 +1,8 @@
 #include "editor/panels/GlobalComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 GlobalComponent::GlobalComponent (Params& p) : params (&p)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ControlKnob.h"
 #include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
 
 class Params;
 

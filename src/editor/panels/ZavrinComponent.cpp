@@ -1,8 +1,8 @@
 #include "editor/panels/ZavrinComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/ControlToggle.h"
+#include "widgets/ControlRadio.h"
 #include "widgets/ControlSlider.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"
-#include "widgets/ControlRadio.h"
 
 #include <functional>
 

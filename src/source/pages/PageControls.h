@@ -20,7 +20,7 @@ inline void addCaption (juce::Component& page, ControlLabel& label, const juce::
     label.setup (text, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
 }
 
-// A push button or round toggle bound to parameter, then given its text, help text and accent.
+// A push button or round toggle bound to the parameter, then given its text, help text and accent.
 template <typename Switch>
 void addSwitch (juce::Component& page, Switch& control, bool visible, juce::AudioProcessorValueTreeState& apvts,
                 const juce::RangedAudioParameter* parameter, const juce::String& text, const juce::String& help,
@@ -41,7 +41,7 @@ inline void addLcdCaption (juce::Component& page, ControlLabel& label, const juc
 }
 
 // An LCD value box without a caption of its own (a caption beside it names it), bound to
-// parameter, then given its help text and accent.
+// the parameter, then given its help text and accent.
 inline void addLcdBox (juce::Component& page, LCDBox<float>& box, bool visible,
                        juce::AudioProcessorValueTreeState& apvts, const juce::RangedAudioParameter* parameter,
                        const juce::String& name, const juce::String& help, juce::Colour accent)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "widgets/ControlButton.h"
-#include "widgets/ControlToggle.h"
 #include "widgets/ControlKnob.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"

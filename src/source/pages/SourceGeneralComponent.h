@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/ControlBox.h"
 #include "widgets/ControlKnob.h"
 #include "widgets/ModButton.h"
-#include "widgets/ControlBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

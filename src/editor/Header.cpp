@@ -2,6 +2,7 @@
 
 #include "editor/RowLayout.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "params/SynthParams.h"
 #include "shared/Constants.h"
@@ -33,18 +34,18 @@ Header::Header (Params& hub) : params (hub), presets (*hub.presetManager)
     setUpCaption (voicesLabel, "Voices:");
     addAndMakeVisible (voicesSelector);
     voicesSelector.setup (SynthParams::ActiveVoicesValues, "(# Voices) Number of active voices", neutral, false);
-    voicesSelector.linkAndAttach (params.apvts, "activeVoices_");
+    voicesSelector.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.activeVoices_));
 
     auto setUpMainBox = [&] (ControlLabel& caption, const juce::String& text, LCDBox<float>& box,
-                             const juce::String& paramID, const juce::String& help) {
+                             const juce::RangedAudioParameter* parameter, const juce::String& help) {
         setUpCaption (caption, text);
         addAndMakeVisible (box);
-        box.linkAndAttach (params.apvts, paramID);
+        box.linkAndAttach (params.apvts, parameterIdOf (parameter));
         box.setup ({}, false, help, neutral);
         box.setCustomBoxSize (mainBoxWidth, mainBoxHeight);
     };
-    setUpMainBox (panLabel, "Pan:", panBox, "mainPan_", "(Main Pan) Main panning of the device");
-    setUpMainBox (gainLabel, "Gain:", gainBox, "mainGain_", "(Main Gain) Main gain of the device");
+    setUpMainBox (panLabel, "Pan:", panBox, params.synthParams.mainPan_, "(Main Pan) Main panning of the device");
+    setUpMainBox (gainLabel, "Gain:", gainBox, params.synthParams.mainGain_, "(Main Gain) Main gain of the device");
 }
 
 Header::~Header() = default;

@@ -3,11 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PresetsComponent.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 class Params;
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // The editor's top bar on its LCD background: the preset browser, then the voice count,
 // the main pan and the main gain, each with its caption to its left.

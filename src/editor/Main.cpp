@@ -1,9 +1,10 @@
 #include "editor/Main.h"
 
 #include "BinaryData.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/Constants.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 namespace
 {
@@ -68,11 +69,11 @@ Main::Main (Params& p)
     setActiveDisplay (shownSource);
 
     addAndMakeVisible (enableSourceI);
-    enableSourceI.linkAndAttach (params.apvts, "enabledSource_I");
+    enableSourceI.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.sources[0].enabledSource_));
     enableSourceI.setup ({}, "(Enable Source I) Enables Source I for sound and runs the simulation",
                          Constants::SOURCE_I_COLOR);
     addAndMakeVisible (enableSourceII);
-    enableSourceII.linkAndAttach (params.apvts, "enabledSource_II");
+    enableSourceII.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.sources[1].enabledSource_));
     enableSourceII.setup ({}, "(Enable Source II) Enables Source II for sound and runs the simulation",
                           Constants::SOURCE_II_COLOR);
 
@@ -86,10 +87,10 @@ Main::Main (Params& p)
                         Constants::NEUTRAL_COLOR, [this] (int index) { setActiveFilter (index); });
 
     addAndMakeVisible (enableFilterA);
-    enableFilterA.linkAndAttach (params.apvts, "filterEnabled_A");
+    enableFilterA.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.filters[0].filterEnabled_));
     enableFilterA.setup ({}, "(Enable Filter A) Enables Filter A for use", Constants::NEUTRAL_COLOR);
     addAndMakeVisible (enableFilterB);
-    enableFilterB.linkAndAttach (params.apvts, "filterEnabled_B");
+    enableFilterB.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.filters[1].filterEnabled_));
     enableFilterB.setup ({}, "(Enable Filter B) Enables Filter B for use", Constants::NEUTRAL_COLOR);
 
     addAndMakeVisible (filterRoute);
@@ -97,7 +98,7 @@ Main::Main (Params& p)
     filterRoute.setupCommon (SynthParams::FilterRouteModeValues, 1,
                              "(Filter Routing) Sets the filter routing in parallel or serial", {});
     filterRoute.setLNF (Constants::NEUTRAL_COLOR);
-    filterRoute.linkAndAttach (params.apvts, "filterRoute_");
+    filterRoute.linkAndAttach (params.apvts, parameterIdOf (params.synthParams.filterRoute_));
     filterRoute.useSVG ({ embeddedText (BinaryData::parallel_svg, BinaryData::parallel_svgSize),
                           embeddedText (BinaryData::serial_svg, BinaryData::serial_svgSize) },
                         Constants::NEUTRAL_COLOR.withAlpha (1.0f));

@@ -7,12 +7,12 @@
 #include "editor/panels/FilterComponent.h"
 #include "editor/panels/GlobalComponent.h"
 #include "editor/panels/ZavrinComponent.h"
+#include "params/ModulatorParams.h"
 #include "source/SourceComponent.h"
 #include "source/view/WaveGLComponent.h"
-#include "params/ModulatorParams.h"
-#include "widgets/Buttons.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioSlim.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/WidgetBases.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/Buttons.h"
-#include "widgets/Selectors.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 #include <memory>

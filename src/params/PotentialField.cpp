@@ -3,9 +3,12 @@
 //     numPotentialTypes, and give it its name and symbol at the same index of
 //     PotentialModeValues and PotentialSymbols (shared/ValueLists.cpp). Stored potential
 //     lists hold the type number, so existing types keep theirs.
-//  2. Give it a strength parameter in SourceUIParams and list that parameter in the
-//     strengths of SourceParams::registerParameterCallbacks. A new parameter changes the
-//     host's parameter list: the layout tests and tests/support/ExpectedParameters.h follow.
+//  2. Give it a strength parameter in SourceUIParams and list that parameter at its type's
+//     index in SourceUIParams::potentialStrength, which the field's callbacks and the
+//     potential tool's strength boxes read; give the box its caption and help text in
+//     strengthControls (source/tools/CursorPotentialsComponent.cpp). A new parameter
+//     changes the host's parameter list: the layout tests and
+//     tests/support/ExpectedParameters.h follow.
 //  3. Add its strength curve to strengthFor() and its shape and window to
 //     subtractPotentials() below.
 //  4. Add its rows to the tables of PotentialFieldTest.

@@ -30,16 +30,11 @@ void SourceParams::registerParameterCallbacks()
                                       [this] (std::function<void()> remover) { addRemover (std::move (remover)); });
     addRemover (uiParams.autoSaveEdits_->addCallback ([this] (bool on) { autoSaveEditsOn.store (on); }));
 
-    CallbackParameterFloat<false, false>* const strengths[Utilities::numPotentialTypes] = {
-        uiParams.potBarrierStrength_, uiParams.potTrapStrength_,  uiParams.potLatticeFreq_,
-        uiParams.potWellDepth_,       uiParams.potLensStrength_,  uiParams.potGratingDepth_,
-        uiParams.potPlateHeight_,     uiParams.potSlopeStrength_, uiParams.potPrismStrength_,
-        uiParams.potAxiconStrength_,  uiParams.potCubicStrength_, uiParams.potChirpRate_,
-    };
     for (int type = 0; type < Utilities::numPotentialTypes; ++type)
     {
-        jassert (strengths[type] != nullptr);
-        strengths[type]->callback = [this, type] (float v) {
+        auto* strength = uiParams.potentialStrength (type);
+        jassert (strength != nullptr);
+        strength->callback = [this, type] (float v) {
             fieldBuilder.setStrengthFromParameter (type, v);
             fieldBuilder.rebuild();
         };

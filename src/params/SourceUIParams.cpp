@@ -2,6 +2,8 @@
 
 #include "shared/ValueLists.h"
 
+#include <array>
+
 const juce::StringArray SourceUIParams::WaveFileValues {
     "Choir",     "FMy",   "Harmonic", "Harmony",     "Harsh",    "Line and Bump", "Multi Cycle", "Noisy",
     "Ocean",     "Organ", "Piano",    "Round Teeth", "Saw Line", "Saw Nasty",     "Saw Soft",    "Sine Chipped",
@@ -45,6 +47,16 @@ void SourceUIParams::addParameters (ParameterBuilder& b)
     b.add (waveFile_, "waveFile_", "Wave Type ", WaveFileValues, 17);
     b.add (widthWave_, "widthWave_", "Width ", 0.1f, 1.0f, 1.0f, percent);
     b.add (iPhaseWave_, "iPhaseWave_", "i-Phase ", 0.0f, 360.0f, 0.0f, degrees);
+}
+
+CallbackParameterFloat<false, false>* SourceUIParams::potentialStrength (int type) const noexcept
+{
+    const std::array<CallbackParameterFloat<false, false>*, Constants::numPotentialTypes> strengths {
+        potBarrierStrength_, potTrapStrength_,   potLatticeFreq_,   potWellDepth_,
+        potLensStrength_,    potGratingDepth_,   potPlateHeight_,   potSlopeStrength_,
+        potPrismStrength_,   potAxiconStrength_, potCubicStrength_, potChirpRate_,
+    };
+    return juce::isPositiveAndBelow (type, Constants::numPotentialTypes) ? strengths[(size_t) type] : nullptr;
 }
 
 void SourceUIParams::initializeParameters()

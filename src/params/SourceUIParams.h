@@ -18,6 +18,10 @@ struct SourceUIParams
     // left out: it only acts when it moves.
     void initializeParameters();
 
+    // The strength parameter of a potential type (Constants::PotentialType); null for a
+    // number that names no type.
+    CallbackParameterFloat<false, false>* potentialStrength (int type) const noexcept;
+
     CallbackParameterBool<false>* editInitOnly_ = nullptr;
     CallbackParameterBool<true>* autoSaveEdits_ = nullptr;
     CallbackParameterChoice<false>* particleMode_ = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "source/LightsComponent.h"
-#include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/ReinitComponent.h"
 #include "source/pages/SimulationComponent.h"
+#include "source/pages/SourceGeneralComponent.h"
 #include "source/pages/SourceMixComponent.h"
 #include "source/pages/WaveAmpComponent.h"
 #include "source/pages/WaveEdgeComponent.h"
@@ -12,11 +12,34 @@
 #include "source/pages/WaveWarpComponent.h"
 #include "source/tools/CursorBoxComponent.h"
 #include "source/tools/CursorComponent.h"
-#include "widgets/Radios.h"
+#include "widgets/ControlRadioSlim.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Params;
+
+// How to add a page to the source panel (a wave-shaping page that the settings radio
+// switches to; for its controls, see the note in editor/panels/GlobalComponent.h):
+//  1. A file pair in source/pages/ (say WaveFoldComponent.h/.cpp): a juce::Component built
+//     from (Params&, juce::uint8 source) that paints nothing itself, takes its accent from
+//     SourceStyle::accent (source), binds its controls through the PageControls helpers or
+//     linkAndAttach with parameterIdOf, lays them out in resized() with
+//     SourceStyle::fraction and PageLayout, and offers getters for the tests.
+//  2. Here: include it, add its view to SettingsView in radio order, a getter, and the
+//     member after `activeSettings`: members are built in the order they are declared,
+//     and the constructor's list follows that order.
+//  3. SourceComponent.cpp, six places: its radio text at the same index of
+//     SettingsViewValues; `page (params, sourceIndex)` in the constructor's list;
+//     addChildComponent (it starts hidden; later children lie above earlier ones); its
+//     case in getSettingsPage; its setVisible line and the last view of the range in
+//     setActiveSettings; the list of pages that share one place in resized().
+//  4. Which page shows is not stored: states and presets do not change.
+//  5. Tests: SourceComponentTest switches through every radio entry; WavePagesTest lays
+//     the pages out and takes their pictures; EndToEndPagesTest drives controls on a page
+//     through settingsPage (source, view).
+// A page that is always shown (as general, simulation, values, save, reinit and mix are)
+// instead gets addAndMakeVisible in the constructor's child list and a place of its own in
+// resized().
 
 // The editor panel of one source: its settings pages round an empty display area (the main
 // panel lays the shared wave view over it), the cursor tool panel framing that area with the

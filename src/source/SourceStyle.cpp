@@ -4,11 +4,6 @@
 
 namespace SourceStyle
 {
-juce::String suffix (int source)
-{
-    return source == 0 ? "I" : "II";
-}
-
 juce::Colour accent (int source)
 {
     return source == 0 ? Constants::SOURCE_I_COLOR : Constants::SOURCE_II_COLOR;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shared/Constants.h"
-#include "widgets/Knob.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

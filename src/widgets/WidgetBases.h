@@ -8,7 +8,7 @@
 // The smallest pieces of the control family: the caption label, the slider and toggle that
 // bind to a host parameter by identifier, and the LCD-screen background.
 //
-// How to add a widget family: give it one .h/.cpp pair in this folder (say Knob.h/.cpp).
+// How to add a widget family: give it one .h/.cpp pair in this folder (say ControlKnob.h/.cpp).
 // Each control owns its look as a nested `LNF` derived from juce::LookAndFeel_V4, holds
 // its captions as ControlLabel members and its inner framework control as a ControlRanged
 // or ControlBool (or a framework control of its own), and offers `setup (...)` (caption,

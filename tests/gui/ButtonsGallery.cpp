@@ -4,10 +4,15 @@
 
 #include "BinaryData.h"
 #include "shared/Constants.h"
-#include "widgets/Buttons.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioSlim.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/ControlTrigger.h"
+#include "widgets/CursorModeRadio.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
+#include "widgets/ModButton.h"
 
 namespace
 {

@@ -3,7 +3,11 @@
 #include "support/WidgetWindow.h"
 
 #include "shared/Constants.h"
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/ControlTrigger.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
 
 #include <gtest/gtest.h>
 

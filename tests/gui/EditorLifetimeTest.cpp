@@ -10,7 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"
 
 #include "RealTimeAudio.h"

@@ -5,12 +5,16 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlSelector.h"
 #include "widgets/ShiftBroadcast.h"
 #include "widgets/WidgetBases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -277,4 +281,45 @@ TEST (EditorShift, ReachesTheListenersThatJoinedOnceForEachChange)
     PeerInput::setKeyModifiers (juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE (waitUntil ([&] { return late.heard.size() == 2; }));
     EXPECT_TRUE (late.heard[1]);
+}
+
+namespace
+{
+// The parameter each bound control of the tree under root is bound to, null for an unbound one.
+void collectBindings (juce::Component& root, std::vector<const juce::RangedAudioParameter*>& bound)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<ControlRanged<float>*> (child))
+            bound.push_back (slider->getParameter());
+        else if (auto* intSlider = dynamic_cast<ControlRanged<int>*> (child))
+            bound.push_back (intSlider->getParameter());
+        else if (auto* toggle = dynamic_cast<ControlBool*> (child))
+            bound.push_back (toggle->getParameter());
+        else if (auto* radio = dynamic_cast<ControlRadioBase*> (child))
+            bound.push_back (radio->getParameter());
+        else if (auto* selector = dynamic_cast<ControlSelector*> (child))
+            bound.push_back (selector->getParameter());
+        collectBindings (*child, bound);
+    }
+}
+} // namespace
+
+// The panels take their parameters from the hub's blocks: every host parameter has its
+// control somewhere in the editor, but for the few that only hosts and states set.
+TEST (EditorBindings, EveryHostParameterHasABoundControl)
+{
+    EditorOnScreen shown;
+    std::vector<const juce::RangedAudioParameter*> bound;
+    collectBindings (*shown.editor, bound);
+
+    const juce::StringArray withoutControl { Params::kEditRevId };
+    for (auto* parameter : shown.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto id = ranged->getParameterID();
+        const bool hasControl = std::find (bound.begin(), bound.end(), ranged) != bound.end();
+        EXPECT_EQ (hasControl, ! withoutControl.contains (id)) << id;
+    }
 }

@@ -8,7 +8,7 @@
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "support/XScreen.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 #include <gtest/gtest.h>
 

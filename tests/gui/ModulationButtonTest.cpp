@@ -4,7 +4,7 @@
 #include "support/WidgetWindow.h"
 
 #include "params/ModulatorParams.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,10 @@
 #include "support/WidgetWindow.h"
 
 #include "shared/Constants.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadioSlim.h"
+#include "widgets/CursorModeRadio.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,12 @@
 
 #include "shared/Constants.h"
 #include "shared/ValueLists.h"
-#include "widgets/Knob.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlSelector.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 
 #include <memory>
 

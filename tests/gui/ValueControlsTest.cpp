@@ -4,10 +4,11 @@
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "support/PopupList.h"
-#include "widgets/Knob.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlSelector.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/LCDBox.h"
 
 #include <gtest/gtest.h>
 

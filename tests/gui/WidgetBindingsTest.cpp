@@ -4,9 +4,13 @@
 #include "support/TestParameters.h"
 #include "support/WidgetWindow.h"
 
-#include "widgets/Buttons.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRadioSlim.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/LCDButton.h"
+#include "widgets/LCDToggle.h"
 
 #include <gtest/gtest.h>
 

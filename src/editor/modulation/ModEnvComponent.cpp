@@ -1,34 +1,35 @@
 #include "editor/modulation/ModEnvComponent.h"
 
-#include "widgets/ControlSizes.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 ModEnvComponent::ModEnvComponent (Params& p, juce::uint8 index) : params (&p), envIndex (index)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;
-    const juce::String n = envIndex == 0 ? "1" : "2";
+    const auto& env = params->modulatorParams.envs[envIndex == 0 ? 0u : 1u];
 
     addAndMakeVisible (legatoButton);
-    legatoButton.linkAndAttach (apvts, "envLegato_" + n);
+    legatoButton.linkAndAttach (apvts, parameterIdOf (env.legato));
     legatoButton.setup ("Legato", "(Env Legato) Enables legato retrigger of envelope", accent);
 
-    const auto addSlider = [&] (ControlSlider<float>& slider, const juce::String& stem, const juce::String& text,
-                                const juce::String& tooltip) {
+    const auto addSlider = [&] (ControlSlider<float>& slider, const juce::RangedAudioParameter* parameter,
+                                const juce::String& text, const juce::String& tooltip) {
         addAndMakeVisible (slider);
-        slider.linkAndAttach (apvts, stem + n);
+        slider.linkAndAttach (apvts, parameterIdOf (parameter));
         slider.setup (text, true, true, tooltip, accent);
     };
-    addSlider (attackSlider, "envAttack_", "A", "(Env Attack) Attack of the modulator ADSR envelope");
-    addSlider (decaySlider, "envDecay_", "D", "(Env Decay) Decay of the modulator ADSR envelope");
-    addSlider (sustainSlider, "envSustain_", "S", "(Env Sustain) Sustain of the modulator ADSR envelope");
-    addSlider (releaseSlider, "envRelease_", "R", "(Env Release) Release of the modulator ADSR envelope");
+    addSlider (attackSlider, env.attack, "A", "(Env Attack) Attack of the modulator ADSR envelope");
+    addSlider (decaySlider, env.decay, "D", "(Env Decay) Decay of the modulator ADSR envelope");
+    addSlider (sustainSlider, env.sustain, "S", "(Env Sustain) Sustain of the modulator ADSR envelope");
+    addSlider (releaseSlider, env.release, "R", "(Env Release) Release of the modulator ADSR envelope");
 
     addAndMakeVisible (repsLabel);
     repsLabel.setup ("Reps", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
 
     addAndMakeVisible (repsBox);
-    repsBox.linkAndAttach (apvts, "envReps_" + n);
+    repsBox.linkAndAttach (apvts, parameterIdOf (env.reps));
     repsBox.setup (
         "Reps", false,
         "(Env Repetitions) Repetitions of the modulator ADSR envelope. Highest value is infinite repetitions (looping)",

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlSlider.h"
 
 class Params;
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // One modulation envelope: legato switch, attack, decay, sustain and release, repeats.
 class ModEnvComponent : public juce::Component

@@ -1,8 +1,9 @@
 #include "editor/modulation/ModLFOComponent.h"
 
-#include "widgets/ControlSizes.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/Constants.h"
+#include "widgets/ControlSizes.h"
 
 ModLFOComponent::ModLFOComponent (Params& p, juce::uint8 index)
     : params (&p),
@@ -11,26 +12,26 @@ ModLFOComponent::ModLFOComponent (Params& p, juce::uint8 index)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;
-    const juce::String n = lfoIndex == 0 ? "1" : "2";
-    auto& sync = *params->modulatorParams.lfos[lfoIndex == 0 ? 0u : 1u].sync;
+    const auto& lfo = params->modulatorParams.lfos[lfoIndex == 0 ? 0u : 1u];
+    auto& sync = *lfo.sync;
 
     addAndMakeVisible (shapeSelector);
     shapeSelector.setup ("Shape", true, ModLFOParams::LFOModeValues,
                          "(LFO Shape) Shape of the LFO, including a perlin noise option (the last option)", accent);
-    shapeSelector.linkAndAttach (apvts, "lfoMode_" + n);
+    shapeSelector.linkAndAttach (apvts, parameterIdOf (lfo.mode));
     // Icons are drawn in the colour as given: the palette's alpha is 0.
     shapeSelector.useSVG (Constants::lfoModeSvgs(), accent.withAlpha (1.0f));
 
     addAndMakeVisible (syncButton);
-    syncButton.linkAndAttach (apvts, "lfoSync_" + n);
+    syncButton.linkAndAttach (apvts, parameterIdOf (lfo.sync));
     syncButton.setup ("Sync", "(LFO Sync) Uses synced note divisions instead of free Hz for the LFO rate", accent);
 
     addAndMakeVisible (rateHzKnob);
-    rateHzKnob.linkAndAttach (apvts, "lfoFreqHz_" + n);
+    rateHzKnob.linkAndAttach (apvts, parameterIdOf (lfo.freqHz));
     rateHzKnob.setup ("Rate", "(Freq Hz) LFO frequency in Hz", accent);
 
     addChildComponent (rateSyncKnob);
-    rateSyncKnob.linkAndAttach (apvts, "lfoFreqSync_" + n);
+    rateSyncKnob.linkAndAttach (apvts, parameterIdOf (lfo.freqSync));
     rateSyncKnob.setup ("Rate", "(Freq Sync) LFO frequency in synced note divisions", accent);
 
     // One button for both knobs: the rate is one destination whichever knob shows it.
@@ -38,11 +39,11 @@ ModLFOComponent::ModLFOComponent (Params& p, juce::uint8 index)
     rateModButton.setup (destLfoRate1, lfoIndex == 0 ? 0 : 1, accent);
 
     addAndMakeVisible (retrigButton);
-    retrigButton.linkAndAttach (apvts, "lfoRetrig_" + n);
+    retrigButton.linkAndAttach (apvts, parameterIdOf (lfo.retrig));
     retrigButton.setup ("Retrig", "(LFO Retrig) On a new voice the LFO resets to its initial phase", accent);
 
     addAndMakeVisible (phaseBox);
-    phaseBox.linkAndAttach (apvts, "lfoPhaseOffset_" + n);
+    phaseBox.linkAndAttach (apvts, parameterIdOf (lfo.phaseOffset));
     phaseBox.setup ("Phase", true, "(Phase Offset) Starting phase offset of the LFO", accent);
 
     showRateKnobFor (sync.get());

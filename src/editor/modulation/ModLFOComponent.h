@@ -1,15 +1,17 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/Knob.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlSelector.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ModButton.h"
 
 #include <functional>
 
 class Params;
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // One LFO: shape, sync and retrigger switches, the rate as a free rate in Hz or a synced
 // note division (two knobs in one place, the sync parameter shows one), its modulation

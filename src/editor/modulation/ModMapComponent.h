@@ -1,8 +1,8 @@
 #pragma once
 
 #include "params/ModulationTypes.h"
-#include "widgets/Buttons.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDButton.h"
 
 #include <array>
 #include <functional>

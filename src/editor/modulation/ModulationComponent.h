@@ -2,7 +2,7 @@
 
 #include "editor/modulation/ModEnvComponent.h"
 #include "editor/modulation/ModLFOComponent.h"
-#include "widgets/Radios.h"
+#include "widgets/ControlRadioSlim.h"
 
 class Params;
 

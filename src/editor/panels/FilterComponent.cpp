@@ -1,8 +1,9 @@
 #include "editor/panels/FilterComponent.h"
 
-#include "widgets/ControlSizes.h"
 #include "params/FilterParams.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 namespace
 {
@@ -20,23 +21,24 @@ FilterComponent::FilterComponent (Params& p, juce::uint8 index)
     const auto accent = Constants::NEUTRAL_COLOR;
     const juce::String suffix = filterIndex == 0 ? "A" : "B";
     const int destinationOffset = destinationsPerFilter * filterIndex;
+    const auto& filter = params->synthParams.filters[filterIndex == 0 ? 0u : 1u];
 
     addAndMakeVisible (typeSelector);
     typeSelector.setup ("Filter " + suffix, true, FilterParams::ShapeModeValues,
                         "(Filter Type) Selects the shape for the filter. The last six options (starting with LP24) are "
                         "ladder filters instead of a biquad",
                         accent);
-    typeSelector.linkAndAttach (apvts, "shapeMode_" + suffix);
+    typeSelector.linkAndAttach (apvts, parameterIdOf (filter.shapeMode_));
 
     addAndMakeVisible (cutoffKnob);
-    cutoffKnob.linkAndAttach (apvts, "cutoff_" + suffix);
+    cutoffKnob.linkAndAttach (apvts, parameterIdOf (filter.cutoff_));
     cutoffKnob.setup ("Cutoff", "(Frequency Cutoff) Frequency cutoff of the filter", accent);
 
     addAndMakeVisible (cutoffModButton);
     cutoffModButton.setup (destFilterCutA, destinationOffset, accent);
 
     addAndMakeVisible (qBox);
-    qBox.linkAndAttach (apvts, "q_" + suffix);
+    qBox.linkAndAttach (apvts, parameterIdOf (filter.q_));
     qBox.setup ("Q", true, "(Q) Q or resonance of the filter", accent);
 
     addAndMakeVisible (qModButton);

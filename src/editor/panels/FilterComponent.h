@@ -1,11 +1,13 @@
 #pragma once
 
-#include "widgets/Knob.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlSelector.h"
+#include "widgets/ModButton.h"
 
 class Params;
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // One filter's type, cutoff and Q, with the modulation buttons of cutoff and Q.
 // Index 0 is filter A, any other index filter B.

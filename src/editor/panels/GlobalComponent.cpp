@@ -1,23 +1,25 @@
 #include "editor/panels/GlobalComponent.h"
 
-#include "widgets/ControlSizes.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 GlobalComponent::GlobalComponent (Params& p) : params (&p)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;
+    const auto& synth = params->synthParams;
 
     addAndMakeVisible (spreadKnob);
-    spreadKnob.linkAndAttach (apvts, "stereoSpread_");
+    spreadKnob.linkAndAttach (apvts, parameterIdOf (synth.stereoSpread_));
     spreadKnob.setup ("Spread", "(Stereo Spread) Cheap stereo spread of the signal", accent);
 
     addAndMakeVisible (driveKnob);
-    driveKnob.linkAndAttach (apvts, "distortion_");
+    driveKnob.linkAndAttach (apvts, parameterIdOf (synth.distortion_));
     driveKnob.setup ("Drive", "(Drive) Simple distortion for the whole signal", accent);
 
     addAndMakeVisible (portamentoBox);
-    portamentoBox.linkAndAttach (apvts, "portamento_");
+    portamentoBox.linkAndAttach (apvts, parameterIdOf (synth.portamento_));
     portamentoBox.setup ("Portamento", true, "(Portamento) Time in ms for the portamento pitch glide", accent);
 }
 

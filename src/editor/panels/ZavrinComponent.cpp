@@ -1,7 +1,8 @@
 #include "editor/panels/ZavrinComponent.h"
 
-#include "widgets/ControlSizes.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
+#include "widgets/ControlSizes.h"
 
 #include <cmath>
 
@@ -13,24 +14,25 @@ ZavrinComponent::ZavrinComponent (Params& p)
 {
     auto& apvts = params->apvts;
     const auto accent = Constants::NEUTRAL_COLOR;
+    const auto& synth = params->synthParams;
 
     addAndMakeVisible (modeRadio);
     modeRadio.setup ("Zavrin Sources", true, false, SynthParams::ZavrinModeValues, 1,
                      "(Zavrin Mode) Zavrins the two source oscillators I and II according to the mode", accent);
-    modeRadio.linkAndAttach (apvts, "zavrinMode_");
+    modeRadio.linkAndAttach (apvts, parameterIdOf (synth.zavrinMode_));
 
     addChildComponent (continuousToggle);
-    continuousToggle.linkAndAttach (apvts, "zavrinContinuous_");
+    continuousToggle.linkAndAttach (apvts, parameterIdOf (synth.zavrinContinuous_));
     continuousToggle.setup (
         "Continuous", "(Zavrin Continuous) Continuously zavrin the source wave functions rather than just at note on",
         accent);
 
-    setupRow (angleLabel, "Angle", angleSlider, "zavrinAngle_", "Angle",
+    setupRow (angleLabel, "Angle", angleSlider, synth.zavrinAngle_, "Angle",
               "(Zavrin Angle) Angle of the Beam-Splitter quorvane between the two sources", angleModButton,
               destZavrinAngle);
-    setupRow (abLabel, "I to II", abSlider, "zavrinAB_", "I > II",
+    setupRow (abLabel, "I to II", abSlider, synth.zavrinAB_, "I > II",
               "(Zavrin I > II) Strength of source I's sensitivity to source II", abModButton, destZavrinAB);
-    setupRow (baLabel, "II to I", baSlider, "zavrinBA_", "II > I",
+    setupRow (baLabel, "II to I", baSlider, synth.zavrinBA_, "II > I",
               "(Zavrin II > I) Strength of source II's sensitivity to source I", baModButton, destZavrinBA);
 
     // Only the weak updater is reached from the parameter's thread; the rows take their
@@ -44,7 +46,7 @@ ZavrinComponent::~ZavrinComponent()
 }
 
 void ZavrinComponent::setupRow (ControlLabel& rowLabel, const juce::String& labelText, ControlSlider<float>& slider,
-                                const juce::String& paramID, const juce::String& sliderText,
+                                const juce::RangedAudioParameter* parameter, const juce::String& sliderText,
                                 const juce::String& tooltip, ModButton& modButton, DestinationType destination)
 {
     const auto accent = Constants::NEUTRAL_COLOR;
@@ -53,7 +55,7 @@ void ZavrinComponent::setupRow (ControlLabel& rowLabel, const juce::String& labe
     rowLabel.setup (labelText, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
 
     addChildComponent (slider);
-    slider.linkAndAttach (params->apvts, paramID);
+    slider.linkAndAttach (params->apvts, parameterIdOf (parameter));
     slider.setup (sliderText, false, false, tooltip, accent);
     slider.useBipolarLook();
 

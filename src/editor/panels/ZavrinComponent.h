@@ -1,14 +1,16 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/LinearSlider.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ModButton.h"
 
 #include <functional>
 
 class Params;
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // The coupling of the two sources: the Zavrin mode and the controls of the chosen mode
 // (angle and continuous switch for Beam, the two cross amounts for Cross). The mode's
@@ -42,8 +44,8 @@ public:
 private:
     void showControlsOf (int mode);
     void setupRow (ControlLabel& rowLabel, const juce::String& labelText, ControlSlider<float>& slider,
-                   const juce::String& paramID, const juce::String& sliderText, const juce::String& tooltip,
-                   ModButton& modButton, DestinationType destination);
+                   const juce::RangedAudioParameter* parameter, const juce::String& sliderText,
+                   const juce::String& tooltip, ModButton& modButton, DestinationType destination);
 
     std::function<void()> modeCallbackRemover;
     Params* params;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "params/ParameterId.h"
 #include "shared/Constants.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/LCDBox.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+// How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // How the wave pages add their plain controls: shown or hidden, as their reactions start.
 namespace PageControls
@@ -17,14 +20,15 @@ inline void addCaption (juce::Component& page, ControlLabel& label, const juce::
     label.setup (text, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
 }
 
-// A push button or round toggle bound to parameter id, then given its text, help text and accent.
+// A push button or round toggle bound to the parameter, then given its text, help text and accent.
 template <typename Switch>
 void addSwitch (juce::Component& page, Switch& control, bool visible, juce::AudioProcessorValueTreeState& apvts,
-                const juce::String& id, const juce::String& text, const juce::String& help, juce::Colour accent)
+                const juce::RangedAudioParameter* parameter, const juce::String& text, const juce::String& help,
+                juce::Colour accent)
 {
     page.addChildComponent (control);
     control.setVisible (visible);
-    control.linkAndAttach (apvts, id);
+    control.linkAndAttach (apvts, parameterIdOf (parameter));
     control.setup (text, help, accent);
 }
 
@@ -37,14 +41,14 @@ inline void addLcdCaption (juce::Component& page, ControlLabel& label, const juc
 }
 
 // An LCD value box without a caption of its own (a caption beside it names it), bound to
-// parameter id, then given its help text and accent.
+// the parameter, then given its help text and accent.
 inline void addLcdBox (juce::Component& page, LCDBox<float>& box, bool visible,
-                       juce::AudioProcessorValueTreeState& apvts, const juce::String& id, const juce::String& name,
-                       const juce::String& help, juce::Colour accent)
+                       juce::AudioProcessorValueTreeState& apvts, const juce::RangedAudioParameter* parameter,
+                       const juce::String& name, const juce::String& help, juce::Colour accent)
 {
     page.addChildComponent (box);
     box.setVisible (visible);
-    box.linkAndAttach (apvts, id);
+    box.linkAndAttach (apvts, parameterIdOf (parameter));
     box.setup (name, false, help, accent);
 }
 } // namespace PageControls

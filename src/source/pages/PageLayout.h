@@ -2,7 +2,7 @@
 
 #include "shared/Constants.h"
 #include "widgets/ControlSizes.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "source/pages/ReinitComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "widgets/ControlSizes.h"
@@ -10,7 +11,6 @@ ReinitComponent::ReinitComponent (Params& p, juce::uint8 sourceIndex)
       rateModButton (p.modulatorParams)
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
     const auto accent = SourceStyle::accent (source);
     auto& sourceParams = params.synthParams.sources[source == 0 ? 0 : 1];
 
@@ -18,28 +18,28 @@ ReinitComponent::ReinitComponent (Params& p, juce::uint8 sourceIndex)
     titleLabel.setup ("Reinitialize", Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centred);
 
     addAndMakeVisible (legatoToggle);
-    legatoToggle.linkAndAttach (apvts, "legatoReinit_" + suffix);
+    legatoToggle.linkAndAttach (apvts, parameterIdOf (sourceParams.legatoReinit_));
     legatoToggle.setup ("Legato", "(Legato Reinit) When disabled legato notes won't reinitialize their quantum state",
                         accent);
 
     addAndMakeVisible (autoToggle);
-    autoToggle.linkAndAttach (apvts, "autoReinit_" + suffix);
+    autoToggle.linkAndAttach (apvts, parameterIdOf (sourceParams.autoReinit_));
     autoToggle.setup ("Auto",
                       "(Auto Reinit) When enabled the quantum state will be automatically reinitialized at the set "
                       "interval",
                       accent);
 
     addChildComponent (syncButton);
-    syncButton.linkAndAttach (apvts, "autoReinitSync_" + suffix);
+    syncButton.linkAndAttach (apvts, parameterIdOf (sourceParams.autoReinitSync_));
     syncButton.setup ("Sync", "(Auto Reinit Sync) When enabled auto reinit intervals will be in synced note divisions",
                       accent);
 
     addChildComponent (timeKnob);
-    timeKnob.linkAndAttach (apvts, "autoReinitTimeMs_" + suffix);
+    timeKnob.linkAndAttach (apvts, parameterIdOf (sourceParams.autoReinitTimeMs_));
     timeKnob.setup ("Rate", "(Auto Time MS) Time in ms for the auto reinit interval", accent);
 
     addChildComponent (syncKnob);
-    syncKnob.linkAndAttach (apvts, "autoReinitTimeSync_" + suffix);
+    syncKnob.linkAndAttach (apvts, parameterIdOf (sourceParams.autoReinitTimeSync_));
     syncKnob.setup ("Rate", "(Auto Time Sync) Time in synced note divisions for the auto reinit interval", accent);
 
     addChildComponent (rateModButton);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/Knob.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

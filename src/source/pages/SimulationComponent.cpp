@@ -1,5 +1,6 @@
 #include "source/pages/SimulationComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "widgets/ControlSizes.h"
@@ -25,12 +26,12 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
       potentialModButton (p.modulatorParams)
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params.synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
     const int offset = destinationsPerSource * source;
 
     addAndMakeVisible (speedKnob);
-    speedKnob.linkAndAttach (apvts, "simSpeed_" + suffix);
+    speedKnob.linkAndAttach (apvts, parameterIdOf (sourceParams.simSpeed_));
     speedKnob.setup ("Speed", "(Sim Speed) Speed (dt) at which the simulation runs. This may affect the wave behavior",
                      accent);
 
@@ -38,11 +39,11 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
     speedModButton.setup (destSpeed, offset, accent);
 
     addAndMakeVisible (linkButton);
-    linkButton.linkAndAttach (apvts, "linkSpeed_" + suffix);
+    linkButton.linkAndAttach (apvts, parameterIdOf (sourceParams.linkSpeed_));
     linkButton.setup ("Link", "(Link Speed) Links speed with the DAW BPM, 120Bpm is the 1:1 speed ratio", accent);
 
     addAndMakeVisible (reverseButton);
-    reverseButton.linkAndAttach (apvts, "simReverse_" + suffix);
+    reverseButton.linkAndAttach (apvts, parameterIdOf (sourceParams.simReverse_));
     reverseButton.setup ("Reverse", "(Simulation Reverse) Reverses the simulation direction (negative dt)", accent);
 
     addAndMakeVisible (reverseModButton);
@@ -54,7 +55,7 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
                                 "(Framerate) The simulation framerate (High, Mid, Low). Greatly affects CPU",
                                 [this] (int rate) { showRateAccent (rate); });
     framerateRadio.setLNF (accent);
-    framerateRadio.linkAndAttach (apvts, "simFramerate_" + suffix);
+    framerateRadio.linkAndAttach (apvts, parameterIdOf (sourceParams.simFramerate_));
 
     addAndMakeVisible (strengthRadio);
     strengthRadio.setup (StrengthViewValues, true, kineticView + 1,
@@ -63,22 +64,22 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
                          accent, [this] (int strength) { setActiveStrength (strength); });
 
     const auto setUpStrength = [&] (ControlBox<float>& box, ModButton& modButton, bool visible,
-                                    const juce::String& name, const juce::String& help, const juce::String& stem,
-                                    DestinationType destination) {
+                                    const juce::String& name, const juce::String& help,
+                                    const juce::RangedAudioParameter* parameter, DestinationType destination) {
         addChildComponent (box);
         box.setVisible (visible);
-        box.linkAndAttach (apvts, stem + suffix);
+        box.linkAndAttach (apvts, parameterIdOf (parameter));
         box.setup (name, true, help, accent);
         addChildComponent (modButton);
         modButton.setVisible (visible);
         modButton.setup (destination, offset, accent);
     };
     setUpStrength (kineticBox, kineticModButton, true, "Kinetic",
-                   "(Kinetic Strength) Scales the kinetic strength (energy mass/speed)", "kineticStrength_",
+                   "(Kinetic Strength) Scales the kinetic strength (energy mass/speed)", sourceParams.kineticStrength_,
                    destKinetic);
     setUpStrength (potentialBox, potentialModButton, false, "Potential",
-                   "(Potential Strength) Scales the potential strength (environmental factors)", "potentialStrength_",
-                   destPotential);
+                   "(Potential Strength) Scales the potential strength (environmental factors)",
+                   sourceParams.potentialStrength_, destPotential);
 }
 
 SimulationComponent::~SimulationComponent() = default;

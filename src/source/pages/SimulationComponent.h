@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/Knob.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Radios.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlKnob.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlRadioSlim.h"
+#include "widgets/ModButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,6 @@
 #include "source/pages/SourceGeneralComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 
@@ -21,13 +22,13 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
       panMod (p.modulatorParams)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
     const int offset = destinationsPerSource * source;
 
     addAndMakeVisible (transposeKnob);
     transposeKnob.setup ("Transpose", "(Transpose) Pitch transposition in semitones", accent);
-    transposeKnob.linkAndAttach (apvts, "transpose_" + suffix);
+    transposeKnob.linkAndAttach (apvts, parameterIdOf (sourceParams.transpose_));
     transposeKnob.getSlider().setNumDecimalPlacesToDisplay (0);
 
     const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
@@ -35,17 +36,17 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
         button.setup (destination, offset, accent);
     };
     const auto setUpBox = [&] (ControlBox<float>& box, const juce::String& label, const juce::String& help,
-                               const juce::String& stem) {
+                               const juce::RangedAudioParameter* parameter) {
         addAndMakeVisible (box);
         box.setup (label, true, help, accent.withAlpha (1.0f));
-        box.linkAndAttach (apvts, stem + suffix);
+        box.linkAndAttach (apvts, parameterIdOf (parameter));
     };
 
     setUpMod (transposeMod, destPitch);
-    setUpBox (fineBox, "Fine", "(Fine Tuning) Fine tuning of the pitch", "fineTuning_");
-    setUpBox (gainBox, "Gain", "(Gain) Gain of the source oscillator", "gain_");
+    setUpBox (fineBox, "Fine", "(Fine Tuning) Fine tuning of the pitch", sourceParams.fineTuning_);
+    setUpBox (gainBox, "Gain", "(Gain) Gain of the source oscillator", sourceParams.gain_);
     setUpMod (gainMod, destGain);
-    setUpBox (panBox, "Pan", "(Pan) Pan of the source oscillator", "pan_");
+    setUpBox (panBox, "Pan", "(Pan) Pan of the source oscillator", sourceParams.pan_);
     setUpMod (panMod, destPan);
 }
 

@@ -1,5 +1,6 @@
 #include "source/pages/SourceMixComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 
@@ -15,11 +16,11 @@ enum FilterRouting
 SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
 
     const auto setUpSend = [&] (ControlLabel& label, const juce::String& shortName, ControlBox<float>& box,
-                                const juce::String& name, const juce::String& stem, bool visible) {
+                                const juce::String& name, const juce::RangedAudioParameter* parameter, bool visible) {
         addChildComponent (label);
         label.setVisible (visible);
         label.setup (shortName, Constants::LABEL_FONT, Constants::LABEL_COLOR, juce::Justification::centredLeft);
@@ -27,21 +28,22 @@ SourceMixComponent::SourceMixComponent (Params& p, juce::uint8 sourceIndex) : pa
         box.setVisible (visible);
         box.setup (name, false, "(To " + name + ") Gain of the source oscillator sent to " + name,
                    accent.withAlpha (1.0f));
-        box.linkAndAttach (apvts, stem + suffix);
+        box.linkAndAttach (apvts, parameterIdOf (parameter));
     };
-    setUpSend (toFilterALabel, "Filt A", toFilterABox, "Filter A", "toFilterA_", true);
-    setUpSend (toFilterBLabel, "Filt B", toFilterBBox, "Filter B", "toFilterB_", false);
+    setUpSend (toFilterALabel, "Filt A", toFilterABox, "Filter A", sourceParams.toFilterA_, true);
+    setUpSend (toFilterBLabel, "Filt B", toFilterBBox, "Filter B", sourceParams.toFilterB_, false);
 
-    const auto setUpStage = [&] (ControlSlider<float>& slider, const juce::String& letter, const juce::String& what) {
+    const auto setUpStage = [&] (ControlSlider<float>& slider, const juce::RangedAudioParameter* parameter,
+                                 const juce::String& letter, const juce::String& what) {
         addAndMakeVisible (slider);
         slider.setup (letter, true, true, "(Amp Env " + letter + ") " + what + " of the amplitude ADSR envelope",
                       accent);
-        slider.linkAndAttach (apvts, "ampEnv" + letter + "_" + suffix);
+        slider.linkAndAttach (apvts, parameterIdOf (parameter));
     };
-    setUpStage (attackSlider, "A", "Attack");
-    setUpStage (decaySlider, "D", "Decay");
-    setUpStage (sustainSlider, "S", "Sustain");
-    setUpStage (releaseSlider, "R", "Release");
+    setUpStage (attackSlider, sourceParams.ampEnvA_, "A", "Attack");
+    setUpStage (decaySlider, sourceParams.ampEnvD_, "D", "Decay");
+    setUpStage (sustainSlider, sourceParams.ampEnvS_, "S", "Sustain");
+    setUpStage (releaseSlider, sourceParams.ampEnvR_, "R", "Release");
 
     // The routing may change on any thread (host automation runs on the audio thread in
     // the plug-in).

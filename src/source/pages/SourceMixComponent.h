@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/LinearSlider.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/NumberBoxes.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

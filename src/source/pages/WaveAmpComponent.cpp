@@ -1,5 +1,6 @@
 #include "source/pages/WaveAmpComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
@@ -13,17 +14,17 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
       smoothModButton (p.modulatorParams)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
     const int offset = destinationsPerSource * source;
 
     const auto setUpLabel = [this] (ControlLabel& label, const juce::String& text) {
         PageControls::addCaption (*this, label, text, true);
     };
-    const auto setUpSlider = [&] (ControlSlider<float>& slider, const juce::String& name, const juce::String& stem,
-                                  const juce::String& help) {
+    const auto setUpSlider = [&] (ControlSlider<float>& slider, const juce::String& name,
+                                  const juce::RangedAudioParameter* parameter, const juce::String& help) {
         addAndMakeVisible (slider);
-        slider.linkAndAttach (apvts, stem + suffix);
+        slider.linkAndAttach (apvts, parameterIdOf (parameter));
         slider.setup (name, false, false, help, accent);
     };
     const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
@@ -32,29 +33,31 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
     };
 
     setUpLabel (preGainLabel, "Pre");
-    setUpSlider (preGainSlider, "Pre-Gain", "preGain_", "(Pre-Gain) Gain of the waveform before the amplitude mode");
+    setUpSlider (preGainSlider, "Pre-Gain", sourceParams.preGain_,
+                 "(Pre-Gain) Gain of the waveform before the amplitude mode");
     setUpMod (preGainModButton, destPreGain);
 
     addAndMakeVisible (clipModeSelector);
     clipModeSelector.setup ("Clip Mode", true, SourceParams::AmpModeValues,
                             "(Clip Mode) The amplitude clipping mode applied to the wave values", accent);
-    clipModeSelector.linkAndAttach (apvts, "ampMode_" + suffix);
+    clipModeSelector.linkAndAttach (apvts, parameterIdOf (sourceParams.ampMode_));
 
     addChildComponent (compThreshBox);
-    compThreshBox.linkAndAttach (apvts, "compressThreshold_" + suffix);
+    compThreshBox.linkAndAttach (apvts, parameterIdOf (sourceParams.compressThreshold_));
     compThreshBox.setup ("Thresh", true, "(Comp Thresh) Compress threshold for the amp mode (Compression mode only)",
                          accent.withAlpha (1.0f));
 
     setUpLabel (postGainLabel, "Post");
-    setUpSlider (postGainSlider, "Post-Gain", "postGain_", "(Post-Gain) Gain of the waveform after the amplitude mode");
+    setUpSlider (postGainSlider, "Post-Gain", sourceParams.postGain_,
+                 "(Post-Gain) Gain of the waveform after the amplitude mode");
     setUpLabel (smoothLabel, "Smooth");
-    setUpSlider (smoothSlider, "Smooth", "waveSmooth_", "(Wave Smooth) Smoothing amount of the waveform");
+    setUpSlider (smoothSlider, "Smooth", sourceParams.waveSmooth_, "(Wave Smooth) Smoothing amount of the waveform");
     setUpMod (smoothModButton, destSmooth);
     setUpLabel (dampLabel, "Damp");
-    setUpSlider (dampSlider, "Damp", "waveDamp_", "(Wave Damp) Dampens the waveform over time, connected with Speed");
+    setUpSlider (dampSlider, "Damp", sourceParams.waveDamp_,
+                 "(Wave Damp) Dampens the waveform over time, connected with Speed");
 
-    removeAmpModeCallback = params->synthParams.sources[source == 0 ? 0 : 1].ampMode_->addCallback (
-        [this] (int v) { ampModeUpdate.set (v); });
+    removeAmpModeCallback = sourceParams.ampMode_->addCallback ([this] (int v) { ampModeUpdate.set (v); });
 }
 
 WaveAmpComponent::~WaveAmpComponent()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/LinearSlider.h"
+#include "widgets/ControlBox.h"
+#include "widgets/ControlSelector.h"
+#include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/ModulationButton.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

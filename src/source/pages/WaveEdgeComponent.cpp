@@ -1,5 +1,6 @@
 #include "source/pages/WaveEdgeComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
@@ -8,7 +9,7 @@
 WaveEdgeComponent::WaveEdgeComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
 
     addAndMakeVisible (edgeModeRadio);
@@ -16,17 +17,17 @@ WaveEdgeComponent::WaveEdgeComponent (Params& p, juce::uint8 sourceIndex) : para
                          "(Edge Mode) Energy behavior at the left and right edges. Recommend normalized Amp Mode for "
                          "Mirror",
                          accent);
-    edgeModeRadio.linkAndAttach (apvts, "edgeMode_" + suffix);
+    edgeModeRadio.linkAndAttach (apvts, parameterIdOf (sourceParams.edgeMode_));
 
     PageControls::addCaption (*this, edgeFadeLabel, "Edge Fade", true);
     addAndMakeVisible (edgeFadeSlider);
-    edgeFadeSlider.linkAndAttach (apvts, "edgeFade_" + suffix);
+    edgeFadeSlider.linkAndAttach (apvts, parameterIdOf (sourceParams.edgeFade_));
     edgeFadeSlider.setup ("Edge Fade", false, false,
                           "(Edge Fade) Fading window at the edges to prevent clicking or to shape", accent);
 
-    PageControls::addSwitch (*this, noisyEdgesToggle, true, apvts, "dirtyEdges_" + suffix, "Noisy Edges",
+    PageControls::addSwitch (*this, noisyEdgesToggle, true, apvts, sourceParams.dirtyEdges_, "Noisy Edges",
                              "(Noisy Edges) Edge mode handling injects noise into the waveform", accent);
-    PageControls::addSwitch (*this, flipEdgesToggle, true, apvts, "flipEdges_" + suffix, "Flip Plane Values",
+    PageControls::addSwitch (*this, flipEdgesToggle, true, apvts, sourceParams.flipEdges_, "Flip Plane Values",
                              "(Flip Edges) Real and imaginary plane values are swapped at the edges", accent);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/LinearSlider.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

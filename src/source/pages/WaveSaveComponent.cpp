@@ -1,5 +1,6 @@
 #include "source/pages/WaveSaveComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "widgets/ControlSizes.h"
@@ -15,19 +16,19 @@ constexpr int widerControl = 30;
 WaveSaveComponent::WaveSaveComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
     const auto accent = SourceStyle::accent (source);
     const int sourceNumber = source == 0 ? 0 : 1;
+    const auto& ui = params->synthParams.sources[(size_t) sourceNumber].uiParams;
 
     addAndMakeVisible (initialEditToggle);
     initialEditToggle.setup ("Initial State Edit",
                              "(Edit Init Only) If on only the initial wave state is editable/viewable. Otherwise, it "
                              "only is when voices are off and if not the active voices are",
                              accent);
-    initialEditToggle.linkAndAttach (apvts, "editInitOnly_" + suffix);
+    initialEditToggle.linkAndAttach (apvts, parameterIdOf (ui.editInitOnly_));
 
     addAndMakeVisible (autoSaveToggle);
-    autoSaveToggle.linkAndAttach (apvts, "autoSaveEdits_" + suffix);
+    autoSaveToggle.linkAndAttach (apvts, parameterIdOf (ui.autoSaveEdits_));
     autoSaveToggle.setup ("Autosave Edits",
                           "(Autosave Edits) Whenever the initial state is edited, it is automatically stored to memory "
                           "for presets/recollection. Otherwise trigger saves manually",
@@ -58,8 +59,7 @@ WaveSaveComponent::WaveSaveComponent (Params& p, juce::uint8 sourceIndex) : para
                   [this, sourceNumber] { params->copyOverState (sourceNumber); });
 
     // The switch may change on any thread; its value reaches the buttons on the message thread.
-    autoSaveCallbackRemover = params->synthParams.sources[(size_t) sourceNumber].uiParams.autoSaveEdits_->addCallback (
-        [this] (bool on) { autoSaveValue.set (on); });
+    autoSaveCallbackRemover = ui.autoSaveEdits_->addCallback ([this] (bool on) { autoSaveValue.set (on); });
 }
 
 WaveSaveComponent::~WaveSaveComponent()

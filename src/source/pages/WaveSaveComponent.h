@@ -1,6 +1,7 @@
 #pragma once
 
-#include "widgets/Buttons.h"
+#include "widgets/ControlToggle.h"
+#include "widgets/ControlTrigger.h"
 #include "widgets/MessageThreadValue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

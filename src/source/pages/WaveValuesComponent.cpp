@@ -1,6 +1,7 @@
 #include "source/pages/WaveValuesComponent.h"
 
 #include "BinaryData.h"
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
@@ -10,7 +11,7 @@
 WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : params (&p), source (sourceIndex)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
 
     addAndMakeVisible (valueModeRadio);
@@ -18,7 +19,7 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
                           "(Value Mode) Sets the values to use for the waveform. First option combines the "
                           "real/imaginary planes. Second option uses only real or imaginary",
                           accent);
-    valueModeRadio.linkAndAttach (apvts, "valueMode_" + suffix);
+    valueModeRadio.linkAndAttach (apvts, parameterIdOf (sourceParams.valueMode_));
     valueModeRadio.useSVG ({ juce::String::fromUTF8 (BinaryData::combined_svg, BinaryData::combined_svgSize),
                              juce::String::fromUTF8 (BinaryData::single_svg, BinaryData::single_svgSize) },
                            accent.withAlpha (1.0f));
@@ -28,17 +29,17 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
                                 "(Combined Mode) The math operation or algorithm for combining the real and "
                                 "imaginary values",
                                 accent);
-    combinedModeSelector.linkAndAttach (apvts, "combinedMode_" + suffix);
+    combinedModeSelector.linkAndAttach (apvts, parameterIdOf (sourceParams.combinedMode_));
 
     using PageControls::addSwitch;
-    addSwitch (*this, imaginaryButton, false, apvts, "useImaginary_" + suffix, "Imaginary",
+    addSwitch (*this, imaginaryButton, false, apvts, sourceParams.useImaginary_, "Imaginary",
                "(Use Imaginary) Uses the imaginary plane values instead of real", accent);
-    addSwitch (*this, stereoPlanesButton, false, apvts, "stereoPlanes_" + suffix, "Stereo",
+    addSwitch (*this, stereoPlanesButton, false, apvts, sourceParams.stereoPlanes_, "Stereo",
                "(Stereo Planes) Hard pans the real and imaginary values. Increases CPU", accent);
     PageControls::addCaption (*this, planesLabel, "Planes", false);
-    addSwitch (*this, absValuesToggle, true, apvts, "absValues_" + suffix, "ABS Values",
+    addSwitch (*this, absValuesToggle, true, apvts, sourceParams.absValues_, "ABS Values",
                "(ABS Values) Use absolute values for the waveform", accent);
-    addSwitch (*this, bandlimitToggle, true, apvts, "bandlimit_" + suffix, "BL",
+    addSwitch (*this, bandlimitToggle, true, apvts, sourceParams.bandlimit_, "BL",
                "(Bandlimit) If enabled bandlimitted wavetable playback is used. Sometimes aliasing sounds "
                "cooler (bandlimitting disabled)",
                accent);
@@ -46,17 +47,16 @@ WaveValuesComponent::WaveValuesComponent (Params& p, juce::uint8 sourceIndex) : 
     addAndMakeVisible (collapseModeRadio);
     collapseModeRadio.setup ("Collapse", true, false, SourceParams::CollapseModeValues, 1,
                              "(Collapse Mode) Collapses the wave function by position or momentum", accent);
-    collapseModeRadio.linkAndAttach (apvts, "collapseMode_" + suffix);
+    collapseModeRadio.linkAndAttach (apvts, parameterIdOf (sourceParams.collapseMode_));
 
     addChildComponent (collapseShapeSelector);
     collapseShapeSelector.setup ("Shape", false, Constants::ParticleModeValues,
                                  "(Collapse Shape) Sets the shape of the collapsed wave function particle", accent);
-    collapseShapeSelector.linkAndAttach (apvts, "collapseShape_" + suffix);
+    collapseShapeSelector.linkAndAttach (apvts, parameterIdOf (sourceParams.collapseShape_));
     collapseShapeSelector.useSVG (Constants::particleModeSvgs(), accent.withAlpha (1.0f));
 
     PageControls::addCaption (*this, collapseShapeLabel, "Shape", false);
 
-    auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     removeValueModeCallback = sourceParams.valueMode_->addCallback ([this] (int v) { valueModeUpdate.set (v); });
     removeStereoPlanesCallback = sourceParams.stereoPlanes_->addCallback (
         [this] (bool v) { stereoPlanesUpdate.set (v); });

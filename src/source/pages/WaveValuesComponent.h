@@ -1,9 +1,10 @@
 #pragma once
 
-#include "widgets/Buttons.h"
+#include "widgets/ControlButton.h"
+#include "widgets/ControlRadio.h"
+#include "widgets/ControlSelector.h"
+#include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/SegmentedRadio.h"
-#include "widgets/Selectors.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,6 @@
 #include "source/pages/WaveWarpComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "source/SourceStyle.h"
 #include "source/pages/PageControls.h"
@@ -16,32 +17,32 @@ WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
       stepsModButton (p.modulatorParams)
 {
     auto& apvts = params->apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
     const int offset = destinationsPerSource * source;
 
     const auto setUpRow = [&] (ControlLabel& label, const juce::String& caption, auto& slider, const juce::String& name,
-                               const juce::String& stem, const juce::String& help, ModButton& modButton,
-                               DestinationType destination) {
+                               const juce::RangedAudioParameter* parameter, const juce::String& help,
+                               ModButton& modButton, DestinationType destination) {
         PageControls::addCaption (*this, label, caption, true);
         addAndMakeVisible (slider);
-        slider.linkAndAttach (apvts, stem + suffix);
+        slider.linkAndAttach (apvts, parameterIdOf (parameter));
         slider.setup (name, false, false, help, accent);
         addAndMakeVisible (modButton);
         modButton.setup (destination, offset, accent);
     };
 
-    setUpRow (stretchLabel, "Stretch", stretchSlider, "Wave Stretch", "waveStretch_",
+    setUpRow (stretchLabel, "Stretch", stretchSlider, "Wave Stretch", sourceParams.waveStretch_,
               "(Wave Stretch) Stretches/compresses waveform from the sides", stretchModButton, destStretch);
-    setUpRow (warpLabel, "Warp", warpSlider, "Wave Warp", "waveWarp_",
+    setUpRow (warpLabel, "Warp", warpSlider, "Wave Warp", sourceParams.waveWarp_,
               "(Wave Warp) Stretches/compresses waveform from the center", warpModButton, destWarp);
-    setUpRow (fmDepthLabel, "FM", fmDepthSlider, "FM Depth", "fmDepth_",
+    setUpRow (fmDepthLabel, "FM", fmDepthSlider, "FM Depth", sourceParams.fmDepth_,
               "(FM Depth) FM depth of the waveform. This is not from a modulator", fmDepthModButton, destFmDepth);
-    setUpRow (fmRatioLabel, "Ratio", fmRatioSlider, "FM Ratio", "fmRatio_",
+    setUpRow (fmRatioLabel, "Ratio", fmRatioSlider, "FM Ratio", sourceParams.fmRatio_,
               "(FM Ratio) FM ratio of the waveform. This is not from a modulator", fmRatioModButton, destFmRatio);
-    setUpRow (peakWidthLabel, "Width", peakWidthSlider, "Peak Width", "peakWidth_",
+    setUpRow (peakWidthLabel, "Width", peakWidthSlider, "Peak Width", sourceParams.peakWidth_,
               "(Peak Width) Makes waveform peaks narrower or wider", peakWidthModButton, destWidth);
-    setUpRow (stepsLabel, "Steps", stepsSlider, "Wave Steps", "waveStep_",
+    setUpRow (stepsLabel, "Steps", stepsSlider, "Wave Steps", sourceParams.waveStep_,
               "(Wave steps) Quantizes the waveform values in steps", stepsModButton, destSteps);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/LinearSlider.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ControlSlider.h"
+#include "widgets/ModButton.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

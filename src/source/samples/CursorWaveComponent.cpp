@@ -1,5 +1,6 @@
 #include "source/samples/CursorWaveComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "params/SourceUIParams.h"
 #include "params/StateTreeIds.h"
@@ -24,7 +25,7 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
           sampleNameLabel, SourceStyle::accent (source))
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& ui = params.synthParams.sources[source == 0 ? 0 : 1].uiParams;
     const auto accent = SourceStyle::accent (source).withAlpha (1.0f);
 
     dropBox.setOnLoadFailed ([this] (const juce::String& why) { report (why); });
@@ -32,7 +33,7 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
     addAndMakeVisible (waveSelector);
     waveSelector.setup (SourceUIParams::WaveFileValues, "(Wave Type) Type of waveform to add into the simulation",
                         accent, true);
-    waveSelector.linkAndAttach (apvts, "waveFile_" + suffix);
+    waveSelector.linkAndAttach (apvts, parameterIdOf (ui.waveFile_));
     waveSelector.setOnChange ([this] {
         // A restored state sets the selector and the recorded path together: a path that has
         // not been acted on yet is that state's own, and its reload is on its way.
@@ -44,12 +45,12 @@ CursorWaveComponent::CursorWaveComponent (Params& p, juce::uint8 source, SampleS
     });
 
     const auto setUpBox = [&] (ControlLabel& label, const juce::String& caption, LCDBox<float>& box,
-                               const juce::String& stem, const juce::String& help) {
+                               const juce::RangedAudioParameter* parameter, const juce::String& help) {
         PageControls::addLcdCaption (*this, label, caption, true);
-        PageControls::addLcdBox (*this, box, true, apvts, stem + suffix, {}, help, accent);
+        PageControls::addLcdBox (*this, box, true, apvts, parameter, {}, help, accent);
     };
-    setUpBox (widthLabel, "Width:", widthBox, "widthWave_", "(Width) Width of the wave to add");
-    setUpBox (imagLabel, "Imag:", iPhaseBox, "iPhaseWave_",
+    setUpBox (widthLabel, "Width:", widthBox, ui.widthWave_, "(Width) Width of the wave to add");
+    setUpBox (imagLabel, "Imag:", iPhaseBox, ui.iPhaseWave_,
               "(i-Phase) Imaginary plane phase rotation of the wave to add. Will affect direction");
 
     addAndMakeVisible (dropBox);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "source/samples/SampleDropComponent.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/WidgetBases.h"
 
 class Params;

@@ -4,7 +4,7 @@
 #include "source/tools/CursorDrawComponent.h"
 #include "source/tools/CursorParticlesComponent.h"
 #include "source/tools/CursorPotentialsComponent.h"
-#include "widgets/SegmentedRadio.h"
+#include "widgets/CursorModeRadio.h"
 #include "widgets/ShiftBroadcast.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -15,26 +15,26 @@ constexpr const char* extDrawText = "Ext Draw";
 CursorDrawComponent::CursorDrawComponent (Params& p, juce::uint8 sourceIndex) : params (p), source (sourceIndex)
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& ui = params.synthParams.sources[source == 0 ? 0 : 1].uiParams;
     const auto accent = SourceStyle::accent (source).withAlpha (1.0f);
 
-    PageControls::addSwitch (*this, eraseToggle, true, apvts, "eraseMode_" + suffix, eraseText,
+    PageControls::addSwitch (*this, eraseToggle, true, apvts, ui.eraseMode_, eraseText,
                              "(Erase Mode) If enabled, drawing on the wave display erases values instead of draws",
                              accent);
     PageControls::addLcdCaption (*this, imagLabel, "Imag", true);
-    PageControls::addLcdBox (*this, iPhaseBox, true, apvts, "iPhaseDraw_" + suffix, "Imaginary Phase",
+    PageControls::addLcdBox (*this, iPhaseBox, true, apvts, ui.iPhaseDraw_, "Imaginary Phase",
                              "(Imaginary Phase) Rotates the phase of the imaginary plane values when drawing occurs",
                              accent);
-    PageControls::addSwitch (*this, extDrawToggle, true, apvts, "extDraw_" + suffix, extDrawText,
+    PageControls::addSwitch (*this, extDrawToggle, true, apvts, ui.extDraw_, extDrawText,
                              "(External Draw) If enabled, moving the x and y sliders causes drawing to occur, which "
                              "can be mapped externally by a host/controller/automated",
                              accent);
     PageControls::addLcdCaption (*this, extDrawXLabel, "X:", true);
-    PageControls::addLcdBox (*this, extDrawXBox, true, apvts, "extDrawX_" + suffix, "Ext Draw X",
+    PageControls::addLcdBox (*this, extDrawXBox, true, apvts, ui.extDrawX_, "Ext Draw X",
                              "(Ext Draw X) If external draw is active, moving this will trigger drawing on the x axis",
                              accent);
     PageControls::addLcdCaption (*this, extDrawYLabel, "Y:", true);
-    PageControls::addLcdBox (*this, extDrawYBox, true, apvts, "extDrawY_" + suffix, "Ext Draw Y",
+    PageControls::addLcdBox (*this, extDrawYBox, true, apvts, ui.extDrawY_, "Ext Draw Y",
                              "(Ext Draw Y) If external draw is active, moving this will trigger drawing on the y axis",
                              accent);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/Buttons.h"
-#include "widgets/NumberBoxes.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDToggle.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,6 @@
 #include "source/tools/CursorParticlesComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 #include "source/SourceStyle.h"
@@ -11,23 +12,23 @@ CursorParticlesComponent::CursorParticlesComponent (Params& p, juce::uint8 sourc
       source (sourceIndex)
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& ui = params.synthParams.sources[source == 0 ? 0 : 1].uiParams;
     const auto accent = SourceStyle::accent (source).withAlpha (1.0f);
 
     addAndMakeVisible (particleModeSelector);
     particleModeSelector.setup (Constants::ParticleModeValues,
                                 "(Particle Mode) The shape of the particle/wave packet to add", accent, false);
-    particleModeSelector.linkAndAttach (apvts, "particleMode_" + suffix);
+    particleModeSelector.linkAndAttach (apvts, parameterIdOf (ui.particleMode_));
     particleModeSelector.useSVG (Constants::particleModeSvgs(), accent);
 
     PageControls::addLcdCaption (*this, velocityLabel, "Vel:", true);
-    PageControls::addLcdBox (*this, velocityBox, true, apvts, "velocityParticle_" + suffix, "Velocity",
+    PageControls::addLcdBox (*this, velocityBox, true, apvts, ui.velocityParticle_, "Velocity",
                              "(Velocity) Velocity/frequency of the particle to add", accent);
     PageControls::addLcdCaption (*this, widthLabel, "Width:", true);
-    PageControls::addLcdBox (*this, widthBox, true, apvts, "widthParticle_" + suffix, "Width",
+    PageControls::addLcdBox (*this, widthBox, true, apvts, ui.widthParticle_, "Width",
                              "(Width) Width of the particle to add", accent);
     PageControls::addLcdCaption (*this, imagLabel, "Imag:", true);
-    PageControls::addLcdBox (*this, iPhaseBox, true, apvts, "iPhaseParticle_" + suffix, "i-Phase",
+    PageControls::addLcdBox (*this, iPhaseBox, true, apvts, ui.iPhaseParticle_, "i-Phase",
                              "(i-Phase) Imaginary plane phase rotation of the particle to add. Will affect direction",
                              accent);
 }

@@ -1,5 +1,6 @@
 #include "source/tools/CursorPotentialsComponent.h"
 
+#include "params/ParameterId.h"
 #include "params/Params.h"
 #include "shared/ThreadChecks.h"
 #include "source/SourceStyle.h"
@@ -12,25 +13,23 @@ namespace
 struct StrengthControl
 {
     const char* caption;
-    const char* stem;
     const char* name;
     const char* help;
 };
 
 const std::array<StrengthControl, Constants::numPotentialTypes> strengthControls { {
-    { "Strength:", "potBarrierStrength_", "Barrier Strength", "(Barrier Strength) Strength of the barrier potential" },
-    { "Strength:", "potTrapStrength_", "Trap Strength", "(Trap Strength) Strength of the harmonic trap potential" },
-    { "Rate:", "potLatticeFreq_", "Lattice Rate", "(Lattice Rate) Rate of the lattice potential" },
-    { "Depth:", "potWellDepth_", "Well Depth", "(Well Depth) Depth of the double-well potential" },
-    { "Strength:", "potLensStrength_", "Lens Strength", "(Lens Strength) Strength of the thin lens potential" },
-    { "Depth:", "potGratingDepth_", "Grating Depth", "(Grating Depth) Depth of the diffraction grating potential" },
-    { "Depth:", "potPlateHeight_", "Phase Depth", "(Phase Depth) Depth of the plate phase potential" },
-    { "Slope:", "potSlopeStrength_", "Slope Strength", "(Slope Strength) Strength of the linear slope potential" },
-    { "Strength:", "potPrismStrength_", "Prism Strength", "(Prism Strength) Strength of the prism potential" },
-    { "Strength:", "potAxiconStrength_", "Axicon Strength", "(Axicon Strength) Strength of the axicon potential" },
-    { "Strength:", "potCubicStrength_", "Cubic Strength",
-      "(Cubic Strength) Strength of the cubic phase plate potential" },
-    { "Strength:", "potChirpRate_", "Chirp Strength", "(Chirp Strength) Strength of the chirped grating potential" },
+    { "Strength:", "Barrier Strength", "(Barrier Strength) Strength of the barrier potential" },
+    { "Strength:", "Trap Strength", "(Trap Strength) Strength of the harmonic trap potential" },
+    { "Rate:", "Lattice Rate", "(Lattice Rate) Rate of the lattice potential" },
+    { "Depth:", "Well Depth", "(Well Depth) Depth of the double-well potential" },
+    { "Strength:", "Lens Strength", "(Lens Strength) Strength of the thin lens potential" },
+    { "Depth:", "Grating Depth", "(Grating Depth) Depth of the diffraction grating potential" },
+    { "Depth:", "Phase Depth", "(Phase Depth) Depth of the plate phase potential" },
+    { "Slope:", "Slope Strength", "(Slope Strength) Strength of the linear slope potential" },
+    { "Strength:", "Prism Strength", "(Prism Strength) Strength of the prism potential" },
+    { "Strength:", "Axicon Strength", "(Axicon Strength) Strength of the axicon potential" },
+    { "Strength:", "Cubic Strength", "(Cubic Strength) Strength of the cubic phase plate potential" },
+    { "Strength:", "Chirp Strength", "(Chirp Strength) Strength of the chirped grating potential" },
 } };
 } // namespace
 
@@ -39,7 +38,7 @@ CursorPotentialsComponent::CursorPotentialsComponent (Params& p, juce::uint8 sou
       source (sourceIndex)
 {
     auto& apvts = params.apvts;
-    const auto suffix = SourceStyle::suffix (source);
+    const auto& ui = params.synthParams.sources[source == 0 ? 0 : 1].uiParams;
     const auto accent = SourceStyle::accent (source).withAlpha (1.0f);
 
     addAndMakeVisible (potentialTypeSelector);
@@ -47,15 +46,15 @@ CursorPotentialsComponent::CursorPotentialsComponent (Params& p, juce::uint8 sou
                                  "(Potential Type) The type of potential/environmental factor to add. Affects wave "
                                  "energies. See user manual/walkthrough for details on the modes",
                                  accent, false);
-    potentialTypeSelector.linkAndAttach (apvts, "potentialMode_" + suffix);
+    potentialTypeSelector.linkAndAttach (apvts, parameterIdOf (ui.potentialMode_));
 
     for (size_t type = 0; type < strengthControls.size(); ++type)
     {
         const auto& control = strengthControls[type];
         const bool shown = (int) type == activePotential;
         PageControls::addLcdCaption (*this, strengthLabels[type], control.caption, shown);
-        PageControls::addLcdBox (*this, strengthBoxes[type], shown, apvts, control.stem + suffix, control.name,
-                                 control.help, accent);
+        PageControls::addLcdBox (*this, strengthBoxes[type], shown, apvts, ui.potentialStrength ((int) type),
+                                 control.name, control.help, accent);
     }
 
     potentialModeRemover = params.synthParams.sources[source == 0 ? 0 : 1].uiParams.potentialMode_->addCallback (

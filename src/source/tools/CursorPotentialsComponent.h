@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shared/ValueLists.h"
+#include "widgets/LCDBox.h"
+#include "widgets/LCDSelector.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/NumberBoxes.h"
-#include "widgets/Selectors.h"
 #include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "widgets/NumberBoxes.h"
+#include "widgets/ControlBox.h"
 
 #include <cmath>
 #include <type_traits>
@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int dragPixelsForFullRange = 410;
-constexpr int lcdFieldWidth = 40, lcdFieldHeight = 17;
 
 template <typename T>
 constexpr int decimalsBeforeLinking()
@@ -19,11 +18,6 @@ juce::Rectangle<float> insetClamped (juce::Rectangle<float> r, float dx, float d
 {
     return { r.getX() + dx, r.getY() + dy, juce::jmax (0.0f, r.getWidth() - 2.0f * dx),
              juce::jmax (0.0f, r.getHeight() - 2.0f * dy) };
-}
-
-bool isSliderTextBox (const juce::Label& label)
-{
-    return dynamic_cast<const juce::Slider*> (label.getParentComponent()) != nullptr;
 }
 
 // The field's read-only text. It ignores the wheel itself: the slider already hears the
@@ -41,26 +35,9 @@ public:
 };
 } // namespace
 
-juce::Range<float> valueBarSpan (double value, double minimum, double maximum, float length)
+bool isSliderTextBox (const juce::Label& label)
 {
-    if (! (minimum < maximum) || length <= 0.0f)
-        return {};
-
-    const auto span = maximum - minimum;
-    if (! (minimum < 0.0 && 0.0 < maximum))
-    {
-        const auto f = (float) juce::jlimit (0.0, 1.0, (value - minimum) / span);
-        return { 0.0f, f * length };
-    }
-
-    const auto zero = (float) ((0.0 - minimum) / span) * length;
-    if (value >= 0.0)
-    {
-        const auto f = (float) juce::jlimit (0.0, 1.0, value / maximum);
-        return { zero, zero + (length - zero) * f };
-    }
-    const auto f = (float) juce::jmin (value / minimum, 1.0);
-    return { zero - zero * f, zero };
+    return dynamic_cast<const juce::Slider*> (label.getParentComponent()) != nullptr;
 }
 
 //==============================================================================
@@ -232,63 +209,3 @@ void ControlBox<T>::resized()
 
 template class ControlBox<float>;
 template class ControlBox<int>;
-
-//==============================================================================
-template <typename T>
-void LCDBox<T>::LNF::drawLabel (juce::Graphics& g, juce::Label& label)
-{
-    label.setColour (juce::Label::textColourId, lcdColour);
-    juce::LookAndFeel_V4::drawLabel (g, label);
-
-    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
-    if (slider == nullptr || label.getWidth() <= 0 || label.getHeight() <= 0)
-        return;
-
-    const float s = Constants::UI_SCALE;
-    const float padX = juce::jmax (barPadX * s, 0.5f);
-    const float padBottom = juce::jmax (barPadBottom * s, 0.5f);
-    const float thickness = juce::jlimit (0.5f, 3.0f, barHeight * s);
-    const float left = padX;
-    const float length = juce::jmax (0.0f, (float) label.getWidth() - padX - left);
-    const float top = juce::jmax (0.0f, (float) label.getHeight() - padBottom - thickness);
-
-    const auto span = valueBarSpan (slider->getValue(), slider->getMinimum(), slider->getMaximum(), length);
-    if (span.getLength() <= 0.0f)
-        return;
-    g.setColour (lcdColour.withAlpha (label.isEnabled() ? 0.95f : 0.5f));
-    g.fillRect (left + span.getStart(), top, span.getLength(), thickness);
-}
-
-template <typename T>
-juce::Font LCDBox<T>::LNF::getLabelFont (juce::Label& label)
-{
-    return isSliderTextBox (label) ? Constants::LCD_VALUE_FONT : juce::LookAndFeel_V4::getLabelFont (label);
-}
-
-template <typename T>
-LCDBox<T>::LCDBox()
-{
-    this->slider.setLookAndFeel (&lcdLnf);
-    this->setCustomBoxSize (lcdFieldWidth, lcdFieldHeight);
-    this->slider.onValueChange = [this] {
-        if (! suppressCallback && onValueChange)
-            onValueChange ((float) this->slider.getValue());
-    };
-}
-
-template <typename T>
-LCDBox<T>::~LCDBox()
-{
-    this->slider.onValueChange = nullptr;
-    this->slider.setLookAndFeel (nullptr);
-}
-
-template <typename T>
-void LCDBox<T>::setup (const juce::String& labelText, bool withLabel, const juce::String& tooltip, juce::Colour colour)
-{
-    this->setupCaption (labelText, withLabel, Constants::LCD_LABEL_FONT, Constants::LCD_LABEL_COLOR);
-    this->slider.setTooltip (tooltip);
-    lcdLnf.setLcdColour (colour.withAlpha (1.0f));
-}
-
-template class LCDBox<float>;

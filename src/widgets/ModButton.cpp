@@ -1,4 +1,4 @@
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 #include "shared/Constants.h"
 

@@ -1,14 +1,9 @@
-#include "widgets/Selectors.h"
+#include "widgets/ControlSelector.h"
 
 namespace
 {
 // The one colour in which every icon is drawn; selectors paint it over.
 const juce::Colour iconPlaceholderColour (0xff00e5ff);
-
-const auto iconPlacement = juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid
-                           | juce::RectanglePlacement::stretchToFit;
-const auto lcdIconPlacement = juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid
-                              | juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::onlyReduceInSize;
 
 std::unique_ptr<juce::Drawable> recoloured (const juce::Drawable& icon, juce::Colour colour)
 {
@@ -17,94 +12,6 @@ std::unique_ptr<juce::Drawable> recoloured (const juce::Drawable& icon, juce::Co
     return copy;
 }
 } // namespace
-
-//==============================================================================
-void SelectorLookBase::drawPopupMenuBackground (juce::Graphics& g, int, int)
-{
-    g.fillAll (faceColour.darker (0.6f));
-}
-
-const juce::Drawable* SelectorLookBase::iconFor (const std::vector<std::unique_ptr<juce::Drawable>>* icons,
-                                                 const juce::String& text) const
-{
-    if (! iconsEnabled || icons == nullptr)
-        return nullptr;
-    const int index = itemNames.indexOf (text);
-    if (index < 0 || index >= (int) icons->size())
-        return nullptr;
-    return (*icons)[(size_t) index].get();
-}
-
-void SelectorLookBase::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
-                                          bool isHighlighted, bool, bool, const juce::String& text, const juce::String&,
-                                          const juce::Drawable*, const juce::Colour*)
-{
-    const float s = Constants::UI_SCALE;
-    const int margin3 = juce::roundToInt (3.0f * s), margin2 = juce::roundToInt (2.0f * s);
-    const juce::Rectangle<float> row ((float) (area.getX() - margin3), (float) (area.getY() + margin2),
-                                      (float) juce::jmax (area.getWidth() + 2 * margin3, 0),
-                                      (float) juce::jmax (area.getHeight() - 2 * margin2, 0));
-
-    if (isHighlighted && isActive)
-    {
-        g.setColour (accent.withAlpha (0.12f));
-        g.fillRect (row);
-        g.setColour (accent.withAlpha (0.35f));
-        g.drawRect (row, s);
-    }
-
-    if (const auto* icon = iconFor (unselectedIconList, text))
-    {
-        const int iconHeight = juce::roundToInt (iconHeightFactor * row.getHeight());
-        const int areaWidth = juce::roundToInt (iconWidthFactor * row.getHeight() * 1.4f);
-        const float inset = 4.0f + iconPad;
-        const juce::Rectangle<float> target (
-            (float) (int) row.getX() + inset,
-            (float) (int) (row.getY() + row.getHeight() / 2.0f - (float) iconHeight / 2.0f),
-            juce::jmax ((float) areaWidth - 2.0f * inset, 0.0f), (float) juce::jmax (iconHeight, 0));
-        icon->drawWithin (g, target, iconPlacement, 1.0f);
-        return;
-    }
-
-    const int margin12 = juce::roundToInt (12.0f * s);
-    g.setFont (font());
-    g.setColour (juce::Colours::white.withAlpha (isActive ? 0.92f : 0.45f));
-    g.drawFittedText (text, area.getX() + margin12, area.getY(), juce::jmax (area.getWidth() - 2 * margin12, 0),
-                      juce::jmax (area.getHeight(), 0), juce::Justification::centredLeft, 1);
-}
-
-void SelectorLookBase::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth,
-                                                  int& idealHeight)
-{
-    const auto& f = font();
-    const int textHeight = juce::roundToInt (f.getHeight());
-    if (isSeparator)
-    {
-        idealWidth = 0;
-        idealHeight = textHeight / 2;
-        return;
-    }
-    idealHeight = textHeight + juce::roundToInt (8.0f * Constants::UI_SCALE);
-    idealWidth = juce::roundToInt (f.getStringWidthFloat (text)) + juce::roundToInt (28.0f * Constants::UI_SCALE);
-}
-
-void SelectorLookBase::enableSelectorSvgIcons (const juce::StringArray& names,
-                                               const std::vector<std::unique_ptr<juce::Drawable>>& selected,
-                                               const std::vector<std::unique_ptr<juce::Drawable>>& unselected)
-{
-    iconsEnabled = true;
-    itemNames = names;
-    selectedIconList = &selected;
-    unselectedIconList = &unselected;
-}
-
-void SelectorLookBase::disableSelectorSvgIcons()
-{
-    iconsEnabled = false;
-    itemNames.clear();
-    selectedIconList = nullptr;
-    unselectedIconList = nullptr;
-}
 
 //==============================================================================
 juce::Label* ControlSelector::ComboReloadOnSameSelection::textLabel() const
@@ -233,58 +140,6 @@ void ControlSelector::LNF::drawComboBox (juce::Graphics& g, int width, int heigh
 }
 
 //==============================================================================
-void LCDSelector::LNF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
-{
-    const float s = Constants::UI_SCALE;
-    const auto& f = font();
-    label.setFont (f);
-    label.setColour (juce::Label::textColourId,
-                     (iconsEnabled || hideText) ? juce::Colours::transparentWhite : accent.withAlpha (0.98f));
-
-    const int padX = juce::jmax (juce::roundToInt (6.0f * s), juce::roundToInt (0.4f * f.getHeight()));
-    const int padY = juce::jmax (juce::roundToInt (2.0f * s), juce::roundToInt (0.2f * f.getHeight()));
-    textBounds = { padX, padY, juce::jmax (box.getWidth() - 2 * padX, 0), juce::jmax (box.getHeight() - 2 * padY, 0) };
-    label.setBounds (textBounds);
-    label.setJustificationType (juce::Justification::centred);
-    label.setBorderSize (juce::BorderSize<int> (0));
-    label.setMinimumHorizontalScale (1.0f);
-}
-
-void LCDSelector::LNF::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
-                                     juce::ComboBox& box)
-{
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    const float s = Constants::UI_SCALE;
-    const float inset = bracketInset * s;
-    const float w = (float) width - 2.0f * inset, h = (float) height - 2.0f * inset;
-    if (w <= 0.0f || h <= 0.0f)
-        return;
-
-    auto colour = accent.withAlpha (0.98f);
-    if (box.hasKeyboardFocus (true) || isButtonDown)
-        colour = colour.brighter (focusBrighten);
-    if (! box.isEnabled())
-        colour = colour.withAlpha (0.55f);
-
-    const float arm = juce::jmax (juce::jmin (w, h) * bracketLength, 2.0f * s);
-    const float t = s * juce::jlimit (1.0f, 3.0f, bracketThickness);
-    g.setColour (colour);
-    drawCornerBrackets (g, { inset, inset, w, h }, t, arm);
-
-    if (const auto* icon = iconFor (selectedIconList, box.getText()))
-    {
-        const int tx = textBounds.getX(), ty = textBounds.getY(), tw = textBounds.getWidth(),
-                  th = textBounds.getHeight();
-        const int iconHeight = juce::roundToInt ((float) th * iconHeightFactor * 1.4f);
-        const int areaWidth = juce::roundToInt ((float) th * iconWidthFactor);
-        const juce::Rectangle<float> target (
-            (float) (tx + tw / 2 - areaWidth / 2) + 2.0f * s, (float) (ty + th / 2 - iconHeight / 2),
-            juce::jmax ((float) areaWidth - 4.0f * s, 0.0f), (float) juce::jmax (iconHeight, 0));
-        icon->drawWithin (g, target, lcdIconPlacement, 1.0f);
-    }
-}
-
-//==============================================================================
 ControlSelector::ControlSelector()
 {
     addAndMakeVisible (box);
@@ -380,24 +235,4 @@ void ControlSelector::resized()
     const int gap = juce::jmin (Constants::LABEL_GAP, bounds.getHeight() - captionHeight);
     box.setBounds (bounds.getX(), bounds.getY() + captionHeight + gap, bounds.getWidth(),
                    bounds.getHeight() - captionHeight - gap);
-}
-
-//==============================================================================
-LCDSelector::LCDSelector() = default;
-
-LCDSelector::~LCDSelector()
-{
-    box.setLookAndFeel (nullptr);
-}
-
-void LCDSelector::setup (const juce::StringArray& values, const juce::String& tooltip, juce::Colour colour,
-                         bool hideText)
-{
-    replaceItems (values);
-    box.setTooltip (tooltip);
-    lcdLnf.setAccent (colour.withAlpha (1.0f));
-    lcdLnf.setHideText (hideText);
-    box.setLookAndFeel (&lcdLnf);
-    hasLabel = false;
-    resized();
 }

@@ -1,4 +1,4 @@
-#include "widgets/Knob.h"
+#include "widgets/ControlKnob.h"
 
 #include <cmath>
 #include <type_traits>

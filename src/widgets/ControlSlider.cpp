@@ -1,4 +1,4 @@
-#include "widgets/LinearSlider.h"
+#include "widgets/ControlSlider.h"
 
 #include <type_traits>
 

@@ -4,7 +4,7 @@
 #include "source/pages/SimulationComponent.h"
 #include "support/EditorOnScreen.h"
 #include "support/PeerInput.h"
-#include "widgets/ModulationButton.h"
+#include "widgets/ModButton.h"
 
 #include <gtest/gtest.h>
 

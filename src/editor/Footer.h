@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/ToolInfoComponent.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/LcdPainting.h"
 
 class Params;
 

@@ -3,9 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PresetsComponent.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/LCDBox.h"
 #include "widgets/LCDSelector.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/LcdPainting.h"
 
 class Params;
 

@@ -10,10 +10,11 @@
 #include "params/ModulatorParams.h"
 #include "source/SourceComponent.h"
 #include "source/view/WaveGLComponent.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/ControlRadioSlim.h"
 #include "widgets/ControlToggle.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/LcdPainting.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
 #include "widgets/LCDSelector.h"
-#include "widgets/WidgetBases.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
 
 // The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the
 // control under the mouse, and for a slider (or a control inside one) its value text.

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/ControlRanged.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlBool.h"
 
 // The on/off and momentary controls of the panels are a latching push button (this one),
 // its two LCD forms (LCDButton: corner brackets, LCDToggle: check box), a round switch

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/ControlRanged.h"
 
 // A caption over a round knob of KNOB_HEIGHT, turned by dragging right or up (400 pixels
 // span the range, no wrap at the ends): dark concentric discs, a value arc, a pointer and a

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlRadioBase.h"
-#include "widgets/WidgetBases.h"
 
 // The segmented radio of the settings panels: an optional caption over a row (or column)
 // of joined segments that together form one pill; each segment is as wide as its text

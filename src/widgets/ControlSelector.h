@@ -1,8 +1,10 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "shared/Constants.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/SelectorLookBase.h"
-#include "widgets/WidgetBases.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/ControlRanged.h"
 
 // A caption and a horizontal or vertical bar of SLIDER_THICKNESS. The unipolar look fills a
 // groove from its start to the value; the bipolar look fills a thin track between the zero

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlBool.h"
 
 // A round dial-like switch with an optional caption to its right; without text the
 // switch is drawn alone, centred.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/ControlRadioBase.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/LcdPainting.h"
 
 // The four-button tool selector of the cursor panel: two rows of LCD-style words over the
 // panel's background, the selected one framed by corner brackets. Bound to no parameter;

@@ -1,5 +1,7 @@
 #include "widgets/LCDButton.h"
 
+#include "widgets/LcdPainting.h"
+
 LCDButton::LCDButton()
 {
     setLookAndFeel (&lcdLnf);

@@ -1,5 +1,7 @@
 #include "widgets/LCDSelector.h"
 
+#include "widgets/LcdPainting.h"
+
 namespace
 {
 const auto lcdIconPlacement = juce::RectanglePlacement::xMid | juce::RectanglePlacement::yMid

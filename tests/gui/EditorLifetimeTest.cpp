@@ -10,8 +10,8 @@
 #include "processor/PluginProcessor.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ModButton.h"
-#include "widgets/WidgetBases.h"
 
 #include "RealTimeAudio.h"
 

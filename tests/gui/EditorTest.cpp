@@ -5,10 +5,11 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "widgets/ControlBool.h"
 #include "widgets/ControlRadioBase.h"
+#include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/ShiftBroadcast.h"
-#include "widgets/WidgetBases.h"
 
 #include <gtest/gtest.h>
 

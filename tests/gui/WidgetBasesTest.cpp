@@ -2,7 +2,10 @@
 #include "shared/Constants.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlBool.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/ControlRanged.h"
+#include "widgets/LcdPainting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "editor/modulation/ModMapComponent.h"
 
 #include "widgets/ControlSizes.h"
+#include "widgets/LcdPainting.h"
 #include "params/Params.h"
 #include "shared/ValueLists.h"
 

@@ -2,8 +2,8 @@
 
 #include "params/ParameterId.h"
 #include "shared/Constants.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/LCDBox.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

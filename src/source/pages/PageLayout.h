@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shared/Constants.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlSizes.h"
 #include "widgets/ModButton.h"
-#include "widgets/WidgetBases.h"
 
 #include <cmath>
 

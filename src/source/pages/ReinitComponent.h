@@ -2,10 +2,10 @@
 
 #include "widgets/ControlButton.h"
 #include "widgets/ControlKnob.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

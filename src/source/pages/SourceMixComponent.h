@@ -1,9 +1,9 @@
 #pragma once
 
 #include "widgets/ControlBox.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "shared/Constants.h"
 #include "source/SourceStyle.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlSizes.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

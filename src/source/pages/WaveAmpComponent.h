@@ -1,11 +1,11 @@
 #pragma once
 
 #include "widgets/ControlBox.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/MessageThreadValue.h"
 #include "widgets/ModButton.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/ControlToggle.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

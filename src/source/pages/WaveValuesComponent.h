@@ -1,11 +1,11 @@
 #pragma once
 
 #include "widgets/ControlButton.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/ControlToggle.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

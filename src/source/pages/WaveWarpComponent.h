@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgets/ControlLabel.h"
 #include "widgets/ControlSlider.h"
 #include "widgets/ModButton.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "source/samples/SampleDropComponent.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/LCDBox.h"
 #include "widgets/LCDSelector.h"
-#include "widgets/WidgetBases.h"
 
 class Params;
 class SampleStore;

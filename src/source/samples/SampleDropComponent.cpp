@@ -2,7 +2,8 @@
 
 #include "shared/Constants.h"
 #include "source/samples/SampleStore.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
+#include "widgets/LcdPainting.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "shared/ValueLists.h"
+#include "widgets/ControlLabel.h"
 #include "widgets/LCDBox.h"
 #include "widgets/LCDSelector.h"
 #include "widgets/MessageThreadValue.h"
-#include "widgets/WidgetBases.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

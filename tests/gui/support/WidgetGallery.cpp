@@ -1,7 +1,7 @@
 #include "support/WidgetGallery.h"
 
 #include "shared/Constants.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/LcdPainting.h"
 
 #include <algorithm>
 

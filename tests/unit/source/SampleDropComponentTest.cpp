@@ -1,7 +1,7 @@
 #include "shared/Constants.h"
 #include "source/samples/SampleDropComponent.h"
 #include "source/samples/SampleStore.h"
-#include "widgets/WidgetBases.h"
+#include "widgets/ControlLabel.h"
 
 #include "TestAudioFiles.h"
 

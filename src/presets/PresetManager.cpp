@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "shared/UntrustedXml.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +28,7 @@ namespace
 {
 const juce::String managerTitle { "Preset Manager" };
 const juce::String saveFailedTitle { "Could not save preset" };
+const juce::String loadFailedTitle { "Could not load preset" };
 
 struct DefaultLocation
 {
@@ -56,6 +59,14 @@ std::filesystem::path resolvedPath (const juce::File& file)
     std::error_code error;
     auto path = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), error);
     return error ? std::filesystem::path() : path;
+}
+
+// A regular file, also behind symbolic links: a pipe or a device named like a preset would
+// block whoever opens it.
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
 }
 
 // Writes one archive entry through a hidden temporary file that replaces the target
@@ -247,7 +258,7 @@ juce::StringArray PresetManager::getPresetsInCategory (const juce::String& categ
 
     for (const auto& file :
          folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
-        if (isInsideRoot (file))
+        if (isRegularFile (file) && isInsideRoot (file))
             names.add (file.getFileNameWithoutExtension());
 
     names.sort (true);
@@ -327,9 +338,20 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+    // Whatever the file holds, it is read in bounded time and memory or refused.
+    const auto read = UntrustedXml::parseFile (file);
+    if (read.xml == nullptr)
+    {
+        alert (loadFailedTitle, "Preset " + name.quoted() + " was not loaded: " + read.error + ".");
         return false;
+    }
+
+    const auto& xml = read.xml;
+    if (! xml->hasTagName (stateType.toString()))
+    {
+        alert (loadFailedTitle, "Preset " + name.quoted() + " was not loaded: it is not a " + projectName + " preset.");
+        return false;
+    }
 
     // Taken before the tree exists, so that the state this load replaces is released under
     // the lock too.

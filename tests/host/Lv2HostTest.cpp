@@ -305,6 +305,36 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
     }
 }
 
+// States from a session file that someone else wrote: the framework's reader would loop for
+// ever on the first and overflow the stack on the second. Each is refused at once and the
+// instance plays on with the default sound.
+TEST (Lv2Robustness, HostileStatesKeepTheDefaultState)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    ASSERT_TRUE (holdsDefaultState (inst));
+    const auto saved = inst.saveState();
+    ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
+
+    const int levels = 40000;
+    std::string nested = "<Quorvane>";
+    for (int i = 0; i < levels; ++i)
+        nested += "<a>";
+    for (int i = 0; i < levels; ++i)
+        nested += "</a>";
+    nested += "</Quorvane>";
+
+    for (const auto& xml :
+         { std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>"), nested })
+    {
+        inst.restoreState (encodeStateText (wrapStateXml (xml)));
+        inst.run (64);
+        EXPECT_EQ (inst.saveState(), saved) << xml.substr (0, 80);
+    }
+}
+
 namespace
 {
 // Renders `seconds` of the left channel in blocks of 256, with the given events at the start.

@@ -278,7 +278,7 @@ TEST (Lv2Robustness, EveryRateAndBlockSizeWithNotesAndAutomationGivesFiniteNorma
     }
 }
 
-TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
+TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
 {
     Lv2World w;
     ASSERT_NE (w.plugin, nullptr);
@@ -294,30 +294,9 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
     std::string noise;
     for (int i = 0; i < 3000; ++i)
         noise.push_back ((char) (33 + (i * 7919) % 90));
-    const std::vector<std::string> broken {
-        "", "0.", "12", "99999999999.", saved.substr (0, saved.size() / 2), saved.substr (0, 10), "3000." + noise, noise
-    };
-    for (size_t i = 0; i < broken.size(); ++i)
-    {
-        inst.restoreState (broken[i]);
-        inst.run (64);
-        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
-    }
-}
-
-// States from a session file that someone else wrote: the framework's reader would loop for
-// ever on the first and overflow the stack on the second. Each is refused at once and the
-// instance plays on with the default sound.
-TEST (Lv2Robustness, HostileStatesKeepTheDefaultState)
-{
-    Lv2World w;
-    ASSERT_NE (w.plugin, nullptr);
-    Lv2Instance inst (w, 48000.0);
-    ASSERT_TRUE (inst.valid());
-    ASSERT_TRUE (holdsDefaultState (inst));
-    const auto saved = inst.saveState();
+    // And two that the framework's own reader would never finish: a processing instruction
+    // inside an element (it loops) and 40,000 nested elements (it overflows the stack).
     ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
-
     const int levels = 40000;
     std::string nested = "<Quorvane>";
     for (int i = 0; i < levels; ++i)
@@ -325,13 +304,23 @@ TEST (Lv2Robustness, HostileStatesKeepTheDefaultState)
     for (int i = 0; i < levels; ++i)
         nested += "</a>";
     nested += "</Quorvane>";
-
-    for (const auto& xml :
-         { std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>"), nested })
+    const std::vector<std::string> broken {
+        "",
+        "0.",
+        "12",
+        "99999999999.",
+        saved.substr (0, saved.size() / 2),
+        saved.substr (0, 10),
+        "3000." + noise,
+        noise,
+        encodeStateText (wrapStateXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml (nested))
+    };
+    for (size_t i = 0; i < broken.size(); ++i)
     {
-        inst.restoreState (encodeStateText (wrapStateXml (xml)));
+        inst.restoreState (broken[i]);
         inst.run (64);
-        EXPECT_EQ (inst.saveState(), saved) << xml.substr (0, 80);
+        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
     }
 }
 

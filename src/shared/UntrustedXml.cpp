@@ -94,6 +94,7 @@ public:
 private:
     const char* pos;
     const char* const end;
+    int elements = 0;
     std::unordered_set<std::string_view> attributeNames;
 
     bool startsWith (std::string_view prefix) const
@@ -197,6 +198,8 @@ private:
         ++pos;
         if (readName().empty())
             return "it holds a '<' that starts no tag";
+        if (++elements > maxElements)
+            return "it holds more than " + juce::String (maxElements) + " elements";
 
         attributeNames.clear();
         for (;;)
@@ -222,6 +225,8 @@ private:
                 return "a tag holds an unexpected character";
             if (! attributeNames.insert (name).second)
                 return "a tag repeats its attribute " + juce::String (std::string (name)).quoted();
+            if ((int) attributeNames.size() > maxAttributesPerElement)
+                return "a tag holds more than " + juce::String (maxAttributesPerElement) + " attributes";
 
             skipSpace();
             if (pos == end)

@@ -13,15 +13,19 @@
 // refused with a reason; only what passes reaches the framework's reader.
 //
 // Accepted: UTF-8 (an optional byte order mark), a prolog of comments and processing
-// instructions, then one element tree no deeper than maxDepth, with quoted attributes of
+// instructions, then one element tree within the limits below, with quoted attributes of
 // distinct names, text, comments, CDATA and the predefined or numeric character
 // references. Whatever follows the root element is ignored, as the framework does.
 namespace UntrustedXml
 {
 // Far above any real preset or state (some 21 KB).
 constexpr std::size_t maxBytes = 4 * 1024 * 1024;
-// Real states nest three levels.
+// Real states nest three levels, hold some 220 elements and at most 42 attributes on one:
+// far more of either would cost seconds in the framework's tree code (an attribute is
+// looked up among all of its element's ones when the state is saved).
 constexpr int maxDepth = 32;
+constexpr int maxElements = 65536;
+constexpr int maxAttributesPerElement = 128;
 
 struct Result
 {

@@ -104,6 +104,18 @@ juce::String manyModNodes (int count)
     return out.toUTF8();
 }
 
+// An element with `count` attributes of distinct names: saving it again would look each
+// one up among all the others.
+juce::String manyAttributes (int count)
+{
+    juce::MemoryOutputStream out;
+    out << "<Quorvane";
+    for (int i = 0; i < count; ++i)
+        out << " a" << i << "=\"\"";
+    out << "/>";
+    return out.toUTF8();
+}
+
 // The framework's binary wrapper around a state's text, as hosts store it.
 juce::MemoryBlock wrappedState (const juce::String& text)
 {
@@ -140,8 +152,10 @@ const std::vector<HostileCase>& hostileCases()
           false },
         { "a pipe named like a preset", {}, false },
         { "30,000 MOD nodes", [] { return manyModNodes (30000); }, true },
-        { "unknown children up to the size cap",
-          [] { return "<Quorvane>" + repeated ("<j/>", (int) UntrustedXml::maxBytes / 4 - 8) + "</Quorvane>"; }, true },
+        { "a million unknown children", [] { return "<Quorvane>" + repeated ("<j/>", 1000000) + "</Quorvane>"; },
+          false },
+        { "half a million attributes on one element", [] { return manyAttributes (500000); }, false },
+        { "65,000 unknown children", [] { return "<Quorvane>" + repeated ("<j/>", 65000) + "</Quorvane>"; }, true },
     };
     return cases;
 }
@@ -212,7 +226,10 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
 
         const auto before = currentState (*processor);
         bool loaded = false;
-        runBoundedOnSmallStack (c.what, [&] { loaded = presets.loadPreset ("case"); });
+        runBoundedOnSmallStack (c.what, [&] {
+            loaded = presets.loadPreset ("case");
+            processor->params.copyStateForSaving();
+        });
 
         EXPECT_EQ (loaded, c.loads) << c.what;
         const auto warnings = presets.takeWarnings();
@@ -241,8 +258,11 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 
         const auto state = wrappedState (c.text());
         const auto before = currentState (*processor);
-        runBoundedOnSmallStack (c.what,
-                                [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
+        runBoundedOnSmallStack (c.what, [&] {
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+            juce::MemoryBlock saved;
+            processor->getStateInformation (saved);
+        });
 
         if (c.loads)
             expectLoaded (c);
@@ -310,13 +330,25 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         EXPECT_EQ (result.xml != nullptr, *c.refusal == 0) << c.text;
     }
 
-    // Nesting up to the limit passes, one level more does not.
-    const auto levels = [] (int count) { return nested (count - 1).toStdString(); };
-    EXPECT_EQ (
-        UntrustedXml::findRefusal (levels (UntrustedXml::maxDepth).data(), levels (UntrustedXml::maxDepth).size()), "");
-    EXPECT_EQ (UntrustedXml::findRefusal (levels (UntrustedXml::maxDepth + 1).data(),
-                                          levels (UntrustedXml::maxDepth + 1).size()),
-               "its elements nest deeper than 32 levels");
+    // Up to each limit passes, one past it is refused.
+    struct Limit
+    {
+        std::function<juce::String (int)> text;
+        int limit;
+        const char* refusal;
+    };
+    const std::vector<Limit> limits {
+        { [] (int n) { return nested (n - 1); }, UntrustedXml::maxDepth, "its elements nest deeper than 32 levels" },
+        { [] (int n) { return "<Quorvane>" + repeated ("<a/>", n - 1) + "</Quorvane>"; }, UntrustedXml::maxElements,
+          "it holds more than 65536 elements" },
+        { manyAttributes, UntrustedXml::maxAttributesPerElement, "a tag holds more than 128 attributes" },
+    };
+    for (const auto& l : limits)
+        for (const int n : { l.limit, l.limit + 1 })
+        {
+            const auto text = l.text (n).toStdString();
+            EXPECT_EQ (UntrustedXml::findRefusal (text.data(), text.size()), n > l.limit ? l.refusal : "") << l.refusal;
+        }
 
     // Past the cap nothing is looked at.
     const std::string large (UntrustedXml::maxBytes + 1, ' ');

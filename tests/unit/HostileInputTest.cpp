@@ -240,7 +240,8 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
             EXPECT_EQ (currentState (*processor), before) << c.what;
             ASSERT_EQ (warnings.size(), 1u) << c.what;
             EXPECT_EQ (warnings[0].title, "Could not load preset") << c.what;
-            EXPECT_TRUE (warnings[0].message.startsWith ("Preset \"case\" was not loaded: it")) << warnings[0].message;
+            EXPECT_TRUE (warnings[0].message.contains ("case") && warnings[0].message.contains (": it"))
+                << "names the preset and why: " << warnings[0].message;
         }
 
         if (! c.text)

@@ -13,7 +13,7 @@ namespace UntrustedXml
 {
 namespace
 {
-const juce::String truncated { "it ends in the middle of the document" };
+const juce::String truncated { "it is damaged or truncated" };
 
 // The longest numeric character reference: seven decimal or six hexadecimal digits reach
 // the last code point.
@@ -337,6 +337,8 @@ Result parseFile (const juce::File& file)
     const auto expected = (std::size_t) info.st_size;
     if (expected > maxBytes)
         return refuseTooLarge();
+    if (expected == 0)
+        return refuse ("the file is empty");
 
     // One byte more than expected shows a file that grew since.
     juce::MemoryBlock bytes (expected + 1);

@@ -140,6 +140,7 @@ struct HostileCase
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> cases {
+        { "nothing at all", [] { return juce::String(); }, false },
         { "a processing instruction followed by text inside an element",
           [] { return juce::String ("<Quorvane><?x?>t</Quorvane>"); }, false },
         { "the same behind the usual declaration",
@@ -240,7 +241,8 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
             EXPECT_EQ (currentState (*processor), before) << c.what;
             ASSERT_EQ (warnings.size(), 1u) << c.what;
             EXPECT_EQ (warnings[0].title, "Could not load preset") << c.what;
-            EXPECT_TRUE (warnings[0].message.contains ("case") && warnings[0].message.contains (": it"))
+            EXPECT_TRUE (warnings[0].message.contains ("case")
+                         && (warnings[0].message.contains (": it") || warnings[0].message.contains (": the file")))
                 << "names the preset and why: " << warnings[0].message;
         }
 
@@ -318,11 +320,11 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         { "<Quorvane <!-- x --> a=\"1\"/>"sv, "a tag holds an unexpected character" },
         { "<Quorvane>< a/></Quorvane>"sv, "it holds a '<' that starts no tag" },
         { "<Quorvane><!x></Quorvane>"sv, "it holds a '<' that starts no tag" },
-        { "<Quorvane><a"sv, "it ends in the middle of the document" },
-        { "<Quorvane><!-- open"sv, "it ends in the middle of the document" },
-        { "<Quorvane a=\"open"sv, "it ends in the middle of the document" },
-        { "<Quorvane>"sv, "it ends in the middle of the document" },
-        { "<?xml"sv, "it ends in the middle of the document" },
+        { "<Quorvane><a"sv, "it is damaged or truncated" },
+        { "<Quorvane><!-- open"sv, "it is damaged or truncated" },
+        { "<Quorvane a=\"open"sv, "it is damaged or truncated" },
+        { "<Quorvane>"sv, "it is damaged or truncated" },
+        { "<?xml"sv, "it is damaged or truncated" },
     };
     for (const auto& c : cases)
     {

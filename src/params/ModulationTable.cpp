@@ -1,5 +1,6 @@
 #include "params/ModulationTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 ModulationTable::ModulationTable() : entries (std::make_shared<const Entries>()) {}
@@ -59,4 +60,12 @@ void ModulationTable::removeIndex (std::size_t index)
 void ModulationTable::clear()
 {
     std::atomic_store (&entries, std::make_shared<const Entries>());
+}
+
+void ModulationTable::replaceAll (Entries routes)
+{
+    routes.erase (std::remove_if (routes.begin(), routes.end(),
+                                  [] (const ModulationEntry& e) { return ! std::isfinite (e.amount); }),
+                  routes.end());
+    std::atomic_store (&entries, std::shared_ptr<const Entries> (std::make_shared<Entries> (std::move (routes))));
 }

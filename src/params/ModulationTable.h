@@ -30,6 +30,10 @@ public:
     // Replaces the table by an empty one.
     void clear();
 
+    // Replaces the whole table by these routes in one step (a restored state), leaving
+    // out those with a non-finite amount.
+    void replaceAll (Entries routes);
+
     // The current routes. The list never changes once published.
     std::shared_ptr<const Entries> snapshot() const { return std::atomic_load (&entries); }
 

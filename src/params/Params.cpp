@@ -6,7 +6,9 @@
 #include "params/StateValues.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <utility>
 
 const juce::String Params::kEditRevId { "editRevision" };
 const juce::String Params::kEditRevName { "Edit Revision" };
@@ -372,10 +374,17 @@ void Params::restoreModsFromTree()
     if (! mods.isValid())
         return;
 
-    for (auto& table : modulatorParams.tables)
-        table.clear();
+    // Each table is built whole and published once, so that the work grows with the routes
+    // read. A destination takes one route per source, as the modulation map edits it: a
+    // repeat in the stored tree is left out.
+    std::array<ModulationTable::Entries, numModSources> restored;
+    std::array<std::array<bool, numDestinations>, numModSources> taken {};
     for (const auto& route : ModsTree::readRoutes (mods))
-        modulatorParams.tables[(size_t) route.source].add ((DestinationType) route.destination, route.amount);
+        if (! std::exchange (taken[(size_t) route.source][(size_t) route.destination], true))
+            restored[(size_t) route.source].push_back ({ (DestinationType) route.destination, route.amount });
+
+    for (size_t source = 0; source < restored.size(); ++source)
+        modulatorParams.tables[source].replaceAll (std::move (restored[source]));
 
     modulatorParams.rebuildRoutes();
     modulatorParams.displayModSettings (modulatorParams.selectedDestination.load(), false);

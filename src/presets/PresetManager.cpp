@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "shared/UntrustedXml.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -77,6 +79,14 @@ std::filesystem::path resolvedPath (const juce::File& file)
     std::error_code error;
     auto path = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), error);
     return error ? std::filesystem::path() : path;
+}
+
+// A regular file, also behind symbolic links: a pipe or a device named like a preset would
+// block whoever opens it.
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
 }
 
 // Writes one archive entry through a hidden temporary file that replaces the target
@@ -268,7 +278,7 @@ juce::StringArray PresetManager::getPresetsInCategory (const juce::String& categ
 
     for (const auto& file :
          folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
-        if (isInsideRoot (file))
+        if (isRegularFile (file) && isInsideRoot (file))
             names.add (file.getFileNameWithoutExtension());
 
     names.sort (true);
@@ -393,9 +403,11 @@ juce::String PresetManager::applyPreset (const juce::String& name)
     if (! file.existsAsFile())
         return unreadable ("the file is gone.");
 
-    const auto xml = juce::XmlDocument::parse (file);
-    if (xml == nullptr)
-        return unreadable (file.getSize() == 0 ? "the file is empty." : "the file is damaged or truncated.");
+    // Whatever the file holds, it is read in bounded time and memory or refused.
+    const auto read = UntrustedXml::parseFile (file);
+    if (read.xml == nullptr)
+        return unreadable (read.error + ".");
+    const auto& xml = read.xml;
     if (! xml->hasTagName (stateType.toString()))
         return unreadable ("the file holds no preset of this program.");
 

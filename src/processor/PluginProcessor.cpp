@@ -1,6 +1,29 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "shared/UntrustedXml.h"
+
+namespace
+{
+// The framework's binary wrapper around a state's XML text (copyXmlToBinary): a magic
+// number, the text's length, the text and a closing NUL.
+constexpr juce::uint32 stateMagicNumber = 0x21324356;
+constexpr int stateHeaderBytes = 8;
+
+// The state's XML, or nothing when the bytes are not a state this program can read.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateHeaderBytes
+        || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
+        return {};
+
+    const auto textBytes = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto available = (juce::uint32) (sizeInBytes - stateHeaderBytes);
+    return UntrustedXml::parse (juce::addBytesToPointer (data, stateHeaderBytes),
+                                (std::size_t) juce::jmin (textBytes, available))
+        .xml;
+}
+} // namespace
 
 QuorvaneAudioProcessor::QuorvaneAudioProcessor (InitialState initialState)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -105,7 +128,8 @@ void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    // A state that cannot be read leaves the current one playing.
+    if (auto xml = readStateXml (data, sizeInBytes))
         params.loadState (juce::ValueTree::fromXml (*xml));
 }
 

@@ -360,11 +360,14 @@ public:
     std::vector<uint64_t> inputAtom, outputAtom;
 };
 
+// The alphabet of the base64 variant the plug-in stores its state in.
+inline const std::string stateTextAlphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
 // Decodes the base64 variant the plug-in stores its state in: the byte count, a ".", then
-// six bits per character, least significant first, over the alphabet below.
+// six bits per character, least significant first, over the alphabet above.
 inline std::string decodeStateText (const std::string& text)
 {
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const auto& alphabet = stateTextAlphabet;
     const auto dot = text.find ('.');
     if (dot == std::string::npos)
         return {};
@@ -379,6 +382,31 @@ inline std::string decodeStateText (const std::string& text)
                 bytes[(bit + b) / 8] = (char) (bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
     }
     return bytes;
+}
+
+// The other way: bytes as the plug-in's state text.
+inline std::string encodeStateText (const std::string& bytes)
+{
+    std::string text = std::to_string (bytes.size()) + ".";
+    const size_t numBits = bytes.size() * 8;
+    for (size_t bit = 0; bit < numBits; bit += 6)
+    {
+        size_t value = 0;
+        for (size_t b = 0; b < 6 && bit + b < numBits; ++b)
+            value |= (size_t) (((unsigned char) bytes[(bit + b) / 8] >> ((bit + b) % 8)) & 1) << b;
+        text.push_back (stateTextAlphabet[value]);
+    }
+    return text;
+}
+
+// XML text in the plug-in's binary state wrapper.
+inline std::string wrapStateXml (const std::string& xml)
+{
+    const uint32_t magic = 0x21324356u, length = (uint32_t) xml.size();
+    std::string blob (8, '\0');
+    std::memcpy (blob.data(), &magic, 4);
+    std::memcpy (blob.data() + 4, &length, 4);
+    return blob + xml + '\0';
 }
 
 // The XML text inside the plug-in's binary state wrapper (magic, length, text, zero).

@@ -349,7 +349,7 @@ TEST (Lv2Robustness, EveryRateAndBlockSizeWithNotesAndAutomationGivesFiniteNorma
     }
 }
 
-TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
+TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
 {
     Lv2World w;
     ASSERT_NE (w.plugin, nullptr);
@@ -365,8 +365,27 @@ TEST (Lv2Robustness, TruncatedAndRandomStatesChangeNothing)
     std::string noise;
     for (int i = 0; i < 3000; ++i)
         noise.push_back ((char) (33 + (i * 7919) % 90));
+    // And two that the framework's own reader would never finish: a processing instruction
+    // inside an element (it loops) and 40,000 nested elements (it overflows the stack).
+    ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
+    const int levels = 40000;
+    std::string nested = "<Quorvane>";
+    for (int i = 0; i < levels; ++i)
+        nested += "<a>";
+    for (int i = 0; i < levels; ++i)
+        nested += "</a>";
+    nested += "</Quorvane>";
     const std::vector<std::string> broken {
-        "", "0.", "12", "99999999999.", saved.substr (0, saved.size() / 2), saved.substr (0, 10), "3000." + noise, noise
+        "",
+        "0.",
+        "12",
+        "99999999999.",
+        saved.substr (0, saved.size() / 2),
+        saved.substr (0, 10),
+        "3000." + noise,
+        noise,
+        encodeStateText (wrapStateXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml (nested))
     };
     for (size_t i = 0; i < broken.size(); ++i)
     {

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/ToolInfoComponent.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/WidgetBases.h"
 
 class Params;
@@ -22,6 +23,7 @@ public:
     const ControlLabel& getVersionLabel() const noexcept { return versionLabel; }
 
 private:
+    CachedDrawing background { drawFramedLCDPanel };
     ControlLabel versionLabel;
     ToolInfoComponent toolInfo;
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PresetsComponent.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/NumberBoxes.h"
 #include "widgets/Selectors.h"
 #include "widgets/WidgetBases.h"
@@ -30,6 +31,7 @@ public:
 
 private:
     Params& params;
+    CachedDrawing background { drawFramedLCDPanel };
     PresetsComponent presets;
     ControlLabel voicesLabel;
     LCDSelector voicesSelector;

@@ -11,6 +11,7 @@
 #include "source/view/WaveGLComponent.h"
 #include "params/ModulatorParams.h"
 #include "widgets/Buttons.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/Radios.h"
 #include "widgets/SegmentedRadio.h"
 #include "widgets/WidgetBases.h"
@@ -89,6 +90,8 @@ public:
 private:
     void parentHierarchyChanged() override;
     void timerCallback() override;
+    // The panel face: ground, guide lines, brushed image and logo.
+    void paintBackground (juce::Graphics& g, juce::Rectangle<int> area);
 
     // Starts a slide of the map in the direction mapShowing says.
     void startMapSlide();
@@ -102,6 +105,7 @@ private:
     juce::Image bgImage;
     juce::Image lcdFrameImage;
     juce::ImageComponent mapFrame;
+    CachedDrawing background { [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintBackground (g, area); } };
 
     WaveView waveGL;
     bool glSyncPosted = false;

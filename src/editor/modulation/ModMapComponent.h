@@ -2,6 +2,7 @@
 
 #include "params/ModulationTypes.h"
 #include "widgets/Buttons.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/NumberBoxes.h"
 
 #include <array>
@@ -44,6 +45,9 @@ public:
 private:
     DestinationType selectedDestination = destNone;
     Params& params;
+    CachedDrawing background { [] (juce::Graphics& g, juce::Rectangle<int> area) {
+        drawLCDBackground (g, area.toFloat(), Constants::LCD_TINT, LcdGlow::map, true);
+    } };
     ControlLabel title;
     LCDButton closeButton;
     std::array<LCDBox<float>, numModSources> amountBoxes;

@@ -1,0 +1,230 @@
+// What the whole editor costs: a processor's real editor in a window of its own, as a host
+// shows it, with the software OpenGL of the X server. Per thread, as a share of one core:
+// the process idle (no note, default state, source I shown) and while 16 voices play, each
+// without and with the editor. And how long a new editor takes to appear while another one
+// is open and the host changes 2000 parameters a second. Measures, never fails: run it in
+// an X server,
+//   scripts/in-xvfb.sh 1920x1080 build/bench/quorvane_editor_bench
+// QUORVANE_PHASE_SECONDS sets how long each cost phase is measured (10 s by default).
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "shared/Constants.h"
+#include "support/GuiSupport.h"
+#include "support/XScreen.h"
+
+#include "HostAutomation.h"
+#include "RealTimeAudio.h"
+#include "ThreadCpu.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int voiceCount = 16;
+constexpr int sixteenVoicesChoice = 6; // "16" of the voice count's choices
+constexpr int firstNote = 36;
+constexpr int settleMs = 1500;
+constexpr int defaultPhaseSeconds = 10;
+// The host's changes: one every millisecond on each of the two processors.
+constexpr std::chrono::microseconds automationInterval { 1000 };
+constexpr int newEditorRounds = 8;
+constexpr int newEditorTimeoutMs = 60000;
+constexpr int closedPauseMs = 300;
+
+// The threads whose work counts as the editor's own: the message thread, the framework's
+// timer thread that drives its timers, and the wave view's render thread. The software
+// rasteriser's threads are reported apart.
+const std::vector<std::string> editorThreads { ThreadCpu::messageThread, "JUCE Timer", "OpenGL Renderer" };
+
+int phaseMs()
+{
+    const auto* seconds = std::getenv ("QUORVANE_PHASE_SECONDS");
+    const int s = seconds != nullptr ? std::atoi (seconds) : 0;
+    return 1000 * (s > 0 ? s : defaultPhaseSeconds);
+}
+
+std::vector<int> sixteenNotes()
+{
+    std::vector<int> notes;
+    for (int v = 0; v < voiceCount; ++v)
+        notes.push_back (firstNote + 3 * v);
+    return notes;
+}
+
+// A processor as a host holds it: default state applied, prepared, 16 voices allowed.
+std::unique_ptr<QuorvaneAudioProcessor> preparedProcessor()
+{
+    auto processor = std::make_unique<QuorvaneAudioProcessor>();
+    // The default state, applied from a posted message, would stop notes played before it.
+    waitUntil ([&] { return processor->params.wasDefaultLoaded(); });
+    auto* voices = processor->params.apvts.getParameter ("activeVoices_");
+    voices->setValueNotifyingHost (voices->convertTo0to1 ((float) sixteenVoicesChoice));
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+// An editor of the processor in a window of its own, shown and reported to the hub.
+struct OpenEditor
+{
+    OpenEditor (QuorvaneAudioProcessor& processor, juce::Point<int> topLeft)
+        : editor (static_cast<QuorvaneAudioProcessorEditor*> (processor.createEditor())),
+          window (std::make_unique<TestWindow> (*editor, topLeft))
+    {}
+
+    ~OpenEditor()
+    {
+        window.reset();
+        editor.reset();
+    }
+
+    bool waitUntilShowing (int timeoutMs = 10000)
+    {
+        return window->waitUntilShowing()
+               && waitUntil ([this] { return editor->hasReportedShowing(); }, timeoutMs);
+    }
+
+    std::unique_ptr<QuorvaneAudioProcessorEditor> editor;
+    std::unique_ptr<TestWindow> window;
+};
+
+std::string counterName (std::string threadName)
+{
+    std::replace (threadName.begin(), threadName.end(), ' ', '_');
+    return threadName;
+}
+
+// Runs the message loop for a phase and reports every thread's share of a core as a counter
+// (in percent), with the editor's threads summed.
+void measurePhase (benchmark::State& state)
+{
+    pumpMessages (settleMs);
+    for (auto _ : state)
+    {
+        const auto before = ThreadCpu::times();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        pumpMessages (phaseMs());
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        state.SetIterationTime (seconds);
+
+        double editorShare = 0.0, total = 0.0;
+        for (const auto& [name, share] : ThreadCpu::shares (before, ThreadCpu::times(), seconds))
+        {
+            total += share;
+            if (std::find (editorThreads.begin(), editorThreads.end(), name) != editorThreads.end())
+                editorShare += share;
+            if (share >= 0.05)
+                state.counters[counterName (name)] = share;
+        }
+        state.counters["editor_threads"] = editorShare;
+        state.counters["process"] = total;
+    }
+}
+
+QuorvaneAudioProcessor* costProcessor = nullptr;
+
+// Arguments: the editor open (1) or not (0), 16 voices playing (1) or not (0).
+void EditorCost (benchmark::State& state)
+{
+    auto& processor = *costProcessor;
+    std::unique_ptr<OpenEditor> open;
+    if (state.range (0) != 0)
+    {
+        open = std::make_unique<OpenEditor> (processor, juce::Point<int> {});
+        if (! open->waitUntilShowing())
+        {
+            state.SkipWithError ("the editor did not show");
+            return;
+        }
+    }
+    std::unique_ptr<RealTimeAudio> audio;
+    if (state.range (1) != 0)
+        audio = std::make_unique<RealTimeAudio> (processor, sixteenNotes(), blockSize, sampleRate);
+    measurePhase (state);
+}
+BENCHMARK (EditorCost)
+    ->ArgNames ({ "editor", "playing" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kSecond);
+
+// Two processors play and are automated, a thousand changes a second each; the editor of
+// the first stays open while the second's editor opens and closes. The time is the longest
+// wait from creating the new editor to its window shown, painted and reported to the hub.
+void NewEditorBesideAnother (benchmark::State& state)
+{
+    auto staying = preparedProcessor(), opening = preparedProcessor();
+    RealTimeAudio stayingAudio (*staying, sixteenNotes(), blockSize, sampleRate),
+        openingAudio (*opening, sixteenNotes(), blockSize, sampleRate);
+    HostAutomation stayingHost (*staying, 1, automationInterval), openingHost (*opening, 2, automationInterval);
+    OpenEditor stayingEditor (*staying, { 700, 250 });
+    if (! stayingEditor.waitUntilShowing (newEditorTimeoutMs))
+    {
+        state.SkipWithError ("the editor that stays did not show");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        double longest = 0.0, sum = 0.0;
+        const int changesBefore = stayingHost.changes + openingHost.changes;
+        const auto phaseStart = juce::Time::getMillisecondCounterHiRes();
+        for (int round = 0; round < newEditorRounds; ++round)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            {
+                OpenEditor editor (*opening, {});
+                if (! editor.waitUntilShowing (newEditorTimeoutMs))
+                {
+                    state.SkipWithError ("a new editor did not show within a minute");
+                    return;
+                }
+                const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+                longest = std::max (longest, seconds);
+                sum += seconds;
+            }
+            pumpMessages (closedPauseMs);
+        }
+        const auto phaseSeconds = (juce::Time::getMillisecondCounterHiRes() - phaseStart) / 1000.0;
+        state.SetIterationTime (longest);
+        state.counters["longest_s"] = longest;
+        state.counters["mean_s"] = sum / newEditorRounds;
+        state.counters["host_changes_per_s"] =
+            (double) (stayingHost.changes + openingHost.changes - changesBefore) / phaseSeconds;
+    }
+}
+BENCHMARK (NewEditorBesideAnother)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (! XScreen::internWindowManagerAtoms())
+    {
+        std::cerr << "no X display: run this program through scripts/in-xvfb.sh" << std::endl;
+        return 2;
+    }
+    benchmark::Initialize (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    Constants::initialiseFonts();
+    XScreen::parkPointer();
+    {
+        auto processor = preparedProcessor();
+        costProcessor = processor.get();
+        benchmark::RunSpecifiedBenchmarks();
+        costProcessor = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

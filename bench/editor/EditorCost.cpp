@@ -1,8 +1,8 @@
 // What the whole editor costs: a processor's real editor in a window of its own, as a host
 // shows it, with the software OpenGL of the X server. Per thread, as a share of one core:
 // the process idle (no note, default state, source I shown) and while 16 voices play, each
-// without and with the editor. And how long a new editor takes to appear while another one
-// is open and the host changes 2000 parameters a second. Measures, never fails: run it in
+// without and with the editor. And how long a new editor takes to appear while two others
+// are open and the host changes 2000 parameters a second. Measures, never fails: run it in
 // an X server,
 //   scripts/in-xvfb.sh 1920x1080 build/bench/quorvane_editor_bench
 // QUORVANE_PHASE_SECONDS sets how long each cost phase is measured (10 s by default).
@@ -25,6 +25,13 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+// The framework's own wait for the next message, which its dispatch loop runs (declared in
+// juce_MessageManager.cpp, not in a header).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -34,8 +41,9 @@ constexpr int sixteenVoicesChoice = 6; // "16" of the voice count's choices
 constexpr int firstNote = 36;
 constexpr int settleMs = 1500;
 constexpr int defaultPhaseSeconds = 10;
-// The host's changes: one every millisecond on each of the two processors.
-constexpr std::chrono::microseconds automationInterval { 1000 };
+// The host's changes: 2000 a second, spread over three processors.
+constexpr unsigned automatedProcessors = 3;
+constexpr std::chrono::microseconds automationInterval { 1500 };
 constexpr int newEditorRounds = 8;
 constexpr int newEditorTimeoutMs = 60000;
 constexpr int closedPauseMs = 300;
@@ -102,16 +110,31 @@ std::string counterName (std::string threadName)
     return threadName;
 }
 
+// Runs the message loop as a host's does, sleeping until the next message: the tests' loop
+// wakes every millisecond to look for one, which would cost more than the editor.
+void runMessageLoopFor (int milliseconds)
+{
+    struct Alarm : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } alarm; // a message at the end, so that the wait ends on time
+    alarm.startTimer (milliseconds);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 // Runs the message loop for a phase and reports every thread's share of a core as a counter
-// (in percent), with the editor's threads summed.
-void measurePhase (benchmark::State& state)
+// (in percent), with the editor's threads summed, and how many frames the wave view drew.
+void measurePhase (benchmark::State& state, const WaveGLComponent* view)
 {
     pumpMessages (settleMs);
     for (auto _ : state)
     {
+        const int framesBefore = view != nullptr ? view->renderedFrameCount() : 0;
         const auto before = ThreadCpu::times();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        pumpMessages (phaseMs());
+        runMessageLoopFor (phaseMs());
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         state.SetIterationTime (seconds);
 
@@ -125,6 +148,8 @@ void measurePhase (benchmark::State& state)
                 state.counters[counterName (name)] = share;
         }
         state.counters["editor_threads"] = editorShare;
+        if (view != nullptr)
+            state.counters["view_frames_per_s"] = (view->renderedFrameCount() - framesBefore) / seconds;
         state.counters["process"] = total;
     }
 }
@@ -148,7 +173,7 @@ void EditorCost (benchmark::State& state)
     std::unique_ptr<RealTimeAudio> audio;
     if (state.range (1) != 0)
         audio = std::make_unique<RealTimeAudio> (processor, sixteenNotes(), blockSize, sampleRate);
-    measurePhase (state);
+    measurePhase (state, open != nullptr ? &open->editor->getMainPanel().getWaveView() : nullptr);
 }
 BENCHMARK (EditorCost)
     ->ArgNames ({ "editor", "playing" })
@@ -160,32 +185,44 @@ BENCHMARK (EditorCost)
     ->UseManualTime()
     ->Unit (benchmark::kSecond);
 
-// Two processors play and are automated, a thousand changes a second each; the editor of
-// the first stays open while the second's editor opens and closes. The time is the longest
-// wait from creating the new editor to its window shown, painted and reported to the hub.
-void NewEditorBesideAnother (benchmark::State& state)
+// Three processors play and are automated, 2000 changes a second among them; the editors
+// of two stay open while the third's editor opens and closes. The time is the longest wait
+// from creating the new editor to its window shown, painted and reported to the hub.
+void NewEditorBesideOthers (benchmark::State& state)
 {
-    auto staying = preparedProcessor(), opening = preparedProcessor();
-    RealTimeAudio stayingAudio (*staying, sixteenNotes(), blockSize, sampleRate),
-        openingAudio (*opening, sixteenNotes(), blockSize, sampleRate);
-    HostAutomation stayingHost (*staying, 1, automationInterval), openingHost (*opening, 2, automationInterval);
-    OpenEditor stayingEditor (*staying, { 700, 250 });
-    if (! stayingEditor.waitUntilShowing (newEditorTimeoutMs))
+    std::vector<std::unique_ptr<QuorvaneAudioProcessor>> processors;
+    std::vector<std::unique_ptr<RealTimeAudio>> players;
+    std::vector<std::unique_ptr<HostAutomation>> hosts;
+    for (unsigned p = 0; p < automatedProcessors; ++p)
     {
-        state.SkipWithError ("the editor that stays did not show");
+        processors.push_back (preparedProcessor());
+        players.push_back (std::make_unique<RealTimeAudio> (*processors.back(), sixteenNotes(), blockSize, sampleRate));
+        hosts.push_back (std::make_unique<HostAutomation> (*processors.back(), p + 1, automationInterval));
+    }
+    const auto hostChanges = [&] {
+        int changes = 0;
+        for (const auto& host : hosts)
+            changes += host->changes;
+        return changes;
+    };
+    OpenEditor first (*processors[0], { 700, 250 }), second (*processors[1], { 400, 150 });
+    if (! first.waitUntilShowing (newEditorTimeoutMs) || ! second.waitUntilShowing (newEditorTimeoutMs))
+    {
+        state.SkipWithError ("the editors that stay did not show");
         return;
     }
 
     for (auto _ : state)
     {
         double longest = 0.0, sum = 0.0;
-        const int changesBefore = stayingHost.changes + openingHost.changes;
+        const int changesBefore = hostChanges();
+        const auto timesBefore = ThreadCpu::times();
         const auto phaseStart = juce::Time::getMillisecondCounterHiRes();
         for (int round = 0; round < newEditorRounds; ++round)
         {
             const auto start = juce::Time::getMillisecondCounterHiRes();
             {
-                OpenEditor editor (*opening, {});
+                OpenEditor editor (*processors[2], {});
                 if (! editor.waitUntilShowing (newEditorTimeoutMs))
                 {
                     state.SkipWithError ("a new editor did not show within a minute");
@@ -201,11 +238,12 @@ void NewEditorBesideAnother (benchmark::State& state)
         state.SetIterationTime (longest);
         state.counters["longest_s"] = longest;
         state.counters["mean_s"] = sum / newEditorRounds;
-        state.counters["host_changes_per_s"] =
-            (double) (stayingHost.changes + openingHost.changes - changesBefore) / phaseSeconds;
+        state.counters["host_changes_per_s"] = (double) (hostChanges() - changesBefore) / phaseSeconds;
+        state.counters["message"] =
+            ThreadCpu::shares (timesBefore, ThreadCpu::times(), phaseSeconds)[ThreadCpu::messageThread];
     }
 }
-BENCHMARK (NewEditorBesideAnother)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (NewEditorBesideOthers)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace
 
 int main (int argc, char** argv)

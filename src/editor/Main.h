@@ -105,7 +105,8 @@ private:
     juce::Image bgImage;
     juce::Image lcdFrameImage;
     juce::ImageComponent mapFrame;
-    CachedDrawing background { [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintBackground (g, area); } };
+    CachedDrawing background { [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintBackground (g, area); },
+                               CachedDrawing::Coverage::opaque };
 
     WaveView waveGL;
     bool glSyncPosted = false;

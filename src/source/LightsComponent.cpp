@@ -5,6 +5,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -189,14 +190,15 @@ void LightsComponent::advance()
 
 void LightsComponent::setBrightness (int light, float newBrightness)
 {
-    auto& b = brightness[(size_t) light];
-    // A change too small to move the light's opacity by one step of eight bits shows nothing;
-    // a light that goes dark or lights up always does.
-    const bool shows = (b > 0.0f) != (newBrightness > 0.0f)
-                       || juce::roundToInt (b * opacitySteps) != juce::roundToInt (newBrightness * opacitySteps);
-    b = newBrightness;
-    if (shows)
+    brightness[(size_t) light] = newBrightness;
+    // Small steps are gathered until they show. A light that goes dark or lights up repaints
+    // at once.
+    auto& shown = shownBrightness[(size_t) light];
+    if ((shown > 0.0f) != (newBrightness > 0.0f) || std::abs (newBrightness - shown) >= visibleStep)
+    {
+        shown = newBrightness;
         repaint (getLightBounds (light));
+    }
 }
 
 juce::Rectangle<float> LightsComponent::lightArea (int light) const

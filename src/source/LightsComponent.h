@@ -77,14 +77,17 @@ private:
     std::array<std::unique_ptr<CachedDrawing>, numLights> stretchedLights;
     juce::Point<int> fullImageSize { 1536, 1024 };
     std::array<float, numLights> brightness {};
+    std::array<float, numLights> shownBrightness {}; // as last repainted
     bool active = false;
     int currentLight = 0;
     int tickCount = 0;
     const int ticksPerStep = 3;
     const float fadePerTick = 0.015f;
     // Below half a step of an eight-bit opacity a light draws nothing.
-    static constexpr float opacitySteps = 255.0f;
-    static constexpr float faintestVisible = 0.5f / opacitySteps;
+    static constexpr float faintestVisible = 0.5f / 255.0f;
+    // The least change of a light's brightness worth a repaint: more than one fade step, so
+    // that a fading light repaints on every second tick.
+    static constexpr float visibleStep = 0.025f;
     float level = 0.0f;
     int direction = 1;
 

@@ -1,6 +1,9 @@
 #include "widgets/CachedDrawing.h"
 
-CachedDrawing::CachedDrawing (Painter paintDrawing) : painter (std::move (paintDrawing)) {}
+CachedDrawing::CachedDrawing (Painter paintDrawing, Coverage coverage)
+    : painter (std::move (paintDrawing)),
+      format (coverage == Coverage::opaque ? juce::Image::RGB : juce::Image::ARGB)
+{}
 
 void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
@@ -12,7 +15,7 @@ void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> bounds)
     const auto area = bounds.withZeroOrigin();
     if (! image.isValid() || area != imageFor || scale != imageScale)
     {
-        image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) area.getWidth() * scale)),
+        image = juce::Image (format, juce::jmax (1, juce::roundToInt ((float) area.getWidth() * scale)),
                              juce::jmax (1, juce::roundToInt ((float) area.getHeight() * scale)), true);
         juce::Graphics imageGraphics (image);
         imageGraphics.addTransform (juce::AffineTransform::scale (scale));

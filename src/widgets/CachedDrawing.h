@@ -15,7 +15,15 @@ public:
     // Paints the drawing into an area of its size at the origin.
     using Painter = std::function<void (juce::Graphics&, juce::Rectangle<int>)>;
 
-    explicit CachedDrawing (Painter painter);
+    // An opaque drawing (one that covers every pixel of its area) is kept without alpha, which
+    // copies faster.
+    enum class Coverage
+    {
+        transparent,
+        opaque
+    };
+
+    explicit CachedDrawing (Painter painter, Coverage coverage = Coverage::transparent);
 
     // Draws it at the given bounds, painting it first when nothing is kept for their size.
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds);
@@ -27,6 +35,7 @@ public:
 
 private:
     Painter painter;
+    juce::Image::PixelFormat format;
     juce::Image image;
     juce::Rectangle<int> imageFor;
     float imageScale = 0.0f;

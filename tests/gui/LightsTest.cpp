@@ -75,6 +75,39 @@ TEST_F (LightsTest, ChaseRunsWhileTheSourceRendersAndStopsWhenItDoesNot)
     }
 }
 
+// Nothing repaints what has not changed: a chase over a silent source paints nothing, a
+// loud one paints.
+TEST_F (LightsTest, ASilentChasePaintsNothing)
+{
+    struct CountedLights : LightsComponent
+    {
+        using LightsComponent::LightsComponent;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            LightsComponent::paint (g);
+        }
+        int paints = 0;
+    };
+    auto& source = params.synthParams.sources[0];
+    CountedLights lights (source, 0);
+    lights.setSize (panelWidth, panelHeight);
+    WidgetWindow window (lights, panelWidth, panelHeight);
+    source.setOutputLevel (0.0f);
+    render (0);
+    ASSERT_TRUE (waitUntil ([&] { return lights.isActive(); }));
+    pumpMessages (100);
+
+    const int paintsBefore = lights.paints;
+    const int lightBefore = lights.getCurrentLight();
+    ASSERT_TRUE (waitUntil ([&] { return lights.getCurrentLight() != lightBefore; })) << "the chase stands still";
+    pumpMessages (300);
+    EXPECT_EQ (lights.paints, paintsBefore);
+
+    source.setOutputLevel (1.0f);
+    EXPECT_TRUE (waitUntil ([&] { return lights.paints > paintsBefore; }));
+}
+
 // The screen itself, not only the model: lights left lit on screen after a stop stayed
 // there until something else happened to repaint them.
 TEST_F (LightsTest, StoppingTakesEveryLitLightOffTheScreenAtOnce)

@@ -14,6 +14,7 @@
 
 #include "HostAutomation.h"
 #include "RealTimeAudio.h"
+#include "SixteenVoices.h"
 #include "ThreadCpu.h"
 
 #include <benchmark/benchmark.h>
@@ -34,11 +35,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr int voiceCount = 16;
-constexpr int sixteenVoicesChoice = 6; // "16" of the voice count's choices
-constexpr int firstNote = 36;
 constexpr int settleMs = 1500;
 constexpr int defaultPhaseSeconds = 10;
 // The host's changes: 2000 a second, spread over three processors.
@@ -60,23 +56,10 @@ int phaseMs()
     return 1000 * (s > 0 ? s : defaultPhaseSeconds);
 }
 
-std::vector<int> sixteenNotes()
-{
-    std::vector<int> notes;
-    for (int v = 0; v < voiceCount; ++v)
-        notes.push_back (firstNote + 3 * v);
-    return notes;
-}
-
-// A processor as a host holds it: default state applied, prepared, 16 voices allowed.
 std::unique_ptr<QuorvaneAudioProcessor> preparedProcessor()
 {
     auto processor = std::make_unique<QuorvaneAudioProcessor>();
-    // The default state, applied from a posted message, would stop notes played before it.
-    waitUntil ([&] { return processor->params.wasDefaultLoaded(); });
-    auto* voices = processor->params.apvts.getParameter ("activeVoices_");
-    voices->setValueNotifyingHost (voices->convertTo0to1 ((float) sixteenVoicesChoice));
-    processor->prepareToPlay (sampleRate, blockSize);
+    SixteenVoices::prepare (*processor);
     return processor;
 }
 
@@ -96,8 +79,7 @@ struct OpenEditor
 
     bool waitUntilShowing (int timeoutMs = 10000)
     {
-        return window->waitUntilShowing()
-               && waitUntil ([this] { return editor->hasReportedShowing(); }, timeoutMs);
+        return window->waitUntilShowing() && waitUntil ([this] { return editor->hasReportedShowing(); }, timeoutMs);
     }
 
     std::unique_ptr<QuorvaneAudioProcessorEditor> editor;
@@ -172,7 +154,8 @@ void EditorCost (benchmark::State& state)
     }
     std::unique_ptr<RealTimeAudio> audio;
     if (state.range (1) != 0)
-        audio = std::make_unique<RealTimeAudio> (processor, sixteenNotes(), blockSize, sampleRate);
+        audio = std::make_unique<RealTimeAudio> (processor, SixteenVoices::notes(), SixteenVoices::blockSize,
+                                                 SixteenVoices::sampleRate);
     measurePhase (state, open != nullptr ? &open->editor->getMainPanel().getWaveView() : nullptr);
 }
 BENCHMARK (EditorCost)
@@ -196,7 +179,8 @@ void NewEditorBesideOthers (benchmark::State& state)
     for (unsigned p = 0; p < automatedProcessors; ++p)
     {
         processors.push_back (preparedProcessor());
-        players.push_back (std::make_unique<RealTimeAudio> (*processors.back(), sixteenNotes(), blockSize, sampleRate));
+        players.push_back (std::make_unique<RealTimeAudio> (*processors.back(), SixteenVoices::notes(),
+                                                            SixteenVoices::blockSize, SixteenVoices::sampleRate));
         hosts.push_back (std::make_unique<HostAutomation> (*processors.back(), p + 1, automationInterval));
     }
     const auto hostChanges = [&] {
@@ -239,8 +223,8 @@ void NewEditorBesideOthers (benchmark::State& state)
         state.counters["longest_s"] = longest;
         state.counters["mean_s"] = sum / newEditorRounds;
         state.counters["host_changes_per_s"] = (double) (hostChanges() - changesBefore) / phaseSeconds;
-        state.counters["message"] =
-            ThreadCpu::shares (timesBefore, ThreadCpu::times(), phaseSeconds)[ThreadCpu::messageThread];
+        state.counters["message"] = ThreadCpu::shares (timesBefore, ThreadCpu::times(),
+                                                       phaseSeconds)[ThreadCpu::messageThread];
     }
 }
 BENCHMARK (NewEditorBesideOthers)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

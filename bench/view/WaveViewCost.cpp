@@ -7,6 +7,7 @@
 #include "source/view/WaveGLComponent.h"
 #include "support/XScreen.h"
 #include "RealTimeAudio.h"
+#include "SixteenVoices.h"
 #include "ThreadCpu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,12 +20,6 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr int voiceCount = 16;
-constexpr int sixteenVoicesChoice = 6; // "16" of the voice count's choices
-constexpr int firstNote = 36;
-
 void report (const char* phase, const std::map<std::string, double>& before, const std::map<std::string, double>& after,
              double seconds, int framesDrawn)
 {
@@ -54,7 +49,8 @@ void measure (const char* phase, const WaveGLComponent* view, int milliseconds)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     messageManager->runDispatchLoopUntil (milliseconds);
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    report (phase, before, ThreadCpu::times(), seconds, view != nullptr ? view->renderedFrameCount() - framesBefore : 0);
+    report (phase, before, ThreadCpu::times(), seconds,
+            view != nullptr ? view->renderedFrameCount() - framesBefore : 0);
 }
 } // namespace
 
@@ -71,16 +67,9 @@ int main (int argc, char** argv)
     Constants::initialiseFonts();
     {
         QuorvaneAudioProcessor processor;
-        // The default state, applied from a posted message, would stop notes played before it.
-        while (! processor.params.wasDefaultLoaded())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        auto* voices = processor.params.apvts.getParameter ("activeVoices_");
-        voices->setValueNotifyingHost (voices->convertTo0to1 ((float) sixteenVoicesChoice));
-        processor.prepareToPlay (sampleRate, blockSize);
+        SixteenVoices::prepare (processor);
         auto& source = processor.params.synthParams.sources[0];
-        std::vector<int> notes;
-        for (int v = 0; v < voiceCount; ++v)
-            notes.push_back (firstNote + 3 * v);
+        const auto notes = SixteenVoices::notes();
         processor.params.setEditorVisibility (true);
 
         measure ("without the view, idle", nullptr, phaseMs);

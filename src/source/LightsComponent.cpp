@@ -108,11 +108,13 @@ LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
         lightAreas[(size_t) j] = light.area;
         if (j == 0)
             fullImageSize = light.fullSize;
-        stretchedLights[(size_t) j] = std::make_unique<CachedDrawing> ([this, j] (juce::Graphics& g, juce::Rectangle<int>) {
-            const auto bounds = getLightBounds (j);
-            g.drawImage (lightImages[(size_t) j], lightArea (j).translated ((float) -bounds.getX(), (float) -bounds.getY()),
-                         juce::RectanglePlacement::stretchToFit);
-        });
+        stretchedLights[(size_t) j] = std::make_unique<CachedDrawing> (
+            [this, j] (juce::Graphics& g, juce::Rectangle<int>) {
+                const auto bounds = getLightBounds (j);
+                g.drawImage (lightImages[(size_t) j],
+                             lightArea (j).translated ((float) -bounds.getX(), (float) -bounds.getY()),
+                             juce::RectanglePlacement::stretchToFit);
+            });
     }
     startTimerHz (idlePollHz);
 }

@@ -28,6 +28,7 @@ void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> bounds)
     if (scale == 1.0f)
         g.drawImageAt (image, bounds.getX(), bounds.getY());
     else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
-                                           .translated ((float) bounds.getX(), (float) bounds.getY()));
+        g.drawImageTransformed (
+            image,
+            juce::AffineTransform::scale (1.0f / scale).translated ((float) bounds.getX(), (float) bounds.getY()));
 }

@@ -137,7 +137,8 @@ TEST_F (LightsTest, StoppingTakesEveryLitLightOffTheScreenAtOnce)
     // A loud source: the running light lit fully, the lights it left fading.
     source.setOutputLevel (1.0f);
     render (0);
-    ASSERT_TRUE (waitUntil ([&] { return litLights() >= 2 && lights.getBrightness (lights.getCurrentLight()) > 0.9f; }));
+    ASSERT_TRUE (
+        waitUntil ([&] { return litLights() >= 2 && lights.getBrightness (lights.getCurrentLight()) > 0.9f; }));
     ASSERT_TRUE (waitUntil ([&] { return countLitPixels() > 100; })) << "no light on screen";
 
     params.setEditorVisibility (false);

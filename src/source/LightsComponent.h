@@ -16,10 +16,10 @@ class SourceParams;
 //
 // The lights follow the source's rendering switch by polling it on their own timer, so
 // that the switch may flip on any thread and nothing here is ever called from there.
-// Each light image is kept cropped to its lit area, and stretched to the panel's size once
-// per size (a stretched draw on every paint is most of what the lights cost). The brightness moves on the timer's
-// ticks, and only lights whose brightness changed visibly are repainted: a chase over a
-// silent source repaints nothing, and a stop repaints every light that was lit.
+// Each light image is kept cropped to its lit area and stretched to the panel once per size
+// (a stretched draw on every paint was most of what the lights cost). The brightness moves
+// on the timer's ticks, and only lights whose brightness changed visibly are repainted: a
+// chase over a silent source repaints nothing, and a stop repaints every light that was lit.
 class LightsComponent : public juce::Component, private juce::Timer
 {
 public:

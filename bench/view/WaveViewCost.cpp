@@ -7,6 +7,8 @@
 #include "source/view/WaveGLComponent.h"
 #include "support/XScreen.h"
 #include "RealTimeAudio.h"
+#include "SixteenVoices.h"
+#include "ThreadCpu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,48 +17,13 @@
 #include <map>
 #include <vector>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr int voiceCount = 16;
-constexpr int sixteenVoicesChoice = 6; // "16" of the voice count's choices
-constexpr int firstNote = 36;
-
-// CPU seconds used so far by each thread of this process, by thread name; the message
-// thread is reported as "message".
-std::map<std::string, double> threadTimes()
-{
-    std::map<std::string, double> times;
-    const auto ticks = (double) sysconf (_SC_CLK_TCK);
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
-    {
-        const auto dir = entry.getFile();
-        auto name = dir.getChildFile ("comm").loadFileAsString().trim().toStdString();
-        if (dir.getFileName() == juce::String ((int) getpid()))
-            name = "message";
-        // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
-        const auto stat = dir.getChildFile ("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
-        if (fields.size() > 13)
-            times[name] += (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / ticks;
-    }
-    return times;
-}
-
 void report (const char* phase, const std::map<std::string, double>& before, const std::map<std::string, double>& after,
              double seconds, int framesDrawn)
 {
-    std::map<std::string, double> shares;
-    for (const auto& [name, time] : after)
-    {
-        const auto it = before.find (name);
-        auto key = name.rfind ("llvmpipe", 0) == 0 ? std::string ("llvmpipe (all)") : name;
-        shares[key] += 100.0 * (time - (it != before.end() ? it->second : 0.0)) / seconds;
-    }
+    const auto shares = ThreadCpu::shares (before, after, seconds);
     std::cout << phase << " (" << std::fixed << std::setprecision (1) << seconds << " s, " << framesDrawn
               << " OpenGL frames)\n";
     double view = 0.0;
@@ -66,7 +33,7 @@ void report (const char* phase, const std::map<std::string, double>& before, con
             continue;
         std::cout << "  " << std::setw (18) << std::left << name << std::right << std::setw (6) << share
                   << " % of one core\n";
-        if (name == "message" || name == "OpenGL Renderer" || name == "llvmpipe (all)")
+        if (name == ThreadCpu::messageThread || name == "OpenGL Renderer" || name == ThreadCpu::rasteriser)
             view += share;
     }
     std::cout << "  message + render + rasteriser threads: " << view << " % of one core\n";
@@ -78,11 +45,12 @@ void measure (const char* phase, const WaveGLComponent* view, int milliseconds)
     auto* messageManager = juce::MessageManager::getInstance();
     messageManager->runDispatchLoopUntil (500); // settle
     const int framesBefore = view != nullptr ? view->renderedFrameCount() : 0;
-    const auto before = threadTimes();
+    const auto before = ThreadCpu::times();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     messageManager->runDispatchLoopUntil (milliseconds);
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    report (phase, before, threadTimes(), seconds, view != nullptr ? view->renderedFrameCount() - framesBefore : 0);
+    report (phase, before, ThreadCpu::times(), seconds,
+            view != nullptr ? view->renderedFrameCount() - framesBefore : 0);
 }
 } // namespace
 
@@ -99,16 +67,9 @@ int main (int argc, char** argv)
     Constants::initialiseFonts();
     {
         QuorvaneAudioProcessor processor;
-        // The default state, applied from a posted message, would stop notes played before it.
-        while (! processor.params.wasDefaultLoaded())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        auto* voices = processor.params.apvts.getParameter ("activeVoices_");
-        voices->setValueNotifyingHost (voices->convertTo0to1 ((float) sixteenVoicesChoice));
-        processor.prepareToPlay (sampleRate, blockSize);
+        SixteenVoices::prepare (processor);
         auto& source = processor.params.synthParams.sources[0];
-        std::vector<int> notes;
-        for (int v = 0; v < voiceCount; ++v)
-            notes.push_back (firstNote + 3 * v);
+        const auto notes = SixteenVoices::notes();
         processor.params.setEditorVisibility (true);
 
         measure ("without the view, idle", nullptr, phaseMs);

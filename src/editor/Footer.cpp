@@ -22,7 +22,7 @@ Footer::~Footer() = default;
 
 void Footer::paint (juce::Graphics& g)
 {
-    drawFramedLCDPanel (g, getLocalBounds());
+    background.draw (g, getLocalBounds());
 }
 
 void Footer::resized()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/ToolInfoComponent.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LcdPainting.h"
 
@@ -23,6 +24,7 @@ public:
     const ControlLabel& getVersionLabel() const noexcept { return versionLabel; }
 
 private:
+    CachedDrawing background { drawFramedLCDPanel };
     ControlLabel versionLabel;
     ToolInfoComponent toolInfo;
 

@@ -52,7 +52,7 @@ Header::~Header() = default;
 
 void Header::paint (juce::Graphics& g)
 {
-    drawFramedLCDPanel (g, getLocalBounds());
+    background.draw (g, getLocalBounds());
 }
 
 void Header::resized()

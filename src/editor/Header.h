@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PresetsComponent.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDBox.h"
 #include "widgets/LCDSelector.h"
@@ -33,6 +34,7 @@ public:
 
 private:
     Params& params;
+    CachedDrawing background { drawFramedLCDPanel };
     PresetsComponent presets;
     ControlLabel voicesLabel;
     LCDSelector voicesSelector;

@@ -286,9 +286,14 @@ void Main::timerCallback()
 
 void Main::paint (juce::Graphics& g)
 {
-    const int w = getWidth(), h = getHeight();
+    background.draw (g, getLocalBounds());
+}
+
+void Main::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const int w = area.getWidth(), h = area.getHeight();
     g.fillAll (juce::Colours::black);
-    drawLCDBackground (g, getLocalBounds().toFloat(), Constants::LCD_TINT, LcdGlow::panel, true);
+    drawLCDBackground (g, area.toFloat(), Constants::LCD_TINT, LcdGlow::panel, true);
 
     // Guide lines above and below the wave display.
     const int lineWidth = part (0.287f, w);
@@ -306,7 +311,7 @@ void Main::paint (juce::Graphics& g)
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
         const auto cover = juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination;
-        g.drawImage (bgImage, getLocalBounds().toFloat(), cover);
+        g.drawImage (bgImage, area.toFloat(), cover);
 
         const int logoWidth = part (0.2f, w);
         const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth,

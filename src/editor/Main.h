@@ -10,6 +10,7 @@
 #include "params/ModulatorParams.h"
 #include "source/SourceComponent.h"
 #include "source/view/WaveGLComponent.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/ControlRadio.h"
 #include "widgets/ControlRadioSlim.h"
@@ -90,6 +91,8 @@ public:
 private:
     void parentHierarchyChanged() override;
     void timerCallback() override;
+    // The panel face: ground, guide lines, brushed image and logo.
+    void paintBackground (juce::Graphics& g, juce::Rectangle<int> area);
 
     // Starts a slide of the map in the direction mapShowing says.
     void startMapSlide();
@@ -103,6 +106,8 @@ private:
     juce::Image bgImage;
     juce::Image lcdFrameImage;
     juce::ImageComponent mapFrame;
+    CachedDrawing background { [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintBackground (g, area); },
+                               CachedDrawing::Coverage::opaque };
 
     WaveView waveGL;
     bool glSyncPosted = false;

@@ -11,6 +11,12 @@ namespace
 constexpr int timerHz = 15;
 // Between the warning notice and what it must stay clear of, at scale 1.
 constexpr float noticeGap = 8.0f;
+// The framework's X11 loop dispatches X events only when the connection's socket has new
+// bytes, and its own repaint bookkeeping can read events off the socket into Xlib's queue
+// and leave them there: a click, or the expose of an area a closed pop-up uncovered, then
+// waits until the next X event arrives. Every repaint brings one (its completion), so while
+// the editor has nothing else to repaint, one pixel of it is repainted on each tick.
+const juce::Rectangle<int> keepAlivePixel { 0, 0, 1, 1 };
 
 bool readyFonts()
 {
@@ -173,6 +179,7 @@ void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)
 
 void QuorvaneAudioProcessorEditor::timerCallback()
 {
+    repaint (keepAlivePixel);
     checkShift();
     applyShowingState();
     showKeptWarnings();

@@ -5,7 +5,11 @@
 namespace
 {
 constexpr int pollIntervalMs = 35;
-}
+// With the mouse still and the text unchanged for a second the line looks less often: an
+// idle editor then costs few wake-ups, and a move shows within a tenth of a second.
+constexpr int restingPollMs = 100;
+constexpr int pollsBeforeResting = 1000 / pollIntervalMs;
+} // namespace
 
 ToolInfoComponent::ToolInfoComponent()
 {
@@ -40,10 +44,20 @@ void ToolInfoComponent::timerCallback()
             return;
         notice.clear();
     }
-    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+    auto* under = mouse.getComponentUnderMouse();
     // Only what lies in this window: another editor open in the process has a help line of its own.
     const bool inThisWindow = under != nullptr && under->getTopLevelComponent() == getTopLevelComponent();
-    label.setText (inThisWindow ? getTooltipAndValueFor (*under) : juce::String(), juce::dontSendNotification);
+    const auto text = inThisWindow ? getTooltipAndValueFor (*under) : juce::String();
+    const auto position = mouse.getScreenPosition();
+    const bool changed = text != label.getText() || position != lastMousePosition;
+    label.setText (text, juce::dontSendNotification);
+
+    lastMousePosition = position;
+    pollsUnchanged = changed ? 0 : pollsUnchanged + 1;
+    const int interval = pollsUnchanged >= pollsBeforeResting ? restingPollMs : pollIntervalMs;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 juce::String ToolInfoComponent::getTooltipAndValueFor (juce::Component& component)

@@ -5,7 +5,8 @@
 #include "widgets/ControlLabel.h"
 
 // The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the
-// control under the mouse, and for a slider (or a control inside one) its value text.
+// control under the mouse, and for a slider (or a control inside one) its value text. After
+// a second with the mouse still and the text unchanged it looks every 100 ms.
 class ToolInfoComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -34,6 +35,8 @@ private:
     juce::String notice;
     juce::uint32 noticeShownAt = 0;
     juce::uint32 noticeHoldMs = 0;
+    juce::Point<float> lastMousePosition;
+    int pollsUnchanged = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolInfoComponent)
 };

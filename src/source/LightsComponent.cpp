@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -106,6 +108,13 @@ LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
         lightAreas[(size_t) j] = light.area;
         if (j == 0)
             fullImageSize = light.fullSize;
+        stretchedLights[(size_t) j] = std::make_unique<CachedDrawing> (
+            [this, j] (juce::Graphics& g, juce::Rectangle<int>) {
+                const auto bounds = getLightBounds (j);
+                g.drawImage (lightImages[(size_t) j],
+                             lightArea (j).translated ((float) -bounds.getX(), (float) -bounds.getY()),
+                             juce::RectanglePlacement::stretchToFit);
+            });
     }
     startTimerHz (idlePollHz);
 }
@@ -139,8 +148,9 @@ void LightsComponent::setActiveState (bool on)
     {
         startTimerHz (idlePollHz);
         currentLight = -1;
-        brightness.fill (0.0f);
-        repaintLights();
+        // Every lit light goes dark at once, on screen too.
+        for (int j = 0; j < numLights; ++j)
+            setBrightness (j, 0.0f);
     }
 }
 
@@ -149,13 +159,47 @@ void LightsComponent::timerCallback()
     setActiveState (sourceRenders());
     if (! active)
         return;
+    advance();
+    // A chase over a silent source shows nothing: it only needs to notice the sound coming.
+    const bool anyLit = std::any_of (brightness.begin(), brightness.end(), [] (float b) { return b > 0.0f; });
+    const int rate = anyLit || level >= faintestVisible ? chaseHz : idlePollHz;
+    if (getTimerInterval() != 1000 / rate)
+        startTimerHz (rate);
+}
 
-    repaintLights();
+void LightsComponent::advance()
+{
     if (++tickCount > ticksPerStep)
     {
         tickCount = 0;
         const int next = currentLight + direction;
         currentLight = next > numLights - 1 ? 0 : (next < 0 ? numLights - 1 : next);
+    }
+
+    const float x = 4.0f * sourceLevel();
+    const float target = x > 1.0f ? 0.5f : (x < 1.0e-4f ? 0.0f : 0.5f * x);
+    level = 0.5f * level + target;
+
+    for (int j = 0; j < numLights; ++j)
+    {
+        const float b = brightness[(size_t) j];
+        if (j == currentLight && level >= faintestVisible)
+            setBrightness (j, level);
+        else if (b > 0.0f)
+            setBrightness (j, b - fadePerTick >= faintestVisible ? b - fadePerTick : 0.0f);
+    }
+}
+
+void LightsComponent::setBrightness (int light, float newBrightness)
+{
+    brightness[(size_t) light] = newBrightness;
+    // Small steps are gathered until they show. A light that goes dark or lights up repaints
+    // at once.
+    auto& shown = shownBrightness[(size_t) light];
+    if ((shown > 0.0f) != (newBrightness > 0.0f) || std::abs (newBrightness - shown) >= visibleStep)
+    {
+        shown = newBrightness;
+        repaint (getLightBounds (light));
     }
 }
 
@@ -174,11 +218,10 @@ juce::Rectangle<int> LightsComponent::getLightBounds (int light) const
     return lightArea (light).getSmallestIntegerContainer();
 }
 
-void LightsComponent::repaintLights()
+void LightsComponent::resized()
 {
-    for (int j = 0; j < numLights; ++j)
-        if (j == currentLight || brightness[(size_t) j] > 0.0f)
-            repaint (getLightBounds (j));
+    for (auto& light : stretchedLights)
+        light->invalidate();
 }
 
 void LightsComponent::paint (juce::Graphics& g)
@@ -186,28 +229,11 @@ void LightsComponent::paint (juce::Graphics& g)
     if (! lightImages[0].isValid())
         return;
 
-    const float x = 4.0f * sourceLevel();
-    const float target = x > 1.0f ? 0.5f : (x < 1.0e-4f ? 0.0f : 0.5f * x);
-    level = 0.5f * level + target;
-
-    const auto draw = [&] (int j, float opacity) {
-        g.setOpacity (opacity);
-        g.drawImage (lightImages[(size_t) j], lightArea (j), juce::RectanglePlacement::stretchToFit);
-    };
-
     for (int j = 0; j < numLights; ++j)
     {
-        auto& b = brightness[(size_t) j];
-        if (level > 0.0f && j == currentLight)
-        {
-            b = level;
-            draw (j, level);
-        }
-        else if (b > 0.0f)
-        {
-            b = juce::jmax (0.0f, b - fadePerPaint);
-            if (b > 0.0f)
-                draw (j, b);
-        }
+        if (brightness[(size_t) j] <= 0.0f)
+            continue;
+        g.setOpacity (brightness[(size_t) j]);
+        stretchedLights[(size_t) j]->draw (g, getLightBounds (j));
     }
 }

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CachedDrawing.h"
+
 #include <array>
+#include <memory>
 
 class SourceParams;
 
@@ -13,7 +16,10 @@ class SourceParams;
 //
 // The lights follow the source's rendering switch by polling it on their own timer, so
 // that the switch may flip on any thread and nothing here is ever called from there.
-// Each light image is kept cropped to its lit area and only lit areas are repainted.
+// Each light image is kept cropped to its lit area and stretched to the panel once per size
+// (a stretched draw on every paint was most of what the lights cost). The brightness moves
+// on the timer's ticks, and only lights whose brightness changed visibly are repainted: a
+// chase over a silent source repaints nothing, and a stop repaints every light that was lit.
 class LightsComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -24,9 +30,12 @@ public:
 
     // Starts or stops the chase; the same state again changes nothing. Message thread.
     void setActiveState (bool on);
+    // One tick of the chase: steps it, follows the source's level with the running light
+    // and fades the lights it left. The timer runs it while the chase runs.
+    void advance();
 
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
 
     bool isActive() const noexcept { return active; }
     // The running light, -1 once stopped.
@@ -38,8 +47,8 @@ public:
     const juce::Image& getLightImage (int light) const { return lightImages[(size_t) light]; }
 
 private:
-    // How the timer runs: quickly while the chase runs, slowly while it only waits for the
-    // source to render.
+    // How the timer runs: quickly while the chase shows, slowly while it only waits for the
+    // source to render or to sound.
     enum TimerRate
     {
         idlePollHz = 10,
@@ -54,7 +63,7 @@ private:
     };
 
     void timerCallback() override;
-    void repaintLights();
+    void setBrightness (int light, float newBrightness);
     juce::Rectangle<float> lightArea (int light) const;
     bool sourceRenders() const noexcept;
     float sourceLevel() const noexcept;
@@ -65,13 +74,20 @@ private:
     const SourceParams* sourceParams;
     std::array<juce::Image, numLights> lightImages;
     std::array<juce::Rectangle<int>, numLights> lightAreas;
+    std::array<std::unique_ptr<CachedDrawing>, numLights> stretchedLights;
     juce::Point<int> fullImageSize { 1536, 1024 };
     std::array<float, numLights> brightness {};
+    std::array<float, numLights> shownBrightness {}; // as last repainted
     bool active = false;
     int currentLight = 0;
     int tickCount = 0;
     const int ticksPerStep = 3;
-    const float fadePerPaint = 0.015f;
+    const float fadePerTick = 0.015f;
+    // Below half a step of an eight-bit opacity a light draws nothing.
+    static constexpr float faintestVisible = 0.5f / 255.0f;
+    // The least change of a light's brightness worth a repaint: more than one fade step, so
+    // that a fading light repaints on every second tick.
+    static constexpr float visibleStep = 0.025f;
     float level = 0.0f;
     int direction = 1;
 

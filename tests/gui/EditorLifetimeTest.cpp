@@ -13,6 +13,7 @@
 #include "widgets/ControlLabel.h"
 #include "widgets/ModButton.h"
 
+#include "HostAutomation.h"
 #include "RealTimeAudio.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -53,47 +53,6 @@ void changingChords (int block, juce::MidiBuffer& midi)
         midi.addEvent (juce::MidiMessage::noteOn (1, root + step, 0.8f), 1);
     }
 }
-
-// A host's automation: every parameter but the edit revision (whose changes are undo steps)
-// set to random values from a thread of the host's own, one change per interval.
-class HostAutomation
-{
-public:
-    HostAutomation (QuorvaneAudioProcessor& processor, unsigned seed, std::chrono::microseconds interval)
-    {
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-                ranged != nullptr && ranged->paramID != "editRevision")
-                parameters.push_back (ranged);
-
-        thread = std::thread ([this, seed, interval] {
-            std::mt19937 random (seed);
-            std::uniform_real_distribution<float> value (0.0f, 1.0f);
-            while (! stopping)
-            {
-                auto* parameter = parameters[random() % parameters.size()];
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (value (random));
-                parameter->endChangeGesture();
-                ++changes;
-                std::this_thread::sleep_for (interval);
-            }
-        });
-    }
-
-    ~HostAutomation()
-    {
-        stopping = true;
-        thread.join();
-    }
-
-    std::atomic<int> changes { 0 };
-
-private:
-    std::vector<juce::RangedAudioParameter*> parameters;
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
 
 // A processor that plays and is automated, as in a host with a session open.
 struct PlayingProcessor

@@ -1,7 +1,9 @@
 // The activity lights: the chase follows the source's rendering switch, runs its own way
-// for each source, and draws cropped lights exactly where the whole images would be.
+// for each source, draws cropped lights exactly where the whole images would be, and a
+// stop takes every lit light off the screen.
 
 #include "support/WidgetWindow.h"
+#include "support/XScreen.h"
 
 #include "params/Params.h"
 #include "processor/PluginProcessor.h"
@@ -73,6 +75,83 @@ TEST_F (LightsTest, ChaseRunsWhileTheSourceRendersAndStopsWhenItDoesNot)
     }
 }
 
+// Nothing repaints what has not changed: a chase over a silent source paints nothing, a
+// loud one paints.
+TEST_F (LightsTest, ASilentChasePaintsNothing)
+{
+    struct CountedLights : LightsComponent
+    {
+        using LightsComponent::LightsComponent;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            LightsComponent::paint (g);
+        }
+        int paints = 0;
+    };
+    auto& source = params.synthParams.sources[0];
+    CountedLights lights (source, 0);
+    lights.setSize (panelWidth, panelHeight);
+    WidgetWindow window (lights, panelWidth, panelHeight);
+    source.setOutputLevel (0.0f);
+    render (0);
+    ASSERT_TRUE (waitUntil ([&] { return lights.isActive(); }));
+    pumpMessages (100);
+
+    const int paintsBefore = lights.paints;
+    const int lightBefore = lights.getCurrentLight();
+    ASSERT_TRUE (waitUntil ([&] { return lights.getCurrentLight() != lightBefore; })) << "the chase stands still";
+    pumpMessages (300);
+    EXPECT_EQ (lights.paints, paintsBefore);
+
+    source.setOutputLevel (1.0f);
+    EXPECT_TRUE (waitUntil ([&] { return lights.paints > paintsBefore; }));
+}
+
+// The screen itself, not only the model: lights left lit on screen after a stop stayed
+// there until something else happened to repaint them.
+TEST_F (LightsTest, StoppingTakesEveryLitLightOffTheScreenAtOnce)
+{
+    auto& source = params.synthParams.sources[0];
+    LightsComponent lights (source, 0);
+    lights.setSize (panelWidth, panelHeight);
+    WidgetWindow window (lights, panelWidth, panelHeight);
+    XScreen::parkPointer();
+
+    // Pixels brighter than the black ground by more than rounding.
+    const auto countLitPixels = [&] {
+        const auto screen = XScreen::capture (lights.getScreenBounds());
+        int count = 0;
+        for (int y = 0; y < screen.getHeight(); y += 2)
+            for (int x = 0; x < screen.getWidth(); x += 2)
+                count += screen.getPixelAt (x, y).getBrightness() > 0.05f ? 1 : 0;
+        return count;
+    };
+    const auto litLights = [&] {
+        int count = 0;
+        for (int j = 0; j < LightsComponent::numLights; ++j)
+            count += lights.getBrightness (j) > 0.0f ? 1 : 0;
+        return count;
+    };
+
+    // A loud source: the running light lit fully, the lights it left fading.
+    source.setOutputLevel (1.0f);
+    render (0);
+    ASSERT_TRUE (
+        waitUntil ([&] { return litLights() >= 2 && lights.getBrightness (lights.getCurrentLight()) > 0.9f; }));
+    ASSERT_TRUE (waitUntil ([&] { return countLitPixels() > 100; })) << "no light on screen";
+
+    params.setEditorVisibility (false);
+    ASSERT_TRUE (waitUntil ([&] { return ! lights.isActive(); }));
+    EXPECT_EQ (litLights(), 0);
+    // At once: within a few frames, with nothing else repainting the window.
+    pumpMessages (200);
+    const int left = countLitPixels();
+    EXPECT_EQ (left, 0) << "lights still on screen after the stop";
+    if (left != 0)
+        saveForInspection (XScreen::capture (lights.getScreenBounds()), "lights-after-stop");
+}
+
 TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
 {
     auto& source = params.synthParams.sources[0];
@@ -88,37 +167,47 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
     // Eight whole images would be 8 x 1536 x 1024 pixels.
     EXPECT_LT (keptPixels * 4, 4 * 1024 * 1024) << keptPixels;
 
-    // A loud source lights the running light almost fully.
+    // A loud source lights the running light almost fully; the one it left still fades.
     source.setOutputLevel (1.0f);
     lights.setActiveState (true);
-    juce::Image drawn;
     for (int i = 0; i < 6; ++i)
-        drawn = lights.createComponentSnapshot (lights.getLocalBounds(), true, 1.0f);
+        lights.advance();
+    const auto drawn = lights.createComponentSnapshot (lights.getLocalBounds(), true, 1.0f);
     const int current = lights.getCurrentLight();
-    const float opacity = lights.getBrightness (current);
-    EXPECT_GT (opacity, 0.95f);
+    EXPECT_GT (lights.getBrightness (current), 0.95f);
 
-    const auto whole = juce::ImageFileFormat::loadFrom (BinaryData::light0_0_png,
-                                                        (size_t) BinaryData::light0_0_pngSize);
+    // Every lit light's whole image stretched over the panel at its brightness.
     juce::Image expected (juce::Image::ARGB, panelWidth, panelHeight, true);
+    juce::Rectangle<int> litArea;
     {
         juce::Graphics g (expected);
-        g.setOpacity (opacity);
-        g.drawImage (whole, 0, 0, panelWidth, panelHeight, 0, 0, whole.getWidth(), whole.getHeight());
+        for (int j = 0; j < LightsComponent::numLights; ++j)
+        {
+            if (lights.getBrightness (j) <= 0.0f)
+                continue;
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (("light" + juce::String (j) + "_0_png").toRawUTF8(), size);
+            ASSERT_NE (data, nullptr);
+            const auto whole = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            g.setOpacity (lights.getBrightness (j));
+            g.drawImage (whole, 0, 0, panelWidth, panelHeight, 0, 0, whole.getWidth(), whole.getHeight());
+            litArea = litArea.isEmpty() ? lights.getLightBounds (j) : litArea.getUnion (lights.getLightBounds (j));
+        }
     }
     const auto area = lights.getLightBounds (current);
     int compared = 0, lit = 0;
-    for (int y = area.getY(); y < area.getBottom(); y += 3)
-        for (int x = area.getX(); x < area.getRight(); x += 3)
+    for (int y = litArea.getY(); y < litArea.getBottom(); y += 3)
+        for (int x = litArea.getX(); x < litArea.getRight(); x += 3)
         {
             const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-            lit += b.getAlpha() > 40 ? 1 : 0;
-            ++compared;
+            lit += area.contains (x, y) && b.getAlpha() > 40 ? 1 : 0;
+            compared += area.contains (x, y) ? 1 : 0;
             ASSERT_TRUE (premultipliedNear (a, b, 8)) << x << "," << y << " " << a.toString() << " vs " << b.toString();
         }
     EXPECT_GT (lit, compared / 50);
-    // Nothing outside the running light's area.
+    // Nothing outside the lit lights' areas.
     EXPECT_EQ (
-        drawn.getPixelAt (area.getX() > 2 ? 1 : panelWidth - 2, area.getY() > 2 ? 1 : panelHeight - 2).getAlpha(), 0);
+        drawn.getPixelAt (litArea.getX() > 2 ? 1 : panelWidth - 2, litArea.getY() > 2 ? 1 : panelHeight - 2).getAlpha(),
+        0);
     saveForInspection (drawn, "lights-I");
 }

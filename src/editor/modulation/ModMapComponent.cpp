@@ -130,7 +130,7 @@ void ModMapComponent::editModulationTable (int source, float amount)
 
 void ModMapComponent::paint (juce::Graphics& g)
 {
-    drawLCDBackground (g, getLocalBounds().toFloat(), Constants::LCD_TINT, LcdGlow::map, true);
+    background.draw (g, getLocalBounds());
 }
 
 void ModMapComponent::resized()

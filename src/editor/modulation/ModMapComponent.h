@@ -1,8 +1,10 @@
 #pragma once
 
 #include "params/ModulationTypes.h"
+#include "widgets/CachedDrawing.h"
 #include "widgets/LCDBox.h"
 #include "widgets/LCDButton.h"
+#include "widgets/LcdPainting.h"
 
 #include <array>
 #include <functional>
@@ -44,6 +46,9 @@ public:
 private:
     DestinationType selectedDestination = destNone;
     Params& params;
+    CachedDrawing background { [] (juce::Graphics& g, juce::Rectangle<int> area) {
+        drawLCDBackground (g, area.toFloat(), Constants::LCD_TINT, LcdGlow::map, true);
+    } };
     ControlLabel title;
     LCDButton closeButton;
     std::array<LCDBox<float>, numModSources> amountBoxes;

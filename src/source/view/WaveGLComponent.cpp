@@ -18,6 +18,10 @@ namespace
 // 4 samples where the machine has them (OpenGLSupport asks for the same).
 constexpr int colourBits = 8, alphaBits = 8, depthBits = 16, stencilBits = 0, multisamplingLevel = 4;
 constexpr int pollHz = 60;
+// Without a new frame for a second the view looks for one less often: an idle editor then
+// costs few wake-ups, and the first frame of a note or an edit still comes within 50 ms.
+constexpr int restingPollHz = 20;
+constexpr int pollsBeforeResting = pollHz;
 // Offset of a marker's label from its bar, and the label's box.
 constexpr int labelGap = 3, labelTop = 2, labelWidth = 42, labelHeight = 12;
 constexpr int maxGlowPasses = 128;
@@ -150,11 +154,17 @@ void WaveGLComponent::setData (const float* values, const std::uint8_t* phaseFla
 void WaveGLComponent::timerCallback()
 {
     const int counter = displayedSource.frameCount();
-    if (counter == lastFrameCounter)
-        return;
     // Not recorded before the first frame exists, so that it is taken as soon as it does.
-    if (! displayedSource.copyNewestFrame (frameValuesCopy.data(), frameFlagsCopy.data()))
+    if (counter == lastFrameCounter
+        || ! displayedSource.copyNewestFrame (frameValuesCopy.data(), frameFlagsCopy.data()))
+    {
+        if (++pollsWithoutFrame == pollsBeforeResting)
+            startTimerHz (restingPollHz);
         return;
+    }
+    if (pollsWithoutFrame >= pollsBeforeResting)
+        startTimerHz (pollHz);
+    pollsWithoutFrame = 0;
 
     lastFrameCounter = counter;
     setData (frameValuesCopy.data(), frameFlagsCopy.data(), Utilities::gridSize);

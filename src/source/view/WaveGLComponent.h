@@ -114,6 +114,7 @@ private:
 
     DisplayedSource displayedSource;
     int lastFrameCounter = 0;
+    int pollsWithoutFrame = 0; // the timer rests once this reaches a second's worth
     DisplayedSource::MarkerLayout paintedMarkers;
     std::vector<float> frameValuesCopy;
     std::vector<std::uint8_t> frameFlagsCopy;

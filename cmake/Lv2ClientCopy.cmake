@@ -13,6 +13,13 @@
 #    every parameter, with one for that parameter. Answers are marked in a list made with
 #    the parameters and written as far as the output port holds; the rest follow in the
 #    next run(). Nothing is allocated there.
+# 3. The framework's loop dispatches X events only when the X connection's socket has new
+#    bytes, but a request that waits for its reply (the XSync when a pop-up window is
+#    destroyed, a property read) reads the events behind it into Xlib's own queue. In a host
+#    that drives the loop through the editor's idle call, the expose of the area a closed
+#    pop-up uncovered then waited, unpainted, for the next X event. The idle call also runs
+#    the loop's fd callbacks: the X one returns at once when Xlib holds nothing, the message
+#    queue's when nothing was posted.
 
 # Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
 # names the change in the error when the original differs.
@@ -223,6 +230,29 @@ function(quorvane_use_patched_lv2_client)
     X (LV2_PATCH__Set)
     X (LV2_STATE__StateChanged)
 ]==] "plug-in instance's URIDs")
+
+    # 3. The editor's idle call also hands the loop what Xlib has already queued.
+    quorvane_replace_once(text [==[
+        messageThread->processPendingEvents();
+       #endif
+    }
+]==] [==[
+        messageThread->processPendingEvents();
+
+        for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+            LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+       #endif
+    }
+]==] "idle callback of the editor")
+    quorvane_replace_once(text [==[
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+]==] [==[
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+]==] "include of the Linux message thread")
 
     set(copy "${CMAKE_BINARY_DIR}/juce_lv2_client/juce_LV2_Client.cpp")
     # Only a changed copy is rewritten, so that a new configure does not rebuild the plug-in.

@@ -149,7 +149,10 @@ int compare (const juce::File& a, const juce::File& b)
 int main (int argc, char** argv)
 {
     if (argc == 4 && juce::String (argv[1]) == "compare")
-        return compare (juce::File (argv[2]), juce::File (argv[3]));
+    {
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        return compare (here.getChildFile (argv[2]), here.getChildFile (argv[3]));
+    }
     if (argc != 2)
     {
         std::cerr << "usage: quorvane_glow_picture OUT-DIR | compare A.png B.png" << std::endl;

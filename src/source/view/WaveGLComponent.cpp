@@ -2,6 +2,7 @@
 
 #include "params/SourceParams.h"
 #include "shared/Constants.h"
+#include "source/view/GlowKernel.h"
 #include "source/view/OpenGLSupport.h"
 #include "source/view/WaveShaders.h"
 
@@ -25,6 +26,16 @@ constexpr int pollsBeforeResting = pollHz;
 // Offset of a marker's label from its bar, and the label's box.
 constexpr int labelGap = 3, labelTop = 2, labelWidth = 42, labelHeight = 12;
 constexpr int maxGlowPasses = 128;
+// The glow is blurred into targets this many times smaller along each axis, each of whose
+// pixels then lies on a boundary of the full-size line's texels (so the count is even). A
+// spread of tens of pixels survives it unchanged, and the bilinear enlargement is smooth.
+constexpr int glowReduction = 4;
+static_assert (glowReduction % 2 == 0);
+// The blurred glow is kept in half floats: its faint tails would show 8-bit steps.
+constexpr GLenum glowFormat = GL_RGBA16F;
+// The blur's tails are cut where all they could add to the composite, through the glow's
+// gain, stays below a quarter of an 8-bit level on each side of each axis.
+constexpr double glowTailLevels = 0.25 / 255.0;
 constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
 
 // Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.
@@ -54,12 +65,37 @@ void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBy
     }
 }
 
+int reducedSize (int size)
+{
+    return (size + glowReduction - 1) / glowReduction;
+}
+
+// A texture of the given size and format with the framebuffer that draws into it; bilinear
+// reads, mirrored beyond the edges. Mirrored, not clamped: one wide pass that clamps reads the
+// edge row for every tap beyond it, so a line lying on the bottom edge (a frame of zeros)
+// would glow as a bright band; mirrored, it glows as a line inside the view does.
+void createTarget (unsigned& framebuffer, unsigned& texture, int width, int height, GLenum format)
+{
+    glGenTextures (1, &texture);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+
 int uniform (const juce::OpenGLShaderProgram& program, const char* name)
 {
     return glGetUniformLocation (program.getProgramID(), name);
 }
 
-bool buildProgram (juce::OpenGLShaderProgram& program, const char* vertex, const char* fragment)
+bool buildProgram (juce::OpenGLShaderProgram& program, const juce::String& vertex, const juce::String& fragment)
 {
     if (! program.addVertexShader (vertex) || ! program.addFragmentShader (fragment))
         return false;
@@ -352,13 +388,16 @@ void WaveGLComponent::ensureQuad()
     blurProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
     // Without them the line is drawn without its glow rather than with garbage.
     glowProgramsReady = buildProgram (*compositeProgram, WaveShaders::fullscreenVertex, WaveShaders::compositeFragment)
-                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragment);
+                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragmentText());
     compositeTex = uniform (*compositeProgram, "uTex");
+    uUVScale = uniform (*compositeProgram, "uUVScale");
     uGlowAlpha = uniform (*compositeProgram, "uGlowAlpha");
     uMaxGlow = uniform (*compositeProgram, "uMaxGlow");
     blurTex = uniform (*blurProgram, "uTex");
-    uTexel = uniform (*blurProgram, "uTexel");
-    uOffset = uniform (*blurProgram, "uOffset");
+    uAxis = uniform (*blurProgram, "uAxis");
+    uReduction = uniform (*blurProgram, "uReduction");
+    if (glowProgramsReady)
+        loadGlowFetches();
 
     glEnableVertexAttribArray (WaveShaders::positionAttribute);
     glVertexAttribPointer (WaveShaders::positionAttribute, 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
@@ -369,42 +408,43 @@ void WaveGLComponent::ensureQuad()
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
+// The blur's fetches stay in its program's uniforms for the context's life.
+void WaveGLComponent::loadGlowFetches()
+{
+    const int passes = std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
+    const auto fetches = GlowKernel::chainFetches (passes, glowTailLevels / glowAlpha);
+    blurProgram->use();
+    glUniform1i (uniform (*blurProgram, "uFetchCount"), fetches.count);
+    glUniform1fv (uniform (*blurProgram, "uFetchOffsets"), fetches.count, fetches.offsets.data());
+    glUniform1fv (uniform (*blurProgram, "uFetchWeights"), fetches.count, fetches.weights.data());
+}
+
 void WaveGLComponent::ensureFBOs (int width, int height)
 {
     if (width < 1 || height < 1)
         return;
-    if (fboA != 0 && fboB != 0 && texA != 0 && texB != 0 && width == fboWidth && height == fboHeight)
+    if (lineFramebuffer != 0 && acrossFramebuffer != 0 && glowFramebuffer != 0 && width == fboWidth
+        && height == fboHeight)
         return;
 
     releaseFBOs();
     fboWidth = width;
     fboHeight = height;
-    for (auto [framebuffer, texture] : { std::pair { &fboA, &texA }, std::pair { &fboB, &texB } })
-    {
-        glGenTextures (1, texture);
-        glBindTexture (GL_TEXTURE_2D, *texture);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
-
-        glGenFramebuffers (1, framebuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, *framebuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
-    }
+    createTarget (lineFramebuffer, lineTexture, width, height, GL_RGBA8);
+    createTarget (acrossFramebuffer, acrossTexture, reducedSize (width), height, glowFormat);
+    createTarget (glowFramebuffer, glowTexture, reducedSize (width), reducedSize (height), glowFormat);
 }
 
 void WaveGLComponent::releaseFBOs()
 {
-    for (auto* framebuffer : { &fboA, &fboB })
+    for (auto* framebuffer : { &lineFramebuffer, &acrossFramebuffer, &glowFramebuffer })
         if (*framebuffer != 0)
             glDeleteFramebuffers (1, framebuffer);
-    for (auto* texture : { &texA, &texB })
+    for (auto* texture : { &lineTexture, &acrossTexture, &glowTexture })
         if (*texture != 0)
             glDeleteTextures (1, texture);
-    fboA = fboB = texA = texB = 0;
+    lineFramebuffer = acrossFramebuffer = glowFramebuffer = 0;
+    lineTexture = acrossTexture = glowTexture = 0;
     fboWidth = fboHeight = 0;
 }
 
@@ -462,8 +502,11 @@ void WaveGLComponent::renderOpenGL()
     const bool glow = glowProgramsReady && glowAlpha > 1e-4f && glowPasses > 0.5f;
     if (glow)
     {
+        // Four batches of drawing, each reading the one before: the line alone, the blur
+        // across, the blur down, and the composite with the crisp line on the window. On a
+        // software rasteriser each batch wakes all of its threads, so their count is the cost.
         ensureFBOs (width, height);
-        glBindFramebuffer (GL_FRAMEBUFFER, fboA);
+        glBindFramebuffer (GL_FRAMEBUFFER, lineFramebuffer);
         glViewport (0, 0, width, height);
         glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
         glClear (GL_COLOR_BUFFER_BIT);
@@ -472,13 +515,9 @@ void WaveGLComponent::renderOpenGL()
         if (! drawn)
             return;
 
-        const int passes = std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
-        for (int j = 0; j < passes; ++j)
-        {
-            kawasePass (texA, fboB, width, height, (float) (j + 1));
-            std::swap (fboA, fboB);
-            std::swap (texA, texB);
-        }
+        const int glowWidth = reducedSize (width), glowHeight = reducedSize (height);
+        blurPass (lineTexture, acrossFramebuffer, glowWidth, height, true);
+        blurPass (acrossTexture, glowFramebuffer, glowWidth, glowHeight, false);
 
         glViewport (0, 0, width, height);
         glDisable (GL_DEPTH_TEST);
@@ -489,7 +528,8 @@ void WaveGLComponent::renderOpenGL()
         glClear (GL_COLOR_BUFFER_BIT);
         glEnable (GL_BLEND);
         glBlendFunc (GL_ONE, GL_ONE);
-        drawFullscreen (texA, glowAlpha);
+        drawFullscreen (glowTexture, glowAlpha, (float) width / (float) (glowWidth * glowReduction),
+                        (float) height / (float) (glowHeight * glowReduction));
         glDisable (GL_BLEND);
     }
     else
@@ -554,24 +594,24 @@ bool WaveGLComponent::drawLine (int width, int height, float thickness, float aa
     return true;
 }
 
-void WaveGLComponent::kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height,
-                                  float offset)
+// No clear: the quad covers every pixel of the target, without blending.
+void WaveGLComponent::blurPass (unsigned sourceTexture, unsigned targetFramebuffer, int targetWidth, int targetHeight,
+                                bool alongX)
 {
     glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
-    glViewport (0, 0, width, height);
-    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
+    glViewport (0, 0, targetWidth, targetHeight);
     blurProgram->use();
     glUniform1i (blurTex, 0);
-    glUniform2f (uTexel, 1.0f / (float) width, 1.0f / (float) height);
-    glUniform1f (uOffset, offset);
+    glUniform2f (uAxis, alongX ? 1.0f : 0.0f, alongX ? 0.0f : 1.0f);
+    glUniform2f (uReduction, alongX ? (float) glowReduction : 1.0f, alongX ? 1.0f : (float) glowReduction);
     drawQuad (sourceTexture);
 }
 
-void WaveGLComponent::drawFullscreen (unsigned texture, float alpha)
+void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScale, float vScale)
 {
     compositeProgram->use();
     glUniform1i (compositeTex, 0);
+    glUniform2f (uUVScale, uScale, vScale);
     glUniform1f (uGlowAlpha, alpha);
     glUniform1f (uMaxGlow, maxGlow);
     drawQuad (texture);

@@ -1,5 +1,7 @@
 #include "source/view/WaveShaders.h"
 
+#include "source/view/GlowKernel.h"
+
 namespace WaveShaders
 {
 // Each sample is two vertices, one on either side of the centre line, so that the frame
@@ -67,40 +69,53 @@ void main()
 }
 )";
 
-// One pass of a Kawase blur: four bilinear taps uOffset pixels away on the diagonals.
+// One axis of the glow's blur: a weighted sum of linear fetches along uAxis around the point
+// of the source under this pixel's centre. uReduction is how many source texels one target
+// pixel spans along each axis; with an even count the point lies on a texel boundary, where
+// the fetches' offsets are reckoned from. uFetchOffsets and uFetchWeights hold MAX_FETCHES.
 const char* const blurFragment = R"(#version 150
-in vec2 vUV;
 uniform sampler2D uTex;
-uniform vec2 uTexel;
-uniform float uOffset;
+uniform vec2 uAxis;
+uniform vec2 uReduction;
+uniform int uFetchCount;
+uniform float uFetchOffsets[MAX_FETCHES];
+uniform float uFetchWeights[MAX_FETCHES];
 out vec4 fragColor;
 
 void main()
 {
-    vec2 o = uOffset * uTexel;
-    fragColor = 0.25 * (texture (uTex, vUV + vec2 (o.x, o.y))
-                        + texture (uTex, vUV + vec2 (-o.x, o.y))
-                        + texture (uTex, vUV + vec2 (o.x, -o.y))
-                        + texture (uTex, vUV + vec2 (-o.x, -o.y)));
+    vec2 size = vec2 (textureSize (uTex, 0));
+    vec2 point = gl_FragCoord.xy * uReduction;
+    vec4 sum = vec4 (0.0);
+    for (int i = 0; i < uFetchCount; ++i)
+        sum += uFetchWeights[i] * texture (uTex, (point + uAxis * uFetchOffsets[i]) / size);
+    fragColor = sum;
 }
 )";
 
 // The glow, scaled down where its brightest channel passes uMaxGlow, so that dense lines
-// cannot blow out to white.
+// cannot blow out to white. uUVScale maps the view onto the part of the glow texture that
+// covers it (the texture's size is the view's rounded up to whole reduced pixels).
 const char* const compositeFragment = R"(#version 150
 in vec2 vUV;
 uniform sampler2D uTex;
+uniform vec2 uUVScale;
 uniform float uGlowAlpha;
 uniform float uMaxGlow;
 out vec4 fragColor;
 
 void main()
 {
-    vec3 c = texture (uTex, vUV).rgb * uGlowAlpha;
+    vec3 c = texture (uTex, vUV * uUVScale).rgb * uGlowAlpha;
     float m = max (c.r, max (c.g, c.b));
     if (m > uMaxGlow)
         c *= uMaxGlow / m;
     fragColor = vec4 (c, 1.0);
 }
 )";
+
+juce::String blurFragmentText()
+{
+    return juce::String (blurFragment).replace ("MAX_FETCHES", juce::String (GlowKernel::maxFetches));
+}
 } // namespace WaveShaders

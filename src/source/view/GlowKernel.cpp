@@ -1,6 +1,7 @@
 #include "source/view/GlowKernel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace GlowKernel
@@ -34,6 +35,13 @@ double chainVariance (int passes)
     for (int j = 1; j <= passes; ++j)
         variance += (double) j * j;
     return variance;
+}
+
+int reduction (int passes)
+{
+    constexpr int smallest = 2;
+    const int within = (int) std::floor (std::sqrt (chainVariance (passes)) / reducedPixelsPerDeviation);
+    return std::max (smallest, within - within % 2);
 }
 
 Fetches chainFetches (int passes, double tailMass)

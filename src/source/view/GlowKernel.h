@@ -16,6 +16,14 @@ constexpr int maxFetches = 128;
 // Variance in pixels² along each axis of a chain of `passes` passes.
 double chainVariance (int passes);
 
+// How many full-size pixels one pixel of the blur's reduced targets spans along each axis:
+// the largest even count within the chain's standard deviation over reducedPixelsPerDeviation
+// (at least 2). Even, so that a reduced pixel's centre lies on a full-size texel boundary.
+// The blur is exact at the reduced pixels; enlarging it bilinearly then follows a curve that
+// spans two reduced pixels per standard deviation to within some 3 % of its peak.
+constexpr double reducedPixelsPerDeviation = 2.0;
+int reduction (int passes);
+
 // The chain's kernel along one axis, sampled at the texel centres around a point that lies
 // on a texel boundary (offsets ±0.5, ±1.5, ... texels: the kernel at each offset is the mean
 // of its values at the two pixel centres beside it, which also fills the chain's gaps

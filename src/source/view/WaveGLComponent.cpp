@@ -26,11 +26,6 @@ constexpr int pollsBeforeResting = pollHz;
 // Offset of a marker's label from its bar, and the label's box.
 constexpr int labelGap = 3, labelTop = 2, labelWidth = 42, labelHeight = 12;
 constexpr int maxGlowPasses = 128;
-// The glow is blurred into targets this many times smaller along each axis, each of whose
-// pixels then lies on a boundary of the full-size line's texels (so the count is even). A
-// spread of tens of pixels survives it unchanged, and the bilinear enlargement is smooth.
-constexpr int glowReduction = 4;
-static_assert (glowReduction % 2 == 0);
 // The blurred glow is kept in half floats: its faint tails would show 8-bit steps.
 constexpr GLenum glowFormat = GL_RGBA16F;
 // The blur's tails are cut where all they could add to the composite, through the glow's
@@ -63,11 +58,6 @@ void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBy
         glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) bytes, data, GL_DYNAMIC_DRAW);
         uploadedBytes = bytes;
     }
-}
-
-int reducedSize (int size)
-{
-    return (size + glowReduction - 1) / glowReduction;
 }
 
 // A texture of the given size and format with the framebuffer that draws into it; bilinear
@@ -413,6 +403,7 @@ void WaveGLComponent::loadGlowFetches()
 {
     const int passes = std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
     const auto fetches = GlowKernel::chainFetches (passes, glowTailLevels / glowAlpha);
+    glowReduction = GlowKernel::reduction (passes);
     blurProgram->use();
     glUniform1i (uniform (*blurProgram, "uFetchCount"), fetches.count);
     glUniform1fv (uniform (*blurProgram, "uFetchOffsets"), fetches.count, fetches.offsets.data());
@@ -430,9 +421,10 @@ void WaveGLComponent::ensureFBOs (int width, int height)
     releaseFBOs();
     fboWidth = width;
     fboHeight = height;
+    const int reducedWidth = reducedSize (width), reducedHeight = reducedSize (height);
     createTarget (lineFramebuffer, lineTexture, width, height, GL_RGBA8);
-    createTarget (acrossFramebuffer, acrossTexture, reducedSize (width), height, glowFormat);
-    createTarget (glowFramebuffer, glowTexture, reducedSize (width), reducedSize (height), glowFormat);
+    createTarget (acrossFramebuffer, acrossTexture, reducedWidth, height, glowFormat);
+    createTarget (glowFramebuffer, glowTexture, reducedWidth, reducedHeight, glowFormat);
 }
 
 void WaveGLComponent::releaseFBOs()
@@ -615,6 +607,11 @@ void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScal
     glUniform1f (uGlowAlpha, alpha);
     glUniform1f (uMaxGlow, maxGlow);
     drawQuad (texture);
+}
+
+int WaveGLComponent::reducedSize (int size) const noexcept
+{
+    return (size + glowReduction - 1) / glowReduction;
 }
 
 void WaveGLComponent::drawQuad (unsigned texture)

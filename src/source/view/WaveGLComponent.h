@@ -84,6 +84,7 @@ private:
     void ensureFBOs (int width, int height);
     void loadGlowFetches();
     void drawFullscreen (unsigned texture, float alpha, float uScale, float vScale);
+    int reducedSize (int size) const noexcept; // full-size pixels to the blur's reduced ones
     void blurPass (unsigned sourceTexture, unsigned targetFramebuffer, int targetWidth, int targetHeight, bool alongX);
     void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
     bool drawLine (int width, int height, float thickness, float aaWidth);
@@ -132,6 +133,7 @@ private:
     bool glowProgramsReady = false;
     unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
     int fboWidth = 0, fboHeight = 0;
+    int glowReduction = 2; // the blur's targets are this many times smaller along each axis
     float glowPasses = 15.0f; // the glow spreads as far as this many Kawase passes would
     float glowAlpha = 3.0f;
     float maxGlow = 0.25f;

@@ -148,3 +148,20 @@ TEST (GlowKernel, AWiderSpreadThanTheFetchesHoldIsCutAtTheCap)
     EXPECT_NEAR (sum (texelWeights (fetches)), 1.0, 1e-6);
     EXPECT_FLOAT_EQ (fetches.offsets.front(), -fetches.offsets.back());
 }
+
+TEST (GlowKernel, ReductionIsEvenAndKeepsTwoReducedPixelsPerDeviation)
+{
+    struct Case
+    {
+        int passes, reduction;
+    };
+    // Deviations 1, 7.4, 14.3 and 35.2 pixels.
+    for (const auto [passes, reduction] : { Case { 1, 2 }, Case { 5, 2 }, Case { 8, 6 }, Case { 15, 16 } })
+    {
+        EXPECT_EQ (GlowKernel::reduction (passes), reduction) << passes << " passes";
+        if (reduction > 2)
+        {
+            EXPECT_GE (std::sqrt (GlowKernel::chainVariance (passes)) / reduction, GlowKernel::reducedPixelsPerDeviation);
+        }
+    }
+}

@@ -117,15 +117,16 @@ int compare (const juce::File& a, const juce::File& b)
         std::cerr << "two readable pictures of one size expected" << std::endl;
         return 2;
     }
-    double sum = 0.0;
+    double sum = 0.0, signedSum = 0.0;
     int largest = 0, atX = 0, atY = 0, over1 = 0, over3 = 0;
     for (int y = 0; y < imageA.getHeight(); ++y)
         for (int x = 0; x < imageA.getWidth(); ++x)
         {
             const auto p = imageA.getPixelAt (x, y), q = imageB.getPixelAt (x, y);
-            for (const int d : { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                 std::abs (p.getBlue() - q.getBlue()) })
+            for (const int signedDifference : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
             {
+                const int d = std::abs (signedDifference);
+                signedSum += signedDifference;
                 sum += d;
                 over1 += d > 1 ? 1 : 0;
                 over3 += d > 3 ? 1 : 0;
@@ -138,7 +139,7 @@ int compare (const juce::File& a, const juce::File& b)
             }
         }
     const double values = 3.0 * imageA.getWidth() * imageA.getHeight();
-    std::cout << "mean " << sum / values << " levels, largest " << largest << " at (" << atX << ", " << atY
+    std::cout << "mean " << sum / values << " levels (A brighter by " << signedSum / values << "), largest " << largest << " at (" << atX << ", " << atY
               << ") of " << imageA.getWidth() << "x" << imageA.getHeight() << ": " << imageA.getPixelAt (atX, atY).toDisplayString (false)
               << " against " << imageB.getPixelAt (atX, atY).toDisplayString (false) << "; channel values off by more than 1: "
               << 100.0 * over1 / values << " %, by more than 3: " << 100.0 * over3 / values << " %" << std::endl;

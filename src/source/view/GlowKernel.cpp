@@ -2,30 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace GlowKernel
 {
 namespace
 {
-// The chain's kernel along one axis: weight of a move by s pixels at index s + reach, where
-// reach = 1 + 2 + ... + passes is the farthest move.
-std::vector<double> chainDistribution (int passes)
+// Adds half of the weight of each walk's end, for a walk from `start` along an axis of
+// `length` texels: the chain's last pass is the first step (see the header).
+void addWalk (int passes, int length, int start, std::vector<double>& ends)
 {
+    start = std::clamp (start, 0, length - 1);
+    std::vector<double> at ((size_t) length, 0.0), next ((size_t) length, 0.0);
+    at[(size_t) start] = 0.5;
     const int reach = passes * (passes + 1) / 2;
-    std::vector<double> weights ((size_t) (2 * reach + 1), 0.0), next (weights.size());
-    weights[(size_t) reach] = 1.0;
-    for (int j = 1; j <= passes; ++j)
+    const int from = std::max (0, start - reach), to = std::min (length - 1, start + reach);
+    for (int j = passes; j >= 1; --j)
     {
-        std::fill (next.begin(), next.end(), 0.0);
-        for (int s = j; s < (int) weights.size() - j; ++s)
+        std::fill (next.begin() + from, next.begin() + to + 1, 0.0);
+        for (int t = from; t <= to; ++t)
         {
-            next[(size_t) (s - j)] += 0.5 * weights[(size_t) s];
-            next[(size_t) (s + j)] += 0.5 * weights[(size_t) s];
+            if (at[(size_t) t] == 0.0)
+                continue;
+            next[(size_t) std::max (t - j, 0)] += 0.5 * at[(size_t) t];
+            next[(size_t) std::min (t + j, length - 1)] += 0.5 * at[(size_t) t];
         }
-        std::swap (weights, next);
+        std::swap (at, next);
     }
-    return weights;
+    for (int t = from; t <= to; ++t)
+        ends[(size_t) t] += at[(size_t) t];
 }
 } // namespace
 
@@ -44,52 +48,47 @@ int reduction (int passes)
     return std::max (smallest, within - within % 2);
 }
 
-Fetches chainFetches (int passes, double tailMass)
+int axisFetches (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches)
 {
-    const auto chain = chainDistribution (std::max (passes, 0));
-    const int reach = (int) chain.size() / 2;
-    const auto at = [&chain, reach] (int s) { return s <= reach ? chain[(size_t) (s + reach)] : 0.0; };
+    fetches.clear();
+    if (length < 1)
+        return 0;
+    passes = std::max (passes, 0);
+    std::vector<double> weights ((size_t) length, 0.0);
+    addWalk (passes, length, boundary - 1, weights);
+    addWalk (passes, length, boundary, weights);
 
-    // One side, texel k at offset k + 0.5, between the pixel centres k and k + 1. One spare
-    // zero, so that the texels kept can always be rounded up to whole pairs.
-    std::vector<double> side ((size_t) reach + 2, 0.0);
-    double tail = 0.0;
-    for (int k = 0; k <= reach; ++k)
+    // The texels kept, first to last: the ends go while what they leave out stays small.
+    int first = 0, last = length - 1;
+    while (first < last && weights[(size_t) first] == 0.0)
+        ++first;
+    while (last > first && weights[(size_t) last] == 0.0)
+        --last;
+    double cutBelow = 0.0, cutAbove = 0.0;
+    while (first < last && cutBelow + weights[(size_t) first] <= tailMass)
+        cutBelow += weights[(size_t) first++];
+    while (last > first && cutAbove + weights[(size_t) last] <= tailMass)
+        cutAbove += weights[(size_t) last--];
+    // Beyond the cap, the smaller end goes until the pairs fit.
+    while ((last - first + 2) / 2 > maxFetches)
     {
-        side[(size_t) k] = 0.5 * (at (k) + at (k + 1));
-        tail += side[(size_t) k];
+        if (weights[(size_t) first] <= weights[(size_t) last])
+            ++first;
+        else
+            --last;
     }
-    int kept = 0;
-    while (kept <= reach && tail > tailMass)
-        tail -= side[(size_t) kept++];
-    kept = std::min (kept + kept % 2, maxFetches);
 
     double total = 0.0;
-    for (int k = 0; k < kept; ++k)
-        total += 2.0 * side[(size_t) k];
-
-    Fetches fetches;
-    std::array<float, maxFetches / 2> offsets {}, weights {};
-    int pairs = 0;
-    for (int k = 0; k < kept; k += 2)
+    for (int t = first; t <= last; ++t)
+        total += weights[(size_t) t];
+    for (int t = first; t <= last; t += 2)
     {
-        const double weight = side[(size_t) k] + side[(size_t) k + 1];
+        const double here = weights[(size_t) t], beside = t < last ? weights[(size_t) t + 1] : 0.0;
+        const double weight = here + beside;
         if (weight <= 0.0)
             continue;
-        offsets[(size_t) pairs] = (float) (k + 0.5 + side[(size_t) k + 1] / weight);
-        weights[(size_t) pairs] = (float) (weight / total);
-        ++pairs;
+        fetches.push_back ({ (float) (t + 0.5 + beside / weight), (float) (weight / total) });
     }
-    for (int i = pairs - 1; i >= 0; --i)
-    {
-        fetches.offsets[(size_t) fetches.count] = -offsets[(size_t) i];
-        fetches.weights[(size_t) fetches.count++] = weights[(size_t) i];
-    }
-    for (int i = 0; i < pairs; ++i)
-    {
-        fetches.offsets[(size_t) fetches.count] = offsets[(size_t) i];
-        fetches.weights[(size_t) fetches.count++] = weights[(size_t) i];
-    }
-    return fetches;
+    return (int) fetches.size();
 }
 } // namespace GlowKernel

@@ -31,6 +31,7 @@ constexpr GLenum glowFormat = GL_RGBA16F;
 // The blur's tails are cut where all they could add to the composite, through the glow's
 // gain, stays below a quarter of an 8-bit level on each side of each axis.
 constexpr double glowTailLevels = 0.25 / 255.0;
+constexpr int fetchTableUnit = 1; // the blur's source is on unit 0
 constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
 
 // Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.
@@ -61,9 +62,7 @@ void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBy
 }
 
 // A texture of the given size and format with the framebuffer that draws into it; bilinear
-// reads, mirrored beyond the edges. Mirrored, not clamped: one wide pass that clamps reads the
-// edge row for every tap beyond it, so a line lying on the bottom edge (a frame of zeros)
-// would glow as a bright band; mirrored, it glows as a line inside the view does.
+// reads, clamped at the edges (the blur's fetches stay inside; the composite's reach the edge).
 void createTarget (unsigned& framebuffer, unsigned& texture, int width, int height, GLenum format)
 {
     glGenTextures (1, &texture);
@@ -71,8 +70,8 @@ void createTarget (unsigned& framebuffer, unsigned& texture, int width, int heig
     glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture (GL_TEXTURE_2D, 0);
 
     glGenFramebuffers (1, &framebuffer);
@@ -85,7 +84,7 @@ int uniform (const juce::OpenGLShaderProgram& program, const char* name)
     return glGetUniformLocation (program.getProgramID(), name);
 }
 
-bool buildProgram (juce::OpenGLShaderProgram& program, const juce::String& vertex, const juce::String& fragment)
+bool buildProgram (juce::OpenGLShaderProgram& program, const char* vertex, const char* fragment)
 {
     if (! program.addVertexShader (vertex) || ! program.addFragmentShader (fragment))
         return false;
@@ -378,16 +377,16 @@ void WaveGLComponent::ensureQuad()
     blurProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
     // Without them the line is drawn without its glow rather than with garbage.
     glowProgramsReady = buildProgram (*compositeProgram, WaveShaders::fullscreenVertex, WaveShaders::compositeFragment)
-                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragmentText());
+                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragment);
     compositeTex = uniform (*compositeProgram, "uTex");
     uUVScale = uniform (*compositeProgram, "uUVScale");
     uGlowAlpha = uniform (*compositeProgram, "uGlowAlpha");
     uMaxGlow = uniform (*compositeProgram, "uMaxGlow");
     blurTex = uniform (*blurProgram, "uTex");
+    blurFetches = uniform (*blurProgram, "uFetches");
+    uFetchCount = uniform (*blurProgram, "uFetchCount");
     uAxis = uniform (*blurProgram, "uAxis");
-    uReduction = uniform (*blurProgram, "uReduction");
-    if (glowProgramsReady)
-        loadGlowFetches();
+    glowReduction = GlowKernel::reduction (glowPassCount());
 
     glEnableVertexAttribArray (WaveShaders::positionAttribute);
     glVertexAttribPointer (WaveShaders::positionAttribute, 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
@@ -398,16 +397,31 @@ void WaveGLComponent::ensureQuad()
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
-// The blur's fetches stay in its program's uniforms for the context's life.
-void WaveGLComponent::loadGlowFetches()
+// The fetches of each reduced pixel along an axis of `length` full-size pixels, one row per
+// reduced pixel in a float texture, padded with zero weights to the longest list.
+void WaveGLComponent::createFetchTable (FetchTable& table, int length)
 {
-    const int passes = std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
-    const auto fetches = GlowKernel::chainFetches (passes, glowTailLevels / glowAlpha);
-    glowReduction = GlowKernel::reduction (passes);
-    blurProgram->use();
-    glUniform1i (uniform (*blurProgram, "uFetchCount"), fetches.count);
-    glUniform1fv (uniform (*blurProgram, "uFetchOffsets"), fetches.count, fetches.offsets.data());
-    glUniform1fv (uniform (*blurProgram, "uFetchWeights"), fetches.count, fetches.weights.data());
+    const int passes = glowPassCount();
+    const int points = reducedSize (length);
+    std::vector<std::vector<GlowKernel::Fetch>> lists ((size_t) points);
+    table.count = 0;
+    for (int i = 0; i < points; ++i)
+    {
+        const int boundary = i * glowReduction + glowReduction / 2;
+        table.count = std::max (table.count, GlowKernel::axisFetches (passes, length, boundary,
+                                                                      glowTailLevels / glowAlpha, lists[(size_t) i]));
+    }
+    std::vector<GlowKernel::Fetch> rows ((size_t) (points * table.count));
+    for (int i = 0; i < points; ++i)
+        std::copy (lists[(size_t) i].begin(), lists[(size_t) i].end(), rows.begin() + i * table.count);
+
+    glGenTextures (1, &table.texture);
+    glBindTexture (GL_TEXTURE_2D, table.texture);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RG32F, std::max (table.count, 1), points, 0, GL_RG, GL_FLOAT,
+                  table.count > 0 ? rows.data() : nullptr);
+    glBindTexture (GL_TEXTURE_2D, 0);
 }
 
 void WaveGLComponent::ensureFBOs (int width, int height)
@@ -425,6 +439,8 @@ void WaveGLComponent::ensureFBOs (int width, int height)
     createTarget (lineFramebuffer, lineTexture, width, height, GL_RGBA8);
     createTarget (acrossFramebuffer, acrossTexture, reducedWidth, height, glowFormat);
     createTarget (glowFramebuffer, glowTexture, reducedWidth, reducedHeight, glowFormat);
+    createFetchTable (acrossFetches, width);
+    createFetchTable (downFetches, height);
 }
 
 void WaveGLComponent::releaseFBOs()
@@ -432,11 +448,11 @@ void WaveGLComponent::releaseFBOs()
     for (auto* framebuffer : { &lineFramebuffer, &acrossFramebuffer, &glowFramebuffer })
         if (*framebuffer != 0)
             glDeleteFramebuffers (1, framebuffer);
-    for (auto* texture : { &lineTexture, &acrossTexture, &glowTexture })
+    for (auto* texture : { &lineTexture, &acrossTexture, &glowTexture, &acrossFetches.texture, &downFetches.texture })
         if (*texture != 0)
             glDeleteTextures (1, texture);
     lineFramebuffer = acrossFramebuffer = glowFramebuffer = 0;
-    lineTexture = acrossTexture = glowTexture = 0;
+    lineTexture = acrossTexture = glowTexture = acrossFetches.texture = downFetches.texture = 0;
     fboWidth = fboHeight = 0;
 }
 
@@ -508,8 +524,8 @@ void WaveGLComponent::renderOpenGL()
             return;
 
         const int glowWidth = reducedSize (width), glowHeight = reducedSize (height);
-        blurPass (lineTexture, acrossFramebuffer, glowWidth, height, true);
-        blurPass (acrossTexture, glowFramebuffer, glowWidth, glowHeight, false);
+        blurPass (lineTexture, acrossFetches, acrossFramebuffer, glowWidth, height, true);
+        blurPass (acrossTexture, downFetches, glowFramebuffer, glowWidth, glowHeight, false);
 
         glViewport (0, 0, width, height);
         glDisable (GL_DEPTH_TEST);
@@ -587,16 +603,22 @@ bool WaveGLComponent::drawLine (int width, int height, float thickness, float aa
 }
 
 // No clear: the quad covers every pixel of the target, without blending.
-void WaveGLComponent::blurPass (unsigned sourceTexture, unsigned targetFramebuffer, int targetWidth, int targetHeight,
-                                bool alongX)
+void WaveGLComponent::blurPass (unsigned sourceTexture, const FetchTable& fetches, unsigned targetFramebuffer,
+                                int targetWidth, int targetHeight, bool alongX)
 {
     glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
     glViewport (0, 0, targetWidth, targetHeight);
     blurProgram->use();
     glUniform1i (blurTex, 0);
+    glUniform1i (blurFetches, fetchTableUnit);
+    glUniform1i (uFetchCount, fetches.count);
     glUniform2f (uAxis, alongX ? 1.0f : 0.0f, alongX ? 0.0f : 1.0f);
-    glUniform2f (uReduction, alongX ? (float) glowReduction : 1.0f, alongX ? 1.0f : (float) glowReduction);
+    glActiveTexture (GL_TEXTURE0 + fetchTableUnit);
+    glBindTexture (GL_TEXTURE_2D, fetches.texture);
     drawQuad (sourceTexture);
+    glActiveTexture (GL_TEXTURE0 + fetchTableUnit);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glActiveTexture (GL_TEXTURE0);
 }
 
 void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScale, float vScale)
@@ -607,6 +629,11 @@ void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScal
     glUniform1f (uGlowAlpha, alpha);
     glUniform1f (uMaxGlow, maxGlow);
     drawQuad (texture);
+}
+
+int WaveGLComponent::glowPassCount() const noexcept
+{
+    return std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
 }
 
 int WaveGLComponent::reducedSize (int size) const noexcept

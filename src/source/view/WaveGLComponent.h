@@ -82,10 +82,17 @@ private:
     void ensureQuad();
     void releaseFBOs();
     void ensureFBOs (int width, int height);
-    void loadGlowFetches();
+    struct FetchTable
+    {
+        unsigned texture = 0;
+        int count = 0; // fetches per reduced pixel
+    };
+    void createFetchTable (FetchTable& table, int length);
     void drawFullscreen (unsigned texture, float alpha, float uScale, float vScale);
+    int glowPassCount() const noexcept;
     int reducedSize (int size) const noexcept; // full-size pixels to the blur's reduced ones
-    void blurPass (unsigned sourceTexture, unsigned targetFramebuffer, int targetWidth, int targetHeight, bool alongX);
+    void blurPass (unsigned sourceTexture, const FetchTable& fetches, unsigned targetFramebuffer, int targetWidth,
+                   int targetHeight, bool alongX);
     void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
     bool drawLine (int width, int height, float thickness, float aaWidth);
     void syncBuffersToCurrentData();
@@ -127,9 +134,10 @@ private:
     // the full-screen quad.
     unsigned lineFramebuffer = 0, lineTexture = 0, acrossFramebuffer = 0, acrossTexture = 0;
     unsigned glowFramebuffer = 0, glowTexture = 0;
+    FetchTable acrossFetches, downFetches; // made with the targets, for their size
     std::unique_ptr<juce::OpenGLShaderProgram> compositeProgram, blurProgram;
     int compositeTex = -1, uUVScale = -1, uGlowAlpha = -1, uMaxGlow = -1;
-    int blurTex = -1, uAxis = -1, uReduction = -1;
+    int blurTex = -1, blurFetches = -1, uFetchCount = -1, uAxis = -1;
     bool glowProgramsReady = false;
     unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
     int fboWidth = 0, fboHeight = 0;

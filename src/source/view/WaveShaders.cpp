@@ -1,7 +1,5 @@
 #include "source/view/WaveShaders.h"
 
-#include "source/view/GlowKernel.h"
-
 namespace WaveShaders
 {
 // Each sample is two vertices, one on either side of the centre line, so that the frame
@@ -69,26 +67,28 @@ void main()
 }
 )";
 
-// One axis of the glow's blur: a weighted sum of linear fetches along uAxis around the point
-// of the source under this pixel's centre. uReduction is how many source texels one target
-// pixel spans along each axis; with an even count the point lies on a texel boundary, where
-// the fetches' offsets are reckoned from. uFetchOffsets and uFetchWeights hold MAX_FETCHES.
+// One axis of the glow's blur: a weighted sum of linear fetches of the source along uAxis.
+// Row i of uFetches lists the fetches of the target's pixels at index i along the axis,
+// (position in source texels, weight), padded with zero weights to uFetchCount. Across the
+// axis source and target pixels are the same.
 const char* const blurFragment = R"(#version 150
 uniform sampler2D uTex;
-uniform vec2 uAxis;
-uniform vec2 uReduction;
+uniform sampler2D uFetches;
 uniform int uFetchCount;
-uniform float uFetchOffsets[MAX_FETCHES];
-uniform float uFetchWeights[MAX_FETCHES];
+uniform vec2 uAxis;
 out vec4 fragColor;
 
 void main()
 {
     vec2 size = vec2 (textureSize (uTex, 0));
-    vec2 point = gl_FragCoord.xy * uReduction;
+    int point = int (dot (gl_FragCoord.xy, uAxis));
+    vec2 across = gl_FragCoord.xy * (vec2 (1.0) - uAxis);
     vec4 sum = vec4 (0.0);
     for (int i = 0; i < uFetchCount; ++i)
-        sum += uFetchWeights[i] * texture (uTex, (point + uAxis * uFetchOffsets[i]) / size);
+    {
+        vec2 fetch = texelFetch (uFetches, ivec2 (i, point), 0).rg;
+        sum += fetch.g * texture (uTex, (across + uAxis * fetch.r) / size);
+    }
     fragColor = sum;
 }
 )";
@@ -113,9 +113,4 @@ void main()
     fragColor = vec4 (c, 1.0);
 }
 )";
-
-juce::String blurFragmentText()
-{
-    return juce::String (blurFragment).replace ("MAX_FETCHES", juce::String (GlowKernel::maxFetches));
-}
 } // namespace WaveShaders

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 // GLSL 1.50 texts of the wave view's three programs: the line, one axis of the glow's blur
 // and the glow composite. The blur and the composite share the full-screen vertex stage.
-// The blur's text names its arrays' size MAX_FETCHES: blurFragmentText() fills it in.
 namespace WaveShaders
 {
 extern const char* const lineVertex;
@@ -12,7 +9,6 @@ extern const char* const lineFragment;
 extern const char* const fullscreenVertex;
 extern const char* const blurFragment;
 extern const char* const compositeFragment;
-juce::String blurFragmentText();
 
 // Fixed attribute locations of the full-screen stage, bound before linking, so that the
 // blur and the composite program read the one quad vertex array alike.

@@ -118,18 +118,20 @@ int compare (const juce::File& a, const juce::File& b)
         return 2;
     }
     double sum = 0.0, signedSum = 0.0;
-    int largest = 0, atX = 0, atY = 0, over1 = 0, over3 = 0;
+    constexpr int slight = 1, clear = 3; // levels: the counts of values off by more than these
+    int largest = 0, atX = 0, atY = 0, overSlight = 0, overClear = 0;
     for (int y = 0; y < imageA.getHeight(); ++y)
         for (int x = 0; x < imageA.getWidth(); ++x)
         {
             const auto p = imageA.getPixelAt (x, y), q = imageB.getPixelAt (x, y);
-            for (const int signedDifference : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
+            for (const int signedDifference :
+                 { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
             {
                 const int d = std::abs (signedDifference);
                 signedSum += signedDifference;
                 sum += d;
-                over1 += d > 1 ? 1 : 0;
-                over3 += d > 3 ? 1 : 0;
+                overSlight += d > slight ? 1 : 0;
+                overClear += d > clear ? 1 : 0;
                 if (d > largest)
                 {
                     largest = d;
@@ -139,10 +141,12 @@ int compare (const juce::File& a, const juce::File& b)
             }
         }
     const double values = 3.0 * imageA.getWidth() * imageA.getHeight();
-    std::cout << "mean " << sum / values << " levels (A brighter by " << signedSum / values << "), largest " << largest << " at (" << atX << ", " << atY
-              << ") of " << imageA.getWidth() << "x" << imageA.getHeight() << ": " << imageA.getPixelAt (atX, atY).toDisplayString (false)
-              << " against " << imageB.getPixelAt (atX, atY).toDisplayString (false) << "; channel values off by more than 1: "
-              << 100.0 * over1 / values << " %, by more than 3: " << 100.0 * over3 / values << " %" << std::endl;
+    std::cout << "mean " << sum / values << " levels (A brighter by " << signedSum / values << "), largest " << largest
+              << " at (" << atX << ", " << atY << ") of " << imageA.getWidth() << "x" << imageA.getHeight() << ": "
+              << imageA.getPixelAt (atX, atY).toDisplayString (false) << " against "
+              << imageB.getPixelAt (atX, atY).toDisplayString (false) << "; channel values off by more than " << slight
+              << ": " << 100.0 * overSlight / values << " %, by more than " << clear << ": "
+              << 100.0 * overClear / values << " %" << std::endl;
     return 0;
 }
 } // namespace

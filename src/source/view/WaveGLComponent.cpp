@@ -31,7 +31,7 @@ constexpr GLenum glowFormat = GL_RGBA16F;
 // The blur's tails are cut where all they could add to the composite, through the glow's
 // gain, stays below a quarter of an 8-bit level on each side of each axis.
 constexpr double glowTailLevels = 0.25 / 255.0;
-constexpr int fetchTableUnit = 1; // the blur's source is on unit 0
+constexpr int fetchTableUnit = 1;    // the blur's source is on unit 0
 constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
 
 // Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.

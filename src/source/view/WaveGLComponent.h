@@ -141,7 +141,7 @@ private:
     bool glowProgramsReady = false;
     unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
     int fboWidth = 0, fboHeight = 0;
-    int glowReduction = 2; // the blur's targets are this many times smaller along each axis
+    int glowReduction = 2;    // the blur's targets are this many times smaller along each axis
     float glowPasses = 15.0f; // the glow spreads as far as this many Kawase passes would
     float glowAlpha = 3.0f;
     float maxGlow = 0.25f;

@@ -98,10 +98,10 @@ TEST (GlowKernel, UncutFetchesReadTheChainsKernelInsideAndAtTheEdges)
         int passes, length, boundary;
     };
     const Case cases[] = {
-        { 0, 10, 5 },      { 1, 10, 5 },   { 5, 100, 50 },  { 15, longAxis, 500 }, // inside
-        { 4, 12, 0 },      { 4, 12, 1 },   { 4, 12, 11 },   { 15, 300, 8 },        // at an edge
-        { 15, 300, 299 },  { 15, 300, 310 },                                        // a point past the end
-        { 6, 5, 2 },                                                                // an axis shorter than the spread
+        { 0, 10, 5 },     { 1, 10, 5 },     { 5, 100, 50 }, { 15, longAxis, 500 }, // inside
+        { 4, 12, 0 },     { 4, 12, 1 },     { 4, 12, 11 },  { 15, 300, 8 },        // at an edge
+        { 15, 300, 299 }, { 15, 300, 310 },                                        // a point past the end
+        { 6, 5, 2 },                                                               // an axis shorter than the spread
     };
     for (const auto [passes, length, boundary] : cases)
     {
@@ -151,7 +151,9 @@ TEST (GlowKernel, CutTailsStayWithinTheirBoundAndKeepTheBrightness)
         int passes, length, boundary;
         double tailMass;
     };
-    const Case cases[] = { { 5, 100, 50, 0.04 }, { 15, longAxis, 500, viewTailMass }, { 15, longAxis, 500, 1e-3 },
+    const Case cases[] = { { 5, 100, 50, 0.04 },
+                           { 15, longAxis, 500, viewTailMass },
+                           { 15, longAxis, 500, 1e-3 },
                            { 15, 300, 4, viewTailMass } };
     for (const auto [passes, length, boundary, tailMass] : cases)
     {
@@ -188,7 +190,8 @@ TEST (GlowKernel, ReductionIsEvenAndKeepsTwoReducedPixelsPerDeviation)
         EXPECT_EQ (GlowKernel::reduction (passes), reduction) << passes << " passes";
         if (reduction > 2)
         {
-            EXPECT_GE (std::sqrt (GlowKernel::chainVariance (passes)) / reduction, GlowKernel::reducedPixelsPerDeviation);
+            EXPECT_GE (std::sqrt (GlowKernel::chainVariance (passes)) / reduction,
+                       GlowKernel::reducedPixelsPerDeviation);
         }
     }
 }

@@ -82,8 +82,17 @@ private:
     void ensureQuad();
     void releaseFBOs();
     void ensureFBOs (int width, int height);
-    void drawFullscreen (unsigned texture, float alpha);
-    void kawasePass (unsigned sourceTexture, unsigned targetFramebuffer, int width, int height, float offset);
+    struct FetchTable
+    {
+        unsigned texture = 0;
+        int count = 0; // fetches per reduced pixel
+    };
+    void createFetchTable (FetchTable& table, int length);
+    void drawFullscreen (unsigned texture, float alpha, float uScale, float vScale);
+    int glowPassCount() const noexcept;
+    int reducedSize (int size) const noexcept; // full-size pixels to the blur's reduced ones
+    void blurPass (unsigned sourceTexture, const FetchTable& fetches, unsigned targetFramebuffer, int targetWidth,
+                   int targetHeight, bool alongX);
     void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
     bool drawLine (int width, int height, float thickness, float aaWidth);
     void syncBuffersToCurrentData();
@@ -120,14 +129,20 @@ private:
     std::vector<std::uint8_t> frameFlagsCopy;
     juce::Image ringImage;
 
-    // Glow: ping-pong framebuffers, the blur and composite programs and the full-screen quad.
-    unsigned fboA = 0, fboB = 0, texA = 0, texB = 0;
+    // Glow: the line alone at full size, then blurred across into a target of reduced width
+    // and down into one of reduced width and height; the blur and composite programs and
+    // the full-screen quad.
+    unsigned lineFramebuffer = 0, lineTexture = 0, acrossFramebuffer = 0, acrossTexture = 0;
+    unsigned glowFramebuffer = 0, glowTexture = 0;
+    FetchTable acrossFetches, downFetches; // made with the targets, for their size
     std::unique_ptr<juce::OpenGLShaderProgram> compositeProgram, blurProgram;
-    int compositeTex = -1, uGlowAlpha = -1, uMaxGlow = -1, blurTex = -1, uTexel = -1, uOffset = -1;
+    int compositeTex = -1, uUVScale = -1, uGlowAlpha = -1, uMaxGlow = -1;
+    int blurTex = -1, blurFetches = -1, uFetchCount = -1, uAxis = -1;
     bool glowProgramsReady = false;
     unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
     int fboWidth = 0, fboHeight = 0;
-    float glowPasses = 15.0f;
+    int glowReduction = 2;    // the blur's targets are this many times smaller along each axis
+    float glowPasses = 15.0f; // the glow spreads as far as this many Kawase passes would
     float glowAlpha = 3.0f;
     float maxGlow = 0.25f;
 

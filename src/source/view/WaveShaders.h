@@ -1,7 +1,7 @@
 #pragma once
 
-// GLSL 1.50 texts of the wave view's three programs: the line, one pass of the blur and
-// the glow composite. The blur and the composite share the full-screen vertex stage.
+// GLSL 1.50 texts of the wave view's three programs: the line, one axis of the glow's blur
+// and the glow composite. The blur and the composite share the full-screen vertex stage.
 namespace WaveShaders
 {
 extern const char* const lineVertex;

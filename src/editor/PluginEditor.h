@@ -6,6 +6,7 @@
 #include "editor/Header.h"
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
+#include "widgets/ClockedTimer.h"
 #include "widgets/HelpLineNotices.h"
 #include "widgets/KeyboardFocusOff.h"
 #include "widgets/ShiftBroadcast.h"
@@ -19,7 +20,7 @@ class Params;
 class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public ShiftBroadcaster,
                                      public HelpLineNotices,
-                                     private juce::Timer
+                                     private ClockedTimer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;

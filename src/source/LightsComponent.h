@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/CachedDrawing.h"
+#include "widgets/ClockedTimer.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +21,7 @@ class SourceParams;
 // (a stretched draw on every paint was most of what the lights cost). The brightness moves
 // on the timer's ticks, and only lights whose brightness changed visibly are repainted: a
 // chase over a silent source repaints nothing, and a stop repaints every light that was lit.
-class LightsComponent : public juce::Component, private juce::Timer
+class LightsComponent : public juce::Component, private ClockedTimer
 {
 public:
     static constexpr int numLights = 8;

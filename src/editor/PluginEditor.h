@@ -7,6 +7,7 @@
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
 #include "widgets/ClockedTimer.h"
+#include "widgets/EditorClock.h"
 #include "widgets/HelpLineNotices.h"
 #include "widgets/KeyboardFocusOff.h"
 #include "widgets/ShiftBroadcast.h"
@@ -74,6 +75,8 @@ private:
     Footer footer;
     WarningNotice warningNotice;
     KeyboardFocusOff keyboardFocusOff { *this };
+    // The editors' clock ticks on this window's vertical blanks too, just before it paints.
+    juce::VBlankAttachment displayTicks { this, [] { EditorClock::shared().displayTick(); } };
 
     float uiScale = 1.0f;
     const int baseWidth = BASE_WIDTH;

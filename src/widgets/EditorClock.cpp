@@ -8,6 +8,13 @@
 namespace
 {
 constexpr auto messageThreadOnly = "message thread only";
+// The display's ticks drive the clock while the last came at most this long ago.
+constexpr double displayTimeoutMs = 50.0;
+// Meanwhile the framework timer looks this often whether they still come.
+constexpr int displayWatchMs = 100;
+// A display tick may come this much later than the shortest period and still serve it
+// (the framework rounds a rate to whole milliseconds).
+constexpr double displayLatenessMs = 1.5;
 } // namespace
 
 EditorClock::~EditorClock()
@@ -48,7 +55,7 @@ void EditorClock::runTick()
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), messageThreadOnly);
     MessageThread::noteIfCurrent();
     const double time = now();
-    const double halfTick = 0.5 * tickMs;
+    const double halfTick = 0.5 * (displayIntervalMs > 0.0 ? std::min ((double) tickMs, displayIntervalMs) : tickMs);
     ticking = true;
     // By index: a call may start or stop timers, this one included.
     for (size_t i = 0; i < running.size(); ++i)
@@ -67,17 +74,47 @@ void EditorClock::runTick()
     running.erase (std::remove (running.begin(), running.end(), nullptr), running.end());
 }
 
+void EditorClock::displayTick()
+{
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), messageThreadOnly);
+    const double time = now();
+    const double since = time - lastDisplayTickMs;
+    displayIntervalMs = since < displayTimeoutMs ? since : 0.0;
+    lastDisplayTickMs = time;
+    setTimerPeriod();
+    runTick();
+}
+
+void EditorClock::timerTick()
+{
+    setTimerPeriod();
+    if (! isDrivenByDisplay())
+        runTick();
+}
+
+bool EditorClock::isDrivenByDisplay() const noexcept
+{
+    return displayIntervalMs > 0.0 && now() - lastDisplayTickMs < displayTimeoutMs
+           && displayIntervalMs <= tickMs + displayLatenessMs;
+}
+
 void EditorClock::followShortestPeriod()
 {
     int shortest = 0;
     for (const auto* timer : running)
         if (timer != nullptr && (shortest == 0 || timer->periodMs < shortest))
             shortest = timer->periodMs;
-    if (shortest == tickMs)
-        return;
     tickMs = shortest;
-    if (shortest > 0)
-        ticker.startTimer (shortest);
+    setTimerPeriod();
+}
+
+void EditorClock::setTimerPeriod()
+{
+    const int period = tickMs > 0 && isDrivenByDisplay() ? std::max (displayWatchMs, tickMs) : tickMs;
+    if (period == ticker.getTimerInterval())
+        return;
+    if (period > 0)
+        ticker.startTimer (period);
     else
         ticker.stopTimer();
 }

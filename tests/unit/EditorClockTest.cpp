@@ -126,3 +126,49 @@ TEST_F (EditorClockTest, TimersStartAndStopFromInsideATick)
     EXPECT_EQ (third.calls.size(), 4u);
     EXPECT_TRUE (second.calls.empty());
 }
+
+// A window's vertical blanks at 100 per second drive the clock: the framework timer only
+// watches, the timers keep their rates, and when the blanks stop the framework timer ticks
+// at the shortest period again.
+TEST_F (EditorClockTest, TheDisplaysTicksDriveTheClockWhileTheyCome)
+{
+    const std::vector<int> periods { 16, 33, 100 };
+    std::vector<std::unique_ptr<RecordingTimer>> timers;
+    for (const int period : periods)
+    {
+        timers.push_back (std::make_unique<RecordingTimer> (clock));
+        timers.back()->startTimer (period);
+    }
+    constexpr double blankMs = 10.0, runMs = 5000.0;
+    for (double end = fakeNowMs + runMs; fakeNowMs < end;)
+    {
+        fakeNowMs += blankMs;
+        clock.displayTick();
+    }
+    EXPECT_TRUE (clock.isDrivenByDisplay());
+    EXPECT_GT (clock.getTimerInterval(), clock.getTickInterval()) << "the framework timer still ticks at the clock's rate";
+    for (size_t i = 0; i < periods.size(); ++i)
+        EXPECT_NEAR ((double) timers[i]->calls.size(), runMs / periods[i], 1.0) << "period " << periods[i];
+
+    // A watch tick while the blanks come runs nothing.
+    const auto callsBefore = timers[0]->calls.size();
+    fakeNowMs += 1.0;
+    clock.timerTick();
+    EXPECT_EQ (timers[0]->calls.size(), callsBefore);
+
+    // The window closed: the next watch tick finds the blanks gone and ticks again.
+    fakeNowMs += 100.0;
+    clock.timerTick();
+    EXPECT_FALSE (clock.isDrivenByDisplay());
+    EXPECT_EQ (clock.getTimerInterval(), 16);
+    EXPECT_EQ (timers[0]->calls.size(), callsBefore + 1);
+
+    // Blanks slower than the shortest period do not drive it.
+    for (int blank = 0; blank < 10; ++blank)
+    {
+        fakeNowMs += 33.0;
+        clock.displayTick();
+    }
+    EXPECT_FALSE (clock.isDrivenByDisplay());
+    EXPECT_EQ (clock.getTimerInterval(), 16);
+}

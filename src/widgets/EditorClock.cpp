@@ -53,6 +53,9 @@ void EditorClock::remove (ClockedTimer& timer)
 void EditorClock::runTick()
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), messageThreadOnly);
+    // A call that runs the message loop (a modal dialog) must not tick the clock again inside.
+    if (ticking)
+        return;
     MessageThread::noteIfCurrent();
     const double time = now();
     const double halfTick = 0.5 * (displayIntervalMs > 0.0 ? std::min ((double) tickMs, displayIntervalMs) : tickMs);

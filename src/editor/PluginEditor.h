@@ -6,6 +6,8 @@
 #include "editor/Header.h"
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
+#include "widgets/ClockedTimer.h"
+#include "widgets/EditorClock.h"
 #include "widgets/HelpLineNotices.h"
 #include "widgets/KeyboardFocusOff.h"
 #include "widgets/ShiftBroadcast.h"
@@ -19,7 +21,7 @@ class Params;
 class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public ShiftBroadcaster,
                                      public HelpLineNotices,
-                                     private juce::Timer
+                                     private ClockedTimer
 {
 public:
     static constexpr int BASE_WIDTH = 1035;
@@ -73,6 +75,8 @@ private:
     Footer footer;
     WarningNotice warningNotice;
     KeyboardFocusOff keyboardFocusOff { *this };
+    // The editors' clock ticks on this window's vertical blanks too, just before it paints.
+    juce::VBlankAttachment displayTicks { this, [] { EditorClock::shared().displayTick(); } };
 
     float uiScale = 1.0f;
     const int baseWidth = BASE_WIDTH;

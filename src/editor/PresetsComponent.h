@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
 #include "widgets/LCDSelector.h"
@@ -16,7 +17,7 @@ class PresetManager;
 // also when something else replaced the state (a host restore or undo, the default state).
 // Nothing is lost by accident: a save over an existing preset and every delete ask first,
 // and only their confirm buttons act.
-class PresetsComponent : public juce::Component, private juce::Timer
+class PresetsComponent : public juce::Component, private ClockedTimer
 {
 public:
     explicit PresetsComponent (PresetManager& presetManager);

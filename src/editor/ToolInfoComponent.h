@@ -2,12 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 
 // The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the
 // control under the mouse, and for a slider (or a control inside one) its value text. After
 // a second with the mouse still and the text unchanged it looks every 100 ms.
-class ToolInfoComponent : public juce::Component, private juce::Timer
+class ToolInfoComponent : public juce::Component, private ClockedTimer
 {
 public:
     ToolInfoComponent();

@@ -40,6 +40,11 @@ const std::array<std::array<EmbeddedImage, LightsComponent::numLights>, 2> light
 // Pixels kept round the lit area, so that stretching the crop samples its edges as the
 // whole image would.
 constexpr int cropMargin = 2;
+// How far, in the crop's pixels, stretching it can carry a pixel's alpha (the resampling
+// mixes neighbours, never above the most opaque of them), and one screen pixel more for the
+// rounding of the stretch.
+constexpr float resamplingReach = 2.0f;
+constexpr int stretchRounding = 1;
 
 // The smallest rectangle that holds every pixel with any alpha.
 juce::Rectangle<int> litBounds (const juce::Image& image)
@@ -81,6 +86,36 @@ LightsComponent::CroppedLight LightsComponent::loadCropped (const void* data, in
     return cache[data] = decodeCropped (data, size);
 }
 
+std::shared_ptr<const LightsComponent::AlphaBounds> LightsComponent::boundsByAlpha (const juce::Image& image)
+{
+    auto bounds = std::make_shared<AlphaBounds>();
+    if (image.getFormat() != juce::Image::ARGB)
+    {
+        bounds->fill (image.getBounds());
+        return bounds;
+    }
+    // The bounds of each alpha value alone, then each joined with those of all higher values.
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = pixels.getLinePointer (y);
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            auto& area = (*bounds)[reinterpret_cast<const juce::PixelARGB*> (row + x * pixels.pixelStride)->getAlpha()];
+            const juce::Rectangle<int> pixel (x, y, 1, 1);
+            area = area.isEmpty() ? pixel : area.getUnion (pixel);
+        }
+    }
+    (*bounds)[0] = image.getBounds();
+    for (int alpha = alphaLevels - 2; alpha > 0; --alpha)
+    {
+        auto& area = (*bounds)[(size_t) alpha];
+        const auto& higher = (*bounds)[(size_t) alpha + 1];
+        area = area.isEmpty() ? higher : (higher.isEmpty() ? area : area.getUnion (higher));
+    }
+    return bounds;
+}
+
 LightsComponent::CroppedLight LightsComponent::decodeCropped (const void* data, int size)
 {
     const auto full = juce::ImageFileFormat::loadFrom (data, (size_t) size);
@@ -89,9 +124,11 @@ LightsComponent::CroppedLight LightsComponent::decodeCropped (const void* data, 
     const juce::Point<int> fullSize { full.getWidth(), full.getHeight() };
     const auto area = litBounds (full).expanded (cropMargin).getIntersection (full.getBounds());
     if (area.isEmpty())
-        return { {}, {}, fullSize };
+        return { {}, {}, fullSize, {} };
     // A copy, so that the whole decoded image is let go.
-    return { full.getClippedImage (area).createCopy(), area, fullSize };
+    auto crop = full.getClippedImage (area).createCopy();
+    auto alphaBounds = boundsByAlpha (crop);
+    return { std::move (crop), area, fullSize, std::move (alphaBounds) };
 }
 
 LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
@@ -106,6 +143,7 @@ LightsComponent::LightsComponent (const SourceParams& source, int sourceIndex)
         auto light = loadCropped (resource.data, resource.size);
         lightImages[(size_t) j] = light.image;
         lightAreas[(size_t) j] = light.area;
+        alphaBounds[(size_t) j] = light.alphaBounds;
         if (j == 0)
             fullImageSize = light.fullSize;
         stretchedLights[(size_t) j] = std::make_unique<CachedDrawing> (
@@ -198,9 +236,41 @@ void LightsComponent::setBrightness (int light, float newBrightness)
     auto& shown = shownBrightness[(size_t) light];
     if ((shown > 0.0f) != (newBrightness > 0.0f) || std::abs (newBrightness - shown) >= visibleStep)
     {
+        auto& painted = paintedBrightness[(size_t) light];
+        const auto covered = getVisibleBounds (light, std::max ({ shown, painted, newBrightness }));
         shown = newBrightness;
-        repaint (getLightBounds (light));
+        painted = newBrightness;
+        repaint (covered);
     }
+}
+
+juce::Rectangle<int> LightsComponent::getVisibleBounds (int light, float lightBrightness) const
+{
+    const auto& bounds = alphaBounds[(size_t) light];
+    if (bounds == nullptr || fullImageSize.x <= 0 || fullImageSize.y <= 0)
+        return getLightBounds (light);
+
+    // The opacity as the graphics context keeps it, in eight bits; the blend multiplies a
+    // pixel's alpha by it plus one and drops the low eight bits, so a pixel changes nothing
+    // below an alpha of 256 / (opacity + 1).
+    constexpr int opaque = alphaLevels - 1;
+    const int opacity = juce::roundToInt (juce::jlimit (0.0f, 1.0f, lightBrightness) * (float) opaque);
+    if (opacity == 0)
+        return {};
+    const int faintest = (alphaLevels + opacity) / (opacity + 1);
+    const auto drawn = (*bounds)[(size_t) juce::jlimit (1, opaque, faintest)];
+    if (drawn.isEmpty())
+        return {};
+
+    const float sx = (float) getWidth() / (float) fullImageSize.x;
+    const float sy = (float) getHeight() / (float) fullImageSize.y;
+    const auto inFullImage = drawn.toFloat()
+                                 .translated ((float) lightAreas[(size_t) light].getX(),
+                                              (float) lightAreas[(size_t) light].getY())
+                                 .expanded (resamplingReach);
+    const juce::Rectangle<float> inComponent (inFullImage.getX() * sx, inFullImage.getY() * sy,
+                                              inFullImage.getWidth() * sx, inFullImage.getHeight() * sy);
+    return inComponent.getSmallestIntegerContainer().expanded (stretchRounding).getIntersection (getLightBounds (light));
 }
 
 juce::Rectangle<float> LightsComponent::lightArea (int light) const
@@ -235,5 +305,6 @@ void LightsComponent::paint (juce::Graphics& g)
             continue;
         g.setOpacity (brightness[(size_t) j]);
         stretchedLights[(size_t) j]->draw (g, getLightBounds (j));
+        paintedBrightness[(size_t) j] = std::max (paintedBrightness[(size_t) j], brightness[(size_t) j]);
     }
 }

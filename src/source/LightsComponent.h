@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/CachedDrawing.h"
+#include "widgets/ClockedTimer.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +21,10 @@ class SourceParams;
 // (a stretched draw on every paint was most of what the lights cost). The brightness moves
 // on the timer's ticks, and only lights whose brightness changed visibly are repainted: a
 // chase over a silent source repaints nothing, and a stop repaints every light that was lit.
-class LightsComponent : public juce::Component, private juce::Timer
+// A repaint covers only the part of the light that draws anything at the brighter of its old
+// and new brightness: a dim light's faint glow leaves the panel as it is, and the background
+// and controls under it need not be painted again.
+class LightsComponent : public juce::Component, private ClockedTimer
 {
 public:
     static constexpr int numLights = 8;
@@ -45,6 +49,8 @@ public:
     juce::Rectangle<int> getLightBounds (int light) const;
     // The kept pixels of light j, cropped to its lit area.
     const juce::Image& getLightImage (int light) const { return lightImages[(size_t) light]; }
+    // Where light j drawn at the brightness changes any pixel (a part of its bounds).
+    juce::Rectangle<int> getVisibleBounds (int light, float lightBrightness) const;
 
 private:
     // How the timer runs: quickly while the chase shows, slowly while it only waits for the
@@ -55,11 +61,16 @@ private:
         chaseHz = 30
     };
 
+    // For each alpha value, the bounds of the pixels at least that opaque, in the crop's pixels.
+    static constexpr int alphaLevels = 256;
+    using AlphaBounds = std::array<juce::Rectangle<int>, alphaLevels>;
+
     struct CroppedLight
     {
         juce::Image image;
         juce::Rectangle<int> area; // in the full image's pixels
         juce::Point<int> fullSize;
+        std::shared_ptr<const AlphaBounds> alphaBounds;
     };
 
     void timerCallback() override;
@@ -70,14 +81,19 @@ private:
 
     static CroppedLight loadCropped (const void* data, int size);
     static CroppedLight decodeCropped (const void* data, int size);
+    static std::shared_ptr<const AlphaBounds> boundsByAlpha (const juce::Image& image);
 
     const SourceParams* sourceParams;
     std::array<juce::Image, numLights> lightImages;
     std::array<juce::Rectangle<int>, numLights> lightAreas;
+    std::array<std::shared_ptr<const AlphaBounds>, numLights> alphaBounds;
     std::array<std::unique_ptr<CachedDrawing>, numLights> stretchedLights;
     juce::Point<int> fullImageSize { 1536, 1024 };
     std::array<float, numLights> brightness {};
     std::array<float, numLights> shownBrightness {}; // as last repainted
+    // The brightest each light was painted at since its last repaint: a repaint of some
+    // other part of the window may have painted it between two of its own.
+    std::array<float, numLights> paintedBrightness {};
     bool active = false;
     int currentLight = 0;
     int tickCount = 0;

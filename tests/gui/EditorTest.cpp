@@ -9,6 +9,7 @@
 #include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
+#include "widgets/EditorClock.h"
 #include "widgets/ShiftBroadcast.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,21 @@ TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
     EXPECT_EQ (editor.getWidth(), 1035) << "shown again on a 1920x1080 screen, it takes the base size back";
     EXPECT_EQ (editor.getHeight(), 770);
     EXPECT_EQ (Constants::UI_SCALE, 1.0f);
+}
+
+// The editors' timers tick on the window's vertical blanks while it shows, and on the
+// framework timer again once it is gone.
+TEST (EditorWindow, TheWindowsVerticalBlanksDriveTheEditorsClock)
+{
+    auto& clock = EditorClock::shared();
+    {
+        EditorOnScreen shown;
+        ASSERT_TRUE (shown.waitUntilShowing());
+        EXPECT_TRUE (waitUntil ([&] { return clock.isDrivenByDisplay(); }));
+        EXPECT_GT (clock.getTimerInterval(), clock.getTickInterval());
+    }
+    EXPECT_TRUE (waitUntil ([&] { return ! clock.isDrivenByDisplay(); }));
+    EXPECT_EQ (clock.getTimerInterval(), clock.getTickInterval());
 }
 
 TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace
 {
 constexpr int panelWidth = 1035, panelHeight = 690;
@@ -25,6 +29,23 @@ bool premultipliedNear (juce::Colour a, juce::Colour b, int tolerance)
            && std::abs (pa.getGreen() - pb.getGreen()) <= tolerance
            && std::abs (pa.getBlue() - pb.getBlue()) <= tolerance;
 }
+
+// Keeps the areas a component asks to repaint, as a window's repaint list does.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics& g) override { component.paint (g); }
+    bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& component;
+    juce::RectangleList<int> areas;
+};
 
 class LightsTest : public ::testing::Test
 {
@@ -210,4 +231,84 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
         drawn.getPixelAt (litArea.getX() > 2 ? 1 : panelWidth - 2, litArea.getY() > 2 ? 1 : panelHeight - 2).getAlpha(),
         0);
     saveForInspection (drawn, "lights-I");
+}
+
+// A window repaints only the areas asked for. After every tick of a chase that brightens,
+// dims to a glimmer and goes dark, each light that asked for a repaint shows in such a
+// window as painting it anew shows it (where no other light overlaps it: those may lag by
+// less than a visible step), and the dim lights asked for less than their whole bounds.
+TEST_F (LightsTest, RepaintsOfDimmingLightsLeaveNothingBehind)
+{
+    auto& source = params.synthParams.sources[0];
+    LightsComponent lights (source, 0);
+    lights.setSize (panelWidth, panelHeight);
+    auto* recorder = new RepaintRecorder (lights);
+    lights.setCachedComponentImage (recorder); // owned by the component
+    lights.setVisible (true);
+
+    std::array<juce::Rectangle<int>, LightsComponent::numLights> bounds;
+    for (int j = 0; j < LightsComponent::numLights; ++j)
+        bounds[(size_t) j] = lights.getLightBounds (j);
+    const auto onlyIn = [&] (int light, int x, int y) {
+        for (int k = 0; k < LightsComponent::numLights; ++k)
+            if (k != light && bounds[(size_t) k].contains (x, y))
+                return false;
+        return true;
+    };
+
+    // The window takes a repainted area from a whole new painting: an image drawn through a
+    // clip's edge can round a level apart, which is not what is looked for here.
+    juce::Image window (juce::Image::ARGB, panelWidth, panelHeight, true);
+    juce::Image anew (juce::Image::ARGB, panelWidth, panelHeight, true);
+    const auto takeFromAnew = [&] (juce::Rectangle<int> area) {
+        const juce::Image::BitmapData from (anew, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (window, juce::Image::BitmapData::writeOnly);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
+                         (size_t) (area.getWidth() * from.pixelStride));
+    };
+
+    // Loud, then quiet enough for a glimmer, then louder again, then silent until all is dark.
+    const auto levelAt = [] (int tick) { return tick < 40 ? 1.0f : tick < 90 ? 0.004f : tick < 120 ? 0.05f : 0.0f; };
+    juce::int64 asked = 0, whole = 0;
+    constexpr int ticks = 200;
+    lights.setActiveState (true);
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        source.setOutputLevel (levelAt (tick));
+        recorder->areas.clear();
+        lights.advance();
+
+        anew.clear (anew.getBounds());
+        {
+            juce::Graphics g (anew);
+            lights.paint (g);
+        }
+        for (const auto& area : recorder->areas)
+        {
+            takeFromAnew (area);
+            asked += (juce::int64) area.getWidth() * area.getHeight();
+        }
+        for (int j = 0; j < LightsComponent::numLights; ++j)
+        {
+            const auto& box = bounds[(size_t) j];
+            if (! std::any_of (recorder->areas.begin(), recorder->areas.end(),
+                               [&] (const auto& area) { return box.contains (area); }))
+                continue;
+            whole += (juce::int64) box.getWidth() * box.getHeight();
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    if (onlyIn (j, x, y) && window.getPixelAt (x, y) != anew.getPixelAt (x, y))
+                    {
+                        saveForInspection (window, "lights-left-behind");
+                        FAIL() << "tick " << tick << ", light " << j << ": " << x << "," << y << " shows "
+                               << window.getPixelAt (x, y).toString() << " instead of "
+                               << anew.getPixelAt (x, y).toString();
+                    }
+        }
+    }
+    for (int j = 0; j < LightsComponent::numLights; ++j)
+        EXPECT_EQ (lights.getBrightness (j), 0.0f);
+    EXPECT_GT (asked, 0);
+    EXPECT_LT (asked, whole * 9 / 10) << "the dim lights repainted their whole bounds";
 }

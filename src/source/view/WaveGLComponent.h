@@ -3,6 +3,7 @@
 #include "source/view/DisplayedSource.h"
 #include "source/view/FrameHandOff.h"
 #include "source/view/LineVertices.h"
+#include "widgets/ClockedTimer.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -21,7 +22,7 @@ class SourceParams;
 //
 // Without an OpenGL 3.2 core context the view attaches no context and paints a notice
 // instead, so that the editor still opens.
-class WaveGLComponent : public juce::Component, public juce::OpenGLRenderer, private juce::Timer
+class WaveGLComponent : public juce::Component, public juce::OpenGLRenderer, private ClockedTimer
 {
 public:
     explicit WaveGLComponent (SourceParams& source);

@@ -9,6 +9,16 @@ constexpr int colourChannels = 2; // coverage of colour A, of colour B
 constexpr int colourChannelB = 1;
 constexpr int alphaChannel = 3;
 constexpr float tangentFloor = 1e-8f; // as the vertex stage's, so that a zero tangent has a normal
+// Rasterisers place vertices on a grid of this many steps per pixel.
+constexpr float subpixelSteps = 256.0f;
+
+// Hard edges cover the rows whose centres lie on or above the lower edge and below the upper
+// one, the edge taken on the rasteriser's grid: a line resting a hair above a row boundary
+// covers the rows a drawn one does.
+float hardEdgeRow (float y)
+{
+    return std::ceil (std::round (y * subpixelSteps) / subpixelSteps - 0.5f);
+}
 } // namespace
 
 void GlowImage::setSize (int width, int height, int passes, double tailMass)
@@ -99,8 +109,8 @@ void GlowImage::render (const float* values, const std::uint8_t* flags, int coun
                 const int colour = flags[(size_t) (f < 0.5f ? i : i + 1)] != 0 ? colourChannelB : 0;
                 if (aaWidth > 0.0f)
                     addCoverage (x, y - half, y + half, colour, sliceWeight);
-                else // hard edges cover the rows whose centres they enclose
-                    addCoverage (x, std::ceil (y - half - 0.5f), std::ceil (y + half - 0.5f), colour, sliceWeight);
+                else
+                    addCoverage (x, hardEdgeRow (y - half), hardEdgeRow (y + half), colour, sliceWeight);
             }
     }
 

@@ -91,6 +91,8 @@ TEST (GlowImage, AHorizontalLineGlowsAsTheRowKernelSumsItsRowsInEveryColumn)
         { "on the bottom edge, half cut off", -1.0f, 0, 0, 2 },
         { "on the top edge", 1.0f, 0, 158, 160 },
         { "beyond the edge: clamped", -7.0f, 0, 0, 2 },
+        // Edges a thousandth of a pixel above row centres: on the rasteriser's grid, on them.
+        { "a hair above the middle of a row", 79.501f / 80.0f - 1.0f, 0, 77, 81 },
     };
     for (const auto& c : cases)
     {
@@ -131,8 +133,11 @@ TEST (GlowImage, AMirroredFrameGivesTheMirroredPicture)
         mirrored.values[(size_t) i] = frame.values[(size_t) (samples - 1 - i)];
         flipped.values[(size_t) i] = -frame.values[(size_t) i];
     }
-    const auto image = picture.render (frame), imageMirrored = picture.render (mirrored),
-               imageFlipped = picture.render (flipped);
+    // Soft edges: hard ones take the rows from the lower edge up to but not the upper one.
+    constexpr float thickness = 2.5f, aaWidth = 1.0f;
+    const auto image = picture.render (frame, thickness, aaWidth),
+               imageMirrored = picture.render (mirrored, thickness, aaWidth),
+               imageFlipped = picture.render (flipped, thickness, aaWidth);
     const int w = picture.glow.reducedWidth(), h = picture.glow.reducedHeight();
     float brightest = 0.0f;
     for (int j = 0; j < h; ++j)

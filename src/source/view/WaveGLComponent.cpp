@@ -467,7 +467,6 @@ void WaveGLComponent::renderOpenGL()
             glowImage.render (currentValues.data(), currentFlags.data(), sampleCount, thickness, aaWidth,
                               colourAFloats, colourBFloats);
             glBindTexture (GL_TEXTURE_2D, glowTexture);
-            glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, glowImage.reducedWidth(), glowImage.reducedHeight(), GL_RGBA,
                              GL_FLOAT, glowImage.pixels());
             glBindTexture (GL_TEXTURE_2D, 0);

@@ -17,7 +17,8 @@ class SourceParams;
 
 // The wave view: the displayed source's newest display frame as a glowing line on black,
 // drawn with OpenGL 3.2 on the context's render thread, and the source's potential markers
-// and the bezel painted over it. It polls the source's frame counter at 60 Hz and draws
+// and the bezel painted over it. The glow is computed on the render thread at reduced size
+// when a frame arrives (GlowImage) and enlarged under the crisp line in one batch of drawing. It polls the source's frame counter at 60 Hz and draws
 // only when a frame arrived, its size changed or it was asked to: an idle view costs
 // nothing on the render thread.
 //

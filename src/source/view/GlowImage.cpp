@@ -26,13 +26,13 @@ void GlowImage::setSize (int width, int height, int passes, double tailMass)
     fullWidth = std::max (width, 0);
     fullHeight = std::max (height, 0);
     reductionFactor = GlowKernel::reduction (passes);
-    columns = (fullWidth + reductionFactor - 1) / reductionFactor;
-    rows = (fullHeight + reductionFactor - 1) / reductionFactor;
+    reducedColumns = (fullWidth + reductionFactor - 1) / reductionFactor;
+    reducedRows = (fullHeight + reductionFactor - 1) / reductionFactor;
 
     std::vector<GlowKernel::Fetch> fetches;
     std::vector<float> weights;
-    rowPrefix.assign ((size_t) ((fullHeight + 1) * rows), 0.0f);
-    for (int j = 0; j < rows; ++j)
+    rowPrefix.assign ((size_t) ((fullHeight + 1) * reducedRows), 0.0f);
+    for (int j = 0; j < reducedRows; ++j)
     {
         GlowKernel::axisWeights (passes, fullHeight, j * reductionFactor + reductionFactor / 2, tailMass, fetches,
                                  weights);
@@ -40,14 +40,14 @@ void GlowImage::setSize (int width, int height, int passes, double tailMass)
         for (int y = 0; y < fullHeight; ++y)
         {
             sum += weights[(size_t) y];
-            rowPrefix[(size_t) ((y + 1) * rows + j)] = (float) sum;
+            rowPrefix[(size_t) ((y + 1) * reducedRows + j)] = (float) sum;
         }
     }
 
-    columnFirst.assign ((size_t) columns, 0);
-    columnStart.assign ((size_t) columns + 1, 0);
+    columnFirst.assign ((size_t) reducedColumns, 0);
+    columnStart.assign ((size_t) reducedColumns + 1, 0);
     columnWeights.clear();
-    for (int i = 0; i < columns; ++i)
+    for (int i = 0; i < reducedColumns; ++i)
     {
         GlowKernel::axisWeights (passes, fullWidth, i * reductionFactor + reductionFactor / 2, tailMass, fetches,
                                  weights);
@@ -60,11 +60,11 @@ void GlowImage::setSize (int width, int height, int passes, double tailMass)
         columnStart[(size_t) i] = (int) columnWeights.size();
         columnWeights.insert (columnWeights.end(), weights.begin() + first, weights.begin() + last + 1);
     }
-    columnStart[(size_t) columns] = (int) columnWeights.size();
+    columnStart[(size_t) reducedColumns] = (int) columnWeights.size();
 
-    blurredColumns.assign ((size_t) (fullWidth * rows * colourChannels), 0.0f);
-    sums.assign ((size_t) (rows * colourChannels), 0.0f);
-    image.assign ((size_t) (columns * rows * channels), 0.0f);
+    blurredColumns.assign ((size_t) (fullWidth * reducedRows * colourChannels), 0.0f);
+    sums.assign ((size_t) (reducedRows * colourChannels), 0.0f);
+    image.assign ((size_t) (reducedColumns * reducedRows * channels), 0.0f);
 }
 
 void GlowImage::render (const float* values, const std::uint8_t* flags, int count, float thickness, float aaWidth,
@@ -114,8 +114,8 @@ void GlowImage::render (const float* values, const std::uint8_t* flags, int coun
             }
     }
 
-    const int stride = rows * colourChannels;
-    for (int i = 0; i < columns; ++i)
+    const int stride = reducedRows * colourChannels;
+    for (int i = 0; i < reducedColumns; ++i)
     {
         std::fill (sums.begin(), sums.end(), 0.0f);
         const float* weights = columnWeights.data() + columnStart[(size_t) i];
@@ -127,10 +127,10 @@ void GlowImage::render (const float* values, const std::uint8_t* flags, int coun
             for (int q = 0; q < stride; ++q)
                 sums[(size_t) q] += w * source[q];
         }
-        for (int j = 0; j < rows; ++j)
+        for (int j = 0; j < reducedRows; ++j)
         {
             const float a = sums[(size_t) (j * colourChannels)], b = sums[(size_t) (j * colourChannels + colourChannelB)];
-            float* pixel = image.data() + (size_t) ((j * columns + i) * channels);
+            float* pixel = image.data() + (size_t) ((j * reducedColumns + i) * channels);
             for (int c = 0; c < 3; ++c)
                 pixel[c] = a * colourA[c] + b * colourB[c];
             pixel[alphaChannel] = 1.0f;
@@ -155,13 +155,13 @@ void GlowImage::addCoverage (int column, float bottom, float top, int colour, fl
     float lowPart = 0.0f, highPart = 0.0f;
     position (bottom, lowRow, lowPart);
     position (top, highRow, highPart);
-    const float* low = rowPrefix.data() + (size_t) (lowRow * rows);
-    const float* high = rowPrefix.data() + (size_t) (highRow * rows);
-    float* out = blurredColumns.data() + (size_t) (column * rows * colourChannels) + colour;
-    for (int j = 0; j < rows; ++j)
+    const float* low = rowPrefix.data() + (size_t) (lowRow * reducedRows);
+    const float* high = rowPrefix.data() + (size_t) (highRow * reducedRows);
+    float* out = blurredColumns.data() + (size_t) (column * reducedRows * colourChannels) + colour;
+    for (int j = 0; j < reducedRows; ++j)
     {
-        const float upper = high[j] + highPart * (high[j + rows] - high[j]);
-        const float lower = low[j] + lowPart * (low[j + rows] - low[j]);
+        const float upper = high[j] + highPart * (high[j + reducedRows] - high[j]);
+        const float lower = low[j] + lowPart * (low[j + reducedRows] - low[j]);
         out[j * colourChannels] += weight * (upper - lower);
     }
 }

@@ -30,8 +30,8 @@ public:
     int width() const noexcept { return fullWidth; }
     int height() const noexcept { return fullHeight; }
     int reduction() const noexcept { return reductionFactor; }
-    int reducedWidth() const noexcept { return columns; }
-    int reducedHeight() const noexcept { return rows; }
+    int reducedWidth() const noexcept { return reducedColumns; }
+    int reducedHeight() const noexcept { return reducedRows; }
 
     // Computes the image of a frame of `count` samples. `thickness` is the strip's half width
     // in pixels and `aaWidth` the soft edge inside it (0 without one); colours are red, green,
@@ -50,9 +50,9 @@ public:
 private:
     void addCoverage (int column, float bottom, float top, int colour, float weight);
 
-    int fullWidth = 0, fullHeight = 0, reductionFactor = 2, columns = 0, rows = 0;
+    int fullWidth = 0, fullHeight = 0, reductionFactor = 2, reducedColumns = 0, reducedRows = 0;
     // Per pixel row boundary y (0..height) and reduced row j: the sum of row j's kernel over the
-    // pixel rows below y, at [y * rows + j].
+    // pixel rows below y, at [y * reducedRows + j].
     std::vector<float> rowPrefix;
     // Per reduced column: its kernel's first pixel column, and where its weights start in
     // columnWeights (one per pixel column up to the next one's start).

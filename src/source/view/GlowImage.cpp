@@ -80,19 +80,21 @@ void GlowImage::render (const float* values, const std::uint8_t* flags, int coun
             const float v = values[std::clamp (i, 0, count - 1)];
             return std::isfinite (v) ? v : 0.0f;
         };
+        auto drawnAt = [&valueAt] (int i) { return std::clamp (valueAt (i), -1.0f, 1.0f); };
         // The vertex stage offsets each sample by `thickness` pixels along a normal taken in
-        // clip space from the slope value[i + 1] - value[i - 1] over one sample's step; measured
-        // straight up from the line, the strip reaches this far. The soft edge takes half of its
-        // width off the covered area on each side.
+        // clip space from the slope value[i + 1] - value[i - 1] (unclamped) over one sample's
+        // step; measured straight up from the drawn (clamped) line, the strip reaches this far.
+        // The soft edge takes half of its width off the covered area on each side.
         const float step = 2.0f / (float) (count - 1);
         const float pixelSlopePerSlope = (float) fullHeight * (float) (count - 1) / (4.0f * (float) fullWidth);
         const float covered = std::max (0.0f, thickness - 0.5f * aaWidth);
         for (int i = 0; i < count; ++i)
         {
             const float slope = valueAt (i + 1) - valueAt (i - 1);
-            const float length = std::hypot (step + tangentFloor, slope);
-            sampleY[(size_t) i] = (std::clamp (valueAt (i), -1.0f, 1.0f) + 1.0f) * halfHeight;
-            sampleHalf[(size_t) i] = covered * (step + slope * slope * pixelSlopePerSlope) / length;
+            const float drawnSlope = drawnAt (i + 1) - drawnAt (i - 1);
+            const float length = std::sqrt ((step + tangentFloor) * (step + tangentFloor) + slope * slope);
+            sampleY[(size_t) i] = (drawnAt (i) + 1.0f) * halfHeight;
+            sampleHalf[(size_t) i] = covered * (step + slope * drawnSlope * pixelSlopePerSlope) / length;
         }
 
         const float samplesPerPixel = (float) (count - 1) / (float) fullWidth;

@@ -195,3 +195,15 @@ TEST (GlowImage, ATooShortFrameOrAnEmptySizeLeavesItBlack)
     Picture empty (0, 0);
     EXPECT_TRUE (empty.render (frame).empty());
 }
+
+TEST (GlowImage, ALineClampedFlatAtTheEdgeGlowsNoMoreThanAFlatOne)
+{
+    // The strip's normal follows the unclamped values (steep here), its height the drawn line.
+    Picture picture (200, 160);
+    auto beyond = flatFrame (-1.5f);
+    for (int i = 0; i < samples; i += 2)
+        beyond.values[(size_t) i] = -3.0f;
+    const auto clamped = picture.render (beyond), flat = picture.render (flatFrame (-1.0f));
+    for (size_t p = 0; p < flat.size(); ++p)
+        EXPECT_LE (clamped[p], flat[p] + 1e-6f) << "value " << p;
+}

@@ -91,4 +91,21 @@ int axisFetches (int passes, int length, int boundary, double tailMass, std::vec
     }
     return (int) fetches.size();
 }
+
+void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches,
+                  std::vector<float>& weights)
+{
+    weights.assign ((size_t) std::max (length, 0), 0.0f);
+    axisFetches (passes, length, boundary, tailMass, fetches);
+    // A linear fetch splits its weight between the two texel centres around its position.
+    for (const auto& fetch : fetches)
+    {
+        const double below = std::floor (fetch.position - 0.5);
+        const double part = fetch.position - 0.5 - below;
+        const int texel = std::clamp ((int) below, 0, length - 1);
+        weights[(size_t) texel] += (float) (fetch.weight * (1.0 - part));
+        if (part > 0.0 && texel + 1 < length)
+            weights[(size_t) texel + 1] += (float) (fetch.weight * part);
+    }
+}
 } // namespace GlowKernel

@@ -8,8 +8,8 @@
 // chain is separable, and along an axis a pixel gathers from where a walk of n steps of
 // ±n, ±(n - 1), ... ±1 pixels ends, held at the edge whenever a step would leave the axis.
 // Inside, that is a kernel of variance 1² + 2² + ... + n² whose weights sum to one; near an
-// edge the held steps make it gather more of the edge. The view computes that blur in two
-// passes, one per axis, each reading a table of linear fetches built here.
+// edge the held steps make it gather more of the edge. The view computes that blur along each
+// axis from a table of weights per texel built here.
 namespace GlowKernel
 {
 // Fetches per point of an axis, at most (a wider spread is cut there).
@@ -40,4 +40,9 @@ struct Fetch
 // within `tailMass`, and the weights are rescaled to sum to one. Writes the fetches in
 // ascending order and returns their count.
 int axisFetches (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches);
+
+// The same kernel as axisFetches (same tails cut, same rescaling) as one weight per texel:
+// `weights` gets `length` entries, zero outside the kernel's reach. `fetches` is scratch.
+void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches,
+                  std::vector<float>& weights);
 } // namespace GlowKernel

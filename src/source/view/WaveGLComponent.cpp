@@ -2,7 +2,6 @@
 
 #include "params/SourceParams.h"
 #include "shared/Constants.h"
-#include "source/view/GlowKernel.h"
 #include "source/view/OpenGLSupport.h"
 #include "source/view/WaveShaders.h"
 
@@ -26,12 +25,11 @@ constexpr int pollsBeforeResting = pollHz;
 // Offset of a marker's label from its bar, and the label's box.
 constexpr int labelGap = 3, labelTop = 2, labelWidth = 42, labelHeight = 12;
 constexpr int maxGlowPasses = 128;
-// The blurred glow is kept in half floats: its faint tails would show 8-bit steps.
+// The glow is kept in half floats: its faint tails would show 8-bit steps.
 constexpr GLenum glowFormat = GL_RGBA16F;
 // The blur's tails are cut where all they could add to the composite, through the glow's
 // gain, stays below a quarter of an 8-bit level on each side of each axis.
 constexpr double glowTailLevels = 0.25 / 255.0;
-constexpr int fetchTableUnit = 1;    // the blur's source is on unit 0
 constexpr float noticeInset = 0.15f; // of the view's size: inside the bezel
 
 // Full-screen quad as a triangle strip: position x, y and texture u, v per vertex.
@@ -61,22 +59,19 @@ void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBy
     }
 }
 
-// A texture of the given size and format with the framebuffer that draws into it; bilinear
-// reads, clamped at the edges (the blur's fetches stay inside; the composite's reach the edge).
-void createTarget (unsigned& framebuffer, unsigned& texture, int width, int height, GLenum format)
+// The glow's texture: bilinear reads, clamped at the edges (the composite's reach the edge).
+unsigned createGlowTexture (int width, int height)
 {
+    unsigned texture = 0;
     glGenTextures (1, &texture);
     glBindTexture (GL_TEXTURE_2D, texture);
-    glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D (GL_TEXTURE_2D, 0, (GLint) glowFormat, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture (GL_TEXTURE_2D, 0);
-
-    glGenFramebuffers (1, &framebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return texture;
 }
 
 int uniform (const juce::OpenGLShaderProgram& program, const char* name)
@@ -88,7 +83,7 @@ bool buildProgram (juce::OpenGLShaderProgram& program, const char* vertex, const
 {
     if (! program.addVertexShader (vertex) || ! program.addFragmentShader (fragment))
         return false;
-    // Both full-screen programs read the one quad vertex array.
+    // The quad vertex array's attributes are at fixed places.
     glBindAttribLocation (program.getProgramID(), WaveShaders::positionAttribute, "inPos");
     glBindAttribLocation (program.getProgramID(), WaveShaders::textureAttribute, "inUV");
     return program.link();
@@ -374,19 +369,12 @@ void WaveGLComponent::ensureQuad()
     glBufferData (GL_ARRAY_BUFFER, sizeof (quadVertices), quadVertices, GL_STATIC_DRAW);
 
     compositeProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
-    blurProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
-    // Without them the line is drawn without its glow rather than with garbage.
-    glowProgramsReady = buildProgram (*compositeProgram, WaveShaders::fullscreenVertex, WaveShaders::compositeFragment)
-                        && buildProgram (*blurProgram, WaveShaders::fullscreenVertex, WaveShaders::blurFragment);
+    // Without it the line is drawn without its glow rather than with garbage.
+    glowProgramsReady = buildProgram (*compositeProgram, WaveShaders::fullscreenVertex, WaveShaders::compositeFragment);
     compositeTex = uniform (*compositeProgram, "uTex");
     uUVScale = uniform (*compositeProgram, "uUVScale");
     uGlowAlpha = uniform (*compositeProgram, "uGlowAlpha");
     uMaxGlow = uniform (*compositeProgram, "uMaxGlow");
-    blurTex = uniform (*blurProgram, "uTex");
-    blurFetches = uniform (*blurProgram, "uFetches");
-    uFetchCount = uniform (*blurProgram, "uFetchCount");
-    uAxis = uniform (*blurProgram, "uAxis");
-    glowReduction = GlowKernel::reduction (glowPassCount());
 
     glEnableVertexAttribArray (WaveShaders::positionAttribute);
     glVertexAttribPointer (WaveShaders::positionAttribute, 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
@@ -397,63 +385,22 @@ void WaveGLComponent::ensureQuad()
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
-// The fetches of each reduced pixel along an axis of `length` full-size pixels, one row per
-// reduced pixel in a float texture, padded with zero weights to the longest list.
-void WaveGLComponent::createFetchTable (FetchTable& table, int length)
+bool WaveGLComponent::ensureGlowTexture (int width, int height)
 {
-    const int passes = glowPassCount();
-    const int points = reducedSize (length);
-    std::vector<std::vector<GlowKernel::Fetch>> lists ((size_t) points);
-    table.count = 0;
-    for (int i = 0; i < points; ++i)
-    {
-        const int boundary = i * glowReduction + glowReduction / 2;
-        table.count = std::max (table.count, GlowKernel::axisFetches (passes, length, boundary,
-                                                                      glowTailLevels / glowAlpha, lists[(size_t) i]));
-    }
-    std::vector<GlowKernel::Fetch> rows ((size_t) (points * table.count));
-    for (int i = 0; i < points; ++i)
-        std::copy (lists[(size_t) i].begin(), lists[(size_t) i].end(), rows.begin() + i * table.count);
+    if (glowTexture != 0 && width == glowImage.width() && height == glowImage.height())
+        return false;
 
-    glGenTextures (1, &table.texture);
-    glBindTexture (GL_TEXTURE_2D, table.texture);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RG32F, std::max (table.count, 1), points, 0, GL_RG, GL_FLOAT,
-                  table.count > 0 ? rows.data() : nullptr);
-    glBindTexture (GL_TEXTURE_2D, 0);
+    releaseGlowTexture();
+    glowImage.setSize (width, height, glowPassCount(), glowTailLevels / glowAlpha);
+    glowTexture = createGlowTexture (glowImage.reducedWidth(), glowImage.reducedHeight());
+    return true;
 }
 
-void WaveGLComponent::ensureFBOs (int width, int height)
+void WaveGLComponent::releaseGlowTexture()
 {
-    if (width < 1 || height < 1)
-        return;
-    if (lineFramebuffer != 0 && acrossFramebuffer != 0 && glowFramebuffer != 0 && width == fboWidth
-        && height == fboHeight)
-        return;
-
-    releaseFBOs();
-    fboWidth = width;
-    fboHeight = height;
-    const int reducedWidth = reducedSize (width), reducedHeight = reducedSize (height);
-    createTarget (lineFramebuffer, lineTexture, width, height, GL_RGBA8);
-    createTarget (acrossFramebuffer, acrossTexture, reducedWidth, height, glowFormat);
-    createTarget (glowFramebuffer, glowTexture, reducedWidth, reducedHeight, glowFormat);
-    createFetchTable (acrossFetches, width);
-    createFetchTable (downFetches, height);
-}
-
-void WaveGLComponent::releaseFBOs()
-{
-    for (auto* framebuffer : { &lineFramebuffer, &acrossFramebuffer, &glowFramebuffer })
-        if (*framebuffer != 0)
-            glDeleteFramebuffers (1, framebuffer);
-    for (auto* texture : { &lineTexture, &acrossTexture, &glowTexture, &acrossFetches.texture, &downFetches.texture })
-        if (*texture != 0)
-            glDeleteTextures (1, texture);
-    lineFramebuffer = acrossFramebuffer = glowFramebuffer = 0;
-    lineTexture = acrossTexture = glowTexture = acrossFetches.texture = downFetches.texture = 0;
-    fboWidth = fboHeight = 0;
+    if (glowTexture != 0)
+        glDeleteTextures (1, &glowTexture);
+    glowTexture = 0;
 }
 
 void WaveGLComponent::releaseGLObjects()
@@ -496,7 +443,10 @@ void WaveGLComponent::renderOpenGL()
     const float thickness = lineThickness + (shaderAntiAliasing ? 0.5f : 0.0f);
 
     if (handOff.tryTake (currentValues, currentFlags))
+    {
         syncBuffersToCurrentData();
+        glowStale = true;
+    }
     renderedFrames.fetch_add (1);
 
     if (lineProgram == nullptr || valueBuffer == 0 || flagBuffer == 0 || slopeBuffer == 0 || uploadedValueBytes == 0
@@ -510,22 +460,18 @@ void WaveGLComponent::renderOpenGL()
     const bool glow = glowProgramsReady && glowAlpha > 1e-4f && glowPasses > 0.5f;
     if (glow)
     {
-        // Four batches of drawing, each reading the one before: the line alone, the blur
-        // across, the blur down, and the composite with the crisp line on the window. On a
-        // software rasteriser each batch wakes all of its threads, so their count is the cost.
-        ensureFBOs (width, height);
-        glBindFramebuffer (GL_FRAMEBUFFER, lineFramebuffer);
-        glViewport (0, 0, width, height);
-        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-        glClear (GL_COLOR_BUFFER_BIT);
-        const bool drawn = drawLine (width, height, thickness, aaWidth);
-        glBindFramebuffer (GL_FRAMEBUFFER, target);
-        if (! drawn)
-            return;
-
-        const int glowWidth = reducedSize (width), glowHeight = reducedSize (height);
-        blurPass (lineTexture, acrossFetches, acrossFramebuffer, glowWidth, height, true);
-        blurPass (acrossTexture, downFetches, glowFramebuffer, glowWidth, glowHeight, false);
+        // The glow is computed here rather than drawn: on a software rasteriser every batch
+        // that reads what the one before drew waits for all of its threads.
+        if (ensureGlowTexture (width, height) || glowStale)
+        {
+            glowImage.render (currentValues.data(), currentFlags.data(), sampleCount, thickness, aaWidth,
+                              colourAFloats, colourBFloats);
+            glBindTexture (GL_TEXTURE_2D, glowTexture);
+            glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, glowImage.reducedWidth(), glowImage.reducedHeight(), GL_RGBA,
+                             GL_FLOAT, glowImage.pixels());
+            glBindTexture (GL_TEXTURE_2D, 0);
+            glowStale = false;
+        }
 
         glViewport (0, 0, width, height);
         glDisable (GL_DEPTH_TEST);
@@ -536,8 +482,9 @@ void WaveGLComponent::renderOpenGL()
         glClear (GL_COLOR_BUFFER_BIT);
         glEnable (GL_BLEND);
         glBlendFunc (GL_ONE, GL_ONE);
-        drawFullscreen (glowTexture, glowAlpha, (float) width / (float) (glowWidth * glowReduction),
-                        (float) height / (float) (glowHeight * glowReduction));
+        const int reduction = glowImage.reduction();
+        drawFullscreen (glowTexture, glowAlpha, (float) width / (float) (glowImage.reducedWidth() * reduction),
+                        (float) height / (float) (glowImage.reducedHeight() * reduction));
         glDisable (GL_BLEND);
     }
     else
@@ -602,25 +549,6 @@ bool WaveGLComponent::drawLine (int width, int height, float thickness, float aa
     return true;
 }
 
-// No clear: the quad covers every pixel of the target, without blending.
-void WaveGLComponent::blurPass (unsigned sourceTexture, const FetchTable& fetches, unsigned targetFramebuffer,
-                                int targetWidth, int targetHeight, bool alongX)
-{
-    glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
-    glViewport (0, 0, targetWidth, targetHeight);
-    blurProgram->use();
-    glUniform1i (blurTex, 0);
-    glUniform1i (blurFetches, fetchTableUnit);
-    glUniform1i (uFetchCount, fetches.count);
-    glUniform2f (uAxis, alongX ? 1.0f : 0.0f, alongX ? 0.0f : 1.0f);
-    glActiveTexture (GL_TEXTURE0 + fetchTableUnit);
-    glBindTexture (GL_TEXTURE_2D, fetches.texture);
-    drawQuad (sourceTexture);
-    glActiveTexture (GL_TEXTURE0 + fetchTableUnit);
-    glBindTexture (GL_TEXTURE_2D, 0);
-    glActiveTexture (GL_TEXTURE0);
-}
-
 void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScale, float vScale)
 {
     compositeProgram->use();
@@ -634,11 +562,6 @@ void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScal
 int WaveGLComponent::glowPassCount() const noexcept
 {
     return std::clamp ((int) std::lround (glowPasses), 1, maxGlowPasses);
-}
-
-int WaveGLComponent::reducedSize (int size) const noexcept
-{
-    return (size + glowReduction - 1) / glowReduction;
 }
 
 void WaveGLComponent::drawQuad (unsigned texture)
@@ -681,8 +604,8 @@ void WaveGLComponent::openGLContextClosing()
     lineProgram.reset();
     sampleCount = vertexCount = 0;
     uploadedValueBytes = uploadedFlagBytes = 0;
-    releaseFBOs();
+    releaseGlowTexture();
+    glowStale = true;
     compositeProgram.reset();
-    blurProgram.reset();
     glowProgramsReady = false;
 }

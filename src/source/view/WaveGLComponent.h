@@ -2,6 +2,7 @@
 
 #include "source/view/DisplayedSource.h"
 #include "source/view/FrameHandOff.h"
+#include "source/view/GlowImage.h"
 #include "source/view/LineVertices.h"
 #include "widgets/ClockedTimer.h"
 
@@ -16,7 +17,8 @@ class SourceParams;
 
 // The wave view: the displayed source's newest display frame as a glowing line on black,
 // drawn with OpenGL 3.2 on the context's render thread, and the source's potential markers
-// and the bezel painted over it. It polls the source's frame counter at 60 Hz and draws
+// and the bezel painted over it. The glow is computed on the render thread at reduced size
+// when a frame arrives (GlowImage) and enlarged under the crisp line in one batch of drawing. It polls the source's frame counter at 60 Hz and draws
 // only when a frame arrived, its size changed or it was asked to: an idle view costs
 // nothing on the render thread.
 //
@@ -81,19 +83,10 @@ private:
     void createBuffers();
     void releaseGLObjects();
     void ensureQuad();
-    void releaseFBOs();
-    void ensureFBOs (int width, int height);
-    struct FetchTable
-    {
-        unsigned texture = 0;
-        int count = 0; // fetches per reduced pixel
-    };
-    void createFetchTable (FetchTable& table, int length);
+    void releaseGlowTexture();
+    bool ensureGlowTexture (int width, int height); // true when it was made anew
     void drawFullscreen (unsigned texture, float alpha, float uScale, float vScale);
     int glowPassCount() const noexcept;
-    int reducedSize (int size) const noexcept; // full-size pixels to the blur's reduced ones
-    void blurPass (unsigned sourceTexture, const FetchTable& fetches, unsigned targetFramebuffer, int targetWidth,
-                   int targetHeight, bool alongX);
     void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
     bool drawLine (int width, int height, float thickness, float aaWidth);
     void syncBuffersToCurrentData();
@@ -130,19 +123,16 @@ private:
     std::vector<std::uint8_t> frameFlagsCopy;
     juce::Image ringImage;
 
-    // Glow: the line alone at full size, then blurred across into a target of reduced width
-    // and down into one of reduced width and height; the blur and composite programs and
-    // the full-screen quad.
-    unsigned lineFramebuffer = 0, lineTexture = 0, acrossFramebuffer = 0, acrossTexture = 0;
-    unsigned glowFramebuffer = 0, glowTexture = 0;
-    FetchTable acrossFetches, downFetches; // made with the targets, for their size
-    std::unique_ptr<juce::OpenGLShaderProgram> compositeProgram, blurProgram;
+    // Glow: computed at reduced size on this thread when a frame arrives or the size changes
+    // (glowImage), uploaded into a small texture and enlarged by the composite program over
+    // the full-screen quad: with the crisp line, one batch of drawing a frame.
+    GlowImage glowImage;
+    bool glowStale = true;
+    unsigned glowTexture = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> compositeProgram;
     int compositeTex = -1, uUVScale = -1, uGlowAlpha = -1, uMaxGlow = -1;
-    int blurTex = -1, blurFetches = -1, uFetchCount = -1, uAxis = -1;
     bool glowProgramsReady = false;
     unsigned quadBuffer = 0, quadVertexArray = 0, lineVertexArray = 0;
-    int fboWidth = 0, fboHeight = 0;
-    int glowReduction = 2;    // the blur's targets are this many times smaller along each axis
     float glowPasses = 15.0f; // the glow spreads as far as this many Kawase passes would
     float glowAlpha = 3.0f;
     float maxGlow = 0.25f;

@@ -67,32 +67,6 @@ void main()
 }
 )";
 
-// One axis of the glow's blur: a weighted sum of linear fetches of the source along uAxis.
-// Row i of uFetches lists the fetches of the target's pixels at index i along the axis,
-// (position in source texels, weight), padded with zero weights to uFetchCount. Across the
-// axis source and target pixels are the same.
-const char* const blurFragment = R"(#version 150
-uniform sampler2D uTex;
-uniform sampler2D uFetches;
-uniform int uFetchCount;
-uniform vec2 uAxis;
-out vec4 fragColor;
-
-void main()
-{
-    vec2 size = vec2 (textureSize (uTex, 0));
-    int point = int (dot (gl_FragCoord.xy, uAxis));
-    vec2 across = gl_FragCoord.xy * (vec2 (1.0) - uAxis);
-    vec4 sum = vec4 (0.0);
-    for (int i = 0; i < uFetchCount; ++i)
-    {
-        vec2 fetch = texelFetch (uFetches, ivec2 (i, point), 0).rg;
-        sum += fetch.g * texture (uTex, (across + uAxis * fetch.r) / size);
-    }
-    fragColor = sum;
-}
-)";
-
 // The glow, scaled down where its brightest channel passes uMaxGlow, so that dense lines
 // cannot blow out to white. uUVScale maps the view onto the part of the glow texture that
 // covers it (the texture's size is the view's rounded up to whole reduced pixels).

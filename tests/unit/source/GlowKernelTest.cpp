@@ -170,6 +170,37 @@ TEST (GlowKernel, CutTailsStayWithinTheirBoundAndKeepTheBrightness)
     }
 }
 
+TEST (GlowKernel, WeightsPerTexelAreWhatTheFetchesRead)
+{
+    struct Case
+    {
+        int passes, length, boundary;
+        double tailMass;
+    };
+    const Case cases[] = { { 15, longAxis, 500, viewTailMass }, // inside
+                           { 15, 300, 0, viewTailMass },        // at either edge
+                           { 15, 300, 300, viewTailMass },
+                           { 15, 300, 310, 0.0 },               // a point past the end
+                           { 6, 5, 2, 0.0 } };                  // an axis shorter than the spread
+    for (const auto [passes, length, boundary, tailMass] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << passes << " passes, " << length << " texels, point " << boundary);
+        std::vector<Fetch> fetches, scratch;
+        std::vector<float> weights;
+        GlowKernel::axisFetches (passes, length, boundary, tailMass, fetches);
+        GlowKernel::axisWeights (passes, length, boundary, tailMass, scratch, weights);
+        ASSERT_EQ ((int) weights.size(), length);
+        const auto read = texelWeights (fetches);
+        double total = 0.0;
+        for (int t = 0; t < length; ++t)
+        {
+            EXPECT_NEAR (weights[(size_t) t], at (read, t), 1e-6) << "texel " << t;
+            total += weights[(size_t) t];
+        }
+        EXPECT_NEAR (total, 1.0, 1e-5);
+    }
+}
+
 TEST (GlowKernel, AWiderSpreadThanTheFetchesHoldIsCutAtTheCap)
 {
     std::vector<Fetch> fetches;

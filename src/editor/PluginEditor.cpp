@@ -66,6 +66,9 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
 
 QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 {
+    // A host may close the editor while one of its lists is open: the list's window outlives
+    // this one for a moment and must not keep drawing with a look that a selector here owns.
+    juce::PopupMenu::dismissAllActiveMenus();
     clearShiftListeners();
     stopTimer();
     params.setEditorVisibility (false);

@@ -128,6 +128,36 @@ TEST (EditorWindow, TheWindowsVerticalBlanksDriveTheEditorsClock)
     EXPECT_EQ (clock.getTimerInterval(), clock.getTickInterval());
 }
 
+namespace
+{
+ControlSelector* firstSelectorIn (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* selector = dynamic_cast<ControlSelector*> (child); selector != nullptr && selector->isShowing())
+            return selector;
+        if (auto* found = firstSelectorIn (*child))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// A host may close the editor while one of its lists is open: the list goes with it, and no
+// look the list still drew with is deleted under it (the logged assertion fails the test).
+TEST (EditorWindow, ClosesWhileASelectorsListIsOpen)
+{
+    {
+        EditorOnScreen shown;
+        ASSERT_TRUE (shown.waitUntilShowing());
+        auto* selector = firstSelectorIn (*shown.editor);
+        ASSERT_NE (selector, nullptr);
+        selector->getBox().showPopup();
+        ASSERT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    }
+    EXPECT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+}
+
 TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)
 {
     ScaleRestorer restore;

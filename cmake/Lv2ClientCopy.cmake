@@ -20,6 +20,10 @@
 #    pop-up uncovered then waited, unpainted, for the next X event. The idle call also runs
 #    the loop's fd callbacks: the X one returns at once when Xlib holds nothing, the message
 #    queue's when nothing was posted.
+# 4. While no editor is open the wrapper's own message thread looked for messages every
+#    millisecond (some 3 % of a core in every host, editor closed). The copy of its header
+#    waits on the loop's sockets instead (a posted message or an X event wakes it), for at
+#    most a bounded time, so that stopping it when an editor opens still comes quickly.
 
 # Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
 # names the change in the error when the original differs.
@@ -32,6 +36,17 @@ function(quorvane_replace_once text_var old new what)
     endif()
     string(REPLACE "${old}" "${new}" result "${${text_var}}")
     set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Only a changed copy is rewritten, so that a new configure does not rebuild the plug-in.
+function(quorvane_write_if_changed path text)
+    set(previous "")
+    if(EXISTS "${path}")
+        file(READ "${path}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${path}" "${text}")
+    endif()
 endfunction()
 
 function(quorvane_use_patched_lv2_client)
@@ -247,22 +262,46 @@ function(quorvane_use_patched_lv2_client)
     quorvane_replace_once(text [==[
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 ]==] [==[
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
-
 #if JUCE_LINUX || JUCE_BSD
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
+ #include <poll.h>
 #endif
+
+#include "juce_LinuxMessageThread.h"
 ]==] "include of the Linux message thread")
 
+    # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks.
+    set(thread_original "${client_dir}/utility/juce_LinuxMessageThread.h")
+    file(READ "${thread_original}" thread_text)
+    quorvane_replace_once(thread_text [==[
+        while (! threadShouldExit())
+        {
+            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+        }
+]==] [==[
+        // Longest wait for the loop's sockets: how soon stop() finds the thread.
+        constexpr int maxIdleWaitMs = 20;
+        std::vector<pollfd> watched;
+
+        while (! threadShouldExit())
+        {
+            if (dispatchNextMessageOnSystemQueue (true))
+                continue;
+
+            watched.clear();
+
+            for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+                watched.push_back ({ fd, POLLIN, 0 });
+
+            ::poll (watched.data(), (nfds_t) watched.size(), maxIdleWaitMs);
+        }
+]==] "message thread's loop")
+    quorvane_write_if_changed("${CMAKE_BINARY_DIR}/juce_lv2_client/juce_LinuxMessageThread.h" "${thread_text}")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${thread_original}")
+
     set(copy "${CMAKE_BINARY_DIR}/juce_lv2_client/juce_LV2_Client.cpp")
-    # Only a changed copy is rewritten, so that a new configure does not rebuild the plug-in.
-    set(previous "")
-    if(EXISTS "${copy}")
-        file(READ "${copy}" previous)
-    endif()
-    if(NOT previous STREQUAL text)
-        file(WRITE "${copy}" "${text}")
-    endif()
+    quorvane_write_if_changed("${copy}" "${text}")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
 
     get_target_property(all_sources ${wrapper_target} INTERFACE_SOURCES)

@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int colourChannels = 2; // coverage of colour A, of colour B
+constexpr int colourComponents = 3; // red, green, blue
 constexpr int colourChannelB = 1;
 constexpr int alphaChannel = 3;
 constexpr float tangentFloor = 1e-8f; // as the vertex stage's, so that a zero tangent has a normal
@@ -29,13 +30,11 @@ void GlowImage::setSize (int width, int height, int passes, double tailMass)
     reducedColumns = (fullWidth + reductionFactor - 1) / reductionFactor;
     reducedRows = (fullHeight + reductionFactor - 1) / reductionFactor;
 
-    std::vector<GlowKernel::Fetch> fetches;
     std::vector<float> weights;
     rowPrefix.assign ((size_t) ((fullHeight + 1) * reducedRows), 0.0f);
     for (int j = 0; j < reducedRows; ++j)
     {
-        GlowKernel::axisWeights (passes, fullHeight, j * reductionFactor + reductionFactor / 2, tailMass, fetches,
-                                 weights);
+        GlowKernel::axisWeights (passes, fullHeight, j * reductionFactor + reductionFactor / 2, tailMass, weights);
         double sum = 0.0;
         for (int y = 0; y < fullHeight; ++y)
         {
@@ -49,8 +48,7 @@ void GlowImage::setSize (int width, int height, int passes, double tailMass)
     columnWeights.clear();
     for (int i = 0; i < reducedColumns; ++i)
     {
-        GlowKernel::axisWeights (passes, fullWidth, i * reductionFactor + reductionFactor / 2, tailMass, fetches,
-                                 weights);
+        GlowKernel::axisWeights (passes, fullWidth, i * reductionFactor + reductionFactor / 2, tailMass, weights);
         int first = 0, last = fullWidth - 1;
         while (first < last && weights[(size_t) first] == 0.0f)
             ++first;
@@ -133,7 +131,7 @@ void GlowImage::render (const float* values, const std::uint8_t* flags, int coun
         {
             const float a = sums[(size_t) (j * colourChannels)], b = sums[(size_t) (j * colourChannels + colourChannelB)];
             float* pixel = image.data() + (size_t) ((j * reducedColumns + i) * channels);
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < colourComponents; ++c)
                 pixel[c] = a * colourA[c] + b * colourB[c];
             pixel[alphaChannel] = 1.0f;
         }

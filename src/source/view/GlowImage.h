@@ -24,7 +24,7 @@ class GlowImage
 {
 public:
     // Sizes the kernel tables and buffers for a picture of width x height pixels and the glow
-    // of `passes` passes, tails cut as GlowKernel::axisFetches does with `tailMass`.
+    // of `passes` passes, tails cut as GlowKernel::axisWeights does with `tailMass`.
     void setSize (int width, int height, int passes, double tailMass);
 
     int width() const noexcept { return fullWidth; }

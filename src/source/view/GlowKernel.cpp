@@ -48,31 +48,31 @@ int reduction (int passes)
     return std::max (smallest, within - within % 2);
 }
 
-int axisFetches (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches)
+void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<float>& weights)
 {
-    fetches.clear();
+    weights.assign ((size_t) std::max (length, 0), 0.0f);
     if (length < 1)
-        return 0;
+        return;
     passes = std::max (passes, 0);
-    std::vector<double> weights ((size_t) length, 0.0);
-    addWalk (passes, length, boundary - 1, weights);
-    addWalk (passes, length, boundary, weights);
+    std::vector<double> chain ((size_t) length, 0.0);
+    addWalk (passes, length, boundary - 1, chain);
+    addWalk (passes, length, boundary, chain);
 
     // The texels kept, first to last: the ends go while what they leave out stays small.
     int first = 0, last = length - 1;
-    while (first < last && weights[(size_t) first] == 0.0)
+    while (first < last && chain[(size_t) first] == 0.0)
         ++first;
-    while (last > first && weights[(size_t) last] == 0.0)
+    while (last > first && chain[(size_t) last] == 0.0)
         --last;
     double cutBelow = 0.0, cutAbove = 0.0;
-    while (first < last && cutBelow + weights[(size_t) first] <= tailMass)
-        cutBelow += weights[(size_t) first++];
-    while (last > first && cutAbove + weights[(size_t) last] <= tailMass)
-        cutAbove += weights[(size_t) last--];
-    // Beyond the cap, the smaller end goes until the pairs fit.
-    while ((last - first + 2) / 2 > maxFetches)
+    while (first < last && cutBelow + chain[(size_t) first] <= tailMass)
+        cutBelow += chain[(size_t) first++];
+    while (last > first && cutAbove + chain[(size_t) last] <= tailMass)
+        cutAbove += chain[(size_t) last--];
+    // Beyond the cap, the smaller end goes until the rest fits.
+    while (last - first + 1 > maxTexels)
     {
-        if (weights[(size_t) first] <= weights[(size_t) last])
+        if (chain[(size_t) first] <= chain[(size_t) last])
             ++first;
         else
             --last;
@@ -80,32 +80,10 @@ int axisFetches (int passes, int length, int boundary, double tailMass, std::vec
 
     double total = 0.0;
     for (int t = first; t <= last; ++t)
-        total += weights[(size_t) t];
-    for (int t = first; t <= last; t += 2)
-    {
-        const double here = weights[(size_t) t], beside = t < last ? weights[(size_t) t + 1] : 0.0;
-        const double weight = here + beside;
-        if (weight <= 0.0)
-            continue;
-        fetches.push_back ({ (float) (t + 0.5 + beside / weight), (float) (weight / total) });
-    }
-    return (int) fetches.size();
-}
-
-void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches,
-                  std::vector<float>& weights)
-{
-    weights.assign ((size_t) std::max (length, 0), 0.0f);
-    axisFetches (passes, length, boundary, tailMass, fetches);
-    // A linear fetch splits its weight between the two texel centres around its position.
-    for (const auto& fetch : fetches)
-    {
-        const double below = std::floor (fetch.position - 0.5);
-        const double part = fetch.position - 0.5 - below;
-        const int texel = std::clamp ((int) below, 0, length - 1);
-        weights[(size_t) texel] += (float) (fetch.weight * (1.0 - part));
-        if (part > 0.0 && texel + 1 < length)
-            weights[(size_t) texel + 1] += (float) (fetch.weight * part);
-    }
+        total += chain[(size_t) t];
+    if (total <= 0.0)
+        return;
+    for (int t = first; t <= last; ++t)
+        weights[(size_t) t] = (float) (chain[(size_t) t] / total);
 }
 } // namespace GlowKernel

@@ -12,37 +12,24 @@
 // axis from a table of weights per texel built here.
 namespace GlowKernel
 {
-// Fetches per point of an axis, at most (a wider spread is cut there).
-constexpr int maxFetches = 128;
+// Texels per point of an axis, at most (a wider spread is cut there).
+constexpr int maxTexels = 256;
 
 // Variance in pixels² along each axis of a chain of `passes` passes, away from the edges.
 double chainVariance (int passes);
 
-// How many full-size pixels one pixel of the blur's reduced targets spans along each axis:
+// How many full-size pixels one pixel of the glow's reduced image spans along each axis:
 // the largest even count within the chain's standard deviation over reducedPixelsPerDeviation
-// (at least 2). Even, so that a reduced pixel's centre lies on a full-size texel boundary.
+// (at least 2). Even, so that a reduced pixel's centre lies on a full-size pixel boundary.
 // The blur is exact at the reduced pixels; enlarging it bilinearly then follows a curve that
 // spans two reduced pixels per standard deviation to within some 3 % of its peak.
 constexpr double reducedPixelsPerDeviation = 2.0;
 int reduction (int passes);
 
-struct Fetch
-{
-    float position = 0.0f; // in texels from the axis's start (texel t's centre is t + 0.5)
-    float weight = 0.0f;
-};
-
 // The chain's kernel along an axis of `length` texels for the point `boundary` texels from its
 // start, between the centres of texels boundary - 1 and boundary (the kernels of those two
-// averaged; a point past the end takes the last texel's). Neighbouring texels are merged
-// into one linear fetch between them, whose position the texture unit's interpolation turns
-// back into the two weights; at each end texels are left out while the weight left out stays
-// within `tailMass`, and the weights are rescaled to sum to one. Writes the fetches in
-// ascending order and returns their count.
-int axisFetches (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches);
-
-// The same kernel as axisFetches (same tails cut, same rescaling) as one weight per texel:
-// `weights` gets `length` entries, zero outside the kernel's reach. `fetches` is scratch.
-void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<Fetch>& fetches,
-                  std::vector<float>& weights);
+// averaged; a point past the end takes the last texel's), as one weight per texel: `weights`
+// gets `length` entries, zero outside the kernel's reach. At each end texels are left out
+// while the weight left out stays within `tailMass`, and the weights are rescaled to sum to one.
+void axisWeights (int passes, int length, int boundary, double tailMass, std::vector<float>& weights);
 } // namespace GlowKernel

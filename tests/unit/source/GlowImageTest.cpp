@@ -63,10 +63,9 @@ struct Picture
 // What reduced row j gathers of full rows [from, to) along an axis of `height` pixels.
 double rowKernelSum (int height, int j, int from, int to)
 {
-    std::vector<GlowKernel::Fetch> scratch;
     std::vector<float> weights;
     const int reduction = GlowKernel::reduction (passes);
-    GlowKernel::axisWeights (passes, height, j * reduction + reduction / 2, tailMass, scratch, weights);
+    GlowKernel::axisWeights (passes, height, j * reduction + reduction / 2, tailMass, weights);
     double sum = 0.0;
     for (int y = std::max (from, 0); y < std::min (to, height); ++y)
         sum += weights[(size_t) y];

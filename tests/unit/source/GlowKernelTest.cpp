@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
 {
-using GlowKernel::Fetch;
-
 // The chain's kernel along an axis by brute force, for a pixel at `start`: every combination
 // of signs of the steps, the last pass's first, each held at the axis's ends.
 std::map<int, double> chainByEnumeration (int passes, int length, int start)
@@ -38,20 +37,23 @@ std::map<int, double> expectedTexelWeights (int passes, int length, int boundary
     return weights;
 }
 
-// What a pass reads: the weight of each texel after the texture unit splits each linear fetch
-// between the two texel centres around it.
-std::map<int, double> texelWeights (const std::vector<Fetch>& fetches)
+// The kernel's texels that carry weight, for comparing with the enumeration.
+std::map<int, double> axisKernel (int passes, int length, int boundary, double tailMass)
 {
-    std::map<int, double> weights;
-    for (const auto& fetch : fetches)
-    {
-        const double below = std::floor (fetch.position - 0.5);
-        const double part = fetch.position - 0.5 - below;
-        weights[(int) below] += fetch.weight * (1.0 - part);
-        if (part > 0.0)
-            weights[(int) below + 1] += fetch.weight * part;
-    }
-    return weights;
+    std::vector<float> weights;
+    GlowKernel::axisWeights (passes, length, boundary, tailMass, weights);
+    EXPECT_EQ ((int) weights.size(), std::max (length, 0));
+    std::map<int, double> kernel;
+    for (int t = 0; t < (int) weights.size(); ++t)
+        if (weights[(size_t) t] != 0.0f)
+            kernel[t] = weights[(size_t) t];
+    return kernel;
+}
+
+// The first and last texels with weight.
+std::pair<int, int> reach (const std::map<int, double>& kernel)
+{
+    return { kernel.begin()->first, kernel.rbegin()->first };
 }
 
 double sum (const std::map<int, double>& weights)
@@ -91,7 +93,7 @@ TEST (GlowKernel, ChainVarianceIsTheSumOfTheSquaredOffsets)
     EXPECT_EQ (GlowKernel::chainVariance (15), 1240.0);
 }
 
-TEST (GlowKernel, UncutFetchesReadTheChainsKernelInsideAndAtTheEdges)
+TEST (GlowKernel, UncutWeightsAreTheChainsKernelInsideAndAtTheEdges)
 {
     struct Case
     {
@@ -106,20 +108,9 @@ TEST (GlowKernel, UncutFetchesReadTheChainsKernelInsideAndAtTheEdges)
     for (const auto [passes, length, boundary] : cases)
     {
         SCOPED_TRACE (testing::Message() << passes << " passes, " << length << " texels, point " << boundary);
-        std::vector<Fetch> fetches;
-        const int count = GlowKernel::axisFetches (passes, length, boundary, 0.0, fetches);
-        EXPECT_EQ (count, (int) fetches.size());
-        const auto read = texelWeights (fetches);
-        const auto expected = expectedTexelWeights (passes, length, boundary);
-        EXPECT_LT (distance (read, expected), 1e-4); // positions are floats
+        const auto read = axisKernel (passes, length, boundary, 0.0);
+        EXPECT_LT (distance (read, expectedTexelWeights (passes, length, boundary)), 1e-5); // weights are floats
         EXPECT_NEAR (sum (read), 1.0, 1e-6);
-        for (size_t i = 1; i < fetches.size(); ++i)
-            EXPECT_LT (fetches[i - 1].position, fetches[i].position);
-        for (const auto& fetch : fetches)
-        {
-            EXPECT_GE (fetch.position, 0.5f);
-            EXPECT_LE (fetch.position, (float) length - 0.5f);
-        }
     }
 }
 
@@ -129,16 +120,13 @@ TEST (GlowKernel, InsideTheKernelIsSymmetricWithTheChainsSpread)
     {
         SCOPED_TRACE (testing::Message() << passes << " passes");
         const int boundary = longAxis / 2;
-        std::vector<Fetch> fetches;
-        GlowKernel::axisFetches (passes, longAxis, boundary, 0.0, fetches);
-        for (size_t i = 0; i < fetches.size(); ++i)
-        {
-            EXPECT_NEAR (fetches[i].position - boundary, boundary - fetches[fetches.size() - 1 - i].position, 1e-3);
-            EXPECT_NEAR (fetches[i].weight, fetches[fetches.size() - 1 - i].weight, 1e-6);
-        }
+        const auto read = axisKernel (passes, longAxis, boundary, 0.0);
         double moment = 0.0;
-        for (const auto& [texel, weight] : texelWeights (fetches))
+        for (const auto& [texel, weight] : read)
+        {
+            EXPECT_NEAR (weight, at (read, 2 * boundary - 1 - texel), 1e-6) << "texel " << texel;
             moment += weight * (texel + 0.5 - boundary) * (texel + 0.5 - boundary);
+        }
         // The chain's spread plus the quarter pixel² of averaging two pixel centres.
         EXPECT_NEAR (moment, GlowKernel::chainVariance (passes) + 0.25, 1e-6 * GlowKernel::chainVariance (passes));
     }
@@ -158,55 +146,24 @@ TEST (GlowKernel, CutTailsStayWithinTheirBoundAndKeepTheBrightness)
     for (const auto [passes, length, boundary, tailMass] : cases)
     {
         SCOPED_TRACE (testing::Message() << passes << " passes, point " << boundary << ", tail " << tailMass);
-        std::vector<Fetch> cut, whole;
-        GlowKernel::axisFetches (passes, length, boundary, tailMass, cut);
-        GlowKernel::axisFetches (passes, length, boundary, 0.0, whole);
-        const auto read = texelWeights (cut);
-        EXPECT_NEAR (sum (read), 1.0, 1e-6);
+        const auto cut = axisKernel (passes, length, boundary, tailMass);
+        const auto whole = axisKernel (passes, length, boundary, 0.0);
+        EXPECT_NEAR (sum (cut), 1.0, 1e-6);
         EXPECT_LT (cut.size(), whole.size());
-        EXPECT_LT ((int) cut.size(), GlowKernel::maxFetches) << "cut by the tolerance, not by the cap";
+        const auto [first, last] = reach (cut);
+        EXPECT_LT (last - first + 1, GlowKernel::maxTexels) << "cut by the tolerance, not by the cap";
         // Each end leaves out at most tailMass; rescaling the rest adds as much again.
-        EXPECT_LE (distance (read, texelWeights (whole)), 4.0 * tailMass);
+        EXPECT_LE (distance (cut, whole), 4.0 * tailMass);
     }
 }
 
-TEST (GlowKernel, WeightsPerTexelAreWhatTheFetchesRead)
+TEST (GlowKernel, AWiderSpreadThanTheCapHoldsIsCutAtBothEnds)
 {
-    struct Case
-    {
-        int passes, length, boundary;
-        double tailMass;
-    };
-    const Case cases[] = { { 15, longAxis, 500, viewTailMass }, // inside
-                           { 15, 300, 0, viewTailMass },        // at either edge
-                           { 15, 300, 300, viewTailMass },
-                           { 15, 300, 310, 0.0 },               // a point past the end
-                           { 6, 5, 2, 0.0 } };                  // an axis shorter than the spread
-    for (const auto [passes, length, boundary, tailMass] : cases)
-    {
-        SCOPED_TRACE (testing::Message() << passes << " passes, " << length << " texels, point " << boundary);
-        std::vector<Fetch> fetches, scratch;
-        std::vector<float> weights;
-        GlowKernel::axisFetches (passes, length, boundary, tailMass, fetches);
-        GlowKernel::axisWeights (passes, length, boundary, tailMass, scratch, weights);
-        ASSERT_EQ ((int) weights.size(), length);
-        const auto read = texelWeights (fetches);
-        double total = 0.0;
-        for (int t = 0; t < length; ++t)
-        {
-            EXPECT_NEAR (weights[(size_t) t], at (read, t), 1e-6) << "texel " << t;
-            total += weights[(size_t) t];
-        }
-        EXPECT_NEAR (total, 1.0, 1e-5);
-    }
-}
-
-TEST (GlowKernel, AWiderSpreadThanTheFetchesHoldIsCutAtTheCap)
-{
-    std::vector<Fetch> fetches;
-    EXPECT_EQ (GlowKernel::axisFetches (40, 4000, 2000, viewTailMass, fetches), GlowKernel::maxFetches);
-    EXPECT_NEAR (sum (texelWeights (fetches)), 1.0, 1e-6);
-    EXPECT_NEAR (2000.0f - fetches.front().position, fetches.back().position - 2000.0f, 2.0f) << "cut at both ends";
+    const auto read = axisKernel (40, 4000, 2000, viewTailMass);
+    const auto [first, last] = reach (read);
+    EXPECT_EQ (last - first + 1, GlowKernel::maxTexels);
+    EXPECT_NEAR (sum (read), 1.0, 1e-6);
+    EXPECT_NEAR (2000 - first, last + 1 - 2000, 2) << "cut at both ends";
 }
 
 TEST (GlowKernel, ReductionIsEvenAndKeepsTwoReducedPixelsPerDeviation)

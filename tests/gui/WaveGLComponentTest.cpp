@@ -393,3 +393,62 @@ TEST (WaveView, OpensOnWhateverOpenGLTheDisplayOffers)
     }
     view.shutdownOpenGL();
 }
+
+namespace
+{
+// A view in a holder of its own, laid out as the fixture's.
+struct HeldView
+{
+    explicit HeldView (SourceParams& source) : view (source)
+    {
+        holder.setSize (viewWidth + 40, viewHeight + 40);
+        holder.addAndMakeVisible (view);
+        view.setBounds (20, 20, viewWidth, viewHeight);
+    }
+
+    juce::Component holder;
+    WaveGLComponent view;
+};
+} // namespace
+
+// Another view (another editor in the same host) opened and closed beside this one, round
+// after round, at every point of its context's making: before the render thread, which every
+// context of the process shares, has begun it, while it compiles the shaders and after the
+// first frame. The other view is closed while this one keeps asking for frames, so that the
+// render thread goes on from the closed context straight to this one's.
+TEST (WaveView, AnotherViewClosedWhileItsContextIsMadeLeavesThisOneDrawing)
+{
+    Constants::initialiseFonts();
+    SourceParams stayingSource, comingSource;
+    HeldView staying (stayingSource);
+    TestWindow stayingWindow (staying.holder, { 600, 40 });
+    ASSERT_TRUE (stayingWindow.waitUntilShowing());
+
+    float level = -0.5f;
+    const auto nextFrame = [&] {
+        level = level > 0.5f ? -0.5f : level + 0.05f;
+        publishFlatFrame (stayingSource, level);
+        staying.view.renderImage();
+    };
+
+    // The delays before closing reach past the time a software renderer takes to make a
+    // context and compile the view's shaders.
+    constexpr juce::uint32 delayStepMs = 8, longestDelayMs = 160;
+    for (juce::uint32 delayMs = 0; delayMs <= longestDelayMs; delayMs += delayStepMs)
+    {
+        SCOPED_TRACE (delayMs);
+        HeldView coming (comingSource);
+        publishFlatFrame (comingSource, level);
+        TestWindow window (coming.holder, windowTopLeft);
+        const auto closeAt = juce::Time::getMillisecondCounter() + delayMs;
+        while (juce::Time::getMillisecondCounter() < closeAt)
+        {
+            nextFrame();
+            pumpMessages (2);
+        }
+    }
+
+    const int framesBefore = staying.view.renderedFrameCount();
+    nextFrame();
+    EXPECT_TRUE (waitUntil ([&] { return staying.view.renderedFrameCount() > framesBefore; }));
+}

@@ -297,6 +297,20 @@ void WaveGLComponent::paintPotentials (juce::Graphics& g)
 //==============================================================================
 void WaveGLComponent::newOpenGLContextCreated()
 {
+    prepareContext();
+
+    // The framework's render thread (one for every context in the process) makes a new
+    // context current and, when its first frame then gives way to the message thread (a
+    // context being removed, the message lock refused), leaves it current there. If that
+    // context is then torn down, the message thread makes it current a second time and the
+    // driver only defers destroying it: the next context the render thread makes current
+    // (another editor's) destroys it there, after its window has gone, and crashes inside
+    // the driver. Every frame makes its context current itself, so none stays current here.
+    juce::OpenGLContext::deactivateCurrentContext();
+}
+
+void WaveGLComponent::prepareContext()
+{
     if (! buildLineProgram())
     {
         // A context that cannot run the view's shaders: say so instead of a black view. The

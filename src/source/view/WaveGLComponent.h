@@ -79,6 +79,7 @@ private:
     void paintPotentials (juce::Graphics& g);
 
     // Render thread.
+    void prepareContext(); // programs, buffers and the frame shown before, on a new context
     bool buildLineProgram();
     void createBuffers();
     void releaseGLObjects();

@@ -189,6 +189,7 @@ void LightsComponent::setActiveState (bool on)
         // Every lit light goes dark at once, on screen too.
         for (int j = 0; j < numLights; ++j)
             setBrightness (j, 0.0f);
+        repaintWhatShows (false);
     }
 }
 
@@ -226,25 +227,68 @@ void LightsComponent::advance()
         else if (b > 0.0f)
             setBrightness (j, b - fadePerTick >= faintestVisible ? b - fadePerTick : 0.0f);
     }
+    repaintTick = (repaintTick + 1) % ticksPerRepaint;
+    repaintWhatShows (repaintTick == 0);
 }
 
 void LightsComponent::setBrightness (int light, float newBrightness)
 {
     brightness[(size_t) light] = newBrightness;
-    // Small steps are gathered until they show. A light that goes dark or lights up repaints
-    // at once.
-    auto& shown = shownBrightness[(size_t) light];
-    if ((shown > 0.0f) != (newBrightness > 0.0f) || std::abs (newBrightness - shown) >= visibleStep)
+}
+
+void LightsComponent::repaintWhatShows (bool sharedTick)
+{
+    // Between the shared ticks only a light that moved by more than a fade step repaints: the
+    // running light following the sound shows at once, dimming lights wait for the next one.
+    const float allowedLag = sharedTick ? largestLag : largestLag * (float) ticksPerRepaint;
+    for (int j = 0; j < numLights; ++j)
     {
-        auto& painted = paintedBrightness[(size_t) light];
-        const auto covered = getVisibleBounds (light, std::max ({ shown, painted, newBrightness }));
-        shown = newBrightness;
-        painted = newBrightness;
-        repaint (covered);
+        const float b = brightness[(size_t) j];
+        if ((b > 0.0f) != litOnScreen[(size_t) j])
+        {
+            litOnScreen[(size_t) j] = b > 0.0f;
+            repaintLight (j, numBands - 1);
+            continue;
+        }
+        if (b <= 0.0f)
+            continue;
+        int outermost = -1;
+        for (int band = 0; band < numBands; ++band)
+            if ((float) bandCeiling (band) * shown[(size_t) j][(size_t) band].distanceFrom (b) >= allowedLag)
+                outermost = band;
+        if (outermost >= 0)
+            repaintLight (j, outermost);
     }
 }
 
-juce::Rectangle<int> LightsComponent::getVisibleBounds (int light, float lightBrightness) const
+void LightsComponent::repaintLight (int light, int outermostBand)
+{
+    auto& bands = shown[(size_t) light];
+    const float b = brightness[(size_t) light];
+    // A pixel draws something at the brightest it shows or will show.
+    float brightest = b;
+    for (int band = 0; band <= outermostBand; ++band)
+    {
+        brightest = std::max (brightest, bands[(size_t) band].high);
+        bands[(size_t) band] = { b, b };
+    }
+    const auto area = getVisibleBounds (light, brightest, bandFloors[(size_t) outermostBand]);
+    if (! area.isEmpty())
+        repaint (area);
+}
+
+void LightsComponent::ShownRange::include (float b) noexcept
+{
+    low = std::min (low, b);
+    high = std::max (high, b);
+}
+
+float LightsComponent::ShownRange::distanceFrom (float b) const noexcept
+{
+    return std::max (std::abs (b - low), std::abs (b - high));
+}
+
+juce::Rectangle<int> LightsComponent::getVisibleBounds (int light, float lightBrightness, int leastAlpha) const
 {
     const auto& bounds = alphaBounds[(size_t) light];
     if (bounds == nullptr || fullImageSize.x <= 0 || fullImageSize.y <= 0)
@@ -253,11 +297,10 @@ juce::Rectangle<int> LightsComponent::getVisibleBounds (int light, float lightBr
     // The opacity as the graphics context keeps it, in eight bits; the blend multiplies a
     // pixel's alpha by it plus one and drops the low eight bits, so a pixel changes nothing
     // below an alpha of 256 / (opacity + 1).
-    constexpr int opaque = alphaLevels - 1;
     const int opacity = juce::roundToInt (juce::jlimit (0.0f, 1.0f, lightBrightness) * (float) opaque);
     if (opacity == 0)
         return {};
-    const int faintest = (alphaLevels + opacity) / (opacity + 1);
+    const int faintest = std::max (leastAlpha, (alphaLevels + opacity) / (opacity + 1));
     const auto drawn = (*bounds)[(size_t) juce::jlimit (1, opaque, faintest)];
     if (drawn.isEmpty())
         return {};
@@ -301,10 +344,15 @@ void LightsComponent::paint (juce::Graphics& g)
 
     for (int j = 0; j < numLights; ++j)
     {
-        if (brightness[(size_t) j] <= 0.0f)
+        const float b = brightness[(size_t) j];
+        const auto bounds = getLightBounds (j);
+        // The framework clips each draw to the window's whole repaint list, which costs even
+        // where nothing of the light is asked for.
+        if (b <= 0.0f || ! g.clipRegionIntersects (bounds))
             continue;
-        g.setOpacity (brightness[(size_t) j]);
-        stretchedLights[(size_t) j]->draw (g, getLightBounds (j));
-        paintedBrightness[(size_t) j] = std::max (paintedBrightness[(size_t) j], brightness[(size_t) j]);
+        g.setOpacity (b);
+        stretchedLights[(size_t) j]->draw (g, bounds);
+        for (auto& band : shown[(size_t) j])
+            band.include (b);
     }
 }

@@ -234,9 +234,10 @@ TEST_F (LightsTest, CroppedLightsKeepLittleAndDrawWhatTheWholeImagesWould)
 }
 
 // A window repaints only the areas asked for. After every tick of a chase that brightens,
-// dims to a glimmer and goes dark, each light that asked for a repaint shows in such a
-// window as painting it anew shows it (where no other light overlaps it: those may lag by
-// less than a visible step), and the dim lights asked for less than their whole bounds.
+// dims to a glimmer and goes dark, no pixel of a light (where no other light overlaps it)
+// shows in such a window further from painting it anew than the light's core may lag
+// between two of its repaints; once all is dark nothing is left at all. The dim lights asked for
+// little more than their bright parts.
 TEST_F (LightsTest, RepaintsOfDimmingLightsLeaveNothingBehind)
 {
     auto& source = params.synthParams.sources[0];
@@ -267,6 +268,31 @@ TEST_F (LightsTest, RepaintsOfDimmingLightsLeaveNothingBehind)
             std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
                          (size_t) (area.getWidth() * from.pixelStride));
     };
+    // The largest difference of any channel of a premultiplied pixel of light j.
+    const auto largestDifference = [&] (int light, juce::Point<int>& where) {
+        const juce::Image::BitmapData shown (window, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData painted (anew, juce::Image::BitmapData::readOnly);
+        int largest = 0;
+        const auto& box = bounds[(size_t) light];
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto* a = shown.getPixelPointer (x, y);
+                const auto* b = painted.getPixelPointer (x, y);
+                int difference = 0;
+                for (int c = 0; c < shown.pixelStride; ++c)
+                    difference = std::max (difference, std::abs ((int) a[c] - (int) b[c]));
+                if (difference > largest && onlyIn (light, x, y))
+                {
+                    largest = difference;
+                    where = { x, y };
+                }
+            }
+        return largest;
+    };
+    // A light's core repaints once its brightness moved by 0.025 (6.4 levels of a fully
+    // opaque pixel) on every second tick, by twice that in between; and a level of rounding.
+    constexpr int allowedLag = 14;
 
     // Loud, then quiet enough for a glimmer, then louder again, then silent until all is dark.
     const auto levelAt = [] (int tick) { return tick < 40 ? 1.0f : tick < 90 ? 0.004f : tick < 120 ? 0.05f : 0.0f; };
@@ -292,23 +318,28 @@ TEST_F (LightsTest, RepaintsOfDimmingLightsLeaveNothingBehind)
         for (int j = 0; j < LightsComponent::numLights; ++j)
         {
             const auto& box = bounds[(size_t) j];
-            if (! std::any_of (recorder->areas.begin(), recorder->areas.end(),
-                               [&] (const auto& area) { return box.contains (area); }))
-                continue;
-            whole += (juce::int64) box.getWidth() * box.getHeight();
-            for (int y = box.getY(); y < box.getBottom(); ++y)
-                for (int x = box.getX(); x < box.getRight(); ++x)
-                    if (onlyIn (j, x, y) && window.getPixelAt (x, y) != anew.getPixelAt (x, y))
-                    {
-                        saveForInspection (window, "lights-left-behind");
-                        FAIL() << "tick " << tick << ", light " << j << ": " << x << "," << y << " shows "
-                               << window.getPixelAt (x, y).toString() << " instead of "
-                               << anew.getPixelAt (x, y).toString();
-                    }
+            if (std::any_of (recorder->areas.begin(), recorder->areas.end(),
+                             [&] (const auto& area) { return box.contains (area); }))
+                whole += (juce::int64) box.getWidth() * box.getHeight();
+            juce::Point<int> where;
+            const int lag = largestDifference (j, where);
+            if (lag > allowedLag)
+            {
+                saveForInspection (window, "lights-left-behind");
+                FAIL() << "tick " << tick << ", light " << j << ": " << where.toString() << " shows "
+                       << window.getPixelAt (where.x, where.y).toString() << " instead of "
+                       << anew.getPixelAt (where.x, where.y).toString();
+            }
         }
     }
     for (int j = 0; j < LightsComponent::numLights; ++j)
+    {
         EXPECT_EQ (lights.getBrightness (j), 0.0f);
+        juce::Point<int> where;
+        EXPECT_EQ (largestDifference (j, where), 0) << "light " << j << " left at " << where.toString();
+    }
     EXPECT_GT (asked, 0);
-    EXPECT_LT (asked, whole * 9 / 10) << "the dim lights repainted their whole bounds";
+    // Dimming, a light's faint glow repaints less often than its bright core (repainting all
+    // that draws anything asked for two thirds of the lights' bounds here).
+    EXPECT_LT (asked, whole * 2 / 5) << "the dim lights repainted their faint glow with their core";
 }

@@ -185,6 +185,23 @@ TEST_F (ViewFixture, DrawsAKnownFrameWithItsColoursOverBlackAndTheMarkersAtTheir
         EXPECT_TRUE (found) << "no marker bar near x = " << centre;
         EXPECT_TRUE (isDark (shot.getPixelAt (centre + 20, viewHeight / 2 + 40)));
     }
+
+    // A marker that moves shows at its new place with the next frame, and not at the old one.
+    const auto markerNear = [&] (const juce::Image& image, float u) {
+        const int centre = juce::roundToInt ((float) viewWidth * u);
+        for (int x = centre - 2; x <= centre + 2; ++x)
+            if (coloursNear (image.getPixelAt (x, viewHeight / 2 + 40), marker, 30))
+                return true;
+        return false;
+    };
+    placePotentials (source, { { 256, 1 }, { 384, 0 } });
+    publishFrame (source, value, [] (int i) { return i < 256 ? 0 : 1; });
+    EXPECT_TRUE (waitForPicture (
+        [&] (const juce::Image& image) {
+            return markerNear (image, 0.5f) && markerNear (image, 0.75f) && ! markerNear (image, 0.25f);
+        },
+        "WaveViewMovedMarker"))
+        << "the moved marker is not at its new place alone";
 }
 
 TEST_F (ViewFixture, DrawsOnlyWhenAFrameArrives)

@@ -109,7 +109,8 @@ WaveGLComponent::WaveGLComponent (SourceParams& source)
 
     openGLContext = std::make_unique<juce::OpenGLContext>();
     openGLContext->setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
-    openGLContext->setComponentPaintingEnabled (true);
+    // The overlay is laid over the picture from its own texture (OverlayHandOff).
+    openGLContext->setComponentPaintingEnabled (false);
     juce::OpenGLPixelFormat format (colourBits, alphaBits, depthBits, stencilBits);
     format.multisamplingLevel = multisamplingLevel;
     openGLContext->setPixelFormat (format);
@@ -173,6 +174,9 @@ void WaveGLComponent::setData (const float* values, const std::uint8_t* phaseFla
 
 void WaveGLComponent::timerCallback()
 {
+    // The render thread may have found a new size for its target (a resize, another display).
+    refreshOverlay();
+
     const int counter = displayedSource.frameCount();
     // Not recorded before the first frame exists, so that it is taken as soon as it does.
     if (counter == lastFrameCounter
@@ -188,23 +192,51 @@ void WaveGLComponent::timerCallback()
 
     lastFrameCounter = counter;
     setData (frameValuesCopy.data(), frameFlagsCopy.data(), Utilities::gridSize);
-    if (attached)
-        openGLContext->triggerRepaint();
 
-    // The overlay is painted again only when its markers moved: a repaint renders it anew,
-    // which costs as much as the line itself on a software renderer.
+    // The overlay is painted again only when its markers moved.
     if (const auto layout = displayedSource.markerLayout(); ! (layout == paintedMarkers))
     {
         paintedMarkers = layout;
-        repaint();
+        overlayStale = true;
     }
+    refreshOverlay();
+    if (attached)
+        openGLContext->triggerRepaint();
 }
 
 void WaveGLComponent::requestFrame()
 {
+    overlayStale = true;
+    refreshOverlay();
     if (attached)
         openGLContext->triggerRepaint();
     repaint();
+}
+
+void WaveGLComponent::resized()
+{
+    overlayStale = true;
+}
+
+void WaveGLComponent::refreshOverlay()
+{
+    if (! attached || getWidth() < 1 || getHeight() < 1)
+        return;
+    const auto size = overlayHandOff.wantedSize ({ getWidth(), getHeight() });
+    if (! overlayStale && size == overlaySize)
+        return;
+
+    juce::Image picture (juce::Image::ARGB, size.x, size.y, true);
+    {
+        juce::Graphics g (picture);
+        g.addTransform (juce::AffineTransform::scale ((float) size.x / (float) getWidth(),
+                                                      (float) size.y / (float) getHeight()));
+        paintOverlay (g);
+    }
+    overlayHandOff.post (std::move (picture));
+    overlaySize = size;
+    overlayStale = false;
+    openGLContext->triggerRepaint();
 }
 
 //==============================================================================
@@ -243,6 +275,7 @@ void WaveGLComponent::attachIfPossible()
 
     openGLContext->attachTo (*this);
     attached = true;
+    overlaySize = {};
     requestFrame();
 }
 
@@ -253,10 +286,13 @@ void WaveGLComponent::detachContext()
 }
 
 //==============================================================================
-// With the context attached the framework paints this on its render thread, holding the
-// message thread's lock, and lays it over the OpenGL picture.
+// With the context attached nothing is painted here: the OpenGL picture covers the view and
+// the overlay is laid over it from its texture.
 void WaveGLComponent::paint (juce::Graphics& g)
 {
+    if (attached && ! openGLUnusable)
+        return;
+
     if (openGLUnusable)
     {
         g.fillAll (Constants::BG_COLOR);
@@ -267,6 +303,11 @@ void WaveGLComponent::paint (juce::Graphics& g)
         g.drawFittedText (noOpenGLNotice, inset, juce::Justification::centred, 2);
     }
 
+    paintOverlay (g);
+}
+
+void WaveGLComponent::paintOverlay (juce::Graphics& g)
+{
     paintPotentials (g);
 
     if (ringImage.isValid())
@@ -314,12 +355,15 @@ void WaveGLComponent::prepareContext()
     if (! buildLineProgram())
     {
         // A context that cannot run the view's shaders: say so instead of a black view. The
-        // overlay is repainted from the message thread, where repaints are asked for.
+        // notice is painted by the window, once the context is gone.
         lineProgram.reset();
         openGLUnusable = true;
         juce::MessageManager::callAsync ([view = juce::Component::SafePointer<WaveGLComponent> (this)] {
-            if (view != nullptr)
-                view->repaint();
+            if (view == nullptr)
+                return;
+            if (view->attached)
+                view->detachContext();
+            view->repaint();
         });
         return;
     }
@@ -432,10 +476,6 @@ void WaveGLComponent::releaseGLObjects()
 //==============================================================================
 void WaveGLComponent::renderOpenGL()
 {
-    glEnable (GL_MULTISAMPLE);
-    glDisable (GL_SCISSOR_TEST);
-    glDisable (GL_STENCIL_TEST);
-
     double scale = openGLContext->getRenderingScale();
     if (! (scale > 0.0))
         scale = 1.0;
@@ -443,6 +483,17 @@ void WaveGLComponent::renderOpenGL()
     const int height = juce::roundToInt (getHeight() * scale);
     if (width < 1 || height < 1)
         return;
+
+    overlayHandOff.setDrawnSize (width, height);
+    drawWave (width, height);
+    drawOverlay();
+}
+
+void WaveGLComponent::drawWave (int width, int height)
+{
+    glEnable (GL_MULTISAMPLE);
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_STENCIL_TEST);
 
     const auto target = openGLContext->getFrameBufferID();
     glBindFramebuffer (GL_FRAMEBUFFER, target);
@@ -563,6 +614,62 @@ bool WaveGLComponent::drawLine (int width, int height, float thickness, float aa
     return true;
 }
 
+void WaveGLComponent::drawOverlay()
+{
+    if (overlayHandOff.tryTake (overlayPicture))
+        overlayUploaded = false;
+    if (! overlayPicture.isValid())
+        return;
+
+    ensureQuad();
+    if (overlayProgram == nullptr)
+    {
+        overlayProgram = std::make_unique<juce::OpenGLShaderProgram> (*openGLContext);
+        overlayProgramReady = buildProgram (*overlayProgram, WaveShaders::fullscreenVertex, WaveShaders::overlayFragment);
+        overlayTex = uniform (*overlayProgram, "uTex");
+    }
+    if (! overlayProgramReady)
+        return; // the picture is still drawn, without markers and bezel
+
+    if (! overlayUploaded)
+    {
+        if (overlayTexture == 0)
+            glGenTextures (1, &overlayTexture);
+        glBindTexture (GL_TEXTURE_2D, overlayTexture);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // The image's pixels lie in memory as blue, green, red, alpha.
+        const juce::Image::BitmapData pixels (overlayPicture, juce::Image::BitmapData::readOnly);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, pixels.lineStride / pixels.pixelStride);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      pixels.data);
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture (GL_TEXTURE_2D, 0);
+        overlayUploaded = true;
+    }
+
+    glDisable (GL_DEPTH_TEST);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    overlayProgram->use();
+    glUniform1i (overlayTex, 0);
+    drawQuad (overlayTexture);
+    glDisable (GL_BLEND);
+}
+
+void WaveGLComponent::releaseOverlay()
+{
+    if (overlayTexture != 0)
+        glDeleteTextures (1, &overlayTexture);
+    overlayTexture = 0;
+    overlayUploaded = false;
+    overlayProgram.reset();
+    overlayProgramReady = false;
+}
+
 void WaveGLComponent::drawFullscreen (unsigned texture, float alpha, float uScale, float vScale)
 {
     compositeProgram->use();
@@ -622,4 +729,5 @@ void WaveGLComponent::openGLContextClosing()
     glowStale = true;
     compositeProgram.reset();
     glowProgramsReady = false;
+    releaseOverlay();
 }

@@ -4,6 +4,7 @@
 #include "source/view/FrameHandOff.h"
 #include "source/view/GlowImage.h"
 #include "source/view/LineVertices.h"
+#include "source/view/OverlayHandOff.h"
 #include "widgets/ClockedTimer.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -17,7 +18,8 @@ class SourceParams;
 
 // The wave view: the displayed source's newest display frame as a glowing line on black,
 // drawn with OpenGL 3.2 on the context's render thread, and the source's potential markers
-// and the bezel painted over it. The glow is computed on the render thread at reduced size
+// and the bezel over it (painted on the message thread when they change, and laid over
+// each frame from a texture). The glow is computed on the render thread at reduced size
 // when a frame arrives (GlowImage) and enlarged under the crisp line in one batch of drawing. It polls the source's frame counter at 60 Hz and draws
 // only when a frame arrived, its size changed or it was asked to: an idle view costs
 // nothing on the render thread.
@@ -66,7 +68,7 @@ private:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
     void timerCallback() override;
 
     void newOpenGLContextCreated() override;
@@ -76,7 +78,10 @@ private:
     void attachIfPossible();
     void detachContext();
     void requestFrame();
+    void paintOverlay (juce::Graphics& g);
     void paintPotentials (juce::Graphics& g);
+    // Paints the overlay picture again when it is stale or the target's size changed.
+    void refreshOverlay();
 
     // Render thread.
     void prepareContext(); // programs, buffers and the frame shown before, on a new context
@@ -89,6 +94,9 @@ private:
     void drawFullscreen (unsigned texture, float alpha, float uScale, float vScale);
     int glowPassCount() const noexcept;
     void drawQuad (unsigned texture); // the full-screen quad with the texture on unit 0
+    void drawWave (int width, int height);
+    void drawOverlay();
+    void releaseOverlay();
     bool drawLine (int width, int height, float thickness, float aaWidth);
     void syncBuffersToCurrentData();
     void clearToBlack (int width, int height);
@@ -123,6 +131,17 @@ private:
     std::vector<float> frameValuesCopy;
     std::vector<std::uint8_t> frameFlagsCopy;
     juce::Image ringImage;
+
+    // The overlay: painted here (message thread) when stale, kept and drawn there.
+    OverlayHandOff overlayHandOff;
+    bool overlayStale = true;
+    juce::Point<int> overlaySize;
+    juce::Image overlayPicture; // render thread
+    bool overlayUploaded = false;
+    unsigned overlayTexture = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> overlayProgram;
+    bool overlayProgramReady = false;
+    int overlayTex = -1;
 
     // Glow: computed at reduced size on this thread when a frame arrives or the size changes
     // (glowImage), uploaded into a small texture and enlarged by the composite program over

@@ -87,4 +87,17 @@ void main()
     fragColor = vec4 (c, 1.0);
 }
 )";
+
+// The overlay picture as painted (premultiplied, its first row at the top), one texel per
+// pixel of the target.
+const char* const overlayFragment = R"(#version 150
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = texture (uTex, vec2 (vUV.x, 1.0 - vUV.y));
+}
+)";
 } // namespace WaveShaders

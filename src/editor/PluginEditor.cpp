@@ -15,7 +15,9 @@ constexpr float noticeGap = 8.0f;
 // bytes, and its own repaint bookkeeping can read events off the socket into Xlib's queue
 // and leave them there: a click, or the expose of an area a closed pop-up uncovered, then
 // waits until the next X event arrives. Every repaint brings one (its completion), so while
-// the editor has nothing else to repaint, one pixel of it is repainted on each tick.
+// the editor has nothing else to repaint, one pixel of it is repainted on each tick. (Not
+// while something else repaints: a pixel in the corner would stretch every one of those
+// window updates over the whole editor.)
 const juce::Rectangle<int> keepAlivePixel { 0, 0, 1, 1 };
 
 bool readyFonts()
@@ -78,6 +80,13 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (Constants::BG_COLOR);
+}
+
+void QuorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    // Called for every window update, whichever part of the editor it covers.
+    if (! keepAlivePixel.contains (g.getClipBounds()))
+        paintedSinceTick = true;
 }
 
 void QuorvaneAudioProcessorEditor::resized()
@@ -182,7 +191,9 @@ void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)
 
 void QuorvaneAudioProcessorEditor::timerCallback()
 {
-    repaint (keepAlivePixel);
+    if (! paintedSinceTick)
+        repaint (keepAlivePixel);
+    paintedSinceTick = false;
     checkShift();
     applyShowingState();
     showKeptWarnings();

@@ -59,17 +59,24 @@ void upload (unsigned buffer, const void* data, size_t bytes, size_t& uploadedBy
     }
 }
 
-// The glow's texture: bilinear reads, clamped at the edges (the composite's reach the edge).
-unsigned createGlowTexture (int width, int height)
+// A texture for the full-screen quad, left bound: bilinear reads, clamped at the edges (the
+// quad's reads reach the edge).
+unsigned createQuadTexture()
 {
     unsigned texture = 0;
     glGenTextures (1, &texture);
     glBindTexture (GL_TEXTURE_2D, texture);
-    glTexImage2D (GL_TEXTURE_2D, 0, (GLint) glowFormat, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+unsigned createGlowTexture (int width, int height)
+{
+    const auto texture = createQuadTexture();
+    glTexImage2D (GL_TEXTURE_2D, 0, (GLint) glowFormat, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glBindTexture (GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -275,7 +282,6 @@ void WaveGLComponent::attachIfPossible()
 
     openGLContext->attachTo (*this);
     attached = true;
-    overlaySize = {};
     requestFrame();
 }
 
@@ -634,12 +640,8 @@ void WaveGLComponent::drawOverlay()
     if (! overlayUploaded)
     {
         if (overlayTexture == 0)
-            glGenTextures (1, &overlayTexture);
+            overlayTexture = createQuadTexture();
         glBindTexture (GL_TEXTURE_2D, overlayTexture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // The image's pixels lie in memory as blue, green, red, alpha.
         const juce::Image::BitmapData pixels (overlayPicture, juce::Image::BitmapData::readOnly);
         glPixelStorei (GL_UNPACK_ALIGNMENT, 4);

@@ -20,9 +20,10 @@ class SourceParams;
 // drawn with OpenGL 3.2 on the context's render thread, and the source's potential markers
 // and the bezel over it (painted on the message thread when they change, and laid over
 // each frame from a texture). The glow is computed on the render thread at reduced size
-// when a frame arrives (GlowImage) and enlarged under the crisp line in one batch of drawing. It polls the source's frame counter at 60 Hz and draws
-// only when a frame arrived, its size changed or it was asked to: an idle view costs
-// nothing on the render thread.
+// when a frame arrives (GlowImage) and enlarged under the crisp line in one batch of
+// drawing. It polls the source's frame counter at 60 Hz and draws only when a frame
+// arrived, its size changed or it was asked to: an idle view costs nothing on the render
+// thread.
 //
 // Without an OpenGL 3.2 core context the view attaches no context and paints a notice
 // instead, so that the editor still opens.

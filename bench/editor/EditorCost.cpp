@@ -1,9 +1,9 @@
 // What the whole editor costs: a processor's real editor in a window of its own, as a host
 // shows it, with the software OpenGL of the X server. Per thread, as a share of one core:
 // the process idle (no note, default state, source I shown) and while 16 voices play, each
-// without and with the editor. And how long a new editor takes to appear while two others
-// are open and the host changes 2000 parameters a second. Measures, never fails: run it in
-// an X server,
+// without and with the editor, and an empty window of the framework's for comparison. And
+// how long a new editor takes to appear while two others are open and the host changes 2000
+// parameters a second. Measures, never fails: run it in an X server,
 //   scripts/in-xvfb.sh 1920x1080 build/bench/quorvane_editor_bench
 // QUORVANE_PHASE_SECONDS sets how long each cost phase is measured (10 s by default).
 #include "editor/PluginEditor.h"
@@ -43,6 +43,7 @@ constexpr std::chrono::microseconds automationInterval { 1500 };
 constexpr int newEditorRounds = 8;
 constexpr int newEditorTimeoutMs = 60000;
 constexpr int closedPauseMs = 300;
+constexpr int bareWindowWidth = 800, bareWindowHeight = 600;
 
 // The threads whose work counts as the editor's own: the message thread, the framework's
 // timer thread that drives its timers, and the wave view's render thread. The software
@@ -167,6 +168,19 @@ BENCHMARK (EditorCost)
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kSecond);
+
+// The floor under every editor: a window of the framework's with an empty component in it,
+// beside the idle processor. The framework's X11 window runs a timer at the display's
+// refresh rate (100 Hz where the display gives none, as under Xvfb) whatever it shows.
+void BareWindow (benchmark::State& state)
+{
+    juce::Component empty;
+    empty.setSize (bareWindowWidth, bareWindowHeight);
+    TestWindow window (empty, {});
+    window.waitUntilShowing();
+    measurePhase (state, nullptr);
+}
+BENCHMARK (BareWindow)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
 // Three processors play and are automated, 2000 changes a second among them; the editors
 // of two stay open while the third's editor opens and closes. The time is the longest wait

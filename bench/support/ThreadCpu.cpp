@@ -6,6 +6,11 @@
 
 namespace ThreadCpu
 {
+namespace
+{
+constexpr double nanosecondsPerSecond = 1.0e9;
+}
+
 std::map<std::string, double> times()
 {
     std::map<std::string, double> result;
@@ -19,6 +24,14 @@ std::map<std::string, double> times()
             name = messageThread;
         else if (name.rfind ("llvmpipe", 0) == 0)
             name = rasteriser;
+        // The scheduler's run time in nanoseconds: the clock-tick counts of "stat" step by
+        // 10 ms, as much as an idle editor's whole second of work.
+        const auto schedstat = dir.getChildFile ("schedstat").loadFileAsString();
+        if (schedstat.isNotEmpty())
+        {
+            result[name] += schedstat.upToFirstOccurrenceOf (" ", false, false).getDoubleValue() / nanosecondsPerSecond;
+            continue;
+        }
         // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
         const auto stat = dir.getChildFile ("stat").loadFileAsString();
         const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");

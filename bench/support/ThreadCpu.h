@@ -12,7 +12,8 @@ inline const std::string messageThread = "message";
 // The name under which the software OpenGL rasteriser's threads are reported together.
 inline const std::string rasteriser = "llvmpipe (all)";
 
-// CPU seconds used so far by each thread, user and system time, by thread name.
+// CPU seconds used so far by each thread, by thread name: the scheduler's run time where
+// the kernel keeps it, user and system time otherwise.
 std::map<std::string, double> times();
 
 // Each thread's CPU time between the two readings as a percentage of one core over the

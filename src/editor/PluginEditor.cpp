@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/WindowFit.h"
+#include "editor/XEventBacklog.h"
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
 
@@ -9,16 +10,12 @@
 namespace
 {
 constexpr int timerHz = 15;
+// Whether the window is minimised is a question to the X server: asked on every tick while
+// the editor is not showing, so that it comes back at once, and on every eighth while it
+// shows (a minimised editor stops its work half a second later at most).
+constexpr int ticksPerShowingCheck = 8;
 // Between the warning notice and what it must stay clear of, at scale 1.
 constexpr float noticeGap = 8.0f;
-// The framework's X11 loop dispatches X events only when the connection's socket has new
-// bytes, and its own repaint bookkeeping can read events off the socket into Xlib's queue
-// and leave them there: a click, or the expose of an area a closed pop-up uncovered, then
-// waits until the next X event arrives. Every repaint brings one (its completion), so while
-// the editor has nothing else to repaint, one pixel of it is repainted on each tick. (Not
-// while something else repaints: a pixel in the corner would stretch every one of those
-// window updates over the whole editor.)
-const juce::Rectangle<int> keepAlivePixel { 0, 0, 1, 1 };
 
 bool readyFonts()
 {
@@ -80,13 +77,6 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (Constants::BG_COLOR);
-}
-
-void QuorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
-{
-    // Called for every window update, whichever part of the editor it covers.
-    if (! keepAlivePixel.contains (g.getClipBounds()))
-        paintedSinceTick = true;
 }
 
 void QuorvaneAudioProcessorEditor::resized()
@@ -191,11 +181,15 @@ void QuorvaneAudioProcessorEditor::focusGained (FocusChangeType)
 
 void QuorvaneAudioProcessorEditor::timerCallback()
 {
-    if (! paintedSinceTick)
-        repaint (keepAlivePixel);
-    paintedSinceTick = false;
+    // The framework's loop leaves events that its own requests read into Xlib's queue
+    // waiting for the next X event; an idle editor brings none.
+    XEventBacklog::dispatch();
     checkShift();
-    applyShowingState();
+    if (! lastShowing || ++ticksSinceShowingCheck >= ticksPerShowingCheck)
+    {
+        ticksSinceShowingCheck = 0;
+        applyShowingState();
+    }
     showKeptWarnings();
 }
 

@@ -31,7 +31,6 @@ public:
     ~QuorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // The scale the layout follows: the shared one, which any open editor may have set.
@@ -69,8 +68,7 @@ private:
 
     Params& params;
     bool lastShowing = false;
-    // Whether the window painted anything besides the keep-alive pixel since the last tick.
-    bool paintedSinceTick = false;
+    int ticksSinceShowingCheck = 0;
     const bool fontsReady; // the shared fonts have their typefaces before any caption takes one
 
     Header header;

@@ -20,7 +20,44 @@ ToolInfoComponent::ToolInfoComponent()
 
 ToolInfoComponent::~ToolInfoComponent()
 {
+    watchWindow (nullptr);
     stopTimer();
+}
+
+void ToolInfoComponent::parentHierarchyChanged()
+{
+    watchWindow (getParentComponent() != nullptr ? getTopLevelComponent() : nullptr);
+}
+
+void ToolInfoComponent::watchWindow (juce::Component* window)
+{
+    if (window == watchedWindow.getComponent())
+        return;
+    if (watchedWindow != nullptr)
+        watchedWindow->removeMouseListener (this);
+    watchedWindow = window;
+    if (window != nullptr)
+        window->addMouseListener (this, true);
+}
+
+void ToolInfoComponent::mouseMove (const juce::MouseEvent&)
+{
+    mouseMoved = true;
+}
+
+void ToolInfoComponent::mouseDrag (const juce::MouseEvent&)
+{
+    mouseMoved = true;
+}
+
+void ToolInfoComponent::mouseEnter (const juce::MouseEvent&)
+{
+    mouseMoved = true;
+}
+
+void ToolInfoComponent::mouseExit (const juce::MouseEvent&)
+{
+    mouseMoved = true;
 }
 
 void ToolInfoComponent::resized()
@@ -49,11 +86,10 @@ void ToolInfoComponent::timerCallback()
     // Only what lies in this window: another editor open in the process has a help line of its own.
     const bool inThisWindow = under != nullptr && under->getTopLevelComponent() == getTopLevelComponent();
     const auto text = inThisWindow ? getTooltipAndValueFor (*under) : juce::String();
-    const auto position = mouse.getScreenPosition();
-    const bool changed = text != label.getText() || position != lastMousePosition;
+    const bool changed = text != label.getText() || mouseMoved;
     label.setText (text, juce::dontSendNotification);
 
-    lastMousePosition = position;
+    mouseMoved = false;
     pollsUnchanged = changed ? 0 : pollsUnchanged + 1;
     const int interval = pollsUnchanged >= pollsBeforeResting ? restingPollMs : pollIntervalMs;
     if (getTimerInterval() != interval)

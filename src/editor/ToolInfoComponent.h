@@ -7,7 +7,9 @@
 
 // The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the
 // control under the mouse, and for a slider (or a control inside one) its value text. After
-// a second with the mouse still and the text unchanged it looks every 100 ms.
+// a second with the mouse still and the text unchanged it looks every 100 ms. The mouse's
+// moves are the window's own mouse events: asking the X server where the pointer is, on
+// every look, cost an idle editor a round trip each time.
 class ToolInfoComponent : public juce::Component, private ClockedTimer
 {
 public:
@@ -15,6 +17,11 @@ public:
     ~ToolInfoComponent() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
     // The first non-empty help text on the way from the component up to the top, then
     // " : " and the value text of the first slider on that way (at, below or above the
@@ -31,12 +38,15 @@ public:
 
 private:
     void timerCallback() override;
+    // Listens to the mouse events of the whole window this line is in.
+    void watchWindow (juce::Component* window);
 
     ControlLabel label;
     juce::String notice;
     juce::uint32 noticeShownAt = 0;
     juce::uint32 noticeHoldMs = 0;
-    juce::Point<float> lastMousePosition;
+    juce::Component::SafePointer<juce::Component> watchedWindow;
+    bool mouseMoved = false;
     int pollsUnchanged = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolInfoComponent)

@@ -5,6 +5,7 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "support/XlibQueue.h"
 #include "widgets/ControlBool.h"
 #include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRanged.h"
@@ -126,6 +127,22 @@ TEST (EditorWindow, TheWindowsVerticalBlanksDriveTheEditorsClock)
     }
     EXPECT_TRUE (waitUntil ([&] { return ! clock.isDrivenByDisplay(); }));
     EXPECT_EQ (clock.getTimerInterval(), clock.getTickInterval());
+}
+
+// A request that waits for its reply reads X events into Xlib's queue, where the framework's
+// loop, which looks only for new bytes on the socket, would leave them until the next X
+// event: an idle editor hands them on itself.
+TEST (EditorWindow, AnIdleEditorHandlesTheXEventsLeftInXlibsQueue)
+{
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    pumpMessages (500);
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (XlibQueue::putBackExpose (*shown.editor));
+        ASSERT_GT (XlibQueue::waitingEvents(), 0);
+        EXPECT_TRUE (waitUntil ([] { return XlibQueue::waitingEvents() == 0; })) << "round " << round;
+    }
 }
 
 namespace

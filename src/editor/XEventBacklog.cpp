@@ -1,0 +1,28 @@
+#include "editor/XEventBacklog.h"
+
+// The framework's X11 declarations are needed here only; X11's macros stay out of every
+// other file.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+bool XEventBacklog::dispatch()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+
+    auto* x11 = juce::X11Symbols::getInstance();
+    int waiting = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        waiting = x11->xEventsQueued (display, QueuedAlready);
+    }
+    if (waiting <= 0)
+        return false;
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
+    return true;
+}

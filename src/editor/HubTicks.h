@@ -17,7 +17,6 @@ public:
 
     // The editor's showing, as it reports it to the hub.
     void followShowing (bool showing);
-    bool isTicking() const noexcept { return isTimerRunning(); }
 
 private:
     void timerCallback() override;

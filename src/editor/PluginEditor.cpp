@@ -206,6 +206,7 @@ void QuorvaneAudioProcessorEditor::applyShowingState()
 
     lastShowing = showing;
     params.setEditorVisibility (showing);
+    hubTicks.followShowing (showing);
     if (showing)
         updateUiScale();
 }

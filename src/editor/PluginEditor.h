@@ -4,6 +4,7 @@
 
 #include "editor/Footer.h"
 #include "editor/Header.h"
+#include "editor/HubTicks.h"
 #include "editor/Main.h"
 #include "editor/WarningNotice.h"
 #include "widgets/ClockedTimer.h"
@@ -78,6 +79,8 @@ private:
     KeyboardFocusOff keyboardFocusOff { *this };
     // The editors' clock ticks on this window's vertical blanks too, just before it paints.
     juce::VBlankAttachment displayTicks { this, [] { EditorClock::shared().displayTick(); } };
+    // The hub's periodic work rides the same clock while this editor shows.
+    HubTicks hubTicks { params };
 
     float uiScale = 1.0f;
     const int baseWidth = BASE_WIDTH;

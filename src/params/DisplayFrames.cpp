@@ -26,12 +26,6 @@ DisplayFrames::DisplayFrames (const std::atomic<std::shared_ptr<const Utilities:
       voiceStates (voices)
 {
     MessageThread::noteIfCurrent();
-    startTimerHz (timerHz);
-}
-
-DisplayFrames::~DisplayFrames()
-{
-    stopTimerWaitingForTick (*this);
 }
 
 void DisplayFrames::registerDisplayCallbacks (const SourceParams& source,
@@ -182,9 +176,11 @@ void DisplayFrames::maybeRunThrottledVisual() noexcept
     buildFrame();
 }
 
-void DisplayFrames::timerCallback()
+void DisplayFrames::tick() noexcept
 {
     MessageThread::noteIfCurrent();
+    if (! isMessageThread())
+        return;
 
     if (voiceStates.isVoiceSounding() && renderingActive)
     {

@@ -18,8 +18,9 @@ class SourceParams;
 // Turns a source's wave into display frames for the wave view: the initial wave, shaped with
 // the display copies of the wave-shaping parameters, or the newest voice's published wave.
 // Frames are built on the message thread only; any other thread (the audio thread, a host's
-// parameter thread) just marks a refresh as pending, and this object's 30 Hz timer builds it.
-class DisplayFrames : private juce::Timer
+// parameter thread) just marks a refresh as pending, and the next tick builds it. The hub
+// calls tick with the rest of its periodic work, so that the message thread wakes once for all.
+class DisplayFrames
 {
 public:
     using FrameValues = std::array<float, Utilities::gridSize>;
@@ -48,9 +49,6 @@ public:
     // Reads the source's initial wave and its newest voice; both outlive this object.
     DisplayFrames (const std::atomic<std::shared_ptr<const Utilities::WFTables>>& initialWave,
                    const VoiceStatePublisher& voiceStates);
-    // Destroyed off the message thread, it waits until the message thread is between two
-    // messages, so that no timer tick is inside the object; that thread must keep running.
-    ~DisplayFrames() override;
     DisplayFrames (const DisplayFrames&) = delete;
     DisplayFrames& operator= (const DisplayFrames&) = delete;
 
@@ -74,6 +72,11 @@ public:
                          int steps, float warp, float stretch) noexcept;
     void calcIsPolarValues() noexcept;
     void checkIfInitialView() noexcept;
+
+    // The display's tick, 30 times a second: a frame for every new publication of the
+    // newest voice while the source renders, then the throttled requests. Builds only on
+    // the message thread of this moment; elsewhere it does nothing.
+    void tick() noexcept;
 
     bool isShowingInitialWave() const noexcept { return showInitialWave.load (std::memory_order_relaxed); }
     void setRenderingActive (bool active) noexcept { renderingActive.store (active); }
@@ -148,17 +151,12 @@ private:
     alignas (64) int frameLastSlot = -1;
     alignas (64) std::atomic<int> frameCounter { 0 };
     int lastSeenVersion = 0;
-    int timerHz = 30;
     int throttleMs = 30;
 
     // The throttle.
     std::atomic<bool> refreshPending { false };
     juce::uint32 lastRefreshMs = 0; // message thread
     MillisecondClock millisecondClock = juce::Time::getMillisecondCounter;
-
-    // The display's 30 Hz tick: a frame for every new publication of the newest voice while
-    // the source renders, then the throttled requests.
-    void timerCallback() override;
 
     // Builds one frame into the next slot; false when there was no wave to build from.
     bool buildFrame() noexcept;

@@ -101,28 +101,24 @@ private:
     juce::ValueTree node;
 };
 
-// Picks up what parameter changes off the message thread asked for: a rendering switch
-// and a host undo step.
-class Params::PendingWorkTimer : private juce::Timer
+// The hub's own tick for its periodic work, while no editor's clock ticks it.
+class Params::PeriodicWorkTimer : private juce::Timer
 {
 public:
-    explicit PendingWorkTimer (Params& owner) : gate (owner.postedCallGate) { startTimerHz (30); }
-    ~PendingWorkTimer() override { stopTimerWaitingForTick (*this); }
+    explicit PeriodicWorkTimer (Params& owner) : hub (owner) { resume(); }
+    ~PeriodicWorkTimer() override { rest(); }
+
+    void resume() { startTimerHz (periodicWorkHz); }
+    // Returns with no tick under way, also when called off the message thread.
+    void rest() { stopTimerWaitingForTick (*this); }
+    bool isRunning() const noexcept { return isTimerRunning(); }
 
 private:
-    // Through the gate, like a posted call: a hub that the host destroys on its own
-    // thread waits for the work under way and is never entered afterwards.
-    void timerCallback() override
-    {
-        gate->run ([] (Params& hub) {
-            if (hub.renderingsPending.exchange (false))
-                hub.applyActiveRenderings();
-            if (hub.hostUndoStepWaiting.exchange (false))
-                hub.runHostUndoStep();
-        });
-    }
+    // The hub closes its gate and stops this timer, waiting for a tick under way, before
+    // anything that the tick reaches goes.
+    void timerCallback() override { hub.runPeriodicWork(); }
 
-    std::shared_ptr<PostedCallGate> gate;
+    Params& hub;
 };
 
 // The value-tree state gets no undo manager: parameter changes stay out of the edit
@@ -155,14 +151,16 @@ Params::Params (juce::AudioProcessor& processor)
         });
 
     MessageThread::noteIfCurrent();
-    pendingWorkTimer = std::make_unique<PendingWorkTimer> (*this);
+    // Room for every editor a host might open at once, so that attaching one rarely allocates.
+    editorTickSources.reserve (expectedEditorTickSources);
+    periodicWorkTimer = std::make_unique<PeriodicWorkTimer> (*this);
 }
 
 Params::~Params()
 {
     stopPostedCalls();
     masterReference.clear();
-    pendingWorkTimer.reset();
+    periodicWorkTimer.reset();
     apvts.removeParameterListener (kEditRevId, hostUndoBridge.get());
 
     for (auto& remove : sourceEnabledRemovers)
@@ -188,6 +186,54 @@ void Params::postToMessageThread (std::function<void (Params&)> fn)
 void Params::stopPostedCalls()
 {
     postedCallGate->close();
+}
+
+//==============================================================================
+void Params::runPeriodicWork()
+{
+    // Through the gate, like a posted call: a hub that the host destroys on its own thread
+    // waits for the work under way and is never entered afterwards.
+    postedCallGate->run ([] (Params& hub) {
+        // Picks up what parameter changes off the message thread asked for: a rendering
+        // switch and a host undo step.
+        if (hub.renderingsPending.exchange (false))
+            hub.applyActiveRenderings();
+        if (hub.hostUndoStepWaiting.exchange (false))
+            hub.runHostUndoStep();
+        for (auto& source : hub.synthParams.sources)
+            source.runDisplayTick();
+    });
+}
+
+void Params::attachEditorTicks (const void* editor)
+{
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
+    if (std::find (editorTickSources.begin(), editorTickSources.end(), editor) != editorTickSources.end())
+        return;
+    editorTickSources.push_back (editor);
+    if (editorTickSources.size() == 1)
+        periodicWorkTimer->rest();
+}
+
+void Params::detachEditorTicks (const void* editor)
+{
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
+    const auto found = std::find (editorTickSources.begin(), editorTickSources.end(), editor);
+    if (found == editorTickSources.end())
+        return;
+    editorTickSources.erase (found);
+    if (editorTickSources.empty())
+        periodicWorkTimer->resume();
+}
+
+bool Params::isTickedBy (const void* editor) const noexcept
+{
+    return ! editorTickSources.empty() && editorTickSources.front() == editor;
+}
+
+bool Params::isOwnTickerRunning() const noexcept
+{
+    return periodicWorkTimer->isRunning();
 }
 
 //==============================================================================

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The parameter and state hub that engine and editor share: the undo manager, the
 // parameter pointer blocks, the value-tree state holding every host parameter and the
@@ -86,6 +87,25 @@ public:
     // parameter callbacks reach go.
     void stopPostedCalls();
 
+    //==============================================================================
+    // The hub's periodic work, on the message thread: what parameter changes off that
+    // thread asked for (a rendering switch, a host undo step) and each source's display
+    // tick. It runs periodicWorkHz times a second, on the hub's own timer, or on the clock
+    // of an editor while one shows, so that the message thread wakes once for both.
+    static constexpr int periodicWorkHz = 30;
+    void runPeriodicWork();
+
+    // An editor that starts showing attaches and from then on calls runPeriodicWork on
+    // its clock's ticks while isTickedBy says so; the hub's own timer rests while any
+    // editor is attached. Of several attached editors the first one ticks and the others'
+    // ticks are left out, so that the rate stays the same; the next one takes over when it
+    // detaches. Message thread.
+    void attachEditorTicks (const void* editor);
+    void detachEditorTicks (const void* editor);
+    bool isTickedBy (const void* editor) const noexcept;
+    // Whether the hub's own timer runs, which it does while no editor is attached.
+    bool isOwnTickerRunning() const noexcept;
+
     bool wasStateLoaded() const { return stateLoaded.load(); }
     bool wasDefaultLoaded() const { return defaultLoaded.load(); }
 
@@ -156,7 +176,7 @@ public:
 
 private:
     class PostedCallGate;
-    class PendingWorkTimer;
+    class PeriodicWorkTimer;
 
     // Every host parameter in host order: global, sources, filters, modulators, then the
     // edit revision. Writes the pointer blocks on the way.
@@ -196,7 +216,10 @@ private:
     std::atomic<bool> renderingsPending { false };
     // A host undo step asked for off the message thread, where nothing may be posted.
     std::atomic<bool> hostUndoStepWaiting { false };
-    std::unique_ptr<PendingWorkTimer> pendingWorkTimer;
+    std::unique_ptr<PeriodicWorkTimer> periodicWorkTimer;
+    // The attached editors, in the order they attached; message thread.
+    static constexpr size_t expectedEditorTickSources = 4;
+    std::vector<const void*> editorTickSources;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
     JUCE_DECLARE_NON_COPYABLE (Params)

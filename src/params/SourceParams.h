@@ -29,7 +29,7 @@
 // Its jobs are done by helpers it owns, one each, to which its methods forward: the live
 // edits (LiveEditMailbox), the newest voice's publications (VoiceStatePublisher), the display
 // frames of the wave view (DisplayFrames, built on the message thread only; any other thread
-// just marks a refresh as pending, and the helper's 30 Hz timer builds it), and the
+// just marks a refresh as pending, and the hub's 30 Hz tick builds it), and the
 // potential field (PotentialFieldBuilder).
 class SourceParams
 {
@@ -51,9 +51,6 @@ public:
     void initializeParameters();
 
     SourceParams();
-    // Destroyed off the message thread, it waits until the message thread is between two
-    // messages, so that no display timer tick is inside the object; that thread must keep
-    // running.
     ~SourceParams();
     SourceParams (const SourceParams&) = delete;
     SourceParams& operator= (const SourceParams&) = delete;
@@ -116,7 +113,7 @@ public:
 
     // Asks for a refresh, from any thread. On the message thread a frame is built at once
     // unless one was built less than throttleMs ago; then, and on every other thread, the
-    // request waits for the timer.
+    // request waits for the next display tick.
     void updateWaveVisual() noexcept { display.updateWaveVisual(); }
 
     // Builds a frame at once and lets the next request through unthrottled (message
@@ -128,8 +125,13 @@ public:
     void triggerWaveVisualUpdate() noexcept { display.triggerWaveVisualUpdate(); }
 
     // Builds a pending frame once throttleMs have passed since the last throttled one.
-    // Second half of every timer tick; message thread.
+    // Second half of every display tick; message thread.
     void maybeRunThrottledVisual() noexcept { display.maybeRunThrottledVisual(); }
+
+    // The display's tick, which the hub runs 30 times a second with its other periodic
+    // work: a frame for each new publication of the newest voice while the source renders,
+    // then the throttled requests. Does nothing off the message thread.
+    void runDisplayTick() noexcept { display.tick(); }
 
     // Shapes 512 values in place as the voices shape their tables, with the clip mode,
     // post-gain and edge fade of the display copies.
@@ -297,7 +299,7 @@ private:
     std::atomic<bool> autoSaveEditsOn { true };
 
     // The helpers; the display reads the initial wave and the newest voice, so it comes
-    // after them and is destroyed first, its timer stopped before they go.
+    // after them and is destroyed first.
     LiveEditMailbox liveEdits;
     VoiceStatePublisher voiceStates;
     DisplayFrames display { initialWave, voiceStates };

@@ -16,8 +16,6 @@ SourceParams::~SourceParams()
     for (auto& remove : callbackRemovers)
         if (remove)
             remove();
-    // The display frames stop their timer when they are destroyed, before the initial wave
-    // and the voice states that their ticks read.
 }
 
 void SourceParams::registerParameterCallbacks()

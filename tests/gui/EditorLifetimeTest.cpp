@@ -123,12 +123,14 @@ TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostPlaysAndAutomates)
             ASSERT_TRUE (window.waitUntilShowing());
             ASSERT_TRUE (waitUntil ([&] { return editor->hasReportedShowing(); }));
             EXPECT_TRUE (hub.editorVisible);
+            EXPECT_FALSE (hub.isOwnTickerRunning()) << "the hub's timer ran beside the editor's clock";
             // Open for a while that differs from round to round, so that closing meets the
             // editor's timers, the wave view and the posted reactions at different points.
             pumpMessages (20 * (round % 7));
         }
         editor.reset();
         EXPECT_FALSE (hub.editorVisible);
+        EXPECT_TRUE (hub.isOwnTickerRunning());
         EXPECT_FALSE (hub.synthParams.sources[0].isRenderingActive());
         EXPECT_FALSE (hub.synthParams.sources[1].isRenderingActive());
         EXPECT_TRUE (ModButton::registry().isEmpty()) << "modulation buttons outlived their editor";

@@ -64,14 +64,11 @@ struct DisplayFixture : ::testing::Test
     const std::array<float, 512>& lastValues() const { return source.getFrameValues (source.getLastFrameSlot()); }
     const std::array<std::uint8_t, 512>& lastFlags() const { return source.getFrameFlags (source.getLastFrameSlot()); }
 
-    // Lets the message loop, and with it the display timer, run until the source has
-    // built a new frame or the time is up.
-    bool runUntilNewFrame (int timeoutMs)
+    // One display tick, as the hub runs it; true when it built a frame.
+    bool tickBuildsAFrame()
     {
         const int before = source.getFrameCounter();
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (source.getFrameCounter() == before && juce::Time::getMillisecondCounter() < until)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        source.runDisplayTick();
         return source.getFrameCounter() != before;
     }
 
@@ -80,8 +77,6 @@ struct DisplayFixture : ::testing::Test
     {
         parameter->setValue (normalised);
     }
-
-    static void runMessages (int ms) { runMessageLoop (ms); }
 
     void publish (float re, float im, float shaped)
     {
@@ -337,7 +332,7 @@ TEST_F (DisplayFixture, VoiceFramesShowThePublishedWaveAsTheVoiceShapedIt)
     }
 }
 
-TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRenders)
+TEST_F (DisplayFixture, TheTickFollowsPublicationsOncePerTickWhileTheSourceRenders)
 {
     source.setRenderingActive (true);
     source.setLatestActiveVoice (1);
@@ -345,24 +340,30 @@ TEST_F (DisplayFixture, TheTimerFollowsPublicationsOncePerTickWhileTheSourceRend
 
     for (int k = 1; k <= 50; ++k)
         publish (0.0f, 0.0f, (float) k);
-    const int frames = source.getFrameCounter();
-    ASSERT_TRUE (runUntilNewFrame (10000));
+    ASSERT_TRUE (tickBuildsAFrame());
     EXPECT_EQ (lastValues()[7], 50.0f);
-    runMessages (100);
-    EXPECT_EQ (source.getFrameCounter(), frames + 1) << "no publication, no frame";
+    EXPECT_FALSE (tickBuildsAFrame()) << "no publication, no frame";
 
     // Not rendered: publications build nothing.
     source.setRenderingActive (false);
     publish (0.0f, 0.0f, 51.0f);
-    EXPECT_FALSE (runUntilNewFrame (100));
+    EXPECT_FALSE (tickBuildsAFrame());
 
     // The "Init" view keeps following publications while rendered, with the initial wave.
     setPlain (source.uiParams.editInitOnly_, 1.0f);
     source.setRenderingActive (true);
     SourceParamsProbe::display (source).setRefreshPending (false);
     publish (0.0f, 0.0f, 52.0f);
-    ASSERT_TRUE (runUntilNewFrame (10000));
+    ASSERT_TRUE (tickBuildsAFrame());
     EXPECT_EQ (lastValues()[256], -1.0f);
+
+    // A tick off the message thread builds nothing, even with a publication waiting.
+    publish (0.0f, 0.0f, 53.0f);
+    bool builtElsewhere = true;
+    std::thread other ([&] { builtElsewhere = tickBuildsAFrame(); });
+    other.join();
+    EXPECT_FALSE (builtElsewhere);
+    EXPECT_TRUE (tickBuildsAFrame());
 }
 
 TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
@@ -393,7 +394,7 @@ TEST_F (DisplayFixture, OtherThreadsOnlyMarkARefreshThatTheMessageThreadBuilds)
     EXPECT_EQ (source.getFrameCounter(), frames) << "a frame was built off the message thread";
     EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());
 
-    ASSERT_TRUE (runUntilNewFrame (10000));
+    ASSERT_TRUE (tickBuildsAFrame());
     EXPECT_FALSE (SourceParamsProbe::display (source).isRefreshPending());
     EXPECT_FLOAT_EQ (lastValues()[300], 300.0f / 1024.0f) << "built with the other thread's settings";
 }

@@ -1,3 +1,4 @@
+#include "editor/HubTicks.h"
 #include "processor/PluginProcessor.h"
 #include "MessageLoop.h"
 
@@ -128,4 +129,104 @@ TEST (HubRendering, TheEditorReportsItselfHiddenWhenItGoes)
     editor.reset();
     EXPECT_FALSE (processor.params.editorVisible);
     EXPECT_FALSE (processor.params.synthParams.sources[0].isRenderingActive());
+}
+
+namespace
+{
+// An editor clock that the test moves by hand, one period of the hub's work per step.
+double handClockMs = 0.0;
+
+struct HandClock : EditorClock
+{
+    HandClock() { setMillisecondSource ([] () noexcept { return handClockMs; }); }
+
+    void step()
+    {
+        handClockMs += 1000.0 / Params::periodicWorkHz + 1.0;
+        runTick();
+    }
+};
+
+// A processor shown in an editor, with nothing left over from showing it.
+struct ShownHub
+{
+    ShownHub()
+    {
+        runMessageLoop();
+        params.setEditorVisibility (true);
+        runMessageLoop(); // the frame the switch posted
+        lights.last = {};
+    }
+
+    // A host's change of a source's switch, on the host's thread.
+    void hostEnablesSourceI (bool enabled)
+    {
+        std::thread host ([&] { set (params.synthParams.sources[0].enabledSource_, enabled ? 1.0f : 0.0f); });
+        host.join();
+    }
+
+    QuorvaneAudioProcessor processor;
+    Params& params = processor.params;
+    SourceParams& source = params.synthParams.sources[0];
+    Lights lights { params };
+};
+} // namespace
+
+// While an editor shows, the hub's work (here a rendering switch and a frame asked for off the
+// message thread) waits for the editor clock's ticks and the hub's own timer rests; once the
+// editor has gone the hub's timer does the work again.
+TEST (HubTicks, WhileAnEditorShowsTheHubsWorkRunsOnItsClockAlone)
+{
+    ShownHub shown;
+    HandClock clock;
+    auto editor = std::make_unique<HubTicks> (shown.params, clock);
+    editor->followShowing (true);
+    EXPECT_FALSE (shown.params.isOwnTickerRunning());
+
+    const int frames = shown.source.getFrameCounter();
+    shown.hostEnablesSourceI (false);
+    std::thread ([&] { shown.source.updateWaveVisual(); }).join();
+    runMessageLoop (100);
+    EXPECT_FALSE (shown.lights.last[0].has_value()) << "the hub's own timer switched";
+    EXPECT_EQ (shown.source.getFrameCounter(), frames) << "the hub's own timer built a frame";
+
+    clock.step();
+    EXPECT_EQ (shown.lights.last[0], false);
+    EXPECT_FALSE (shown.source.isRenderingActive());
+    EXPECT_GT (shown.source.getFrameCounter(), frames);
+
+    // Hidden (or closed): the hub's timer takes the work back.
+    editor->followShowing (false);
+    EXPECT_TRUE (shown.params.isOwnTickerRunning());
+    shown.hostEnablesSourceI (true);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.lights.last[0] == true; }));
+
+    editor->followShowing (true);
+    EXPECT_FALSE (shown.params.isOwnTickerRunning());
+    editor.reset();
+    EXPECT_TRUE (shown.params.isOwnTickerRunning()) << "a closed editor left the hub's timer stopped";
+}
+
+// Two editors of one processor: one of them ticks, so the rate stays; the other takes over
+// when it goes, and the hub's timer runs again only when neither shows.
+TEST (HubTicks, OfTwoEditorsOneTicksAndTheOtherTakesOver)
+{
+    ShownHub shown;
+    HandClock clock;
+    HubTicks first (shown.params, clock), second (shown.params, clock);
+
+    first.followShowing (true);
+    second.followShowing (true);
+    EXPECT_TRUE (shown.params.isTickedBy (&first));
+    EXPECT_FALSE (shown.params.isTickedBy (&second));
+
+    first.followShowing (false);
+    EXPECT_TRUE (shown.params.isTickedBy (&second));
+    EXPECT_FALSE (shown.params.isOwnTickerRunning());
+    shown.hostEnablesSourceI (false);
+    clock.step();
+    EXPECT_EQ (shown.lights.last[0], false) << "the editor still showing does not tick";
+
+    second.followShowing (false);
+    EXPECT_TRUE (shown.params.isOwnTickerRunning());
 }

@@ -1,6 +1,7 @@
 #include "shared/MessageThread.h"
 
-#include "params/SynthParams.h"
+#include "editor/HubTicks.h"
+#include "processor/PluginProcessor.h"
 #include "source/view/DisplayedSource.h"
 #include "widgets/MessageThreadValue.h"
 
@@ -98,15 +99,11 @@ bool deliverUntil (Condition&& condition)
 }
 
 // A source's display with the pieces of an editor that follow it: the wave view's reading
-// of the newest frame on every tick of its own timer, and a panel's parameter value.
+// of the newest frame on every tick of its own timer, a panel's parameter value, and the
+// hub's periodic work on the editor's clock while the editor shows.
 struct EditorOnASource
 {
-    EditorOnASource()
-    {
-        synth.makeLayout (parameters);
-        synth.initializeParameters();
-        viewTicks.startTimerHz (viewHz);
-    }
+    EditorOnASource() { viewTicks.startTimerHz (viewHz); }
 
     ~EditorOnASource() { viewTicks.stopTimer(); }
 
@@ -137,9 +134,10 @@ struct EditorOnASource
 
     static constexpr int viewHz = 60;
 
-    ParameterList parameters;
-    SynthParams synth;
-    SourceParams& source = synth.sources[0];
+    QuorvaneAudioProcessor processor;
+    SourceParams& source = processor.params.synthParams.sources[0];
+    EditorClock clock;
+    HubTicks hubTicks { processor.params, clock };
     DisplayedSource view { source };
     ViewTicks viewTicks { view };
 
@@ -181,7 +179,7 @@ TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMo
     std::atomic<bool> moved { false }, oldThreadDone { false }, deliveredOnHost { false }, takenBack { false },
         hostCallsDone { false };
     std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
-    bool hostSawTheViewTick = false, hostSawTheFrame = false, hostSawTheValue = false;
+    bool hostSawTheViewTick = false, hostSawTheFrame = false, hostSawTheValue = false, hubTimerRested = false;
     CallsMadeOn oldThread, hostAfterClosing;
 
     std::thread host ([&] {
@@ -189,12 +187,16 @@ TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMo
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         moved = true;
         waitFor (oldThreadDone);
+        // The editor shows: its clock, on this thread now, ticks the hub's work.
+        editor.hubTicks.followShowing (true);
+        hubTimerRested = ! editor.processor.params.isOwnTickerRunning();
 
         const int frames = editor.source.getFrameCounter(), ticks = editor.viewTicks.ticks;
         hostSawTheValue = deliverUntil ([&] { return editor.shown == 1; });
         hostSawTheFrame = deliverUntil ([&] { return editor.viewTicks.framesRead > frames; });
         hostSawTheViewTick = deliverUntil (
             [&] { return editor.viewTicks.ticks > ticks + 2 && editor.viewTicks.lastTickOn == hostThread.load(); });
+        editor.hubTicks.followShowing (false);
         deliveredOnHost = true;
 
         // The editor closed: this thread is an ordinary one again.
@@ -220,6 +222,8 @@ TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMo
     EXPECT_EQ (editor.shownOn.load(), hostThread.load());
     EXPECT_TRUE (hostSawTheFrame) << "the view read no new frame on the host's thread";
     EXPECT_TRUE (hostSawTheViewTick);
+    EXPECT_TRUE (hubTimerRested) << "the hub's own timer ran beside the editor's clock";
+    EXPECT_TRUE (editor.processor.params.isOwnTickerRunning()) << "not resumed after the editor closed";
 
     EXPECT_FALSE (hostAfterClosing.appliedAtOnce) << "the host's thread applied a value after giving the role back";
     EXPECT_FALSE (hostAfterClosing.frameBuiltAtOnce) << "the host's thread built a frame after giving the role back";

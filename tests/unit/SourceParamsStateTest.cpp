@@ -52,7 +52,7 @@ struct SourceStateFixture : ::testing::Test
     }
 
     // Forgets earlier display requests; refreshAsked then tells whether a frame was asked
-    // for since, built at once or left to the display timer.
+    // for since, built at once or left to the next display tick.
     static int clearRefresh (SourceParams& s)
     {
         SourceParamsProbe::display (s).setRefreshPending (false);

@@ -25,29 +25,7 @@
 #    waits on the loop's sockets instead (a posted message or an X event wakes it), for at
 #    most a bounded time, so that stopping it when an editor opens still comes quickly.
 
-# Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
-# names the change in the error when the original differs.
-function(quorvane_replace_once text_var old new what)
-    string(FIND "${${text_var}}" "${old}" first)
-    string(FIND "${${text_var}}" "${old}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "The LV2 wrapper's ${what} is not there exactly once: this JUCE version changed "
-                            "juce_LV2_Client.cpp. Review the change against it and update cmake/Lv2ClientCopy.cmake.")
-    endif()
-    string(REPLACE "${old}" "${new}" result "${${text_var}}")
-    set(${text_var} "${result}" PARENT_SCOPE)
-endfunction()
-
-# Only a changed copy is rewritten, so that a new configure does not rebuild the plug-in.
-function(quorvane_write_if_changed path text)
-    set(previous "")
-    if(EXISTS "${path}")
-        file(READ "${path}" previous)
-    endif()
-    if(NOT previous STREQUAL text)
-        file(WRITE "${path}" "${text}")
-    endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
 function(quorvane_use_patched_lv2_client)
     set(wrapper_target juce_audio_plugin_client_LV2)

@@ -77,7 +77,8 @@ private:
     Footer footer;
     WarningNotice warningNotice;
     KeyboardFocusOff keyboardFocusOff { *this };
-    // The editors' clock ticks on this window's vertical blanks too, just before it paints.
+    // The editors' clock ticks on this window's vertical blanks too (while it has anything to
+    // repaint), just before it paints.
     juce::VBlankAttachment displayTicks { this, [] { EditorClock::shared().displayTick(); } };
     // The hub's periodic work rides the same clock while this editor shows.
     HubTicks hubTicks { params };

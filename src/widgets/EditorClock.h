@@ -17,7 +17,8 @@ class ClockedTimer;
 // An open editor's window also ticks the clock on each vertical blank of its display, just
 // before the window paints what was asked: while those ticks come at least as often as the
 // clock needs, the framework timer only watches that they keep coming, and the message
-// thread wakes once per frame for both. Message thread.
+// thread wakes once per frame for both. The window's vertical blanks pause while it has
+// nothing to repaint; the framework timer then ticks the clock again. Message thread.
 class EditorClock
 {
 public:

@@ -114,8 +114,8 @@ TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
     EXPECT_EQ (Constants::UI_SCALE, 1.0f);
 }
 
-// The editors' timers tick on the window's vertical blanks while it shows, and on the
-// framework timer again once it is gone.
+// The editors' timers tick on the window's vertical blanks while it shows (and paints), and
+// on the framework timer again once it is gone.
 TEST (EditorWindow, TheWindowsVerticalBlanksDriveTheEditorsClock)
 {
     auto& clock = EditorClock::shared();
@@ -143,6 +143,34 @@ TEST (EditorWindow, AnIdleEditorHandlesTheXEventsLeftInXlibsQueue)
         ASSERT_GT (XlibQueue::waitingEvents(), 0);
         EXPECT_TRUE (waitUntil ([] { return XlibQueue::waitingEvents() == 0; })) << "round " << round;
     }
+}
+
+// The window's vertical blanks stop once it has nothing to repaint (and has given its image
+// back, 3 s after its last paint): the editors' clock goes over to its own timer. A repaint
+// is still painted, and brings the vertical blanks back.
+TEST (EditorWindow, TheWindowsVerticalBlanksPauseWhileNothingRepaints)
+{
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } counter;
+
+    auto& clock = EditorClock::shared();
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    shown.editor->addAndMakeVisible (counter);
+    counter.setBounds (10, 10, 20, 20);
+    EXPECT_TRUE (waitUntil ([&] { return counter.paints > 0; }));
+
+    constexpr int pauseTimeoutMs = 10000;
+    EXPECT_TRUE (waitUntil ([&] { return ! clock.isDrivenByDisplay(); }, pauseTimeoutMs))
+        << "an idle editor's window keeps its vertical blanks running";
+    const int paintsBefore = counter.paints;
+    counter.repaint();
+    EXPECT_TRUE (waitUntil ([&] { return counter.paints > paintsBefore; })) << "a repaint after the pause";
+    EXPECT_TRUE (waitUntil ([&] { return clock.isDrivenByDisplay(); })) << "the vertical blanks come back";
+    shown.editor->removeChildComponent (&counter);
 }
 
 namespace

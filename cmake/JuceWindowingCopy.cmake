@@ -1,0 +1,100 @@
+# JUCE 7.0.5's GUI module is compiled from a copy of its unity file, made here, whose X11
+# window (juce_linux_Windowing.cpp) is a copy with one checked change. Every other file of the
+# module is Debian's own, included from where it lies. As with the LV2 wrapper's copy, each
+# change replaces a piece of the original that must be there exactly once, so that another
+# JUCE version stops the configure instead of compiling a window changed blindly.
+#
+# The window's vertical-blank timer runs at the display's refresh rate for as long as the
+# window exists (100 Hz where the display reports none, as Xvfb and some VNC servers do).
+# Each tick of a framework timer wakes the framework's timer thread and the message thread,
+# so an editor with nothing to repaint cost more than all of its own work. The copy lets the
+# timer stop once a tick finds nothing to do: no repaint asked, no image put under way, and
+# the window's image given back (3 s after the last paint, as before). A repaint starts it
+# again, and the first repaint after a pause is painted on the next tick as before. Listeners
+# of the vertical blank (VBlankAttachment) are called only while it runs: this program's own
+# (the editor clock) goes over to a timer of its own meanwhile.
+
+function(quorvane_use_patched_juce_windowing)
+    set(module_target juce_gui_basics)
+    get_target_property(module_sources ${module_target} INTERFACE_SOURCES)
+    list(FILTER module_sources INCLUDE REGEX "/juce_gui_basics\\.cpp$")
+    list(LENGTH module_sources count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "The GUI module target no longer compiles juce_gui_basics.cpp; "
+                            "review cmake/JuceWindowingCopy.cmake against this JUCE version.")
+    endif()
+    get_filename_component(module_dir "${module_sources}" DIRECTORY)
+    set(copy_dir "${CMAKE_BINARY_DIR}/juce_gui_basics_copy")
+
+    set(window_original "${module_dir}/native/juce_linux_Windowing.cpp")
+    file(READ "${window_original}" window_text)
+    quorvane_replace_once(window_text [==[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }
+]==] [==[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+
+        // The vertical-blank timer stops when it finds nothing to do; a repaint wakes it.
+        if (! vBlankManager.isTimerRunning())
+            updateVBlankTimer();
+    }
+]==] "window's repaint")
+    quorvane_replace_once(window_text [==[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+]==] [==[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+
+        // Nothing for a vertical blank to do: no repaint asked, no image put under way, and
+        // the image given back.
+        bool isIdle() const
+        {
+            return regionsNeedingRepaint.isEmpty() && image.isNull()
+                   && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
+        }
+]==] "repaint manager's repaint")
+    quorvane_replace_once(window_text [==[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }
+]==] [==[
+        if (repainter != nullptr)
+        {
+            repainter->dispatchDeferredRepaints();
+
+            if (repainter->isIdle())
+                vBlankManager.stopTimer();
+        }
+    }
+]==] "vertical blank's dispatch")
+    quorvane_write_if_changed("${copy_dir}/juce_linux_Windowing.cpp" "${window_text}")
+
+    # The unity file includes every other file of the module from where it lies, and the
+    # window from the copy beside it.
+    file(READ "${module_sources}" unity_text)
+    quorvane_replace_once(unity_text [==[ #include "native/juce_linux_Windowing.cpp"
+]==] [==[ #include "juce_linux_Windowing.cpp.copy"
+]==] "unity file's include of the X11 window")
+    string(REPLACE "#include \"" "#include \"${module_dir}/" unity_text "${unity_text}")
+    string(REPLACE "#include \"${module_dir}/juce_linux_Windowing.cpp.copy\"" "#include \"${copy_dir}/juce_linux_Windowing.cpp\""
+           unity_text "${unity_text}")
+    set(unity_copy "${copy_dir}/juce_gui_basics.cpp")
+    quorvane_write_if_changed("${unity_copy}" "${unity_text}")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 "${window_original}" "${module_sources}")
+
+    get_target_property(all_sources ${module_target} INTERFACE_SOURCES)
+    list(TRANSFORM all_sources REPLACE ".*/juce_gui_basics\\.cpp$" "${unity_copy}")
+    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${all_sources}")
+endfunction()

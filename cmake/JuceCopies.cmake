@@ -24,3 +24,27 @@ function(quorvane_write_if_changed path text)
         file(WRITE "${path}" "${text}")
     endif()
 endfunction()
+
+# The path of the one source named file_name that the JUCE target compiles into whoever
+# links it; another JUCE version that compiles it otherwise stops the configure.
+function(quorvane_juce_source target file_name out_var)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    string(REPLACE "." "\\." pattern "${file_name}")
+    list(FILTER sources INCLUDE REGEX "/${pattern}$")
+    list(LENGTH sources count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "The JUCE target ${target} no longer compiles ${file_name}; review the "
+                            "copies in cmake/ against this JUCE version.")
+    endif()
+    set(${out_var} "${sources}" PARENT_SCOPE)
+endfunction()
+
+# Compiles the copy in place of the JUCE target's source named file_name.
+function(quorvane_compile_copy_instead target file_name copy)
+    quorvane_juce_source(${target} ${file_name} original)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(FIND sources "${original}" index)
+    list(REMOVE_AT sources ${index})
+    list(INSERT sources ${index} "${copy}")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()

@@ -14,15 +14,11 @@
 # of the vertical blank (VBlankAttachment) are called only while it runs: this program's own
 # (the editor clock) goes over to a timer of its own meanwhile.
 
+include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
+
 function(quorvane_use_patched_juce_windowing)
     set(module_target juce_gui_basics)
-    get_target_property(module_sources ${module_target} INTERFACE_SOURCES)
-    list(FILTER module_sources INCLUDE REGEX "/juce_gui_basics\\.cpp$")
-    list(LENGTH module_sources count)
-    if(NOT count EQUAL 1)
-        message(FATAL_ERROR "The GUI module target no longer compiles juce_gui_basics.cpp; "
-                            "review cmake/JuceWindowingCopy.cmake against this JUCE version.")
-    endif()
+    quorvane_juce_source(${module_target} juce_gui_basics.cpp module_sources)
     get_filename_component(module_dir "${module_sources}" DIRECTORY)
     set(copy_dir "${CMAKE_BINARY_DIR}/juce_gui_basics_copy")
 
@@ -93,8 +89,5 @@ function(quorvane_use_patched_juce_windowing)
     quorvane_write_if_changed("${unity_copy}" "${unity_text}")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  "${window_original}" "${module_sources}")
-
-    get_target_property(all_sources ${module_target} INTERFACE_SOURCES)
-    list(TRANSFORM all_sources REPLACE ".*/juce_gui_basics\\.cpp$" "${unity_copy}")
-    set_property(TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${all_sources}")
+    quorvane_compile_copy_instead(${module_target} juce_gui_basics.cpp "${unity_copy}")
 endfunction()

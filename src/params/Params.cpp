@@ -108,7 +108,7 @@ public:
     explicit PeriodicWorkTimer (Params& owner) : hub (owner) { resume(); }
     ~PeriodicWorkTimer() override { rest(); }
 
-    void resume() { startTimerHz (periodicWorkHz); }
+    void resume() { startTimerHz (unwatchedWorkHz); }
     // Returns with no tick under way, also when called off the message thread.
     void rest() { stopTimerWaitingForTick (*this); }
     bool isRunning() const noexcept { return isTimerRunning(); }

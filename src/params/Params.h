@@ -90,9 +90,13 @@ public:
     //==============================================================================
     // The hub's periodic work, on the message thread: what parameter changes off that
     // thread asked for (a rendering switch, a host undo step) and each source's display
-    // tick. It runs periodicWorkHz times a second, on the hub's own timer, or on the clock
-    // of an editor while one shows, so that the message thread wakes once for both.
+    // tick. It runs periodicWorkHz times a second on the clock of an editor while one shows,
+    // so that the message thread wakes once for both, and unwatchedWorkHz times a second on
+    // the hub's own timer otherwise: then nobody sees the frames, and a host's undo step
+    // waits a tenth of a second at most. (Every instance in a host runs that timer, its
+    // editor closed.)
     static constexpr int periodicWorkHz = 30;
+    static constexpr int unwatchedWorkHz = 10;
     void runPeriodicWork();
 
     // An editor that starts showing attaches and from then on calls runPeriodicWork on

@@ -17,7 +17,7 @@ void HubTicks::followShowing (bool showing)
     if (showing)
     {
         hub.attachEditorTicks (this);
-        startTimerHz (Params::periodicWorkHz);
+        followWork();
     }
     else
     {
@@ -31,4 +31,12 @@ void HubTicks::timerCallback()
     // Another editor of the same hub that showed first ticks it; this one stands by.
     if (hub.isTickedBy (this))
         hub.runPeriodicWork();
+    followWork();
+}
+
+void HubTicks::followWork()
+{
+    const int periodMs = 1000 / (hub.hasFramesToBuild() ? Params::periodicWorkHz : Params::restingWorkHz);
+    if (getTimerInterval() != periodMs)
+        startTimer (periodMs);
 }

@@ -73,10 +73,16 @@ public:
     void calcIsPolarValues() noexcept;
     void checkIfInitialView() noexcept;
 
-    // The display's tick, 30 times a second: a frame for every new publication of the
+    // The display's tick, with the hub's periodic work: a frame for every new publication of the
     // newest voice while the source renders, then the throttled requests. Builds only on
     // the message thread of this moment; elsewhere it does nothing.
     void tick() noexcept;
+    // Whether the ticks have frames to build: a voice sounds while the source renders, or a
+    // refresh waits.
+    bool hasFramesToBuild() const noexcept
+    {
+        return (voiceStates.isVoiceSounding() && renderingActive.load()) || refreshPending.load();
+    }
 
     bool isShowingInitialWave() const noexcept { return showInitialWave.load (std::memory_order_relaxed); }
     void setRenderingActive (bool active) noexcept { renderingActive.store (active); }

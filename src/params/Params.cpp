@@ -226,6 +226,14 @@ void Params::detachEditorTicks (const void* editor)
         periodicWorkTimer->resume();
 }
 
+bool Params::hasFramesToBuild() const noexcept
+{
+    for (const auto& source : synthParams.sources)
+        if (source.hasFramesToBuild())
+            return true;
+    return false;
+}
+
 bool Params::isTickedBy (const void* editor) const noexcept
 {
     return ! editorTickSources.empty() && editorTickSources.front() == editor;

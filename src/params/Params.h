@@ -97,7 +97,12 @@ public:
     // editor closed.)
     static constexpr int periodicWorkHz = 30;
     static constexpr int unwatchedWorkHz = 10;
+    // An editor's clock ticks it restingWorkHz times a second while no source has frames to
+    // build: the first frame of a note then waits 50 ms at most for the tick that sees it.
+    static constexpr int restingWorkHz = 20;
     void runPeriodicWork();
+    // Whether a source has frames to build, for which the editor's ticks come at the full rate.
+    bool hasFramesToBuild() const noexcept;
 
     // An editor that starts showing attaches and from then on calls runPeriodicWork on
     // its clock's ticks while isTickedBy says so; the hub's own timer rests while any

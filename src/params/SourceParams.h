@@ -128,10 +128,11 @@ public:
     // Second half of every display tick; message thread.
     void maybeRunThrottledVisual() noexcept { display.maybeRunThrottledVisual(); }
 
-    // The display's tick, which the hub runs 30 times a second with its other periodic
-    // work: a frame for each new publication of the newest voice while the source renders,
+    // The display's tick, which the hub runs with its other periodic work (30 times a
+    // second while an editor shows frames): a frame for each new publication of the newest voice while the source renders,
     // then the throttled requests. Does nothing off the message thread.
     void runDisplayTick() noexcept { display.tick(); }
+    bool hasFramesToBuild() const noexcept { return display.hasFramesToBuild(); }
 
     // Shapes 512 values in place as the voices shape their tables, with the clip mode,
     // post-gain and edge fade of the display copies.

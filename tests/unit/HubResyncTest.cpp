@@ -1,6 +1,7 @@
 #include "editor/HubTicks.h"
 #include "processor/PluginProcessor.h"
 #include "MessageLoop.h"
+#include "SourceParamsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,38 @@ TEST (HubTicks, WhileAnEditorShowsTheHubsWorkRunsOnItsClockAlone)
     EXPECT_FALSE (shown.params.isOwnTickerRunning());
     editor.reset();
     EXPECT_TRUE (shown.params.isOwnTickerRunning()) << "a closed editor left the hub's timer stopped";
+}
+
+// With no frame to build, an editor's ticks of the hub rest at the resting rate; a refresh
+// that waits (here held back by the display's throttle) brings the full rate, and the rest
+// comes back once it is built.
+TEST (HubTicks, RestWhileNoFrameWaitsAndTickAtTheFullRateWhileOneDoes)
+{
+    ShownHub shown;
+    HandClock clock;
+    HubTicks editor (shown.params, clock);
+    editor.followShowing (true);
+    constexpr int restingMs = 1000 / Params::restingWorkHz, fullMs = 1000 / Params::periodicWorkHz;
+    constexpr int settlingSteps = 4;
+    for (int step = 0; step < settlingSteps && clock.getTickInterval() != restingMs; ++step)
+        clock.step();
+    EXPECT_EQ (clock.getTickInterval(), restingMs) << "nothing to build";
+
+    static juce::uint32 throttleMs = 0;
+    auto& display = SourceParamsProbe::display (shown.source);
+    display.setMillisecondClock ([] () noexcept { return throttleMs; });
+    throttleMs = 1000;
+    display.setLastRefreshMs (throttleMs); // a frame built just now
+    std::thread ([&] { shown.source.updateWaveVisual(); }).join();
+    clock.step();
+    EXPECT_TRUE (shown.params.hasFramesToBuild());
+    EXPECT_EQ (clock.getTickInterval(), fullMs) << "a refresh waits";
+
+    throttleMs += 1000; // the throttle lets it through
+    clock.step();
+    clock.step();
+    EXPECT_FALSE (shown.params.hasFramesToBuild());
+    EXPECT_EQ (clock.getTickInterval(), restingMs) << "back at rest once built";
 }
 
 // Two editors of one processor: one of them ticks, so the rate stays; the other takes over

@@ -29,7 +29,7 @@
 // Its jobs are done by helpers it owns, one each, to which its methods forward: the live
 // edits (LiveEditMailbox), the newest voice's publications (VoiceStatePublisher), the display
 // frames of the wave view (DisplayFrames, built on the message thread only; any other thread
-// just marks a refresh as pending, and the hub's 30 Hz tick builds it), and the
+// just marks a refresh as pending, and the hub's next tick builds it), and the
 // potential field (PotentialFieldBuilder).
 class SourceParams
 {

@@ -7,12 +7,12 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-bool XEventBacklog::dispatch()
+void XEventBacklog::dispatch()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
-        return false;
+        return;
 
     auto* x11 = juce::X11Symbols::getInstance();
     int waiting = 0;
@@ -21,8 +21,7 @@ bool XEventBacklog::dispatch()
         waiting = x11->xEventsQueued (display, QueuedAlready);
     }
     if (waiting <= 0)
-        return false;
+        return;
 
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
-    return true;
 }

@@ -7,7 +7,6 @@
 namespace XEventBacklog
 {
 // Hands the events waiting in Xlib's queue to the framework's X event handling, as its loop
-// does when the socket has new bytes. Asks nothing of the X server; false when none waited
-// (or there is no X display).
-bool dispatch();
+// does when the socket has new bytes. Asks nothing of the X server.
+void dispatch();
 } // namespace XEventBacklog

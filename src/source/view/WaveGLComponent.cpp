@@ -215,9 +215,11 @@ void WaveGLComponent::requestFrame()
 {
     overlayStale = true;
     refreshOverlay();
+    // With a context the window paints nothing here (see paint).
     if (attached)
         openGLContext->triggerRepaint();
-    repaint();
+    else
+        repaint();
 }
 
 void WaveGLComponent::resized()

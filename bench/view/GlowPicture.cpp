@@ -49,7 +49,7 @@ std::vector<Frame> takeFrames()
 {
     QuorvaneAudioProcessor processor;
     SixteenVoices::prepare (processor);
-    processor.params.setEditorVisibility (true);
+    processor.params.setEditorVisibility (&processor, true);
     auto& source = processor.params.synthParams.sources[0];
     juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
     std::vector<Frame> frames { newestFrame (source) };
@@ -58,7 +58,7 @@ std::vector<Frame> takeFrames()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (playingMs);
         frames.push_back (newestFrame (source));
     }
-    processor.params.setEditorVisibility (false);
+    processor.params.setEditorVisibility (&processor, false);
     return frames;
 }
 

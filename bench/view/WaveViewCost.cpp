@@ -70,7 +70,7 @@ int main (int argc, char** argv)
         SixteenVoices::prepare (processor);
         auto& source = processor.params.synthParams.sources[0];
         const auto notes = SixteenVoices::notes();
-        processor.params.setEditorVisibility (true);
+        processor.params.setEditorVisibility (&processor, true);
 
         measure ("without the view, idle", nullptr, phaseMs);
         {
@@ -95,7 +95,7 @@ int main (int argc, char** argv)
             RealTimeAudio audio (processor, notes);
             measure ("view open, 16 voices playing", &view, phaseMs);
         }
-        processor.params.setEditorVisibility (false);
+        processor.params.setEditorVisibility (&processor, false);
         view.shutdownOpenGL();
         window.removeFromDesktop();
     }

@@ -70,7 +70,7 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     clearShiftListeners();
     stopTimer();
-    params.setEditorVisibility (false);
+    params.setEditorVisibility (this, false);
     openEditors.removeFirstMatchingValue (this);
 }
 
@@ -205,7 +205,7 @@ void QuorvaneAudioProcessorEditor::applyShowingState()
         return;
 
     lastShowing = showing;
-    params.setEditorVisibility (showing);
+    params.setEditorVisibility (this, showing);
     hubTicks.followShowing (showing);
     if (showing)
         updateUiScale();

@@ -458,7 +458,7 @@ void Params::applyActiveRenderings()
     for (size_t i = 0; i < 2; ++i)
     {
         auto& source = synthParams.sources[i];
-        const bool active = sourceEnabled[i] && activeDisplay == (int) i && editorVisible;
+        const bool active = sourceEnabled[i] && activeDisplay == (int) i && isEditorVisible();
         source.setRenderingActive (active);
         if (active)
             source.updateWaveVisual();
@@ -471,9 +471,14 @@ void Params::applyActiveRenderings()
     }
 }
 
-void Params::setEditorVisibility (bool visible)
+void Params::setEditorVisibility (const void* editor, bool visible)
 {
-    editorVisible = visible;
+    QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
+    const auto found = std::find (visibleEditors.begin(), visibleEditors.end(), editor);
+    if (visible && found == visibleEditors.end())
+        visibleEditors.push_back (editor);
+    else if (! visible && found != visibleEditors.end())
+        visibleEditors.erase (found);
     setActiveRenderings();
     if (visible)
         synthParams.recallVisualCallbacks();

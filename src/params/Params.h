@@ -72,11 +72,15 @@ public:
     void restoreModsFromTree();
 
     // Re-evaluates which source's display renders: a source renders while it is enabled,
-    // shown by the editor and the editor is visible. Parameter callbacks may call this on
+    // shown by the editor and an editor is visible. Parameter callbacks may call this on
     // the host's or the audio thread; there it only raises a flag that the message thread
     // picks up, because switching reaches components.
     void setActiveRenderings();
-    void setEditorVisibility (bool visible);
+    // An editor's visibility, by the editor (any token it keeps for its life). A host may
+    // open two editors of one processor: the displays render while either is visible.
+    // Message thread.
+    void setEditorVisibility (const void* editor, bool visible);
+    bool isEditorVisible() const noexcept { return ! visibleEditors.empty(); }
 
     // Runs fn on the message thread later, unless the hub is gone by then (also when the
     // host destroys it on another thread while fn would run).
@@ -180,7 +184,6 @@ public:
     std::unique_ptr<PresetManager> presetManager;
 
     std::array<std::atomic<bool>, 2> sourceEnabled { false, false };
-    bool editorVisible = false;
     std::atomic<int> activeDisplay { 0 };
 
 private:
@@ -229,6 +232,7 @@ private:
     // The attached editors, in the order they attached; message thread.
     static constexpr size_t expectedEditorTickSources = 4;
     std::vector<const void*> editorTickSources;
+    std::vector<const void*> visibleEditors;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
     JUCE_DECLARE_NON_COPYABLE (Params)

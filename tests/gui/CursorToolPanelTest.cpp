@@ -276,7 +276,7 @@ TEST_F (CursorToolPanelTest, PotentialTypeShowsItsOwnStrengthBoxFromAnyThread)
     EXPECT_EQ (shownBox(), spikeBarrier);
     EXPECT_EQ (page.getStrengthLabel (spikeBarrier).getText(), "Strength:");
 
-    params.setEditorVisibility (true);
+    params.setEditorVisibility (&page, true);
     EXPECT_EQ (shownBox(), doubleWell);
 
     ASSERT_TRUE (PopupList::choose (page.getTypeSelector().getBox(), lattice));
@@ -316,7 +316,7 @@ TEST_F (CursorToolPanelTest, PotentialTypeShowsItsOwnStrengthBoxFromAnyThread)
         input.scroll (page.getStrengthBox (t.type).getSlider(), 0.2f);
         EXPECT_GT (normalisedValue (params, id), 0.5f);
     }
-    params.setEditorVisibility (false);
+    params.setEditorVisibility (&page, false);
 }
 
 // A change from a host's thread that arrives after the page is gone does nothing.

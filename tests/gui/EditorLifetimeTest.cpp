@@ -122,14 +122,14 @@ TEST (EditorLifetime, OpensAndClosesManyTimesWhileTheHostPlaysAndAutomates)
             TestWindow window (*editor, { 40 * (round % 5), 30 * (round % 3) });
             ASSERT_TRUE (window.waitUntilShowing());
             ASSERT_TRUE (waitUntil ([&] { return editor->hasReportedShowing(); }));
-            EXPECT_TRUE (hub.editorVisible);
+            EXPECT_TRUE (hub.isEditorVisible());
             EXPECT_FALSE (hub.isOwnTickerRunning()) << "the hub's timer ran beside the editor's clock";
             // Open for a while that differs from round to round, so that closing meets the
             // editor's timers, the wave view and the posted reactions at different points.
             pumpMessages (20 * (round % 7));
         }
         editor.reset();
-        EXPECT_FALSE (hub.editorVisible);
+        EXPECT_FALSE (hub.isEditorVisible());
         EXPECT_TRUE (hub.isOwnTickerRunning());
         EXPECT_FALSE (hub.synthParams.sources[0].isRenderingActive());
         EXPECT_FALSE (hub.synthParams.sources[1].isRenderingActive());
@@ -169,13 +169,13 @@ TEST (EditorLifetime, TwoProcessorsWithTheirEditorsOpenAtOnce)
             ASSERT_TRUE (waitUntil ([&] { return editor->hasReportedShowing(); }));
             editor->setSize (round % 2 == 0 ? 1035 : 870, round % 2 == 0 ? 770 : 647);
             EXPECT_EQ (ModButton::registry().size(), 2 * stayingButtons);
-            EXPECT_TRUE (first.processor.params.editorVisible);
-            EXPECT_TRUE (second.processor.params.editorVisible);
+            EXPECT_TRUE (first.processor.params.isEditorVisible());
+            EXPECT_TRUE (second.processor.params.isEditorVisible());
             pumpMessages (50);
         }
         editor.reset();
-        EXPECT_FALSE (first.processor.params.editorVisible);
-        EXPECT_TRUE (second.processor.params.editorVisible);
+        EXPECT_FALSE (first.processor.params.isEditorVisible());
+        EXPECT_TRUE (second.processor.params.isEditorVisible());
         EXPECT_EQ (ModButton::registry().size(), stayingButtons);
     }
 

@@ -169,10 +169,10 @@ TEST_F (Panels, ZavrinShowsTheRowsOfItsMode)
     // Opening the editor re-runs the mode's callbacks: the rows appear.
     mode.setValueNotifyingHost (mode.convertTo0to1 (2.0f));
     panel = std::make_unique<ZavrinComponent> (params());
-    params().setEditorVisibility (true);
+    params().setEditorVisibility (this, true);
     EXPECT_TRUE (visible (panel->getAbSlider()));
     EXPECT_FALSE (visible (panel->getAngleSlider()));
-    params().setEditorVisibility (false);
+    params().setEditorVisibility (this, false);
 
     setFromOtherThread (mode, 1.0f);
     panel.reset();
@@ -268,11 +268,11 @@ TEST_F (Panels, Pictures)
         board.addAndMakeVisible (panel);
     board.setBounds (0, 0, 370, 470);
     WidgetWindow window (board, 370, 470);
-    params().setEditorVisibility (true);
+    params().setEditorVisibility (this, true);
 
     // The cross rows show, and the spread knob's caption is not cut off at the right.
     EXPECT_TRUE (visible (zavrin.getAbSlider()));
     EXPECT_LE (global.getSpreadKnob().getRight(), global.getWidth() + 1);
     saveForInspection (window.snapshot(), "global_panels");
-    params().setEditorVisibility (false);
+    params().setEditorVisibility (this, false);
 }

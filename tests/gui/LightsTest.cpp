@@ -56,7 +56,7 @@ protected:
         auto* enabled = params.apvts.getParameter (s == 0 ? "enabledSource_I" : "enabledSource_II");
         enabled->setValueNotifyingHost (1.0f);
         params.activeDisplay = s;
-        params.setEditorVisibility (true);
+        params.setEditorVisibility (this, true);
     }
 
     QuorvaneAudioProcessor processor;
@@ -88,7 +88,7 @@ TEST_F (LightsTest, ChaseRunsWhileTheSourceRendersAndStopsWhenItDoesNot)
         }));
         EXPECT_EQ (steps, firstSteps[s]);
 
-        params.setEditorVisibility (false);
+        params.setEditorVisibility (this, false);
         EXPECT_TRUE (waitUntil ([&] { return ! lights.isActive(); }));
         EXPECT_EQ (lights.getCurrentLight(), -1);
         for (int j = 0; j < LightsComponent::numLights; ++j)
@@ -162,7 +162,7 @@ TEST_F (LightsTest, StoppingTakesEveryLitLightOffTheScreenAtOnce)
         waitUntil ([&] { return litLights() >= 2 && lights.getBrightness (lights.getCurrentLight()) > 0.9f; }));
     ASSERT_TRUE (waitUntil ([&] { return countLitPixels() > 100; })) << "no light on screen";
 
-    params.setEditorVisibility (false);
+    params.setEditorVisibility (this, false);
     ASSERT_TRUE (waitUntil ([&] { return ! lights.isActive(); }));
     EXPECT_EQ (litLights(), 0);
     // At once: within a few frames, with nothing else repainting the window.

@@ -74,12 +74,12 @@ TEST_F (SourceComponentTest, PictureOfBothPanelsWithTheirLights)
         params.apvts.getParameter ("filterRoute_")->setValueNotifyingHost (0.0f);
         params.activeDisplay = s;
         params.synthParams.sources[(size_t) s].setOutputLevel (1.0f);
-        params.setEditorVisibility (true);
+        params.setEditorVisibility (this, true);
         EXPECT_TRUE (waitUntil (
             [&] { return panel.getLights().isActive() && panel.getLights().getCurrentLight() == 1 + 6 * s; }));
         EXPECT_TRUE (panel.getMixPage().getToFilterBBox().isVisible());
         pumpMessages (100);
         saveForInspection (window.snapshot(), "source-panel-" + juce::String (s == 0 ? "I" : "II"));
-        params.setEditorVisibility (false);
+        params.setEditorVisibility (this, false);
     }
 }

@@ -346,7 +346,7 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
     auto& source = processor.params.synthParams.sources[0];
     placePotentials (source, { { 128, 1 }, { 320, 0 } });
     source.populatePotentialsVector();
-    processor.params.setEditorVisibility (true);
+    processor.params.setEditorVisibility (&processor, true);
 
     juce::Component holder;
     holder.setSize (viewWidth + 40, viewHeight + 40);
@@ -377,7 +377,7 @@ TEST (WaveView, ShowsASoundingNotesEvolvingWave)
         EXPECT_GT (changed, 100) << "the wave does not move";
     }
 
-    processor.params.setEditorVisibility (false);
+    processor.params.setEditorVisibility (&processor, false);
     view.shutdownOpenGL();
 }
 

@@ -443,7 +443,7 @@ TEST (DisplayFrames, ASourceThatBecomesActiveShowsAFrameWithoutWaitingForTheThro
     SourceParamsProbe::display (source).setLastRefreshMs (fakeNow);
     const int frames = source.getFrameCounter();
 
-    processor.params.setEditorVisibility (true);
+    processor.params.setEditorVisibility (this, true);
     ASSERT_TRUE (source.isRenderingActive());
     EXPECT_EQ (source.getFrameCounter(), frames);
     EXPECT_TRUE (SourceParamsProbe::display (source).isRefreshPending());

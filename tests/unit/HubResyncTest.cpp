@@ -1,4 +1,5 @@
 #include "editor/HubTicks.h"
+#include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "MessageLoop.h"
 #include "SourceParamsProbe.h"
@@ -45,7 +46,7 @@ TEST (HubRendering, OnlyTheShownEnabledSourceRendersWhileTheEditorIsVisible)
 
     EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false })) << "editor hidden";
 
-    params.setEditorVisibility (true);
+    params.setEditorVisibility (this, true);
     EXPECT_EQ (rendering (params), (std::array<bool, 2> { true, false }));
     EXPECT_EQ (lights.last[0], true);
     EXPECT_EQ (lights.last[1], false);
@@ -60,7 +61,28 @@ TEST (HubRendering, OnlyTheShownEnabledSourceRendersWhileTheEditorIsVisible)
     set (params.synthParams.sources[1].enabledSource_, 1.0f);
     EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, true }));
 
-    params.setEditorVisibility (false);
+    params.setEditorVisibility (this, false);
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false }));
+}
+
+// A host may open two editors of one processor; closing one leaves the other's view running.
+TEST (HubRendering, TheDisplaysRenderWhileEitherOfTwoEditorsIsVisible)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    auto& params = processor.params;
+    const int first = 0, second = 0;
+
+    params.setEditorVisibility (&first, true);
+    params.setEditorVisibility (&second, true);
+    params.setEditorVisibility (&second, true); // reported twice, hidden once
+    params.setEditorVisibility (&first, false);
+    EXPECT_TRUE (params.isEditorVisible());
+    EXPECT_EQ (rendering (params), (std::array<bool, 2> { true, false })) << "the other editor still shows";
+
+    params.setEditorVisibility (&first, false); // again: changes nothing
+    params.setEditorVisibility (&second, false);
+    EXPECT_FALSE (params.isEditorVisible());
     EXPECT_EQ (rendering (params), (std::array<bool, 2> { false, false }));
 }
 
@@ -69,7 +91,7 @@ TEST (HubRendering, ASwitchAskedForOnAnotherThreadIsMadeOnTheMessageThread)
     QuorvaneAudioProcessor processor;
     runMessageLoop();
     auto& params = processor.params;
-    params.setEditorVisibility (true);
+    params.setEditorVisibility (this, true);
     Lights lights (params);
 
     std::thread host ([&] { set (params.synthParams.sources[0].enabledSource_, 0.0f); });
@@ -123,12 +145,15 @@ TEST (HubRendering, TheEditorReportsItselfHiddenWhenItGoes)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     runMessageLoop();
-    EXPECT_FALSE (processor.params.editorVisible) << "not on screen";
+    EXPECT_FALSE (processor.params.isEditorVisible()) << "not on screen";
 
-    processor.params.setEditorVisibility (true);
+    // As the editor reports it once its window shows.
+    const void* shownEditor = dynamic_cast<QuorvaneAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (shownEditor, nullptr);
+    processor.params.setEditorVisibility (shownEditor, true);
     ASSERT_TRUE (processor.params.synthParams.sources[0].isRenderingActive());
     editor.reset();
-    EXPECT_FALSE (processor.params.editorVisible);
+    EXPECT_FALSE (processor.params.isEditorVisible());
     EXPECT_FALSE (processor.params.synthParams.sources[0].isRenderingActive());
 }
 
@@ -154,7 +179,7 @@ struct ShownHub
     ShownHub()
     {
         runMessageLoop();
-        params.setEditorVisibility (true);
+        params.setEditorVisibility (this, true);
         runMessageLoop(); // the frame the switch posted
         lights.last = {};
     }

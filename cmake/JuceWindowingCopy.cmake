@@ -1,5 +1,5 @@
 # JUCE 7.0.5's GUI module is compiled from a copy of its unity file, made here, whose X11
-# window (juce_linux_Windowing.cpp) is a copy with one checked change. Every other file of the
+# window (juce_linux_Windowing.cpp) is a copy with two checked changes. Every other file of the
 # module is Debian's own, included from where it lies. As with the LV2 wrapper's copy, each
 # change replaces a piece of the original that must be there exactly once, so that another
 # JUCE version stops the configure instead of compiling a window changed blindly.
@@ -13,6 +13,9 @@
 # again, and the first repaint after a pause is painted on the next tick as before. Listeners
 # of the vertical blank (VBlankAttachment) are called only while it runs: this program's own
 # (the editor clock) goes over to a timer of its own meanwhile.
+#
+# Where the display reports no refresh rate, the timer runs at 60 Hz, a common display's rate,
+# instead of 100: the editor animates at 30 frames a second, and each tick costs wake-ups.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -74,6 +77,14 @@ function(quorvane_use_patched_juce_windowing)
         }
     }
 ]==] "vertical blank's dispatch")
+    quorvane_replace_once(window_text [==[
+            const auto frequencyToUse = newIntFrequencyHz != 0 ? newIntFrequencyHz : 100;
+]==] [==[
+            // Where the display reports no rate, the rate of a common display: faster ticks
+            // only cost wake-ups, as the editor's animations run at 30 a second.
+            constexpr auto fallbackFrequencyHz = 60;
+            const auto frequencyToUse = newIntFrequencyHz != 0 ? newIntFrequencyHz : fallbackFrequencyHz;
+]==] "vertical blank's fallback rate")
     quorvane_write_if_changed("${copy_dir}/juce_linux_Windowing.cpp" "${window_text}")
 
     # The unity file includes every other file of the module from where it lies, and the

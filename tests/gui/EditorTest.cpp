@@ -173,6 +173,39 @@ TEST (EditorWindow, TheWindowsVerticalBlanksPauseWhileNothingRepaints)
     shown.editor->removeChildComponent (&counter);
 }
 
+// A window that repaints on every vertical blank gets them at the display's rate, or 60 a
+// second where the display reports none (Xvfb, some VNC servers), not the framework's 100.
+TEST (EditorWindow, VerticalBlanksComeNoFasterThanTheDisplaysRate)
+{
+    struct EveryBlank : juce::Component
+    {
+        void paint (juce::Graphics&) override {}
+        juce::VBlankAttachment attachment { this, [this] {
+                                               ++blanks;
+                                               repaint();
+                                           } };
+        int blanks = 0;
+    } repainting;
+
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    shown.editor->addAndMakeVisible (repainting);
+    repainting.setBounds (10, 10, 4, 4);
+    ASSERT_TRUE (waitUntil ([&] { return repainting.blanks > 0; }));
+
+    constexpr double fallbackHz = 60.0, countedSeconds = 2.0, slack = 1.15;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (shown.editor->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const double reportedHz = display->verticalFrequencyHz.value_or (0.0);
+    const double displayHz = reportedHz > 0.0 ? reportedHz : fallbackHz;
+    const int blanksBefore = repainting.blanks;
+    pumpMessages ((int) (countedSeconds * 1000.0));
+    // Only an upper bound: a loaded machine delivers fewer, never more.
+    EXPECT_LE (repainting.blanks - blanksBefore, displayHz * countedSeconds * slack) << "reported rate " << reportedHz;
+    EXPECT_GT (repainting.blanks, blanksBefore) << "the blanks stopped while the window repaints";
+    shown.editor->removeChildComponent (&repainting);
+}
+
 namespace
 {
 ControlSelector* firstSelectorIn (juce::Component& root)

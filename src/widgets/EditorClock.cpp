@@ -10,7 +10,7 @@ namespace
 constexpr auto messageThreadOnly = "message thread only";
 // The display's ticks drive the clock while the last came at most this long ago.
 constexpr double displayTimeoutMs = 50.0;
-// Meanwhile the framework timer looks this often whether they still come.
+// Meanwhile the ticker looks this often whether they still come.
 constexpr int displayWatchMs = 100;
 // A display tick may come this much later than the shortest period and still serve it
 // (the framework rounds a rate to whole milliseconds).
@@ -19,7 +19,7 @@ constexpr double displayLatenessMs = 1.5;
 
 EditorClock::~EditorClock()
 {
-    ticker.stopTimer();
+    ticker.stop();
 }
 
 EditorClock& EditorClock::shared()
@@ -114,10 +114,6 @@ void EditorClock::followShortestPeriod()
 void EditorClock::setTimerPeriod()
 {
     const int period = tickMs > 0 && isDrivenByDisplay() ? std::max (displayWatchMs, tickMs) : tickMs;
-    if (period == ticker.getTimerInterval())
-        return;
-    if (period > 0)
-        ticker.startTimer (period);
-    else
-        ticker.stopTimer();
+    if (period != ticker.getInterval())
+        ticker.start (period);
 }

@@ -33,7 +33,7 @@ struct EditorClockTest : ::testing::Test
         clock.setMillisecondSource ([] () noexcept { return fakeNowMs; });
     }
 
-    // Ticks as the framework timer would, every tickMs plus the given lateness.
+    // Ticks as the ticker would, every tickMs plus the given lateness.
     void runFor (double ms, const std::function<double (int)>& lateness = [] (int) { return 0.0; })
     {
         const double end = fakeNowMs + ms;
@@ -90,7 +90,7 @@ TEST_F (EditorClockTest, TicksAtTheShortestRunningPeriodAndStopsWithTheLastTimer
     slow.startTimerHz (10);
     EXPECT_EQ (clock.getTickInterval(), 100);
     fast.startTimerHz (60);
-    EXPECT_EQ (fast.getTimerInterval(), 16) << "the framework timer's rounding";
+    EXPECT_EQ (fast.getTimerInterval(), 16) << "rounded to whole milliseconds";
     EXPECT_EQ (clock.getTickInterval(), 16);
     fast.stopTimer();
     EXPECT_EQ (clock.getTickInterval(), 100);
@@ -127,8 +127,8 @@ TEST_F (EditorClockTest, TimersStartAndStopFromInsideATick)
     EXPECT_TRUE (second.calls.empty());
 }
 
-// A window's vertical blanks at 100 per second drive the clock: the framework timer only
-// watches, the timers keep their rates, and when the blanks stop the framework timer ticks
+// A window's vertical blanks at 100 per second drive the clock: the ticker only
+// watches, the timers keep their rates, and when the blanks stop the ticker ticks
 // at the shortest period again.
 TEST_F (EditorClockTest, TheDisplaysTicksDriveTheClockWhileTheyCome)
 {
@@ -146,7 +146,7 @@ TEST_F (EditorClockTest, TheDisplaysTicksDriveTheClockWhileTheyCome)
         clock.displayTick();
     }
     EXPECT_TRUE (clock.isDrivenByDisplay());
-    EXPECT_GT (clock.getTimerInterval(), clock.getTickInterval()) << "the framework timer still ticks at the clock's rate";
+    EXPECT_GT (clock.getTimerInterval(), clock.getTickInterval()) << "the ticker still ticks at the clock's rate";
     for (size_t i = 0; i < periods.size(); ++i)
         EXPECT_NEAR ((double) timers[i]->calls.size(), runMs / periods[i], 1.0) << "period " << periods[i];
 

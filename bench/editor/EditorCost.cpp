@@ -171,7 +171,8 @@ BENCHMARK (EditorCost)
 
 // The floor under every editor: a window of the framework's with an empty component in it,
 // beside the idle processor. The framework's X11 window runs a timer at the display's
-// refresh rate (100 Hz where the display gives none, as under Xvfb) whatever it shows.
+// refresh rate (60 Hz where the display gives none, as under Xvfb) while it has anything to
+// repaint.
 void BareWindow (benchmark::State& state)
 {
     juce::Component empty;

@@ -31,6 +31,18 @@ int packedVersion (const juce::String& text)
     return code;
 }
 
+// Puts an editor's token into a list once, or takes it out; whether the list changed.
+bool keepListed (std::vector<const void*>& editors, const void* editor, bool listed)
+{
+    const auto found = std::find (editors.begin(), editors.end(), editor);
+    if (listed == (found != editors.end()))
+        return false;
+    if (listed)
+        editors.push_back (editor);
+    else
+        editors.erase (found);
+    return true;
+}
 } // namespace
 
 // Calls posted to the message thread check and run under one lock that the hub's
@@ -152,7 +164,8 @@ Params::Params (juce::AudioProcessor& processor)
 
     MessageThread::noteIfCurrent();
     // Room for every editor a host might open at once, so that attaching one rarely allocates.
-    editorTickSources.reserve (expectedEditorTickSources);
+    editorTickSources.reserve (expectedEditors);
+    visibleEditors.reserve (expectedEditors);
     periodicWorkTimer = std::make_unique<PeriodicWorkTimer> (*this);
 }
 
@@ -208,21 +221,14 @@ void Params::runPeriodicWork()
 void Params::attachEditorTicks (const void* editor)
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-    if (std::find (editorTickSources.begin(), editorTickSources.end(), editor) != editorTickSources.end())
-        return;
-    editorTickSources.push_back (editor);
-    if (editorTickSources.size() == 1)
+    if (keepListed (editorTickSources, editor, true) && editorTickSources.size() == 1)
         periodicWorkTimer->rest();
 }
 
 void Params::detachEditorTicks (const void* editor)
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-    const auto found = std::find (editorTickSources.begin(), editorTickSources.end(), editor);
-    if (found == editorTickSources.end())
-        return;
-    editorTickSources.erase (found);
-    if (editorTickSources.empty())
+    if (keepListed (editorTickSources, editor, false) && editorTickSources.empty())
         periodicWorkTimer->resume();
 }
 
@@ -474,11 +480,7 @@ void Params::applyActiveRenderings()
 void Params::setEditorVisibility (const void* editor, bool visible)
 {
     QUORVANE_ASSERT_THREAD (MessageThread::isCurrentOrAbsent(), "message thread only");
-    const auto found = std::find (visibleEditors.begin(), visibleEditors.end(), editor);
-    if (visible && found == visibleEditors.end())
-        visibleEditors.push_back (editor);
-    else if (! visible && found != visibleEditors.end())
-        visibleEditors.erase (found);
+    keepListed (visibleEditors, editor, visible);
     setActiveRenderings();
     if (visible)
         synthParams.recallVisualCallbacks();

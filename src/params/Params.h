@@ -229,8 +229,9 @@ private:
     // A host undo step asked for off the message thread, where nothing may be posted.
     std::atomic<bool> hostUndoStepWaiting { false };
     std::unique_ptr<PeriodicWorkTimer> periodicWorkTimer;
-    // The attached editors, in the order they attached; message thread.
-    static constexpr size_t expectedEditorTickSources = 4;
+    static constexpr size_t expectedEditors = 4;
+    // The attached editors, in the order they attached, and the visible ones; message thread.
+    // (Tests show the displays without an editor's clock, so the two are kept apart.)
     std::vector<const void*> editorTickSources;
     std::vector<const void*> visibleEditors;
 

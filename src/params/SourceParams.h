@@ -129,8 +129,9 @@ public:
     void maybeRunThrottledVisual() noexcept { display.maybeRunThrottledVisual(); }
 
     // The display's tick, which the hub runs with its other periodic work (30 times a
-    // second while an editor shows frames): a frame for each new publication of the newest voice while the source renders,
-    // then the throttled requests. Does nothing off the message thread.
+    // second while an editor shows frames): a frame for each new publication of the newest
+    // voice while the source renders, then the throttled requests. Does nothing off the
+    // message thread.
     void runDisplayTick() noexcept { display.tick(); }
     bool hasFramesToBuild() const noexcept { return display.hasFramesToBuild(); }
 

@@ -10,7 +10,8 @@
 // it: some four thread switches a tick, each dear on a virtual machine. Here the kernel wakes
 // the message thread's poll once. In a plug-in whose host drives the event loop, the host's
 // idle calls hand the tick on, as they do the framework's timer messages. Where no descriptor
-// can be had, or no message loop runs, a framework Timer ticks instead. Message thread.
+// can be had, or the message manager does not exist yet, a framework Timer ticks instead.
+// Message thread.
 class MessageLoopTicker
 {
 public:

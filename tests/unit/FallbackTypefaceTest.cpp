@@ -130,8 +130,8 @@ TEST (FallbackTypeface, ACharacterNoFontHasShowsTheVisiblePlaceholderBetweenItsN
 
 TEST (FallbackTypeface, DrawingTheNameLeavesInkWhereThePlaceholderLeavesNone)
 {
-    // Where a glyph's outline differs from the box, so do the pixels: the middle of the
-    // box is empty, the middle of a CJK character is not all empty.
+    // What reaches the pixels: the name drawn through the interface fonts is not the row of
+    // placeholder boxes that it was without fallback.
     constexpr int size = 64;
     for (const auto& font : embeddedFonts)
     {

@@ -9,6 +9,8 @@ namespace
 {
 // Room left between the box and the window's sides.
 constexpr int windowMargin = 10;
+// The longest line of a question, for reading (the box is wider by its margins).
+constexpr int maxLineWidth = 600;
 // The framework's box makes itself at least this much wider than its own components.
 constexpr float boxWidthPerComponentWidth = 1.25f;
 
@@ -22,8 +24,8 @@ public:
     {
         const auto font = Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont());
         const auto maxBoxWidth = (float) (window.getScreenBounds().getWidth() - 2 * windowMargin);
-        text = std::make_unique<QuestionText> (message, font,
-                                               juce::roundToInt (maxBoxWidth / boxWidthPerComponentWidth));
+        text = std::make_unique<QuestionText> (
+            message, font, juce::jmin (maxLineWidth, juce::roundToInt (maxBoxWidth / boxWidthPerComponentWidth)));
         addCustomComponent (text.get());
         setDescription (title + ". " + message);
     }

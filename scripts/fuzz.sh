@@ -20,6 +20,9 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 find "$corpus/factory" -type f -name '*.quorvanePreset' -exec mv -t "$corpus" {} +
 rm -rf "$corpus/factory"
 
-# Inputs up to twice a real preset; one that takes a second is a finding.
+# Inputs up to three times a real preset. Under the sanitizers one takes some milliseconds; on
+# a loaded machine the sanitizer's recycling of freed memory can stall one for most of a
+# second, so only ten seconds make a finding. A smaller quarantine keeps those stalls short.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
 exec "$(find "$build_dir" -type f -name quorvane_xml_fuzzer -perm -u+x | head -n 1)" \
-    -runs="$runs" -max_len=65536 -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus"
+    -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus"

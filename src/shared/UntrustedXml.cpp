@@ -17,6 +17,7 @@ namespace UntrustedXml
 namespace
 {
 const juce::String truncated { "it is damaged or truncated" };
+const juce::String notWellFormed { "not well-formed" };
 
 constexpr std::uint32_t lastCodePoint = 0x10ffff;
 constexpr std::string_view replacementReference { "&#xFFFD;" };
@@ -135,9 +136,12 @@ public:
         if (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR
             || code == XML_ERROR_UNCLOSED_CDATA_SECTION || code == XML_ERROR_NONE)
             return { nullptr, truncated };
+        // "not well-formed (invalid token)" says the first part twice.
+        auto why = juce::String (XML_ErrorString (code));
+        if (why.startsWith (notWellFormed + " (") && why.endsWithChar (')'))
+            why = why.substring (notWellFormed.length() + 2).dropLastCharacters (1);
         return { nullptr, "it is not well-formed XML (line "
-                              + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get())) + ": "
-                              + XML_ErrorString (code) + ")" };
+                              + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get())) + ": " + why + ")" };
     }
 
 private:

@@ -18,9 +18,9 @@ constexpr std::uint64_t seed = 0x5175'6f72'7661'6e65;
 constexpr int maxMutationsPerInput = 8;
 // Mutated inputs stay far below the reader's cap, so that what is written of them does too.
 constexpr std::size_t maxInputBytes = 64 * 1024;
-// One read of a preset takes well under a millisecond; a read that is not linear takes
-// far longer on some input.
-constexpr auto perInputLimit = std::chrono::milliseconds (500);
+// One read, two writes and two reads of a preset take about a millisecond; the bound leaves
+// room for a loaded machine and a sanitizer build, not for a read that is not linear.
+constexpr auto perInputLimit = std::chrono::seconds (1);
 
 // Pieces that reach the reader's corners: references it replaces and ones it keeps,
 // overlong and out-of-range UTF-8, markup of every kind.

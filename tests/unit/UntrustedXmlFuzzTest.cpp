@@ -27,7 +27,8 @@ constexpr auto perInputLimit = std::chrono::seconds (1);
 const std::vector<std::string> tokens {
     "<", ">", "/>", "</a>", "<a>", "\"", "'", "=", "&", ";", "&amp;", "&lt;", "&#1;", "&#13;", "&#x9;",
     "&#1114112;", "&#55296;", "&#xFFFE;", "&#233;", "&#x1F600;", "&e;", "<![CDATA[", "]]>", "<!--", "-->",
-    "<?x?>", "<!DOCTYPE a>", "\xc0\xbc", "\xe0\x80\xbc", "\xf0\x80\x80\xbc", "\xf4\x90\x80\x80", "\xed\xa0\x80",
+    "<?x?>", "<!DOCTYPE a>", "\xc0\xbc", "\xe0\x80\xbc", "\xf0\x80\x80\xbc", "\xc0\xbc?x?>t", "\xe0\x80\xbc?x?>t",
+    "\xf0\x80\x80\xbc?x?>t", "\xf4\x90\x80\x80", "\xed\xa0\x80",
     "\xef\xbf\xbe", "\xc3\xa9", "\r", "\r\n", "\t", " ", std::string (1, '\0'), "t",
 };
 

@@ -143,7 +143,12 @@ std::string initWith (const std::string& from, const std::string& to)
 {
     std::string text (BinaryData::Init_xml, (size_t) BinaryData::Init_xmlSize);
     const auto at = text.find (from);
-    return at == std::string::npos ? std::string() : text.replace (at, from.size(), to);
+    if (at == std::string::npos)
+    {
+        ADD_FAILURE() << "the default state holds no " << from;
+        return {};
+    }
+    return text.replace (at, from.size(), to);
 }
 
 std::string initNamed (const std::string& escapedName)

@@ -6,12 +6,18 @@
 #include "shared/Constants.h"
 #include "widgets/ModButton.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int slideTickMs = 40;
 constexpr float slideStep = 0.1f; // ten ticks per slide
 // The logo's height per width.
 constexpr float logoAspect = 42.0f / 1085.0f;
+// How the map's frame image lies in the frame, and the first row of the image below its
+// window (in the image's pixels): the band under the window, with "MODULATION" on it.
+const juce::RectanglePlacement mapFramePlacement { juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize };
+constexpr float mapFrameWindowEnd = 472.0f;
 
 // The nearest integer to fraction x length, halves to even.
 int part (float fraction, int length)
@@ -111,7 +117,7 @@ Main::Main (Params& p)
     addChildComponent (mapFrame);
     mapFrame.setInterceptsMouseClicks (false, false);
     mapFrame.setOpaque (false);
-    mapFrame.setImage (lcdFrameImage, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    mapFrame.setImage (lcdFrameImage, mapFramePlacement);
     mapFrame.toFront (false);
 
     params.modulatorParams.modSelectListeners.add (this);
@@ -320,6 +326,16 @@ void Main::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
     }
 }
 
+int Main::mapWindowBottom (juce::Rectangle<int> frame) const
+{
+    if (! lcdFrameImage.isValid())
+        return frame.getBottom();
+
+    const auto image = lcdFrameImage.getBounds().toFloat();
+    const auto drawn = mapFramePlacement.appliedTo (image, frame.toFloat());
+    return (int) std::floor (drawn.getY() + drawn.getHeight() * mapFrameWindowEnd / image.getHeight());
+}
+
 void Main::placeSwitchesUnder (const ControlRadioSlim& selector, int selectorX, int top, int width, int size,
                                ControlToggle& first, ControlToggle& second)
 {
@@ -388,8 +404,11 @@ void Main::resized()
     const int e = part (0.005f, w);
     const int mX = w / 2 - mW / 2;
     const int mY = h - mH - part (0.005f, h) + part (fadeAlpha, mH);
-    modMap.setBounds (mX, mY, mW, mH - part (2.5f, e));
-    mapFrame.setBounds (mX - part (1.2f, e), mY - part (2.1f, e), mW + 2 * e, mH + part (1.1f, e));
+    const juce::Rectangle<int> frame (mX - part (1.2f, e), mY - part (2.1f, e), mW + 2 * e, mH + part (1.1f, e));
+    mapFrame.setBounds (frame);
+    // The frame lies over the map: the map ends where the frame's window does, so that the
+    // band under the window hides none of it at any scale.
+    modMap.setBounds (mX, mY, mW, juce::jmax (0, juce::jmin (mH - part (2.5f, e), mapWindowBottom (frame) - mY)));
 
     syncWaveGL (false);
 }

@@ -30,6 +30,43 @@ int part (float fraction, float length)
     return juce::roundToInt (fraction * length);
 }
 
+// The image halved (each pixel the mean of four) until a further halving would make it
+// smaller than width: drawn from there, a large reduction no longer skips rows and columns
+// of the source, which showed the logo's thin side lines broken up at small scales.
+juce::Image halvedTowards (const juce::Image& image, int width)
+{
+    auto result = image;
+    while (result.getWidth() >= 2 * width && result.getHeight() >= 2)
+    {
+        juce::Image half (juce::Image::ARGB, result.getWidth() / 2, result.getHeight() / 2, true);
+        const juce::Image::BitmapData from (result, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (half, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < half.getHeight(); ++y)
+            for (int x = 0; x < half.getWidth(); ++x)
+            {
+                // Premultiplied channels average without darkening the edges.
+                const juce::PixelARGB corners[] = { from.getPixelColour (2 * x, 2 * y).getPixelARGB(),
+                                                    from.getPixelColour (2 * x + 1, 2 * y).getPixelARGB(),
+                                                    from.getPixelColour (2 * x, 2 * y + 1).getPixelARGB(),
+                                                    from.getPixelColour (2 * x + 1, 2 * y + 1).getPixelARGB() };
+                int a = 0, r = 0, g = 0, b = 0;
+                for (const auto& c : corners)
+                {
+                    a += c.getAlpha();
+                    r += c.getRed();
+                    g += c.getGreen();
+                    b += c.getBlue();
+                }
+                juce::PixelARGB mean ((juce::uint8) ((a + 2) / 4), (juce::uint8) ((r + 2) / 4),
+                                      (juce::uint8) ((g + 2) / 4), (juce::uint8) ((b + 2) / 4));
+                mean.unpremultiply();
+                to.setPixelColour (x, y, juce::Colour (mean));
+            }
+        result = half;
+    }
+    return result;
+}
+
 juce::String embeddedText (const char* data, int size)
 {
     return juce::String::fromUTF8 (data, size);
@@ -322,7 +359,7 @@ void Main::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
         const int logoWidth = part (0.2f, w);
         const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth,
                                              part (logoAspect, (float) logoWidth));
-        g.drawImage (logoImage, logoArea.toFloat(), cover);
+        g.drawImage (halvedTowards (logoImage, logoArea.getWidth()), logoArea.toFloat(), cover);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the real editor (the standalone program) on a virtual screen of the given size and
 # writes a PNG of its whole window, title bar and OpenGL content included: the picture is
-# taken from the X screen, not painted by the program.
+# taken from the X screen, not painted by the program. It says where the program placed its
+# window (there is no window manager to move it) and whether it reaches past the screen.
 #
 #   scripts/screenshot.sh [-s WIDTHxHEIGHT] [-p PROGRAM] OUTPUT.png
 #
@@ -16,12 +17,12 @@ while getopts "s:p:" option; do
     case "$option" in
         s) screen="$OPTARG" ;;
         p) program="$OPTARG" ;;
-        *) sed -n '2,12p' "$0"; exit 2 ;;
+        *) sed -n '2,14p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 1 ]; then
-    sed -n '2,12p' "$0"; exit 2
+    sed -n '2,14p' "$0"; exit 2
 fi
 output="$(realpath -m "$1")"
 program="$(realpath "$program")"

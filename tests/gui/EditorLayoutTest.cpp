@@ -29,27 +29,34 @@ struct Screen
 };
 constexpr Screen screens[] = { { 1920, 1080 }, { 1366, 768 }, { 1280, 720 } };
 
-juce::Rectangle<int> fittedSize (Screen screen)
-{
-    const auto fit = fitWindowToDisplay (screen.width, screen.height, baseWidth, baseHeight);
-    return { fit->width, fit->height };
-}
-
 juce::String screenName (Screen screen)
 {
     return juce::String (screen.width) + "x" + juce::String (screen.height);
 }
+
+// The real editor on screen, sized as the fit sizes it on a given screen.
+class EditorLayout : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (shown.waitUntilShowing()); }
+
+    void fitTo (Screen screen)
+    {
+        const auto fit = fitWindowToDisplay (screen.width, screen.height, baseWidth, baseHeight);
+        editor.setSize (fit->width, fit->height);
+    }
+
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    QuorvaneAudioProcessorEditor& editor = *shown.editor;
+    Main& main = editor.getMainPanel();
+};
 } // namespace
 
 // Every page shows once at each scale: the n-th look shows the n-th page of every selector
 // (as far as it has one), with the switches that show or hide rows.
-TEST (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
+TEST_F (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
 {
-    ScaleRestorer restore;
-    EditorOnScreen shown;
-    ASSERT_TRUE (shown.waitUntilShowing());
-    auto& editor = *shown.editor;
-    auto& main = editor.getMainPanel();
     auto& synth = shown.processor.params.synthParams;
     const auto set = [] (juce::RangedAudioParameter& p, float value) {
         p.setValueNotifyingHost (p.convertTo0to1 (value));
@@ -60,8 +67,7 @@ TEST (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
     const int looks = juce::jmax (settingsPages, tools);
     for (const auto screen : screens)
     {
-        const auto size = fittedSize (screen);
-        editor.setSize (size.getWidth(), size.getHeight());
+        fitTo (screen);
         for (int source = 0; source < 2; ++source)
         {
             main.setActiveDisplay (source);
@@ -87,13 +93,8 @@ TEST (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
     }
 }
 
-TEST (EditorLayout, TheModulationMapsBoxesLieWholeInItsFramesWindow)
+TEST_F (EditorLayout, TheModulationMapsBoxesLieWholeInItsFramesWindow)
 {
-    ScaleRestorer restore;
-    EditorOnScreen shown;
-    ASSERT_TRUE (shown.waitUntilShowing());
-    auto& editor = *shown.editor;
-    auto& main = editor.getMainPanel();
     auto& map = main.getModMap();
 
     main.handleModMapDisplay (destFilterCutA, true);
@@ -101,8 +102,7 @@ TEST (EditorLayout, TheModulationMapsBoxesLieWholeInItsFramesWindow)
 
     for (const auto screen : screens)
     {
-        const auto size = fittedSize (screen);
-        editor.setSize (size.getWidth(), size.getHeight());
+        fitTo (screen);
         SCOPED_TRACE ("fitted to " + screenName (screen));
         EXPECT_EQ (LayoutFaults::find (map).joinIntoString ("\n"), juce::String());
         for (const auto& piece : LayoutFaults::piecesOf (map))

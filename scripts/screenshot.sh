@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the real editor (the standalone program) on a virtual screen of the given size and
 # writes a PNG of its whole window, title bar and OpenGL content included: the picture is
-# taken from the X screen, not painted by the program.
+# taken from the X screen, not painted by the program. It says where the program placed its
+# window (there is no window manager to move it) and whether it reaches past the screen.
 #
 #   scripts/screenshot.sh [-s WIDTHxHEIGHT] [-p PROGRAM] OUTPUT.png
 #
@@ -16,12 +17,12 @@ while getopts "s:p:" option; do
     case "$option" in
         s) screen="$OPTARG" ;;
         p) program="$OPTARG" ;;
-        *) sed -n '2,12p' "$0"; exit 2 ;;
+        *) sed -n '2,14p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 1 ]; then
-    sed -n '2,12p' "$0"; exit 2
+    sed -n '2,14p' "$0"; exit 2
 fi
 output="$(realpath -m "$1")"
 program="$(realpath "$program")"
@@ -47,10 +48,8 @@ if [ -z "$window" ]; then
     echo "no Quorvane window appeared"; cat "$log"; exit 1
 fi
 
-# Without a window manager nothing keeps the window on the screen: the program centres it
-# at its base size, which may reach past a small screen's edge before the editor fits
-# itself in. Put it in the corner, then wait until its geometry has held for a second.
-xdotool windowmove "$window" 0 0
+# Wait until the window's geometry has held for a second: the program sizes it to the
+# fitted editor as it opens.
 last=""; held=0
 for _ in $(seq 1 600); do
     geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | tr '\n' ' ')
@@ -61,7 +60,11 @@ for _ in $(seq 1 600); do
     sleep 0.1
 done
 eval "$(xdotool getwindowgeometry --shell "$window")"
-if [ "$X" -ne 0 ] || [ "$Y" -ne 0 ]; then
+# Without a window manager the window stays where the program put it.
+echo "the program placed its ${WIDTH}x${HEIGHT} window at $X,$Y"
+screen_width="${screen%x*}"; screen_height="${screen#*x}"
+if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_width" ] || [ $((Y + HEIGHT)) -gt "$screen_height" ]; then
+    echo "the window reaches past the screen's edge: moved into the corner for the picture"
     xdotool windowmove "$window" 0 0; sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
 fi

@@ -6,12 +6,18 @@
 #include "shared/Constants.h"
 #include "widgets/ModButton.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int slideTickMs = 40;
 constexpr float slideStep = 0.1f; // ten ticks per slide
 // The logo's height per width.
 constexpr float logoAspect = 42.0f / 1085.0f;
+// How the map's frame image lies in the frame, and the first row of the image below its
+// window (in the image's pixels): the band under the window, with "MODULATION" on it.
+const juce::RectanglePlacement mapFramePlacement { juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize };
+constexpr float mapFrameWindowEnd = 472.0f;
 
 // The nearest integer to fraction x length, halves to even.
 int part (float fraction, int length)
@@ -22,6 +28,43 @@ int part (float fraction, int length)
 int part (float fraction, float length)
 {
     return juce::roundToInt (fraction * length);
+}
+
+// The image halved (each pixel the mean of four) until a further halving would make it
+// smaller than width: drawn from there, a large reduction no longer skips rows and columns
+// of the source, which showed the logo's thin side lines broken up at small scales.
+juce::Image halvedTowards (const juce::Image& image, int width)
+{
+    auto result = image;
+    while (result.getWidth() >= 2 * width && result.getHeight() >= 2)
+    {
+        juce::Image half (juce::Image::ARGB, result.getWidth() / 2, result.getHeight() / 2, true);
+        const juce::Image::BitmapData from (result, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (half, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < half.getHeight(); ++y)
+            for (int x = 0; x < half.getWidth(); ++x)
+            {
+                // Premultiplied channels average without darkening the edges.
+                const juce::PixelARGB corners[] = { from.getPixelColour (2 * x, 2 * y).getPixelARGB(),
+                                                    from.getPixelColour (2 * x + 1, 2 * y).getPixelARGB(),
+                                                    from.getPixelColour (2 * x, 2 * y + 1).getPixelARGB(),
+                                                    from.getPixelColour (2 * x + 1, 2 * y + 1).getPixelARGB() };
+                int a = 0, r = 0, g = 0, b = 0;
+                for (const auto& c : corners)
+                {
+                    a += c.getAlpha();
+                    r += c.getRed();
+                    g += c.getGreen();
+                    b += c.getBlue();
+                }
+                juce::PixelARGB mean ((juce::uint8) ((a + 2) / 4), (juce::uint8) ((r + 2) / 4),
+                                      (juce::uint8) ((g + 2) / 4), (juce::uint8) ((b + 2) / 4));
+                mean.unpremultiply();
+                to.setPixelColour (x, y, juce::Colour (mean));
+            }
+        result = half;
+    }
+    return result;
 }
 
 juce::String embeddedText (const char* data, int size)
@@ -111,7 +154,7 @@ Main::Main (Params& p)
     addChildComponent (mapFrame);
     mapFrame.setInterceptsMouseClicks (false, false);
     mapFrame.setOpaque (false);
-    mapFrame.setImage (lcdFrameImage, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    mapFrame.setImage (lcdFrameImage, mapFramePlacement);
     mapFrame.toFront (false);
 
     params.modulatorParams.modSelectListeners.add (this);
@@ -316,8 +359,18 @@ void Main::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
         const int logoWidth = part (0.2f, w);
         const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth,
                                              part (logoAspect, (float) logoWidth));
-        g.drawImage (logoImage, logoArea.toFloat(), cover);
+        g.drawImage (halvedTowards (logoImage, logoArea.getWidth()), logoArea.toFloat(), cover);
     }
+}
+
+int Main::mapWindowBottom (juce::Rectangle<int> frame) const
+{
+    if (! lcdFrameImage.isValid())
+        return frame.getBottom();
+
+    const auto image = lcdFrameImage.getBounds().toFloat();
+    const auto drawn = mapFramePlacement.appliedTo (image, frame.toFloat());
+    return (int) std::floor (drawn.getY() + drawn.getHeight() * mapFrameWindowEnd / image.getHeight());
 }
 
 void Main::placeSwitchesUnder (const ControlRadioSlim& selector, int selectorX, int top, int width, int size,
@@ -388,8 +441,11 @@ void Main::resized()
     const int e = part (0.005f, w);
     const int mX = w / 2 - mW / 2;
     const int mY = h - mH - part (0.005f, h) + part (fadeAlpha, mH);
-    modMap.setBounds (mX, mY, mW, mH - part (2.5f, e));
-    mapFrame.setBounds (mX - part (1.2f, e), mY - part (2.1f, e), mW + 2 * e, mH + part (1.1f, e));
+    const juce::Rectangle<int> frame (mX - part (1.2f, e), mY - part (2.1f, e), mW + 2 * e, mH + part (1.1f, e));
+    mapFrame.setBounds (frame);
+    // The frame lies over the map: the map ends where the frame's window does, so that the
+    // band under the window hides none of it at any scale.
+    modMap.setBounds (mX, mY, mW, juce::jmax (0, juce::jmin (mH - part (2.5f, e), mapWindowBottom (frame) - mY)));
 
     syncWaveGL (false);
 }

@@ -94,6 +94,8 @@ private:
     // The panel face: ground, guide lines, brushed image and logo.
     void paintBackground (juce::Graphics& g, juce::Rectangle<int> area);
 
+    // The first row (in this panel) below the window of the map's frame placed at frame.
+    int mapWindowBottom (juce::Rectangle<int> frame) const;
     // Starts a slide of the map in the direction mapShowing says.
     void startMapSlide();
     // Places the two enable switches of a selector under its two buttons.

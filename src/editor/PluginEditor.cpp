@@ -54,13 +54,13 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     // The shared scale may already differ from 1 when another editor is open.
     uiScale = Constants::UI_SCALE;
     setSize (baseWidth, baseHeight);
+    // Fitted before anyone reads the first size: the standalone window centres itself on it,
+    // and hosts size their window by it (jalv's window grows with a later request but never
+    // shrinks, and its size then resizes the editor back). Not yet on screen, the editor
+    // takes the display at the origin; the fit runs again once it shows.
+    updateUiScale();
     showKeptWarnings();
     startTimerHz (timerHz);
-
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuorvaneAudioProcessorEditor> (this)] {
-        if (editor != nullptr)
-            editor->updateUiScale();
-    });
 }
 
 QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()

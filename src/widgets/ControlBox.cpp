@@ -189,7 +189,9 @@ void ControlBox<T>::resized()
 {
     updateTextBoxStyle();
     const auto bounds = getLocalBounds();
-    const int fieldWidth = slider.getTextBoxWidth(), fieldHeight = slider.getTextBoxHeight();
+    // A box narrower than its field squeezes the field rather than spilling it past its edges.
+    const int fieldWidth = juce::jmin (slider.getTextBoxWidth(), bounds.getWidth());
+    const int fieldHeight = slider.getTextBoxHeight();
 
     const int captionHeight = (hasLabel && label.getText().isNotEmpty()) ? label.getTrueHeight() : 0;
     const int used = captionHeight > 0 ? captionHeight + captionGap() : 0;

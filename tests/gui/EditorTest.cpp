@@ -114,6 +114,25 @@ TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
     EXPECT_EQ (Constants::UI_SCALE, 1.0f);
 }
 
+// A new editor has its fitted size before anything shows it: the standalone window centres
+// itself on that size and hosts size their windows by it (some never shrink them later).
+// Run on small screens too (tests/gui/CMakeLists.txt), where the fit shrinks the editor.
+TEST (EditorWindow, IsFittedToTheDisplayBeforeItShows)
+{
+    ScaleRestorer restore;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
+                                         baseHeight);
+    ASSERT_TRUE (fit.has_value());
+
+    QuorvaneAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_EQ (editor->getWidth(), fit->width) << "on a " << display->userArea.toString() << " user area";
+    EXPECT_EQ (editor->getHeight(), fit->height);
+    EXPECT_NEAR (Constants::UI_SCALE, layoutScaleFor (fit->width, fit->height, baseWidth, baseHeight), 1.0e-6f);
+}
+
 // The editors' timers tick on the window's vertical blanks while it shows (and paints), and
 // on the framework timer again once it is gone.
 TEST (EditorWindow, TheWindowsVerticalBlanksDriveTheEditorsClock)

@@ -1,6 +1,7 @@
 // The global, filter and Zavrin panels and the modulation pages: what every control is
 // bound to, the Zavrin mode rule and the LFO rate swap from any thread, and the page radios.
 
+#include "support/LayoutFaults.h"
 #include "support/ParameterValues.h"
 #include "support/WidgetWindow.h"
 
@@ -270,9 +271,12 @@ TEST_F (Panels, Pictures)
     WidgetWindow window (board, 370, 470);
     params().setEditorVisibility (this, true);
 
-    // The cross rows show, and the spread knob's caption is not cut off at the right.
+    // The cross rows show; no control or caption of a panel hides another or is cut off (the
+    // spread knob's caption at the global panel's right edge, for one).
     EXPECT_TRUE (visible (zavrin.getAbSlider()));
-    EXPECT_LE (global.getSpreadKnob().getRight(), global.getWidth() + 1);
+    for (auto* panel : { (juce::Component*) &global, (juce::Component*) &filter, (juce::Component*) &zavrin,
+                         (juce::Component*) &modulation })
+        EXPECT_EQ (LayoutFaults::find (*panel).joinIntoString ("\n"), juce::String());
     saveForInspection (window.snapshot(), "global_panels");
     params().setEditorVisibility (this, false);
 }

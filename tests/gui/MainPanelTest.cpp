@@ -150,7 +150,7 @@ TEST (MainPanel, LaysOutItsChildrenFromItsSizeAndTheScale)
             { 859, 26, 150, 125 },
             { 786, 351, 223, 148 },
             { 655, 491, 353, 168 },
-            { 390, 687, 254, 156 },
+            { 390, 687, 254, 144 },
             { 384, 677, 264, 174 },
             { 0, 0, 1035, 690 } } },
         // 929 x 691 (a 1366 x 768 display): the scale 691 / 770.
@@ -167,7 +167,7 @@ TEST (MainPanel, LaysOutItsChildrenFromItsSizeAndTheScale)
             { 771, 24, 135, 112 },
             { 706, 315, 200, 132 },
             { 588, 440, 317, 150 },
-            { 350, 616, 228, 138 },
+            { 350, 616, 228, 128 },
             { 344, 606, 238, 156 },
             { 0, 0, 929, 619 } } },
         // Half the base size: the slim selectors' buttons are 9 pixels wide, 2 apart.
@@ -184,7 +184,7 @@ TEST (MainPanel, LaysOutItsChildrenFromItsSizeAndTheScale)
             { 430, 13, 75, 62 },
             { 394, 175, 111, 74 },
             { 328, 245, 176, 84 },
-            { 196, 343, 127, 76 },
+            { 196, 343, 127, 71 },
             { 192, 337, 133, 87 },
             { 0, 0, 518, 345 } } },
     };

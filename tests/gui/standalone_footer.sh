@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The standalone program on a 1366x768 screen: its window fits itself to the editor's
-# fitted size (929 x 691 plus the program's own title bar and frame), and the footer shows
+# fitted size (929 x 691 plus the program's own title bar and frame), opens whole on the
+# screen (placed for the fitted size, not for the base size), and the footer shows
 # at the bottom: two white border rows 36 pixels apart (the footer's height at that
 # scale) and the white version text at its right end.
 #   standalone_footer.sh SCREENSHOT_SCRIPT PROGRAM
@@ -9,12 +10,17 @@ screenshot="$1"; program="$2"
 picture="$(mktemp --suffix=.png)"
 trap 'rm -f "$picture"' EXIT
 
-bash "$screenshot" -s 1366x768 -p "$program" "$picture" || exit 1
+report="$(bash "$screenshot" -s 1366x768 -p "$program" "$picture")" || { echo "$report"; exit 1; }
+echo "$report"
 read -r width height < <(identify -format '%w %h\n' "$picture")
 echo "window picture: ${width}x${height}"
 fail() { echo "FAIL: $*"; exit 1; }
 [ "$width" -ge 929 ] && [ "$width" -le 935 ] || fail "window width $width, expected the editor's 929 plus at most a frame"
 [ "$height" -ge 691 ] && [ "$height" -le 740 ] || fail "window height $height, expected the editor's 691 plus a title bar"
+# Without a window manager the window lies where the program placed it.
+if echo "$report" | grep -q "reaches past the screen's edge"; then
+    fail "the window opened partly off the 1366x768 screen"
+fi
 
 # The white rows in the middle column of the bottom 48 rows, counted from the top.
 column=$((width / 2))

@@ -55,8 +55,9 @@ void ModEnvComponent::resized()
         x += cellWidth;
     }
 
-    const int cx = juce::roundToInt (0.4f * (float) w);
     const int buttonWidth = ControlSizes::buttonWidth ("Legato");
+    // The button's column ends where the sliders start, whatever the rounding at a scale.
+    const int cx = juce::jmin (juce::roundToInt (0.4f * (float) w), x0 - (buttonWidth + 1) / 2);
     legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.5f * (float) h), buttonWidth,
                             Constants::BUTTON_HEIGHT);
 

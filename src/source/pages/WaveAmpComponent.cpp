@@ -84,7 +84,9 @@ void WaveAmpComponent::resized()
     const int row = PageLayout::rowHeight (preGainLabel);
     PageLayout::placeRow (preGainLabel, preGainSlider, &preGainModButton, x0, xs, 0, row, lift);
 
-    const int yc = q (0.155f);
+    // The selector starts below the first row, and the last row ends on the page, whatever
+    // the rounding of the scaled sizes.
+    const int yc = juce::jmax (q (0.155f), row);
     clipModeSelector.setBounds (x0, yc, ControlSizes::scaled (100.0f),
                                 SELECTOR_HEIGHT + clipModeSelector.getLabel().getTrueHeight() + LABEL_GAP);
     compThreshBox.updateTextBoxStyle();
@@ -93,7 +95,7 @@ void WaveAmpComponent::resized()
         juce::jmax (compThreshBox.getSlider().getTextBoxWidth(), compThreshBox.getLabel().getTrueWidth()),
         compThreshBox.getTrueHeight());
 
-    const int yp = q (0.52f);
+    const int yp = juce::jmin (q (0.52f), h - 3 * row);
     PageLayout::placeRow (postGainLabel, postGainSlider, nullptr, x0, xs, yp, row, lift);
     PageLayout::placeRow (smoothLabel, smoothSlider, &smoothModButton, x0, xs, yp + row, row, lift);
     PageLayout::placeRow (dampLabel, dampSlider, nullptr, x0, xs, yp + 2 * row, row, lift);

@@ -106,11 +106,15 @@ void WaveSaveComponent::resized()
     const int step = q (0.032f) + TOGGLE_HEIGHT;
     const int row1 = q (0.25f) + step, row2 = row1 + step, row3 = row2 + step;
 
-    initialEditToggle.setBounds (p (0.24f), q (0.08f), toggleWidth (initialEditToggle) + widerControl, TOGGLE_HEIGHT);
+    // The extra room of the wider controls ends at the page's edge.
+    const auto widened = [w] (int x, int width) { return juce::jmax (0, juce::jmin (width + widerControl, w - x)); };
+
+    initialEditToggle.setBounds (p (0.24f), q (0.08f), widened (p (0.24f), toggleWidth (initialEditToggle)),
+                                 TOGGLE_HEIGHT);
     autoSaveToggle.setBounds (p (0.12f), q (0.25f), toggleWidth (autoSaveToggle), TOGGLE_HEIGHT);
     saveButton.setBounds (p (0.167f), row1, triggerWidth (saveButton), TRIGGER_HEIGHT);
     revertButton.setBounds (p (0.61f), row1, triggerWidth (revertButton), TRIGGER_HEIGHT);
-    useVoiceButton.setBounds (p (0.204f), row2, triggerWidth (useVoiceButton) + widerControl, TRIGGER_HEIGHT);
+    useVoiceButton.setBounds (p (0.204f), row2, widened (p (0.204f), triggerWidth (useVoiceButton)), TRIGGER_HEIGHT);
     clearButton.setBounds (p (0.24f), row3, triggerWidth (clearButton), TRIGGER_HEIGHT);
     copyButton.setBounds (p (0.61f), row3, triggerWidth (copyButton), TRIGGER_HEIGHT);
 }

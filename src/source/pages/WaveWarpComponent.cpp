@@ -52,8 +52,6 @@ void WaveWarpComponent::resized()
 {
     const int x0 = SourceStyle::fraction (0.03f, getWidth()), xs = SourceStyle::fraction (0.3f, getWidth());
     const int row = PageLayout::rowHeight (stretchLabel);
-    const int step = row + SourceStyle::fraction (0.01f, getHeight());
-
     const std::initializer_list<std::tuple<ControlLabel*, juce::Component*, ModButton*>> rows {
         { &stretchLabel, &stretchSlider, &stretchModButton },
         { &warpLabel, &warpSlider, &warpModButton },
@@ -62,6 +60,11 @@ void WaveWarpComponent::resized()
         { &peakWidthLabel, &peakWidthSlider, &peakWidthModButton },
         { &stepsLabel, &stepsSlider, &stepsModButton },
     };
+    // The gaps between the rows shrink where the scaled sizes would carry the last row past
+    // the page's bottom.
+    const int lastRowTop = getHeight() - row;
+    const int step = juce::jmin (row + SourceStyle::fraction (0.01f, getHeight()),
+                                 lastRowTop / juce::jmax (1, (int) rows.size() - 1));
     // The captions' two-pixel lift does not follow the scale.
     constexpr int captionLift = -2;
     int y = 0;

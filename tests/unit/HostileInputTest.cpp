@@ -91,12 +91,18 @@ juce::String nested (int levels)
     return "<Quorvane>" + repeated ("<a>", levels) + repeated ("</a>", levels) + "</Quorvane>";
 }
 
+// The sections every preset holds besides "MODS", with nothing in them: enough for a preset
+// to be complete.
+const juce::String sectionsButMods { "<SAMPLES><SRC_I_SAMPLE/><SRC_II_SAMPLE/></SAMPLES>"
+                                     "<WAVES><SRC_I_INITIAL/><SRC_II_INITIAL/></WAVES>"
+                                     "<POTENTIALS><SRC_I_POTENTIALS/><SRC_II_POTENTIALS/></POTENTIALS>" };
+
 // `count` MOD nodes over every source and destination in turn: the first of each pair
 // of source and destination carries 0.5, every repeat 0.25.
 juce::String manyModNodes (int count)
 {
     juce::MemoryOutputStream out;
-    out << "<Quorvane><MODS>";
+    out << "<Quorvane>" << sectionsButMods << "<MODS>";
     for (int i = 0; i < count; ++i)
         out << "<MOD index=\"" << i % numModSources << "\" d_" << i % numDestinations << "=\""
             << (i < numModSources * numDestinations ? "0.5" : "0.25") << "\"/>";
@@ -156,7 +162,9 @@ const std::vector<HostileCase>& hostileCases()
         { "a million unknown children", [] { return "<Quorvane>" + repeated ("<j/>", 1000000) + "</Quorvane>"; },
           false },
         { "half a million attributes on one element", [] { return manyAttributes (500000); }, false },
-        { "65,000 unknown children", [] { return "<Quorvane>" + repeated ("<j/>", 65000) + "</Quorvane>"; }, true },
+        { "65,000 unknown children",
+          [] { return "<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>"; },
+          true },
     };
     return cases;
 }
@@ -232,8 +240,8 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
             processor->params.copyStateForSaving();
         });
 
-        EXPECT_EQ (loaded, c.loads) << c.what;
         const auto warnings = presets.takeWarnings();
+        EXPECT_EQ (loaded, c.loads) << c.what << (warnings.empty() ? "" : warnings[0].message);
         if (c.loads)
             expectLoaded (c);
         else

@@ -75,7 +75,9 @@ std::optional<PresetManager::Warning> StandaloneStart::checkSavedState (juce::Pr
                                                                + ". It could not be kept aside as "
                                                                + aside.getFullPathName() + " either." };
 
-    settings.removeValue (savedStateKey);
+    // Emptied rather than removed: the framework's common settings, which on Linux it reads
+    // from the same file, stand behind the user's and would hand the state back.
+    settings.setValue (savedStateKey, juce::String());
     return PresetManager::Warning { stateRefusedTitle, "The saved state could not be read: " + why + ". It was kept as "
                                                            + aside.getFullPathName()
                                                            + "; the program starts with the default sound." };

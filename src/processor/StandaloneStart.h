@@ -23,7 +23,7 @@ inline const juce::String savedStateKey { "filterState" };
 std::optional<PresetManager::Warning> checkSettingsFile (const juce::File& settingsFile);
 
 // A saved state that the processor would refuse is kept aside as a file beside the
-// settings file and removed from the settings (the program starts with the default sound).
+// settings file and emptied in the settings (the program starts with the default sound).
 // Returns the warning for the user when that happened.
 std::optional<PresetManager::Warning> checkSavedState (juce::PropertySet& settings, const juce::File& settingsFile);
 } // namespace StandaloneStart

@@ -366,7 +366,10 @@ TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsT
 // takes stays where it is.
 TEST_F (StandaloneStartTest, ARefusedSavedStateIsKeptAsideAndTakenOutOfTheSettings)
 {
-    juce::PropertySet settings;
+    // The framework gives the user settings its common settings as a fallback, on Linux read
+    // from the same file: the refused state must not come back from there.
+    juce::PropertySet settings, common;
+    settings.setFallbackPropertySet (&common);
     QuorvaneAudioProcessor processor;
     runMessageLoop();
     const auto good = saveState (processor).toBase64Encoding();
@@ -376,6 +379,7 @@ TEST_F (StandaloneStartTest, ARefusedSavedStateIsKeptAsideAndTakenOutOfTheSettin
 
     const auto refused = wrapped ("<Quorvane><?x?>t</Quorvane");
     settings.setValue (StandaloneStart::savedStateKey, refused.toBase64Encoding());
+    common.setValue (StandaloneStart::savedStateKey, refused.toBase64Encoding());
     auto warning = StandaloneStart::checkSavedState (settings, settingsFile());
     ASSERT_TRUE (warning.has_value());
     EXPECT_EQ (warning->title, "Saved state not restored");
@@ -384,7 +388,7 @@ TEST_F (StandaloneStartTest, ARefusedSavedStateIsKeptAsideAndTakenOutOfTheSettin
     juce::MemoryBlock kept;
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept, refused);
-    EXPECT_FALSE (settings.containsKey (StandaloneStart::savedStateKey));
+    EXPECT_EQ (settings.getValue (StandaloneStart::savedStateKey, "fallback"), "");
 
     // Text that is no base64 at all is kept as it is, beside the first.
     const auto notBase64 = juce::String::fromUTF8 ("not base64 \xc3\xa9");
@@ -396,6 +400,6 @@ TEST_F (StandaloneStartTest, ARefusedSavedStateIsKeptAsideAndTakenOutOfTheSettin
     juce::MemoryBlock first;
     ASSERT_TRUE (aside.loadFileAsData (first));
     EXPECT_EQ (first, refused) << "never overwritten";
-    EXPECT_FALSE (settings.containsKey (StandaloneStart::savedStateKey));
+    EXPECT_EQ (settings.getValue (StandaloneStart::savedStateKey, "fallback"), "");
 }
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <BinaryData.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -252,6 +254,29 @@ TEST_F (StoredState, IncompleteFilesAreRefusedAsPresetsAndCompletedAsHostStates)
         EXPECT_TRUE (other.params.modulatorParams.tables[2].snapshot()->empty());
         EXPECT_GT (renderPeak (other), 0.01f);
     }
+}
+
+// Every preset of the factory library holds every section, and loads with the hub's checks.
+TEST_F (StoredState, EveryFactoryPresetIsCompleteAndLoads)
+{
+    const juce::TemporaryFile library;
+    PresetManager manager (processor->params.apvts, library.getFile(), {}, false);
+    manager.findMissingSections = presets().findMissingSections;
+    manager.onBeforeLoad = presets().onBeforeLoad;
+    manager.onPresetLoaded = presets().onPresetLoaded;
+    ASSERT_TRUE (manager.installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize));
+
+    int loaded = 0;
+    for (const auto& category : manager.getAllCategories())
+    {
+        manager.setCurrentCategory (category);
+        for (const auto& name : manager.getAllPresets())
+            loaded += manager.loadPreset (name) ? 1 : 0;
+    }
+    EXPECT_EQ (loaded, 145);
+    for (const auto& warning : manager.takeWarnings())
+        ADD_FAILURE() << warning.message;
+    library.getFile().deleteRecursively();
 }
 
 // A host state that cannot be read leaves the instance as it was, and its editor says why

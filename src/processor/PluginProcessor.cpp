@@ -137,7 +137,7 @@ void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (read.xml != nullptr)
         params.loadState (juce::ValueTree::fromXml (*read.xml));
     else if (sizeInBytes > 0)
-        params.presetManager->alert (stateNotRestoredTitle, "The state the host restored could not be read: "
+        params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: "
                                                                 + read.error + ". The instance keeps the sound it had.");
 }
 

@@ -83,12 +83,16 @@ juce::String StorableText::clean (const juce::String& text)
             }
         }
 
+        // Only text that needs a change is copied, from its first change on.
         if (! valid || ! isStorable (c))
         {
+            if (! changed)
+                out.assign (reinterpret_cast<const char*> (bytes), i);
             c = replacementCharacter;
             changed = true;
         }
-        appendUtf8 (out, c);
+        if (changed)
+            appendUtf8 (out, c);
         i += length;
     }
 

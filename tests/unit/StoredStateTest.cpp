@@ -292,7 +292,7 @@ TEST_F (StoredState, ARefusedHostStateKeepsTheSoundAndTheEditorSaysWhyOnce)
         const auto warnings = presets().takeWarnings();
         ASSERT_EQ (warnings.size(), 1u);
         EXPECT_EQ (warnings[0].title, "Saved state not restored");
-        EXPECT_TRUE (warnings[0].message.startsWith ("The state the host restored could not be read: it"));
+        EXPECT_TRUE (warnings[0].message.startsWith ("The saved state could not be read: it"));
         EXPECT_TRUE (warnings[0].message.contains (why)) << warnings[0].message;
         EXPECT_TRUE (warnings[0].message.endsWith ("The instance keeps the sound it had."));
     }

@@ -156,20 +156,23 @@ protected:
 // is the name with what cannot be stored replaced, never a refused file or a lost state.
 TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
 {
-    // Invalid UTF-8 that the framework keeps whole in a listed name (a lead byte before
-    // ASCII, or 0xFF, it cuts wrongly where it takes the extension off: such a preset does not
-    // load at all).
-    const std::vector<std::string> names { "Stray \xbf\xbe continuations", "Overlong \xc1\xbc", "Odd\xf4\x90\x80\x80Name", "Bell\x07" "and\x01" "tab\t",
-                                           "\"Quoted\" 'both' ways", "Fish & Chips &amp; &#1;" };
-    const auto longPath = "/" + juce::String::repeatedString ("deep \xf4\x90\x80\x80 & \"q\"/", 256) + "sample.wav";
-    ASSERT_GT (longPath.getNumBytesAsUTF8(), 4096u);
+    // Invalid UTF-8 that the framework keeps whole in a listed name. (It measures a name by
+    // its lenient decoding and then copies its bytes: a lead byte before ASCII or 0xFF it
+    // cuts wrongly where it takes the extension off, so that such a preset does not load at
+    // all, and a byte 0x80 overruns the name's buffer, an overlong form may.)
+    const std::vector<std::string> names { "Stray \xbf\xbe continuations", "Odd\xf4\x90\x80\x80Name",
+                                           "Bell\x07" "and\x01" "tab\t", "\"Quoted\" 'both' ways",
+                                           "Fish & Chips &amp; &#1;" };
+    std::string longPath = "/";
+    while (longPath.size() <= 4096)
+        longPath += "deep \xf4\x90\x80\x80 & \"q\"/";
 
     for (const auto& bytes : names)
     {
         const auto name = writePresetNamed (bytes);
         SCOPED_TRACE (StorableText::clean (name));
         ASSERT_TRUE (presets().loadPreset (name)) << presets().takeWarnings()[0].message;
-        const auto samplePath = fromBytes (longPath.toStdString() + bytes);
+        const auto samplePath = fromBytes (longPath + bytes + ".wav");
         processor->params.setExternalSamplePath (0, juce::File (samplePath));
 
         // The preset path: saved, read back by the strict reader, loaded again.
@@ -190,7 +193,7 @@ TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
         EXPECT_TRUE (restored.params.presetManager->takeWarnings().empty());
         EXPECT_EQ (restored.params.presetManager->getCurrentPreset().toStdString(), StorableText::clean (name).toStdString());
         EXPECT_EQ (restored.params.getExternalSamplePath (0).toStdString(), StorableText::clean (samplePath).toStdString());
-        EXPECT_EQ (stateText (restored), stateText (*processor).replace (name, StorableText::clean (name)));
+        EXPECT_EQ (stateText (restored), stateText (*processor)) << "the rest as it was saved";
     }
 }
 

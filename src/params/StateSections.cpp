@@ -65,6 +65,7 @@ void StateSections::fillFrom (juce::ValueTree& state, const juce::ValueTree& def
             if (! node.getChildWithName (name).isValid())
                 for (int i = 0; i < fallback.getNumChildren(); ++i)
                     if (fallback.getChild (i).hasType (name))
-                        node.addChild (fallback.getChild (i).createCopy(), juce::jmin (i, node.getNumChildren()), nullptr);
+                        node.addChild (fallback.getChild (i).createCopy(), juce::jmin (i, node.getNumChildren()),
+                                       nullptr);
     }
 }

@@ -137,8 +137,8 @@ void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (read.xml != nullptr)
         params.loadState (juce::ValueTree::fromXml (*read.xml));
     else if (sizeInBytes > 0)
-        params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: "
-                                                                + read.error + ". The instance keeps the sound it had.");
+        params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: " + read.error
+                                                                + ". The instance keeps the sound it had.");
 }
 
 juce::String QuorvaneAudioProcessor::findStateRefusal (const void* data, int sizeInBytes)

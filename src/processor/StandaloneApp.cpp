@@ -44,8 +44,8 @@ public:
 
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            settings, false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings,
+            false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
         mainWindow->setVisible (true);
 
         if (auto* processor = dynamic_cast<QuorvaneAudioProcessor*> (mainWindow->getAudioProcessor()))

@@ -40,7 +40,8 @@ std::optional<PresetManager::Warning> StandaloneStart::checkSettingsFile (const 
     }
 
     const auto aside = asideFile (settingsFile, refusedSettingsName + settingsFile.getFileExtension());
-    const auto message = "The settings file " + settingsFile.getFullPathName() + " could not be read: " + read.error + ".";
+    const auto message = "The settings file " + settingsFile.getFullPathName() + " could not be read: " + read.error
+                         + ".";
     if (settingsFile.moveFileTo (aside))
         return PresetManager::Warning { settingsRefusedTitle, message + " It was moved to " + aside.getFullPathName()
                                                                   + "; the program starts with its default settings." };

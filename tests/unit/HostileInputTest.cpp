@@ -163,7 +163,9 @@ const std::vector<HostileCase>& hostileCases()
           false },
         { "half a million attributes on one element", [] { return manyAttributes (500000); }, false },
         { "65,000 unknown children",
-          [] { return "<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>"; },
+          [] {
+              return "<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>";
+          },
           true },
     };
     return cases;

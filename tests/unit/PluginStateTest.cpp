@@ -263,8 +263,12 @@ TEST (PluginState, SubTreesAStateLacksComeFromTheDefaultState)
     placed->types = { 1, 2, 3 };
     const auto defaults = savedTree (*withDefaultState());
 
-    for (const auto& [section, child] : { std::pair { "SAMPLES", "" }, { "WAVES", "" }, { "POTENTIALS", "" }, { "MODS", "" },
-                                          { "WAVES", "SRC_II_INITIAL" }, { "POTENTIALS", "SRC_I_POTENTIALS" },
+    for (const auto& [section, child] : { std::pair { "SAMPLES", "" },
+                                          { "WAVES", "" },
+                                          { "POTENTIALS", "" },
+                                          { "MODS", "" },
+                                          { "WAVES", "SRC_II_INITIAL" },
+                                          { "POTENTIALS", "SRC_I_POTENTIALS" },
                                           { "SAMPLES", "SRC_II_SAMPLE" } })
     {
         SCOPED_TRACE (juce::String (section) + " " + child);
@@ -282,7 +286,8 @@ TEST (PluginState, SubTreesAStateLacksComeFromTheDefaultState)
         processor->params.modulatorParams.tables[2].add (destPan, 0.5f);
         restore (*processor, blob);
 
-        EXPECT_TRUE (savedTree (*processor).getChildWithName (section).isEquivalentTo (defaults.getChildWithName (section)));
+        EXPECT_TRUE (
+            savedTree (*processor).getChildWithName (section).isEquivalentTo (defaults.getChildWithName (section)));
         EXPECT_EQ (sourceI.getNumPotentials(), 0) << "read from the state";
         const auto& matrix = processor->params.modulatorParams;
         EXPECT_TRUE (matrix.tables[2].snapshot()->empty()) << "the tables are the state's";

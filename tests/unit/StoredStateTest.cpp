@@ -86,22 +86,25 @@ TEST (StorableText, InvalidBytesAndUnstorableCharactersBecomeReplacementCharacte
     const std::vector<Case> cases {
         { "plain \"quotes\" & <tags>", "plain \"quotes\" & <tags>" },
         { "tab\tline\ncr\r", "tab\tline\ncr\r" },
-        { "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd", fromBytes ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd") },
+        { "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd",
+          fromBytes ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd") },
         { "Odd\xf4\x90\x80\x80Name", "Odd" + replacements (4) + "Name" }, // above U+10FFFF
-        { "\xf4\x8f\xbf\xbf", fromBytes ("\xf4\x8f\xbf\xbf") },          // U+10FFFF itself
-        { "a\x01" "b\x1f" "c\x7f", "a" + replacement + "b" + replacement + "c\x7f" },
-        { "\xc0\xbc\xe0\x80\xbc", replacements (5) },                    // overlong "<"
-        { "\xed\xa0\x80x", replacements (3) + "x" },                       // a surrogate
-        { "\xef\xbf\xbe\xef\xbf\xbf", replacements (2) },                 // U+FFFE, U+FFFF
+        { "\xf4\x8f\xbf\xbf", fromBytes ("\xf4\x8f\xbf\xbf") },           // U+10FFFF itself
+        { "a\001b\037c\177", "a" + replacement + "b" + replacement + "c\177" },
+        { "\xc0\xbc\xe0\x80\xbc", replacements (5) },     // overlong "<"
+        { "\xed\xa0\x80x", replacements (3) + "x" },      // a surrogate
+        { "\xef\xbf\xbe\xef\xbf\xbf", replacements (2) }, // U+FFFE, U+FFFF
         { "\xff\xfe\x80z", replacements (3) + "z" },
-        { "\xe2\x82", replacement },                                       // cut short
+        { "\xe2\x82", replacement }, // cut short
         { "\xe2\x82x", replacement + "x" },
     };
     for (const auto& c : cases)
     {
         const auto cleaned = StorableText::clean (fromBytes (c.bytes));
-        EXPECT_EQ (cleaned.toStdString(), c.cleaned.toStdString()) << juce::String::toHexString (c.bytes.data(), (int) c.bytes.size());
-        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (cleaned.toRawUTF8(), (int) cleaned.getNumBytesAsUTF8()));
+        EXPECT_EQ (cleaned.toStdString(), c.cleaned.toStdString())
+            << juce::String::toHexString (c.bytes.data(), (int) c.bytes.size());
+        EXPECT_TRUE (
+            juce::CharPointer_UTF8::isValidString (cleaned.toRawUTF8(), (int) std::strlen (cleaned.toRawUTF8())));
     }
 }
 
@@ -133,7 +136,8 @@ protected:
     // name as the preset list gives it.
     juce::String writePresetNamed (const std::string& bytes)
     {
-        const auto path = folder.getFullPathName().toStdString() + "/" + bytes + "." + PresetManager::extension.toStdString();
+        const auto path = folder.getFullPathName().toStdString() + "/" + bytes + "."
+                          + PresetManager::extension.toStdString();
         const auto text = processor->params.copyStateForSaving().toXmlString().toStdString();
         if (auto* file = std::fopen (path.c_str(), "wb"))
         {
@@ -143,7 +147,8 @@ protected:
         for (const auto& name : presets().getAllPresets())
             if (name.toStdString() == bytes)
                 return name;
-        ADD_FAILURE() << "the list holds no preset named " << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        ADD_FAILURE() << "the list holds no preset named "
+                      << juce::String::toHexString (bytes.data(), (int) bytes.size());
         return {};
     }
 
@@ -161,7 +166,7 @@ TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
     // cuts wrongly where it takes the extension off, so that such a preset does not load at
     // all, and a byte 0x80 overruns the name's buffer, an overlong form may.)
     const std::vector<std::string> names { "Stray \xbf\xbe continuations", "Odd\xf4\x90\x80\x80Name",
-                                           "Bell\x07" "and\x01" "tab\t", "\"Quoted\" 'both' ways",
+                                           "Bell\007and\001tab\t", "\"Quoted\" 'both' ways",
                                            "Fish & Chips &amp; &#1;" };
     std::string longPath = "/";
     while (longPath.size() <= 4096)
@@ -182,7 +187,8 @@ TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
         ASSERT_NE (read.xml, nullptr) << read.error;
         EXPECT_EQ (read.xml->getStringAttribute ("presetName").toStdString(), StorableText::clean (name).toStdString());
         EXPECT_TRUE (presets().loadPreset ("saved"));
-        EXPECT_EQ (processor->params.getExternalSamplePath (0).toStdString(), StorableText::clean (samplePath).toStdString());
+        EXPECT_EQ (processor->params.getExternalSamplePath (0).toStdString(),
+                   StorableText::clean (samplePath).toStdString());
 
         // The host state path.
         ASSERT_TRUE (presets().loadPreset (name));
@@ -191,8 +197,10 @@ TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
         QuorvaneAudioProcessor restored;
         restored.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_TRUE (restored.params.presetManager->takeWarnings().empty());
-        EXPECT_EQ (restored.params.presetManager->getCurrentPreset().toStdString(), StorableText::clean (name).toStdString());
-        EXPECT_EQ (restored.params.getExternalSamplePath (0).toStdString(), StorableText::clean (samplePath).toStdString());
+        EXPECT_EQ (restored.params.presetManager->getCurrentPreset().toStdString(),
+                   StorableText::clean (name).toStdString());
+        EXPECT_EQ (restored.params.getExternalSamplePath (0).toStdString(),
+                   StorableText::clean (samplePath).toStdString());
         EXPECT_EQ (stateText (restored), stateText (*processor)) << "the rest as it was saved";
     }
 }
@@ -215,12 +223,13 @@ TEST_F (StoredState, IncompleteFilesAreRefusedAsPresetsAndCompletedAsHostStates)
           "SAMPLES, WAVES, POTENTIALS, MODS" },
         { "no waves", drop ("WAVES"), "WAVES" },
         { "no modulation", drop ("MODS"), "MODS" },
-        { "modulation without routes", [] (juce::ValueTree& tree) { tree.getChildWithName ("MODS").removeAllChildren (nullptr); },
-          "MODS" },
-        { "one source's wave", [] (juce::ValueTree& tree) {
-             auto waves = tree.getChildWithName ("WAVES");
-             waves.removeChild (waves.getChildWithName ("SRC_I_INITIAL"), nullptr);
-         },
+        { "modulation without routes",
+          [] (juce::ValueTree& tree) { tree.getChildWithName ("MODS").removeAllChildren (nullptr); }, "MODS" },
+        { "one source's wave",
+          [] (juce::ValueTree& tree) {
+              auto waves = tree.getChildWithName ("WAVES");
+              waves.removeChild (waves.getChildWithName ("SRC_I_INITIAL"), nullptr);
+          },
           "WAVES" },
     };
 
@@ -242,9 +251,8 @@ TEST_F (StoredState, IncompleteFilesAreRefusedAsPresetsAndCompletedAsHostStates)
         EXPECT_EQ (stateText (other), before);
         const auto warnings = other.params.presetManager->takeWarnings();
         ASSERT_EQ (warnings.size(), 1u);
-        EXPECT_EQ (warnings[0].message,
-                   category + "/case." + PresetManager::extension + " could not be read: it is incomplete (it lacks "
-                       + c.lacks + ").");
+        EXPECT_EQ (warnings[0].message, category + "/case." + PresetManager::extension
+                                            + " could not be read: it is incomplete (it lacks " + c.lacks + ").");
 
         // As a host state: the default sections, an audible instance.
         const auto blob = wrapped (text);
@@ -267,7 +275,8 @@ TEST_F (StoredState, EveryFactoryPresetIsCompleteAndLoads)
     manager.findMissingSections = presets().findMissingSections;
     manager.onBeforeLoad = presets().onBeforeLoad;
     manager.onPresetLoaded = presets().onPresetLoaded;
-    ASSERT_TRUE (manager.installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize));
+    ASSERT_TRUE (
+        manager.installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize));
 
     int loaded = 0;
     for (const auto& category : manager.getAllCategories())
@@ -287,8 +296,10 @@ TEST_F (StoredState, EveryFactoryPresetIsCompleteAndLoads)
 TEST_F (StoredState, ARefusedHostStateKeepsTheSoundAndTheEditorSaysWhyOnce)
 {
     const auto before = stateText (*processor);
-    for (const auto& [bytes, why] : { std::pair { wrapped ("<Quorvane"), "" }, { wrapped ("<Other/>"), "it holds no state of this program" },
-                                      { juce::MemoryBlock ("junk", 4), "it is not a state in the form this program saves" } })
+    for (const auto& [bytes, why] :
+         { std::pair { wrapped ("<Quorvane"), "" },
+           { wrapped ("<Other/>"), "it holds no state of this program" },
+           { juce::MemoryBlock ("junk", 4), "it is not a state in the form this program saves" } })
     {
         processor->setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (stateText (*processor), before);

@@ -17,8 +17,6 @@
 // What the program stores, it reads back; what it cannot read back is never lost in silence.
 namespace
 {
-using namespace std::string_literals;
-
 const juce::String replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
 
 // The bytes as they are, as the framework keeps a file name it lists. (Not through the
@@ -44,9 +42,10 @@ juce::MemoryBlock saveState (QuorvaneAudioProcessor& processor)
 // The framework's binary wrapper around a state's text, as hosts store it.
 juce::MemoryBlock wrapped (const juce::String& text)
 {
+    constexpr int magicNumber = 0x21324356;
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
+    out.writeInt (magicNumber);
     out.writeInt ((int) text.getNumBytesAsUTF8());
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);

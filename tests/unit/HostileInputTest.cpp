@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WrappedState.h"
 
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
@@ -120,20 +121,6 @@ juce::String manyAttributes (int count)
         out << " a" << i << "=\"\"";
     out << "/>";
     return out.toUTF8();
-}
-
-// The framework's binary wrapper around a state's text, as hosts store it.
-juce::MemoryBlock wrappedState (const juce::String& text)
-{
-    constexpr int magicNumber = 0x21324356;
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (magicNumber);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
 }
 
 struct HostileCase

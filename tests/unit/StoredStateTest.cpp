@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WrappedState.h"
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
@@ -36,19 +37,6 @@ juce::MemoryBlock saveState (QuorvaneAudioProcessor& processor)
 {
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
-    return blob;
-}
-
-// The framework's binary wrapper around a state's text, as hosts store it.
-juce::MemoryBlock wrapped (const juce::String& text)
-{
-    constexpr int magicNumber = 0x21324356;
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (magicNumber);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
     return blob;
 }
 
@@ -254,7 +242,7 @@ TEST_F (StoredState, IncompleteFilesAreRefusedAsPresetsAndCompletedAsHostStates)
                                             + " could not be read: it is incomplete (it lacks " + c.lacks + ").");
 
         // As a host state: the default sections, an audible instance.
-        const auto blob = wrapped (text);
+        const auto blob = wrappedState (text);
         other.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_TRUE (other.params.presetManager->takeWarnings().empty());
         for (const auto* section : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })
@@ -296,8 +284,8 @@ TEST_F (StoredState, ARefusedHostStateKeepsTheSoundAndTheEditorSaysWhyOnce)
 {
     const auto before = stateText (*processor);
     for (const auto& [bytes, why] :
-         { std::pair { wrapped ("<Quorvane"), "" },
-           { wrapped ("<Other/>"), "it holds no state of this program" },
+         { std::pair { wrappedState ("<Quorvane"), "" },
+           { wrappedState ("<Other/>"), "it holds no state of this program" },
            { juce::MemoryBlock ("junk", 4), "it is not a state in the form this program saves" } })
     {
         processor->setStateInformation (bytes.getData(), (int) bytes.getSize());
@@ -310,7 +298,7 @@ TEST_F (StoredState, ARefusedHostStateKeepsTheSoundAndTheEditorSaysWhyOnce)
         EXPECT_TRUE (warnings[0].message.endsWith ("The instance keeps the sound it had."));
     }
 
-    const auto refused = wrapped ("<Other/>");
+    const auto refused = wrappedState ("<Other/>");
     processor->setStateInformation (refused.getData(), (int) refused.getSize());
     processor->setStateInformation (nullptr, 0); // no state at all: nothing to say
     {
@@ -415,7 +403,7 @@ TEST_F (StandaloneStartTest, ARefusedSavedStateIsKeptAsideAndTakenOutOfTheSettin
     EXPECT_FALSE (StandaloneStart::checkSavedState (settings, settingsFile()).has_value());
     EXPECT_EQ (settings.getValue (StandaloneStart::savedStateKey), good);
 
-    const auto refused = wrapped ("<Quorvane><?x?>t</Quorvane");
+    const auto refused = wrappedState ("<Quorvane><?x?>t</Quorvane");
     settings.setValue (StandaloneStart::savedStateKey, refused.toBase64Encoding());
     common.setValue (StandaloneStart::savedStateKey, refused.toBase64Encoding());
     auto warning = StandaloneStart::checkSavedState (settings, settingsFile());

@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache git
     juce-modules-source
-    libfftw3-dev
+    libfftw3-dev libexpat1-dev
     libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lv2-dev liblilv-dev lilv-utils jalv jackd2 libjack-jackd2-dev lame
     xvfb xauth x11-utils xdotool imagemagick
+    # A small font with CJK glyphs: the tests draw names in other scripts through the fallback fonts.
+    fonts-wqy-microhei
 )
 
 missing=()

@@ -12,8 +12,9 @@ enum class ConfirmationAnswer
     confirm = 1
 };
 
-// Asks a yes-or-cancel question in an asynchronous warning box over the associated
-// component: onConfirmed runs only for a click on the confirm button; "Cancel", Escape,
+// Asks a yes-or-cancel question in an asynchronous warning box centred over the window of
+// the associated component, inside which it fits: the message wraps, long names inside
+// words too, and shows whole. onConfirmed runs only for a click on the confirm button; "Cancel", Escape,
 // Return and closing the box do nothing, and no key presses the confirm button. The
 // results are set here, not taken from the framework's mapping of native boxes, which
 // differs between platforms and versions. Without a display nothing

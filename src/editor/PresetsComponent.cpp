@@ -260,12 +260,9 @@ void PresetsComponent::saveToChosenFile (const juce::File& chosen)
         return;
 
     const auto name = presetNameOf (chosen);
-    if (name.trim().isEmpty())
-        return;
-
     const auto file = chosen.getSiblingFile (name + "." + PresetManager::extension);
     // A name the lists could not show, load or delete is refused (and why said) before any
-    // question about replacing.
+    // question about replacing; so is a name of spaces only, or none.
     if (! manager.acceptsSaveTarget (file))
         return;
 

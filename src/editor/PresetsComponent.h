@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/FallbackFontsLook.h"
 #include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
@@ -66,6 +67,9 @@ private:
     static bool selectText (LCDSelector& selector, const juce::String& text);
 
     PresetManager& manager;
+    // The save dialog and the questions are the framework's windows: their fonts fall back
+    // too, so that names in any script show there.
+    juce::SharedResourcePointer<FallbackFontsLook> frameworkFonts;
 
     ControlLabel label;
     LCDButton saveButton;

@@ -293,6 +293,10 @@ juce::StringArray PresetManager::getAllPresets() const
 juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 {
     const auto name = file.getFileNameWithoutExtension();
+    // The file name before the extension: for ".quorvanePreset" the framework would call the
+    // whole of it the name.
+    if (file.getFileName().upToLastOccurrenceOf (".", false, false).trim().isEmpty())
+        return "A preset name needs at least one character other than spaces.";
     if (name.containsChar ('\\'))
         return "A preset name cannot contain \"\\\": " + name.quoted() + " would be a preset that can't be loaded.";
     if (hasControlCharacter (name))

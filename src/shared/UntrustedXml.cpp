@@ -1,10 +1,13 @@
 #include "shared/UntrustedXml.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
+#include <expat.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,245 +17,279 @@ namespace UntrustedXml
 namespace
 {
 const juce::String truncated { "it is damaged or truncated" };
+const juce::String notWellFormed { "not well-formed" };
 
-// The longest numeric character reference: seven decimal or six hexadecimal digits reach
-// the last code point.
-constexpr int maxDecimalDigits = 7;
-constexpr int maxHexDigits = 6;
-constexpr long lastCodePoint = 0x10ffff;
+constexpr std::uint32_t lastCodePoint = 0x10ffff;
+constexpr std::string_view replacementReference { "&#xFFFD;" };
+constexpr std::string_view cdataStart { "<![CDATA[" };
+constexpr std::string_view cdataEnd { "]]>" };
 
-// The framework's whitespace in its char form.
-bool isSpace (char c)
+// The characters XML 1.0 allows in a document, by reference or not.
+bool isXmlCharacter (std::uint32_t c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
+           || (c >= 0x10000 && c <= lastCodePoint);
 }
 
-// Plain ASCII name characters, all of which the framework's reader takes as part of a
-// name; anything else in a tag is refused, so that both read the same structure.
-bool isNameChar (char c)
+// The length of the numeric character reference at the start of `text` ("&#" digits ";"
+// or "&#x" hex digits ";") when it names no XML character, else 0. The value stops growing
+// past the last code point, so that any number of digits is read without overflow.
+std::size_t nonCharacterReferenceLength (std::string_view text)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-           || c == ':' || c == '.';
+    if (text.size() < 2 || text[0] != '&' || text[1] != '#')
+        return 0;
+    const bool hex = text.size() > 2 && text[2] == 'x';
+    const std::size_t firstDigit = hex ? 3 : 2;
+    auto digit = firstDigit;
+    std::uint32_t value = 0;
+    for (; digit < text.size(); ++digit)
+    {
+        const auto digitValue = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[digit]);
+        if (digitValue < 0 || (! hex && digitValue > 9))
+            break;
+        value = juce::jmin (value * (hex ? 16u : 10u) + (std::uint32_t) digitValue, lastCodePoint + 1);
+    }
+    const bool complete = digit > firstDigit && digit < text.size() && text[digit] == ';';
+    return complete && ! isXmlCharacter (value) ? digit + 1 : 0;
 }
 
-// One forward pass over the text; the position only ever advances, and open elements are
-// only counted, so neither time nor stack grows faster than the text.
-class Scanner
+// The framework's writer puts every character of a string that is not plain ASCII into a
+// numeric reference: control characters, and code points that do not exist (lone
+// surrogates, values past U+10FFFF from its lax UTF-8 decoder) among them. Expat keeps to
+// XML 1.0 and refuses references to those, which would lose every state saved with one.
+// So before expat sees the text, such references, and only they, become U+FFFD's. A
+// reference is a token of its own wherever it stands, and its replacement is one of the
+// same kind, so no structure changes; CDATA sections, where it would be plain text, are
+// copied as they are. One pass, each byte looked at a bounded number of times.
+std::string withNonCharacterReferencesReplaced (std::string_view text)
+{
+    std::string out;
+    out.reserve (text.size());
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        const auto next = text.find_first_of ("&<", pos);
+        if (next == std::string_view::npos)
+            break;
+        out.append (text.substr (pos, next - pos));
+        pos = next;
+
+        const auto rest = text.substr (pos);
+        if (rest.substr (0, cdataStart.size()) == cdataStart)
+        {
+            const auto end = rest.find (cdataEnd, cdataStart.size());
+            const auto section = rest.substr (0, end == std::string_view::npos ? rest.size() : end + cdataEnd.size());
+            out.append (section);
+            pos += section.size();
+        }
+        else if (const auto length = nonCharacterReferenceLength (rest); length > 0)
+        {
+            out.append (replacementReference);
+            pos += length;
+        }
+        else
+            out += text[pos++];
+    }
+    out.append (text.substr (pos));
+    return out;
+}
+
+struct ParserDeleter
+{
+    void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
+};
+
+// Builds the tree from expat's callbacks. Open elements wait on a stack with their
+// children, which are linked in when the element closes: the framework's own appends walk
+// the list of children each time. Every limit is counted as the callbacks come, and the
+// first one broken stops the parser.
+class TreeBuilder
 {
 public:
-    Scanner (const char* text, std::size_t size) : pos (text), end (text + size) {}
-
-    juce::String findRefusal()
+    TreeBuilder() : parser (XML_ParserCreate ("UTF-8"))
     {
-        if (auto refusal = skipProlog(); refusal.isNotEmpty())
-            return refusal;
+        if (parser == nullptr)
+            return;
+        XML_SetUserData (parser.get(), this);
+        XML_SetElementHandler (parser.get(), onStart, onEnd);
+        XML_SetCharacterDataHandler (parser.get(), onText);
+        XML_SetStartCdataSectionHandler (parser.get(), onCdata);
+        XML_SetProcessingInstructionHandler (parser.get(), onInstruction);
+        XML_SetStartDoctypeDeclHandler (parser.get(), onDoctype);
+    }
 
-        int depth = 0;
-        do
-        {
-            if (pos == end)
-                return truncated;
+    Result read (std::string_view document)
+    {
+        if (parser == nullptr)
+            return { nullptr, "there is not enough memory to read it" };
 
-            if (*pos == '&')
-            {
-                if (! skipReference())
-                    return "it holds an unknown or malformed character reference";
-            }
-            else if (*pos != '<')
-                ++pos;
-            else if (startsWith ("</"))
-            {
-                if (! skipPast (">"))
-                    return truncated;
-                --depth;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast ("-->", 4))
-                    return truncated;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (! skipPast ("]]>", 9))
-                    return truncated;
-            }
-            else if (startsWith ("<?"))
-                return "it holds a processing instruction inside an element";
-            else
-            {
-                bool selfClosing = false;
-                if (auto refusal = skipStartTag (selfClosing); refusal.isNotEmpty())
-                    return refusal;
-                if (! selfClosing && ++depth > maxDepth)
-                    return "its elements nest deeper than " + juce::String (maxDepth) + " levels";
-            }
-        } while (depth > 0);
+        XML_Parse (parser.get(), document.data(), (int) document.size(), XML_TRUE);
+        if (refusal.isNotEmpty())
+            return { nullptr, refusal };
+        if (root != nullptr)
+            return { std::move (root), {} };
 
-        return {};
+        const auto code = XML_GetErrorCode (parser.get());
+        if (code == XML_ERROR_NO_ELEMENTS && elements == 0)
+            return { nullptr, "it holds no element" };
+        // What expat says where the text ends before the document does.
+        if (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR
+            || code == XML_ERROR_UNCLOSED_CDATA_SECTION || code == XML_ERROR_NONE)
+            return { nullptr, truncated };
+        // "not well-formed (invalid token)" says the first part twice.
+        auto why = juce::String (XML_ErrorString (code));
+        if (why.startsWith (notWellFormed + " (") && why.endsWithChar (')'))
+            why = why.substring (notWellFormed.length() + 2).dropLastCharacters (1);
+        return { nullptr, "it is not well-formed XML (line "
+                              + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get())) + ": " + why + ")" };
     }
 
 private:
-    const char* pos;
-    const char* const end;
+    struct OpenElement
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
+    std::vector<OpenElement> open;
+    std::unique_ptr<juce::XmlElement> root;
+    std::string text; // since the last tag
+    juce::String refusal;
+    bool stopped = false;
     int elements = 0;
-    std::unordered_set<std::string_view> attributeNames;
+    int textNodes = 0;
+    std::size_t characters = 0;
 
-    bool startsWith (std::string_view prefix) const
+    static TreeBuilder& of (void* self) { return *static_cast<TreeBuilder*> (self); }
+
+    // Expat may still deliver a callback or two after the stop.
+    void stop()
     {
-        return (std::size_t) (end - pos) >= prefix.size() && std::memcmp (pos, prefix.data(), prefix.size()) == 0;
+        stopped = true;
+        XML_StopParser (parser.get(), XML_FALSE);
     }
 
-    // Moves past the first `terminator` found after `offset` bytes; false when there is none.
-    bool skipPast (std::string_view terminator, std::size_t offset = 0)
+    void refuse (const juce::String& why)
     {
-        const std::string_view rest (pos + offset, (std::size_t) (end - pos) - offset);
-        const auto found = rest.find (terminator);
-        if (found == std::string_view::npos)
-            return false;
-        pos += offset + found + terminator.size();
-        return true;
+        refusal = why;
+        stop();
     }
 
-    void skipSpace()
+    // Counts characters kept in the tree; false once there are too many.
+    bool keep (std::size_t bytes)
     {
-        while (pos != end && isSpace (*pos))
-            ++pos;
+        characters += bytes;
+        if (characters <= maxCharacters)
+            return true;
+        refuse ("it holds more than " + juce::String ((juce::int64) maxCharacters) + " characters");
+        return false;
     }
 
-    std::string_view readName()
+    bool countTextNode()
     {
-        const auto* start = pos;
-        while (pos != end && isNameChar (*pos))
-            ++pos;
-        return { start, (std::size_t) (pos - start) };
+        if (++textNodes <= maxTextNodes)
+            return true;
+        refuse ("it holds more than " + juce::String (maxTextNodes) + " pieces of text");
+        return false;
     }
 
-    // Whitespace, comments and processing instructions (the XML declaration among them) up
-    // to the root element's "<".
-    juce::String skipProlog()
+    // The text since the last tag becomes a text element unless it is only whitespace, as
+    // the framework's reader has it.
+    void endText()
     {
-        for (;;)
+        const bool onlyAsciiSpace = text.find_first_not_of (" \t\n\r") == std::string::npos;
+        auto content = onlyAsciiSpace ? juce::String() : juce::String::fromUTF8 (text.data(), (int) text.size());
+        text.clear();
+        if (! content.containsNonWhitespaceChars() || ! countTextNode() || ! keep (content.getNumBytesAsUTF8()))
+            return;
+        open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
+    }
+
+    static void XMLCALL onStart (void* self, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& builder = of (self);
+        if (builder.stopped)
+            return;
+        if (! builder.open.empty())
+            builder.endText();
+        if (builder.stopped)
+            return;
+        if ((int) builder.open.size() == maxDepth)
+            return builder.refuse ("its elements nest deeper than " + juce::String (maxDepth) + " levels");
+        if (++builder.elements > maxElements)
+            return builder.refuse ("it holds more than " + juce::String (maxElements) + " elements");
+
+        int count = 0;
+        while (attributes[2 * count] != nullptr)
+            ++count;
+        if (count > maxAttributesPerElement)
+            return builder.refuse ("it has a tag with more than " + juce::String (maxAttributesPerElement) + " attributes");
+
+        if (! builder.keep (std::strlen (name)))
+            return;
+        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        // Expat has refused repeated names, so each one lands at the end, in order.
+        for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
         {
-            skipSpace();
-            if (pos == end)
-                return "it holds no element";
-            if (startsWith ("<?"))
-            {
-                if (! skipPast ("?>", 2))
-                    return truncated;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast ("-->", 4))
-                    return truncated;
-            }
-            else if (startsWith ("<!DOCTYPE"))
-                return "it declares a document type";
-            else if (*pos == '<' && end - pos > 1 && isNameChar (pos[1]))
-                return {};
-            else
-                return "it does not start with an element";
+            if (! builder.keep (std::strlen (attribute[0]) + std::strlen (attribute[1])))
+                return;
+            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attribute[0])),
+                                   juce::String::fromUTF8 (attribute[1]));
         }
+        builder.open.push_back ({ std::move (element), {} });
     }
 
-    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#N;" or "&#xH;" for a code point
-    // from 1 to the last. Others would send the framework's reader looking for a
-    // declared entity.
-    bool skipReference()
+    static void XMLCALL onEnd (void* self, const XML_Char*)
     {
-        ++pos;
-        for (const std::string_view named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            if (startsWith (named))
-            {
-                pos += named.size();
-                return true;
-            }
+        auto& builder = of (self);
+        if (builder.stopped)
+            return;
+        builder.endText();
+        if (builder.stopped)
+            return;
 
-        if (pos == end || *pos != '#')
-            return false;
-        ++pos;
-        const bool hex = pos != end && (*pos == 'x' || *pos == 'X');
-        if (hex)
-            ++pos;
+        auto closing = std::move (builder.open.back());
+        builder.open.pop_back();
+        for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+            closing.element->prependChildElement (child->release());
 
-        long codePoint = 0;
-        int digits = 0;
-        for (; pos != end && *pos != ';'; ++pos, ++digits)
+        if (! builder.open.empty())
         {
-            const int value = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *pos);
-            if (value < 0 || (! hex && value > 9) || digits == (hex ? maxHexDigits : maxDecimalDigits))
-                return false;
-            codePoint = codePoint * (hex ? 16 : 10) + value;
+            builder.open.back().children.push_back (std::move (closing.element));
+            return;
         }
-
-        if (pos == end || digits == 0 || codePoint < 1 || codePoint > lastCodePoint)
-            return false;
-        ++pos;
-        return true;
+        // What follows the root element is not read.
+        builder.root = std::move (closing.element);
+        builder.stop();
     }
 
-    // From "<" past ">" or "/>": a name, then attributes name="value" or name='value'
-    // with names not repeated.
-    juce::String skipStartTag (bool& selfClosing)
+    static void XMLCALL onText (void* self, const XML_Char* characters, int length)
     {
-        ++pos;
-        if (readName().empty())
-            return "it holds a '<' that starts no tag";
-        if (++elements > maxElements)
-            return "it holds more than " + juce::String (maxElements) + " elements";
+        auto& builder = of (self);
+        if (! builder.stopped)
+            builder.text.append (characters, (std::size_t) length);
+    }
 
-        attributeNames.clear();
-        for (;;)
-        {
-            skipSpace();
-            if (pos == end)
-                return truncated;
-            if (*pos == '>')
-            {
-                ++pos;
-                selfClosing = false;
-                return {};
-            }
-            if (startsWith ("/>"))
-            {
-                pos += 2;
-                selfClosing = true;
-                return {};
-            }
+    static void XMLCALL onCdata (void* self)
+    {
+        auto& builder = of (self);
+        if (! builder.stopped)
+            builder.countTextNode();
+    }
 
-            const auto name = readName();
-            if (name.empty())
-                return "a tag holds an unexpected character";
-            if (! attributeNames.insert (name).second)
-                return "a tag repeats its attribute " + juce::String (std::string (name)).quoted();
-            if ((int) attributeNames.size() > maxAttributesPerElement)
-                return "a tag holds more than " + juce::String (maxAttributesPerElement) + " attributes";
+    static void XMLCALL onInstruction (void* self, const XML_Char*, const XML_Char*)
+    {
+        auto& builder = of (self);
+        if (! builder.stopped && ! builder.open.empty())
+            builder.refuse ("it holds a processing instruction inside an element");
+    }
 
-            skipSpace();
-            if (pos == end)
-                return truncated;
-            if (*pos != '=')
-                return "an attribute has no value";
-            ++pos;
-            skipSpace();
-            if (pos == end)
-                return truncated;
-            const char quote = *pos;
-            if (quote != '"' && quote != '\'')
-                return "an attribute value is not in quotes";
-            ++pos;
-
-            while (pos != end && *pos != quote)
-            {
-                if (*pos != '&')
-                    ++pos;
-                else if (! skipReference())
-                    return "it holds an unknown or malformed character reference";
-            }
-            if (pos == end)
-                return truncated;
-            ++pos;
-        }
+    static void XMLCALL onDoctype (void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        auto& builder = of (self);
+        if (! builder.stopped)
+            builder.refuse ("it declares a document type");
     }
 };
 
@@ -296,11 +333,6 @@ private:
 };
 } // namespace
 
-juce::String findRefusal (const char* text, std::size_t size)
-{
-    return Scanner (text, size).findRefusal();
-}
-
 Result parse (const void* data, std::size_t size)
 {
     if (size > maxBytes)
@@ -309,17 +341,12 @@ Result parse (const void* data, std::size_t size)
     const auto text = textOf (data, size);
     if (text.empty())
         return refuse ("it is empty");
-    // UTF-16 fails here too: its byte order marks are no UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+    // Expat would read text behind a UTF-16 byte order mark, and report the NUL that ended
+    // it here as a truncation.
+    if (text.size() >= 2 && (text.substr (0, 2) == "\xff\xfe" || text.substr (0, 2) == "\xfe\xff"))
         return refuse ("it is not UTF-8 text");
 
-    if (auto refusal = findRefusal (text.data(), text.size()); refusal.isNotEmpty())
-        return refuse (refusal);
-
-    juce::XmlDocument document (juce::String::fromUTF8 (text.data(), (int) text.size()));
-    if (auto xml = document.getDocumentElement())
-        return { std::move (xml), {} };
-    return refuse ("it is not well-formed XML (" + document.getLastParseError() + ")");
+    return TreeBuilder().read (withNonCharacterReferencesReplaced (text));
 }
 
 Result parseFile (const juce::File& file)

@@ -7,25 +7,35 @@
 
 // The one way in for XML that comes from outside the program: preset files, host states
 // and the standalone's saved state. The framework's reader loops for ever on a processing
-// instruction inside an element, recurses once per nesting level, and follows document
-// type declarations to other files. So the bytes are first scanned in one pass, without
-// recursion, and anything outside the plain XML that the framework itself writes is
-// refused with a reason; only what passes reaches the framework's reader.
+// instruction inside an element, recurses once per nesting level, follows document type
+// declarations, is quadratic in character references and decodes overlong UTF-8, so it
+// never sees these bytes. They go to expat, which checks the UTF-8 and the syntax in one
+// linear pass without recursion; its handlers build the element tree iteratively and
+// count the limits below.
 //
 // Accepted: UTF-8 (an optional byte order mark), a prolog of comments and processing
-// instructions, then one element tree within the limits below, with quoted attributes of
-// distinct names, text, comments, CDATA and the predefined or numeric character
-// references. Whatever follows the root element is ignored, as the framework does.
+// instructions, then one element tree within the limits, with the predefined and numeric
+// character references. A document type declaration, undefined entities and processing
+// instructions inside an element are refused; whatever follows the root element is
+// ignored, as the framework does. The tree is the one the framework's reader builds for
+// the files this program writes; text between elements is one text element where it holds
+// more than whitespace, CDATA sections joined with the text around them.
 namespace UntrustedXml
 {
-// Far above any real preset or state (some 21 KB).
-constexpr std::size_t maxBytes = 4 * 1024 * 1024;
+// Eleven times the largest real state (some 89 KB; presets are some 21 KB).
+constexpr std::size_t maxBytes = 1024 * 1024;
 // Real states nest three levels, hold some 220 elements and at most 42 attributes on one:
 // far more of either would cost seconds in the framework's tree code (an attribute is
 // looked up among all of its element's ones when the state is saved).
 constexpr int maxDepth = 32;
 constexpr int maxElements = 65536;
 constexpr int maxAttributesPerElement = 128;
+// Text runs and CDATA sections: the program writes none, and each one costs the tree code
+// a warning.
+constexpr int maxTextNodes = 64;
+// Characters kept in the tree (names, attribute values, text), as UTF-8 bytes: six times
+// the largest real state, whatever the references in the bytes expand to.
+constexpr std::size_t maxCharacters = 512 * 1024;
 
 struct Result
 {
@@ -41,7 +51,4 @@ Result parse (const void* data, std::size_t size);
 // Reads a regular file of at most maxBytes. Anything else (a folder, a pipe, a device) is
 // refused; it is opened without blocking, so that a pipe cannot hold the caller.
 Result parseFile (const juce::File& file);
-
-// Only the scan: the reason the text would be refused, or empty when it passes.
-juce::String findRefusal (const char* text, std::size_t size);
 } // namespace UntrustedXml

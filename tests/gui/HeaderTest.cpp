@@ -1,5 +1,6 @@
 #include "editor/Header.h"
 #include "editor/PresetsComponent.h"
+#include "editor/QuestionText.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -344,7 +345,7 @@ TEST_F (HeaderPresets, SavesWithTheExtensionAndNeverOverwritesUnasked)
     EXPECT_TRUE (warnings[0].contains ("only be saved inside the preset folder")) << warnings[0];
     outside.deleteRecursively();
 
-    // An empty name saves nothing.
+    // An empty name saves nothing (and says why).
     browser().saveToChosenFile (user.getChildFile ("." + PresetManager::extension));
     EXPECT_EQ (browser().getOpenQuestion(), nullptr);
     EXPECT_FALSE (user.getChildFile ("." + PresetManager::extension).exists());
@@ -538,6 +539,9 @@ TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
         { "../Rooted", "category folders" },
         { "Tab\tName", "control characters" },
         { "Line\nBreak", "control characters" },
+        { "   ", "other than spaces" },
+        { "   ." + PresetManager::extension, "other than spaces" },
+        { "." + PresetManager::extension, "other than spaces" },
     };
     for (const auto& row : rows)
     {
@@ -700,4 +704,147 @@ TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
         5000);
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-on-screen");
     EXPECT_GE (found, textPixels * 95 / 100) << found << " of " << textPixels << " text pixels on the screen";
+}
+
+namespace
+{
+// 名前 ☃
+const juce::String cjkName = juce::String (juce::CharPointer_UTF8 ("\xe5\x90\x8d\xe5\x89\x8d \xe2\x98\x83"));
+
+// The message of an open question as it is drawn.
+const QuestionText* questionTextOf (juce::AlertWindow& question)
+{
+    return findInside<QuestionText> (question);
+}
+
+// That the font draws each character of text with a glyph of its own: ink, and not the
+// placeholder box of a character that no font has.
+void expectDrawsItsGlyphs (const juce::Font& font, const juce::String& text)
+{
+    auto typeface = font.getTypefacePtr();
+    ASSERT_NE (typeface, nullptr);
+    auto outline = [&] (juce::juce_wchar c) {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+        juce::Path path;
+        if (glyphs.size() == 1)
+            typeface->getOutlineForGlyph (glyphs[0], path);
+        return path;
+    };
+    const auto placeholder = outline (0x10fffd);
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (const auto c = t.getAndAdvance(); c != ' ')
+        {
+            const auto glyph = outline (c);
+            EXPECT_FALSE (glyph.isEmpty()) << (int) c;
+            EXPECT_FALSE (glyph == placeholder) << (int) c << " draws the placeholder box";
+        }
+}
+} // namespace
+
+// A name in another script: the header's box, the list and the Delete question draw its
+// characters from a system font where the interface fonts lack them.
+class HeaderNamesInOtherScripts : public HeaderPresets
+{
+protected:
+    void writeMoreFiles() override { writePreset (root, "User", cjkName, -52.0f); }
+};
+
+TEST_F (HeaderNamesInOtherScripts, TheHeaderTheListAndTheQuestionDrawTheName)
+{
+    loadFromBrowser ("User", cjkName);
+    auto& box = browser().getPresetSelector().getBox();
+    auto* shownText = findInside<juce::Label> (box);
+    ASSERT_NE (shownText, nullptr);
+    EXPECT_EQ (shownText->getText(), cjkName);
+    {
+        SCOPED_TRACE ("header");
+        expectDrawsItsGlyphs (shownText->getFont(), cjkName);
+    }
+    {
+        SCOPED_TRACE ("list");
+        expectDrawsItsGlyphs (box.getLookAndFeel().getPopupMenuFont(), cjkName);
+    }
+    saveForInspection (shown->editor->createComponentSnapshot (header().getBounds()), "header-cjk");
+
+    input->click (browser().getDeleteButton());
+    auto* question = waitForQuestion();
+    ASSERT_NE (question, nullptr);
+    const auto* text = questionTextOf (*question);
+    ASSERT_NE (text, nullptr);
+    EXPECT_TRUE (text->getLines().joinIntoString ("").contains (cjkName.quoted()));
+    {
+        SCOPED_TRACE ("question");
+        expectDrawsItsGlyphs (text->getFont(), cjkName);
+    }
+    saveForInspection (question->createComponentSnapshot (question->getLocalBounds()), "delete-question-cjk");
+    answer (Answer::cancel, "Delete");
+    EXPECT_TRUE (fileOf ("User", cjkName).existsAsFile());
+
+    // The save dialog's file list draws with the framework's default font.
+    {
+        SCOPED_TRACE ("save dialog");
+        expectDrawsItsGlyphs (juce::Font (14.0f), cjkName);
+    }
+    input->click (browser().getSaveButton());
+    if (waitUntil ([] { return openSaveDialog() != nullptr; }, 5000))
+    {
+        auto* dialog = openSaveDialog();
+        pumpMessages (300);
+        saveForInspection (dialog->createComponentSnapshot (dialog->getLocalBounds()), "save-dialog-cjk");
+        dialog->exitModalState (0);
+        pumpMessages (100);
+    }
+}
+
+// A name at the longest the browser saves and a long category, neither with a space to
+// break at: the Delete question stays inside the editor and shows every character, the
+// closing quotes included.
+class HeaderLongNames : public HeaderPresets
+{
+protected:
+    void writeMoreFiles() override
+    {
+        writePreset (root, longCategory, "Deep", -50.0f);
+        writePreset (root, "User", longName, -51.0f);
+    }
+
+    const juce::String longName = juce::String::repeatedString ("Abcdefghij", 22) + "1234567";
+    const juce::String longCategory = juce::String::repeatedString ("Category", 25);
+};
+
+TEST_F (HeaderLongNames, TheDeleteQuestionWrapsTheNameInsideTheEditor)
+{
+    ASSERT_EQ (longName.getNumBytesAsUTF8(), 227u);
+    ASSERT_EQ (longCategory.length(), 200);
+    struct Case
+    {
+        juce::String category, name;
+    };
+    for (const auto& c : { Case { "User", longName }, Case { longCategory, "Deep" } })
+    {
+        SCOPED_TRACE (c.category.substring (0, 12) + "/" + c.name.substring (0, 12));
+        loadFromBrowser (c.category, c.name);
+        input->click (browser().getDeleteButton());
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        saveForInspection (question->createComponentSnapshot (question->getLocalBounds()),
+                           "delete-question-long-" + juce::String (c.name.length()));
+
+        const auto window = shown->editor->getScreenBounds();
+        EXPECT_TRUE (window.contains (question->getScreenBounds()))
+            << "editor " << window.toString() << ", question " << question->getScreenBounds().toString();
+
+        const auto* text = questionTextOf (*question);
+        ASSERT_NE (text, nullptr);
+        EXPECT_TRUE (question->getLocalBounds().contains (text->getBounds())) << text->getBounds().toString();
+        EXPECT_EQ (text->getLines().joinIntoString (""), "Are you sure you want to delete this preset?"
+                                                             + c.name.quoted() + " in the category "
+                                                             + c.category.quoted());
+        for (const auto& line : text->getLines())
+            EXPECT_LE (text->getFont().getStringWidthFloat (line.trimEnd()), (float) text->getWidth()) << line;
+        answer (Answer::cancel, "Delete");
+        EXPECT_TRUE (fileOf (c.category, c.name).existsAsFile());
+    }
 }

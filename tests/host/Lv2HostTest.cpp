@@ -365,7 +365,7 @@ TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
     std::string noise;
     for (int i = 0; i < 3000; ++i)
         noise.push_back ((char) (33 + (i * 7919) % 90));
-    // And two that the framework's own reader would never finish: a processing instruction
+    // And some that the framework's own reader would never finish: a processing instruction
     // inside an element (it loops) and 40,000 nested elements (it overflows the stack).
     ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
     const int levels = 40000;
@@ -385,7 +385,12 @@ TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
         "3000." + noise,
         noise,
         encodeStateText (wrapStateXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>")),
-        encodeStateText (wrapStateXml (nested))
+        encodeStateText (wrapStateXml (nested)),
+        // The same instruction behind overlong forms of "<", which a lax UTF-8 decoder reads
+        // as the start of a tag.
+        encodeStateText (wrapStateXml ("<Quorvane>\xc0\xbc?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml ("<Quorvane>\xe0\x80\xbc?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml ("<Quorvane>\xf0\x80\x80\xbc?x?>t</Quorvane>")),
     };
     for (size_t i = 0; i < broken.size(); ++i)
     {

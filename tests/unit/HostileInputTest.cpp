@@ -3,6 +3,7 @@
 
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
+#include "TrustedXml.h"
 #include "shared/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,16 @@ namespace
 constexpr size_t smallStackBytes = 512 * 1024;
 // Generous for a loaded machine; a read that hangs never ends at all.
 constexpr auto timeLimit = std::chrono::seconds (60);
+// Every read is linear in its bytes, at most the reader's cap: far less than this even
+// under a sanitizer. A read that is quadratic in its bytes takes many seconds.
+constexpr auto quickLimit = std::chrono::seconds (5);
 
 // Runs the call on a thread with a small stack and waits for it within the time limit. A
 // call that does not end leaves a thread behind that still uses the test's objects: the
-// program stops there, failing, rather than hang the run.
-void runBoundedOnSmallStack (const juce::String& what, std::function<void()> call)
+// program stops there, failing, rather than hang the run. Returns how long the call took.
+std::chrono::steady_clock::duration runBoundedOnSmallStack (const juce::String& what, std::function<void()> call)
 {
+    const auto start = std::chrono::steady_clock::now();
     struct Job
     {
         std::function<void()> call;
@@ -66,7 +71,8 @@ void runBoundedOnSmallStack (const juce::String& what, std::function<void()> cal
     if (created != 0)
     {
         delete handedOver;
-        FAIL() << "no thread for " << what;
+        ADD_FAILURE() << "no thread for " << what;
+        return {};
     }
 
     std::unique_lock<std::mutex> lock (job->lock);
@@ -76,6 +82,7 @@ void runBoundedOnSmallStack (const juce::String& what, std::function<void()> cal
         std::fflush (stderr);
         std::_Exit (EXIT_FAILURE);
     }
+    return std::chrono::steady_clock::now() - start;
 }
 
 juce::String repeated (const juce::String& piece, int times)
@@ -123,37 +130,107 @@ juce::String manyAttributes (int count)
     return out.toUTF8();
 }
 
+// The default state, a real preset, with its root's name attribute or its first child
+// replaced: what a preset or state of this program looks like around the hostile part.
+std::string initWith (const std::string& from, const std::string& to)
+{
+    std::string text (BinaryData::Init_xml, (size_t) BinaryData::Init_xmlSize);
+    const auto at = text.find (from);
+    if (at == std::string::npos)
+    {
+        ADD_FAILURE() << "the default state holds no " << from;
+        return {};
+    }
+    return text.replace (at, from.size(), to);
+}
+
+std::string initNamed (const std::string& escapedName)
+{
+    return initWith ("presetName=\"Init\"", "presetName=\"" + escapedName + "\"");
+}
+
+std::string initWithFirstChildBefore (const std::string& content)
+{
+    return initWith ("<PARAM id=\"activeVoices_\"", content + "<PARAM id=\"activeVoices_\"");
+}
+
+// A reader that is quadratic in character references takes minutes over these.
+std::string referencesFlood (const std::string& reference, std::size_t bytes)
+{
+    return repeated (reference.c_str(), (int) (bytes / reference.size())).toStdString();
+}
+
+constexpr std::size_t fourMiB = 4 * 1024 * 1024;
+// Room for the default state around the hostile part, within the reader's cap.
+constexpr std::size_t justUnderTheCap = UntrustedXml::maxBytes - 32 * 1024;
+
+// U+FFFD as UTF-8.
+const std::string replacementCharacter { "\xef\xbf\xbd" };
+
 struct HostileCase
 {
     const char* what;
-    std::function<juce::String()> text; // empty for a pipe in place of a file
+    std::function<std::string()> text; // empty for a pipe in place of a file
     bool loads;
+    // When set: the name a host state that loads restores (as UTF-8).
+    std::string restoredName {};
 };
 
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> cases {
-        { "nothing at all", [] { return juce::String(); }, false },
+        { "nothing at all", [] { return std::string(); }, false },
         { "a processing instruction followed by text inside an element",
-          [] { return juce::String ("<Quorvane><?x?>t</Quorvane>"); }, false },
+          [] { return std::string ("<Quorvane><?x?>t</Quorvane>"); }, false },
         { "the same behind the usual declaration",
-          [] { return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>"); },
+          [] { return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>"); },
           false },
-        { "40,000 nested elements", [] { return nested (40000); }, false },
+        // Overlong forms of "<", which a lax UTF-8 decoder reads as the start of a tag.
+        { "an overlong '<' of two bytes before a processing instruction",
+          [] { return std::string ("<Quorvane>\xc0\xbc?x?>t</Quorvane>"); }, false },
+        { "an overlong '<' of three bytes before a processing instruction",
+          [] { return std::string ("<Quorvane>\xe0\x80\xbc?x?>t</Quorvane>"); }, false },
+        { "an overlong '<' of four bytes before a processing instruction",
+          [] { return std::string ("<Quorvane>\xf0\x80\x80\xbc?x?>t</Quorvane>"); }, false },
+        { "40,000 nested elements", [] { return nested (40000).toStdString(); }, false },
         { "a document type that names a device",
-          [] { return juce::String ("<!DOCTYPE Quorvane SYSTEM \"/dev/zero\"><Quorvane a=\"&e;\"/>"); }, false },
-        { "50 MB of unknown children", [] { return "<Quorvane>" + repeated ("<junk/>", 7500000) + "</Quorvane>"; },
-          false },
+          [] { return std::string ("<!DOCTYPE Quorvane SYSTEM \"/dev/zero\"><Quorvane a=\"&e;\"/>"); }, false },
+        { "50 MB of unknown children",
+          [] { return ("<Quorvane>" + repeated ("<junk/>", 7500000) + "</Quorvane>").toStdString(); }, false },
         { "a pipe named like a preset", {}, false },
-        { "30,000 MOD nodes", [] { return manyModNodes (30000); }, true },
-        { "a million unknown children", [] { return "<Quorvane>" + repeated ("<j/>", 1000000) + "</Quorvane>"; },
-          false },
-        { "half a million attributes on one element", [] { return manyAttributes (500000); }, false },
+        { "30,000 MOD nodes", [] { return manyModNodes (30000).toStdString(); }, true },
+        { "a million unknown children",
+          [] { return ("<Quorvane>" + repeated ("<j/>", 1000000) + "</Quorvane>").toStdString(); }, false },
+        { "half a million attributes on one element", [] { return manyAttributes (500000).toStdString(); }, false },
+        { "100,000 attributes on one element", [] { return manyAttributes (100000).toStdString(); }, false },
         { "65,000 unknown children",
           [] {
-              return "<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>";
+              return ("<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>")
+                  .toStdString();
           },
           true },
+        { "4 MiB of '&amp;' in one attribute",
+          [] { return "<Quorvane a=\"" + referencesFlood ("&amp;", fourMiB) + "\"/>"; }, false },
+        { "4 MiB of 'x&#1;' in a real preset's name", [] { return initNamed (referencesFlood ("x&#1;", fourMiB)); },
+          false },
+        { "a real preset named with 1 MiB of '&amp;'", [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); },
+          true, std::string (justUnderTheCap / 5, '&') },
+        // As many characters as there are bytes, and more than the reader keeps.
+        { "a real preset named with 1 MiB of 'x&#1;'", [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); },
+          false },
+        { "340,000 empty CDATA sections",
+          [] { return initWithFirstChildBefore (repeated ("<![CDATA[]]>", 340000).toStdString()); }, false },
+        { "85,000 empty CDATA sections",
+          [] { return initWithFirstChildBefore (repeated ("<![CDATA[]]>", 85000).toStdString()); }, false },
+        { "65,000 pieces of text between elements",
+          [] { return initWithFirstChildBefore (repeated ("t<j/>", 65000).toStdString()); }, false },
+        // The framework writes any character of a name as a numeric reference, those that
+        // XML has no place for too; such a state or preset loads, each one read as U+FFFD.
+        { "a real preset named with a reference past the last code point",
+          [] { return initNamed ("Odd&#1114112;Name"); }, true, "Odd" + replacementCharacter + "Name" },
+        { "a real preset named with references to control characters, a lone surrogate and U+FFFF",
+          [] { return initNamed ("&#1;a&#31;&#55296;&#65535;"); }, true,
+          replacementCharacter + "a" + replacementCharacter + replacementCharacter + replacementCharacter },
     };
     return cases;
 }
@@ -218,19 +295,23 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
         const auto file = folder.getChildFile (juce::String ("case.") + PresetManager::extension);
         file.deleteFile();
         if (c.text)
-            ASSERT_TRUE (file.replaceWithText (c.text(), false, false, nullptr)) << c.what;
+        {
+            const auto bytes = c.text();
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << c.what;
+        }
         else
             ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0) << c.what;
 
         const auto before = currentState (*processor);
         bool loaded = false;
-        runBoundedOnSmallStack (c.what, [&] {
+        const auto took = runBoundedOnSmallStack (c.what, [&] {
             loaded = presets.loadPreset ("case");
             processor->params.copyStateForSaving();
         });
+        EXPECT_LT (took, quickLimit) << c.what;
 
+        EXPECT_EQ (loaded, c.loads) << c.what;
         const auto warnings = presets.takeWarnings();
-        EXPECT_EQ (loaded, c.loads) << c.what << (warnings.empty() ? "" : warnings[0].message);
         if (c.loads)
             expectLoaded (c);
         else
@@ -258,14 +339,23 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 
         const auto state = wrappedState (c.text());
         const auto before = currentState (*processor);
-        runBoundedOnSmallStack (c.what, [&] {
+        const auto took = runBoundedOnSmallStack (c.what, [&] {
             processor->setStateInformation (state.getData(), (int) state.getSize());
             juce::MemoryBlock saved;
             processor->getStateInformation (saved);
         });
+        EXPECT_LT (took, quickLimit) << c.what;
 
         if (c.loads)
+        {
             expectLoaded (c);
+            if (! c.restoredName.empty())
+            {
+                EXPECT_EQ (processor->params.copyStateForSaving()[PresetManager::presetNameProperty].toString(),
+                           juce::String::fromUTF8 (c.restoredName.data(), (int) c.restoredName.size()))
+                    << c.what;
+            }
+        }
         else
             EXPECT_EQ (currentState (*processor), before) << c.what;
     }
@@ -282,15 +372,15 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 }
 } // namespace
 
-// The scan alone: what the framework writes, and plain XML around it, passes; everything
-// that would send the framework's reader astray, or that it does not write, is refused
-// with a reason.
-TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
+// The reader alone: what the framework writes, and plain XML around it, is read; whatever
+// is not XML, or not the XML this program reads, is refused with a reason.
+TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
 {
     struct Case
     {
         std::string_view text;
-        const char* refusal; // empty: accepted
+        const char* refusal; // empty: read
+        const char* valueOfA = ""; // when read: the root's attribute "a", as UTF-8
     };
     using namespace std::string_view_literals;
     const std::vector<Case> cases {
@@ -298,28 +388,34 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         { "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- saved --><?other x?>\n<Quorvane a='1' "
           "b=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x1F600;\">"
           "text <![CDATA[<not a tag>]]> <!-- c --> &#233;<x/></Quorvane>trailing <junk"sv,
-          "" },
+          "", "1" },
         { "<Quorvane>\xc3\xa9</Quorvane>\0<?"sv, "" },
+        // References to what XML has no character for, as the framework writes them, read
+        // as U+FFFD; others as they are; in CDATA they are plain text.
+        { "<Quorvane a=\"&#1114112;&#1;&#xD800;&#65535;&#0;&#99999999999999999999;\"/>"sv, "",
+          "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+        { "<Quorvane a=\"&#233;&#x1F600;&#9;&#1114111;&amp;#1;\"/>"sv, "", "\xc3\xa9\xf0\x9f\x98\x80\t\xf4\x8f\xbf\xbf&#1;" },
         { ""sv, "it is empty" },
+        { "  <!-- nothing -->"sv, "it holds no element" },
+        // Overlong and malformed UTF-8, and UTF-16.
+        { "<Quorvane>\xc0\xbc?x?>t</Quorvane>"sv, "it is not well-formed XML (line 1: invalid token)" },
+        { "<Quorvane>\xf0\x80\x80\xbc/Quorvane>"sv, "it is not well-formed XML (line 1: invalid token)" },
+        { "<Quorvane>\xc3(</Quorvane>"sv, "it is not well-formed XML (line 1: invalid token)" },
         { "\xff\xfe<\0Q\0"sv, "it is not UTF-8 text" },
-        { "<Quorvane>\xc3(</Quorvane>"sv, "it is not UTF-8 text" },
-        { "just text"sv, "it does not start with an element" },
-        { "<!DOCTYPE Quorvane [<!ENTITY e \"x\">]><Quorvane/>"sv, "it declares a document type" },
-        { "<Quorvane><?x?></Quorvane>"sv, "it holds a processing instruction inside an element" },
-        { "<Quorvane a=\"&e;\"/>"sv, "it holds an unknown or malformed character reference" },
-        { "<Quorvane>&#x110000;</Quorvane>"sv, "it holds an unknown or malformed character reference" },
-        { "<Quorvane>&#0;</Quorvane>"sv, "it holds an unknown or malformed character reference" },
-        { "<Quorvane>&#12a;</Quorvane>"sv, "it holds an unknown or malformed character reference" },
-        { "<Quorvane>&amp</Quorvane>"sv, "it holds an unknown or malformed character reference" },
-        { "<Quorvane a=\"1\" a=\"2\"/>"sv, "a tag repeats its attribute \"a\"" },
-        { "<Quorvane a/>"sv, "an attribute has no value" },
-        { "<Quorvane a=1/>"sv, "an attribute value is not in quotes" },
-        { "<Quorvane <!-- x --> a=\"1\"/>"sv, "a tag holds an unexpected character" },
-        { "<Quorvane>< a/></Quorvane>"sv, "it holds a '<' that starts no tag" },
-        { "<Quorvane><!x></Quorvane>"sv, "it holds a '<' that starts no tag" },
+        { "just text"sv, "it is not well-formed XML (line 1: syntax error)" },
+        { "<!DOCTYPE Quorvane [<!ENTITY e \"x\">]><Quorvane a=\"&e;\"/>"sv, "it declares a document type" },
+        { "<Quorvane>\n<?x?></Quorvane>"sv, "it holds a processing instruction inside an element" },
+        { "<Quorvane a=\"&e;\"/>"sv, "it is not well-formed XML (line 1: undefined entity)" },
+        { "<Quorvane>\n&#12a;</Quorvane>"sv, "it is not well-formed XML (line 2: invalid token)" },
+        { "<Quorvane a=\"&#X41;\"/>"sv, "it is not well-formed XML (line 1: invalid token)" },
+        { "<Quorvane a=\"1\" a=\"2\"/>"sv, "it is not well-formed XML (line 1: duplicate attribute)" },
+        { "<Quorvane a/>"sv, "it is not well-formed XML (line 1: invalid token)" },
+        { "<Quorvane><a></Quorvane>"sv, "it is not well-formed XML (line 1: mismatched tag)" },
         { "<Quorvane><a"sv, "it is damaged or truncated" },
         { "<Quorvane><!-- open"sv, "it is damaged or truncated" },
         { "<Quorvane a=\"open"sv, "it is damaged or truncated" },
+        { "<Quorvane><![CDATA[open"sv, "it is damaged or truncated" },
+        { "<Quorvane>\xc3"sv, "it is damaged or truncated" },
         { "<Quorvane>"sv, "it is damaged or truncated" },
         { "<?xml"sv, "it is damaged or truncated" },
     };
@@ -327,10 +423,14 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
     {
         const auto result = UntrustedXml::parse (c.text.data(), c.text.size());
         EXPECT_EQ (result.error, juce::String (c.refusal)) << c.text;
-        EXPECT_EQ (result.xml != nullptr, *c.refusal == 0) << c.text;
+        ASSERT_EQ (result.xml != nullptr, *c.refusal == 0) << c.text;
+        if (result.xml != nullptr)
+        {
+            EXPECT_EQ (result.xml->getStringAttribute ("a"), juce::String::fromUTF8 (c.valueOfA)) << c.text;
+        }
     }
 
-    // Up to each limit passes, one past it is refused.
+    // Up to each limit is read, one past it is refused.
     struct Limit
     {
         std::function<juce::String (int)> text;
@@ -341,39 +441,56 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         { [] (int n) { return nested (n - 1); }, UntrustedXml::maxDepth, "its elements nest deeper than 32 levels" },
         { [] (int n) { return "<Quorvane>" + repeated ("<a/>", n - 1) + "</Quorvane>"; }, UntrustedXml::maxElements,
           "it holds more than 65536 elements" },
-        { manyAttributes, UntrustedXml::maxAttributesPerElement, "a tag holds more than 128 attributes" },
+        { manyAttributes, UntrustedXml::maxAttributesPerElement, "it has a tag with more than 128 attributes" },
+        { [] (int n) { return "<Quorvane>" + repeated ("t<a/>", n) + "</Quorvane>"; }, UntrustedXml::maxTextNodes,
+          "it holds more than 64 pieces of text" },
+        { [] (int n) { return "<Quorvane>" + repeated (" <![CDATA[]]> ", n) + "</Quorvane>"; },
+          UntrustedXml::maxTextNodes, "it holds more than 64 pieces of text" },
+        // The root's name and the attribute's take two.
+        { [] (int n) { return "<Q a=\"" + repeated ("x", n - 2) + "\"/>"; }, (int) UntrustedXml::maxCharacters,
+          "it holds more than 524288 characters" },
     };
     for (const auto& l : limits)
         for (const int n : { l.limit, l.limit + 1 })
         {
             const auto text = l.text (n).toStdString();
-            EXPECT_EQ (UntrustedXml::findRefusal (text.data(), text.size()), n > l.limit ? l.refusal : "") << l.refusal;
+            EXPECT_EQ (UntrustedXml::parse (text.data(), text.size()).error, n > l.limit ? l.refusal : "") << l.refusal;
         }
 
     // Past the cap nothing is looked at.
     const std::string large (UntrustedXml::maxBytes + 1, ' ');
-    EXPECT_EQ (UntrustedXml::parse (large.data(), large.size()).error, "it is larger than 4 MiB");
+    EXPECT_EQ (UntrustedXml::parse (large.data(), large.size()).error, "it is larger than 1 MiB");
 }
 
-// Every factory preset and the default state pass the scan unchanged.
-TEST (UntrustedXml, EveryFactoryPresetAndTheDefaultStatePass)
+// Text between elements is kept where it holds more than whitespace, as the framework's
+// reader has it, with CDATA sections and comments joined into the text around them.
+TEST (UntrustedXml, TextBetweenElementsIsOneTextElementWhereItHoldsMoreThanWhitespace)
 {
-    EXPECT_EQ (UntrustedXml::findRefusal (BinaryData::Init_xml, (size_t) BinaryData::Init_xmlSize), "");
+    const std::string text ("<r>\n  <a/>\n  <!-- c -->x &lt;<![CDATA[ y&#1;]]> z\n  <b> </b><c><![CDATA[  ]]></c></r>");
+    const auto result = UntrustedXml::parse (text.data(), text.size());
+    ASSERT_NE (result.xml, nullptr) << result.error;
+    const auto& root = *result.xml;
+    ASSERT_EQ (root.getNumChildElements(), 4);
+    EXPECT_TRUE (root.getChildElement (0)->hasTagName ("a"));
+    EXPECT_EQ (root.getChildElement (1)->getText(), "\n  x < y&#1; z\n  ");
+    EXPECT_TRUE (root.getChildElement (2)->hasTagName ("b"));
+    EXPECT_EQ (root.getChildElement (2)->getNumChildElements(), 0);
+    EXPECT_TRUE (root.getChildElement (3)->hasTagName ("c"));
+    EXPECT_EQ (root.getChildElement (3)->getNumChildElements(), 0);
+}
 
-    juce::MemoryInputStream archiveStream (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize,
-                                           false);
-    juce::ZipFile archive (archiveStream);
-    int presets = 0;
-    for (int i = 0; i < archive.getNumEntries(); ++i)
+// Every factory preset and the default state read to the very tree the framework's own
+// reader builds from them.
+TEST (UntrustedXml, EveryFactoryPresetAndTheDefaultStateReadAsTheFrameworkReadsThem)
+{
+    const auto documents = trustedXmlDocuments();
+    EXPECT_GT (documents.size(), 1u);
+    for (const auto& document : documents)
     {
-        if (! archive.getEntry (i)->filename.endsWith (PresetManager::extension))
-            continue;
-        std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (i));
-        juce::MemoryBlock bytes;
-        in->readIntoMemoryBlock (bytes);
-        const auto result = UntrustedXml::parse (bytes.getData(), bytes.getSize());
-        EXPECT_NE (result.xml, nullptr) << archive.getEntry (i)->filename << ": " << result.error;
-        ++presets;
+        const auto result = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        ASSERT_NE (result.xml, nullptr) << document.name << ": " << result.error;
+        const auto framework = juce::XmlDocument::parse (document.bytes.toString());
+        ASSERT_NE (framework, nullptr) << document.name;
+        EXPECT_TRUE (result.xml->isEquivalentTo (framework.get(), false)) << document.name;
     }
-    EXPECT_GT (presets, 0);
 }

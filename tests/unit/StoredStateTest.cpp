@@ -242,7 +242,7 @@ TEST_F (StoredState, IncompleteFilesAreRefusedAsPresetsAndCompletedAsHostStates)
                                             + " could not be read: it is incomplete (it lacks " + c.lacks + ").");
 
         // As a host state: the default sections, an audible instance.
-        const auto blob = wrappedState (text);
+        const auto blob = wrappedState (text.toStdString());
         other.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_TRUE (other.params.presetManager->takeWarnings().empty());
         for (const auto* section : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })

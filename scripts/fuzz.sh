@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the XML reader's libFuzzer target with clang into build-fuzz/ and runs it, seeded
+# with the default state and the factory presets: scripts/fuzz.sh [runs] [libFuzzer options...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+runs="${1:-1000000}"
+shift || true
+
+source "$root/scripts/ccache-env.sh"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_FUZZ=ON >/dev/null
+cmake --build "$build_dir" --target quorvane_xml_fuzzer --parallel "${QUORVANE_JOBS:-$(nproc)}"
+
+corpus="$build_dir/fuzz-corpus"
+mkdir -p "$corpus"
+cp "$root/src/resources/Init.xml" "$corpus/"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+    "$root/src/resources/FactoryPresets.zip" "$corpus/factory"
+find "$corpus/factory" -type f -name '*.quorvanePreset' -exec mv -t "$corpus" {} +
+rm -rf "$corpus/factory"
+
+# Inputs up to three times a real preset. Under the sanitizers one takes some milliseconds; on
+# a loaded machine the sanitizer's recycling of freed memory can stall one for most of a
+# second, so only ten seconds make a finding. A smaller quarantine keeps those stalls short.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
+exec "$(find "$build_dir" -type f -name quorvane_xml_fuzzer -perm -u+x | head -n 1)" \
+    -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus"

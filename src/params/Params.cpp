@@ -2,8 +2,10 @@
 
 #include "BinaryData.h"
 #include "params/ModsTree.h"
+#include "params/StateSections.h"
 #include "params/StateTreeIds.h"
 #include "params/StateValues.h"
+#include "shared/StorableText.h"
 
 #include <algorithm>
 #include <array>
@@ -146,6 +148,7 @@ Params::Params (juce::AudioProcessor& processor)
     presetManager->setStateLock (stateReplacement);
     presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
     presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
+    presetManager->findMissingSections = StateSections::findMissing;
     presetManager->onPresetLoaded = [this] {
         const std::lock_guard lock (stateReplacement);
         finishStateReplacement();
@@ -251,15 +254,22 @@ bool Params::isOwnTickerRunning() const noexcept
 }
 
 //==============================================================================
+juce::ValueTree Params::defaultStateTree()
+{
+    // The program's own resource, which its own reader takes as it is.
+    if (auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize)))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
 void Params::loadDefaultState()
 {
     const std::lock_guard lock (stateReplacement);
     if (stateLoaded || defaultLoaded)
         return;
 
-    if (auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize)))
+    if (auto tree = defaultStateTree(); tree.isValid())
     {
-        auto tree = juce::ValueTree::fromXml (*xml);
         prepareIncomingState (tree);
         apvts.replaceState (tree);
     }
@@ -276,6 +286,9 @@ bool Params::loadState (const juce::ValueTree& tree)
     // Taken first, so that the tree this state replaces is released under the lock too.
     const std::lock_guard lock (stateReplacement);
     auto copy = tree.createCopy();
+    // A state without waves or routes would restore a silent instance: what it lacks
+    // comes from the default state.
+    StateSections::fillFrom (copy, defaultStateTree());
     prepareIncomingState (copy);
     apvts.replaceState (copy);
     finishStateReplacement();
@@ -336,6 +349,10 @@ void Params::prepareOutgoingState (juce::ValueTree& copy)
             if (auto* value = apvts.getRawParameterValue (child.getProperty (ids::paramIdProperty).toString()))
                 child.setProperty (ids::paramValue, value->load(), nullptr);
 
+    // Names and paths taken from the file system keep their bytes in the live state, so
+    // that their files and folders are found again; what is saved holds only text that
+    // reads back.
+    StorableText::cleanTree (copy);
     stampPresetMetadata (copy);
 }
 

@@ -35,10 +35,13 @@ public:
     // constructor, which a plug-in host may run on any thread), unless a host state or the
     // default itself has been applied before. A host state restored later replaces it.
     void loadDefaultState();
+    // The embedded default state as a tree.
+    static juce::ValueTree defaultStateTree();
 
     // Replaces the state with a restored host state and re-syncs everything derived from
-    // it. A tree of another type is refused (returns false, nothing changes). Any thread;
-    // replacements are serialised.
+    // it; the sections it lacks (see StateSections) come from the default state. A tree of
+    // another type is refused (returns false, nothing changes). Any thread; replacements
+    // are serialised.
     bool loadState (const juce::ValueTree& tree);
 
     // Readies a state tree that is about to replace the state (host state, default state,
@@ -55,7 +58,8 @@ public:
     // Readies a copy of the state that is about to be saved (host state, preset): every
     // PARAM child gets its parameter's current value, whichever way the state came in (a
     // child the framework adds for a parameter a loaded state lacked has none, and would
-    // restore the default), and the copy is stamped.
+    // restore the default), every text is made storable (see StorableText) and the copy is
+    // stamped.
     void prepareOutgoingState (juce::ValueTree& copy);
 
     // The state as the host keeps it: a prepared copy, never one that a replacement on

@@ -422,6 +422,10 @@ juce::String PresetManager::applyPreset (const juce::String& name)
     if (! tree.isValid())
         return unreadable ("the file holds no preset of this program.");
 
+    if (findMissingSections)
+        if (const auto missing = findMissingSections (tree); ! missing.isEmpty())
+            return unreadable ("it is incomplete (it lacks " + missing.joinIntoString (", ") + ").");
+
     dropNonFiniteParameterValues (tree);
     if (onBeforeLoad)
         onBeforeLoad (tree);

@@ -54,6 +54,10 @@ public:
     // are dropped beyond maxKeptWarnings. Any thread.
     std::vector<Warning> takeWarnings();
     static constexpr size_t maxKeptWarnings = 8;
+    // Keeps a warning for the editor and hands it to the alert sink: the library's own, and
+    // those of whoever restores a state (a host state or the program's saved one that
+    // could not be read). Any thread.
+    void alert (const juce::String& title, const juce::String& message) const;
 
     // The lock that serialises every replacement of the state: a host may restore its
     // state on its own thread while a preset loads, and the preset's name and category
@@ -63,6 +67,9 @@ public:
     std::function<void()> onPresetLoaded;
     std::function<void (juce::ValueTree&)> onBeforeLoad;
     std::function<void (juce::ValueTree&)> onBeforeSave;
+    // Names what a preset lacks of the sections every preset holds (empty: nothing); a
+    // preset that lacks anything is refused as incomplete. The hub sets it.
+    std::function<juce::StringArray (const juce::ValueTree&)> findMissingSections;
 
     juce::String getCurrentPreset() const;
     juce::String getCurrentCategory() const;
@@ -117,7 +124,6 @@ public:
 private:
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void bindToState();
-    void alert (const juce::String& title, const juce::String& message) const;
 
     // The preset file of `name` in `category`, or an invalid file when either would lead
     // outside the root.

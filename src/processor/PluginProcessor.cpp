@@ -10,18 +10,22 @@ namespace
 constexpr juce::uint32 stateMagicNumber = 0x21324356;
 constexpr int stateHeaderBytes = 8;
 
-// The state's XML, or nothing when the bytes are not a state this program can read.
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+const juce::String stateNotRestoredTitle { "Saved state not restored" };
+
+// The state's XML, or why the bytes are no state this program can read.
+UntrustedXml::Result readState (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= stateHeaderBytes
         || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
-        return {};
+        return { {}, "it is not a state in the form this program saves" };
 
     const auto textBytes = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto available = (juce::uint32) (sizeInBytes - stateHeaderBytes);
-    return UntrustedXml::parse (juce::addBytesToPointer (data, stateHeaderBytes),
-                                (std::size_t) juce::jmin (textBytes, available))
-        .xml;
+    auto read = UntrustedXml::parse (juce::addBytesToPointer (data, stateHeaderBytes),
+                                     (std::size_t) juce::jmin (textBytes, available));
+    if (read.xml != nullptr && ! read.xml->hasTagName (Params::kStateType.toString()))
+        return { {}, "it holds no state of this program" };
+    return read;
 }
 } // namespace
 
@@ -128,9 +132,18 @@ void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A state that cannot be read leaves the current one playing.
-    if (auto xml = readStateXml (data, sizeInBytes))
-        params.loadState (juce::ValueTree::fromXml (*xml));
+    // A state that cannot be read leaves the current one playing, and the editor says why.
+    const auto read = readState (data, sizeInBytes);
+    if (read.xml != nullptr)
+        params.loadState (juce::ValueTree::fromXml (*read.xml));
+    else if (sizeInBytes > 0)
+        params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: " + read.error
+                                                                + ". The instance keeps the sound it had.");
+}
+
+juce::String QuorvaneAudioProcessor::findStateRefusal (const void* data, int sizeInBytes)
+{
+    return readState (data, sizeInBytes).error;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -51,8 +51,11 @@ public:
 
     // The stamped state tree as single-line XML in the framework's binary XML wrapper.
     void getStateInformation (juce::MemoryBlock& destData) override;
-    // Anything that is not such a blob of a "Quorvane" tree leaves the state as it is.
+    // Anything that is not such a blob of a "Quorvane" tree leaves the state as it is; the
+    // editor says why when it opens (nothing at all is no state, and says nothing).
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // Why setStateInformation would refuse the bytes ("it is ..."), empty when it takes them.
+    static juce::String findStateRefusal (const void* data, int sizeInBytes);
 
     Params params { *this };
     Synth synth { params };

@@ -14,16 +14,14 @@
 
 namespace
 {
-// A preset file whose main gain tells which one is loaded.
+// A preset file (the default state) whose main gain tells which one is loaded.
 void writePreset (const juce::File& root, const juce::String& category, const juce::String& name, float gain)
 {
-    juce::XmlElement state ("Quorvane");
-    auto* param = state.createNewChildElement ("PARAM");
-    param->setAttribute ("id", "mainGain_");
-    param->setAttribute ("value", gain);
+    auto state = Params::defaultStateTree();
+    state.getChildWithProperty ("id", "mainGain_").setProperty ("value", gain, nullptr);
     const auto file = root.getChildFile (category).getChildFile (name + "." + PresetManager::extension);
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (state.writeTo (file));
+    ASSERT_TRUE (state.createXml()->writeTo (file));
 }
 
 juce::StringArray itemsOf (LCDSelector& selector)

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Starts the standalone program under a virtual X server, waits for its window,
 # clicks the window's own close button as a person would, and expects a clean exit.
+#   standalone_window.sh PROGRAM [SETTINGS EXPECTED]
+# With SETTINGS, the program starts with that file as its settings file and is expected to
+# leave a copy of what it refused, named EXPECTED, beside it.
 set -u
 program="$1"
+settings="${2:-}"
+expected="${3:-}"
 home="$(mktemp -d)"
 inner="$(mktemp)"
 trap 'rm -rf "$home" "$inner"' EXIT
@@ -37,4 +42,11 @@ wait "$pid"; rc=$?
 echo "exit code $rc"
 [ "$rc" -eq 0 ] || { cat "$log"; exit 1; }
 INNER
-HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$home"
+if [ -n "$settings" ]; then
+    mkdir -p "$home/.config"
+    cp "$settings" "$home/.config/Quorvane.settings"
+fi
+HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$home" || exit 1
+if [ -n "$expected" ] && [ ! -s "$home/.config/$expected" ]; then
+    echo "nothing kept aside as $expected:"; ls -la "$home/.config"; exit 1
+fi

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "WrappedState.h"
 
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
@@ -98,12 +99,18 @@ juce::String nested (int levels)
     return "<Quorvane>" + repeated ("<a>", levels) + repeated ("</a>", levels) + "</Quorvane>";
 }
 
+// The sections every preset holds besides "MODS", with nothing in them: enough for a preset
+// to be complete.
+const juce::String sectionsButMods { "<SAMPLES><SRC_I_SAMPLE/><SRC_II_SAMPLE/></SAMPLES>"
+                                     "<WAVES><SRC_I_INITIAL/><SRC_II_INITIAL/></WAVES>"
+                                     "<POTENTIALS><SRC_I_POTENTIALS/><SRC_II_POTENTIALS/></POTENTIALS>" };
+
 // `count` MOD nodes over every source and destination in turn: the first of each pair
 // of source and destination carries 0.5, every repeat 0.25.
 juce::String manyModNodes (int count)
 {
     juce::MemoryOutputStream out;
-    out << "<Quorvane><MODS>";
+    out << "<Quorvane>" << sectionsButMods << "<MODS>";
     for (int i = 0; i < count; ++i)
         out << "<MOD index=\"" << i % numModSources << "\" d_" << i % numDestinations << "=\""
             << (i < numModSources * numDestinations ? "0.5" : "0.25") << "\"/>";
@@ -121,20 +128,6 @@ juce::String manyAttributes (int count)
         out << " a" << i << "=\"\"";
     out << "/>";
     return out.toUTF8();
-}
-
-// The framework's binary wrapper around a state's text, as hosts store it.
-juce::MemoryBlock wrappedState (const std::string& text)
-{
-    constexpr int magicNumber = 0x21324356;
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (magicNumber);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    out.flush();
-    return block;
 }
 
 // The default state, a real preset, with its root's name attribute or its first child
@@ -211,7 +204,11 @@ const std::vector<HostileCase>& hostileCases()
         { "half a million attributes on one element", [] { return manyAttributes (500000).toStdString(); }, false },
         { "100,000 attributes on one element", [] { return manyAttributes (100000).toStdString(); }, false },
         { "65,000 unknown children",
-          [] { return ("<Quorvane>" + repeated ("<j/>", 65000) + "</Quorvane>").toStdString(); }, true },
+          [] {
+              return ("<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>")
+                  .toStdString();
+          },
+          true },
         { "4 MiB of '&amp;' in one attribute",
           [] { return "<Quorvane a=\"" + referencesFlood ("&amp;", fourMiB) + "\"/>"; }, false },
         { "4 MiB of 'x&#1;' in a real preset's name", [] { return initNamed (referencesFlood ("x&#1;", fourMiB)); },

@@ -254,18 +254,31 @@ TEST (PluginState, AParameterALoadedStateLacksKeepsItsValueThroughSaveAndRestore
     EXPECT_EQ (valueOf (second, "bandlimit_I"), 0.0f);
 }
 
-TEST (PluginState, SubTreesAStateLacksAreAdded)
+TEST (PluginState, SubTreesAStateLacksComeFromTheDefaultState)
 {
-    // Source I holds three placed potentials before each restore.
+    // Source I holds three placed potentials and source III a route before each restore:
+    // none of them survives, the default state's sections take their place.
     auto placed = std::make_shared<Utilities::PTables>();
     placed->positions = { 10, 200, 400 };
     placed->types = { 1, 2, 3 };
+    const auto defaults = savedTree (*withDefaultState());
 
-    for (const char* missing : { "SAMPLES", "WAVES", "POTENTIALS", "MODS" })
+    for (const auto& [section, child] : { std::pair { "SAMPLES", "" },
+                                          { "WAVES", "" },
+                                          { "POTENTIALS", "" },
+                                          { "MODS", "" },
+                                          { "WAVES", "SRC_II_INITIAL" },
+                                          { "POTENTIALS", "SRC_I_POTENTIALS" },
+                                          { "SAMPLES", "SRC_II_SAMPLE" } })
     {
-        SCOPED_TRACE (missing);
-        auto blob = editedState (
-            [missing] (juce::ValueTree& tree) { tree.removeChild (tree.getChildWithName (missing), nullptr); });
+        SCOPED_TRACE (juce::String (section) + " " + child);
+        auto blob = editedState ([section = section, child = child] (juce::ValueTree& tree) {
+            auto node = tree.getChildWithName (section);
+            if (*child == 0)
+                tree.removeChild (node, nullptr);
+            else
+                node.removeChild (node.getChildWithName (child), nullptr);
+        });
         auto processor = withDefaultState();
         auto& sourceI = processor->params.synthParams.sources[0];
         sourceI.publishPotentialList (placed);
@@ -273,52 +286,18 @@ TEST (PluginState, SubTreesAStateLacksAreAdded)
         processor->params.modulatorParams.tables[2].add (destPan, 0.5f);
         restore (*processor, blob);
 
-        const auto node = processor->params.apvts.state.getChildWithName (missing);
-        ASSERT_TRUE (node.isValid());
-        EXPECT_EQ ((int) node["version"], 1);
-        const juce::String name (missing);
-
-        if (name == "SAMPLES")
-        {
-            for (const char* child : { "SRC_I_SAMPLE", "SRC_II_SAMPLE" })
-                EXPECT_EQ (node.getChildWithName (child)["path"].toString(), "") << child;
-        }
-
-        if (name == "WAVES")
-            for (auto& source : processor->params.synthParams.sources)
-            {
-                const auto wave = source.getInitialWave();
-                EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (wave->data.data(), (int) wave->data.size()),
-                           juce::Range<float>())
-                    << "no stored wave: all zero";
-            }
-
-        if (name == "POTENTIALS")
-        {
-            EXPECT_EQ (sourceI.getPotentialList()->positions, placed->positions) << "the potentials stay as they were";
-            EXPECT_EQ (sourceI.getPotentialList()->types, placed->types);
-            EXPECT_EQ (sourceI.getNumPotentials(), 3);
-            const auto stored = WaveTreeCodec::readPotentials (node, "SRC_I_POTENTIALS");
-            ASSERT_TRUE (stored.has_value());
-            EXPECT_EQ (stored->count, 3);
-            EXPECT_EQ (stored->list->positions, placed->positions);
-        }
-        else
-        {
-            EXPECT_EQ (sourceI.getNumPotentials(), 0) << "read from the state";
-        }
-
+        EXPECT_TRUE (
+            savedTree (*processor).getChildWithName (section).isEquivalentTo (defaults.getChildWithName (section)));
+        EXPECT_EQ (sourceI.getNumPotentials(), 0) << "read from the state";
         const auto& matrix = processor->params.modulatorParams;
-        if (name == "MODS")
+        EXPECT_TRUE (matrix.tables[2].snapshot()->empty()) << "the tables are the state's";
+        EXPECT_EQ (matrix.tables[7].snapshot()->size(), 2u);
+        for (auto& source : processor->params.synthParams.sources)
         {
-            EXPECT_EQ (node.getNumChildren(), 0);
-            for (const auto& table : matrix.tables)
-                EXPECT_TRUE (table.snapshot()->empty());
-        }
-        else
-        {
-            EXPECT_TRUE (matrix.tables[2].snapshot()->empty()) << "the tables are the state's";
-            EXPECT_EQ (matrix.tables[7].snapshot()->size(), 2u);
+            const auto wave = source.getInitialWave();
+            EXPECT_NE (juce::FloatVectorOperations::findMinAndMax (wave->data.data(), (int) wave->data.size()),
+                       juce::Range<float>())
+                << "the default wave, not a flat one";
         }
     }
 
@@ -530,9 +509,8 @@ TEST (PluginState, PresetsAreSavedAndLoadedLikeHostStates)
         }
     }
 
-    // Written back without the "bandlimit_II" child and without "MODS".
+    // Written back without the "bandlimit_II" child.
     stored.removeChild (stored.getChildWithProperty ("id", "bandlimit_II"), nullptr);
-    stored.removeChild (stored.getChildWithName ("MODS"), nullptr);
     ASSERT_TRUE (stored.createXml()->writeTo (file));
 
     set (*processor, "mainGain_", 0.0f);

@@ -91,15 +91,17 @@ juce::String nested (int levels)
     return "<Quorvane>" + repeated ("<a>", levels) + repeated ("</a>", levels) + "</Quorvane>";
 }
 
-// `count` MOD nodes over every source and destination in turn: the first of each pair
-// of source and destination carries 0.5, every repeat 0.25.
+// `count` MOD nodes, rounds of every pair of source and destination: each pair carries 0.5
+// in the first round, 0.25 in every repeat.
 juce::String manyModNodes (int count)
 {
     juce::MemoryOutputStream out;
     out << "<Quorvane><MODS>";
-    for (int i = 0; i < count; ++i)
-        out << "<MOD index=\"" << i % numModSources << "\" d_" << i % numDestinations << "=\""
-            << (i < numModSources * numDestinations ? "0.5" : "0.25") << "\"/>";
+    for (int written = 0, round = 0; written < count; ++round)
+        for (int source = 0; source < numModSources && written < count; ++source)
+            for (int destination = 0; destination < numDestinations && written < count; ++destination, ++written)
+                out << "<MOD index=\"" << source << "\" d_" << destination << "=\"" << (round == 0 ? "0.5" : "0.25")
+                    << "\"/>";
     out << "</MODS></Quorvane>";
     return out.toUTF8();
 }
@@ -247,7 +249,9 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
         }
 
         if (! c.text)
+        {
             EXPECT_FALSE (presets.getAllPresets().contains ("case")) << "a pipe is never listed";
+        }
         file.deleteFile();
     }
 }

@@ -487,7 +487,9 @@ TEST (PluginState, TheModulationMatrixIsReadFromTheStateSkippingBadRoutes)
 {
     auto blob = editedState ([] (juce::ValueTree& tree) {
         auto mods = tree.getChildWithName ("MODS");
-        mods.getChild (0).setProperty ("d_36", 0.25, nullptr).setProperty ("d_41", 0.5, nullptr);
+        mods.getChild (0)
+            .setProperty ("d_36", 0.25, nullptr)
+            .setProperty ("d_" + juce::String (numDestinations), 0.5, nullptr); // past the last destination
         mods.getChild (1).setProperty ("d_x", 0.5, nullptr).setProperty ("d_3", "nan", nullptr);
         juce::ValueTree stray ("MOD");
         stray.setProperty ("index", 12, nullptr).setProperty ("d_0", 1.0, nullptr);

@@ -78,7 +78,7 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
         window.click (*radio.getButton (index));
         EXPECT_EQ (panel.getActiveSettings(), index);
         EXPECT_EQ (radio.getSelectedIndex(), index);
-        EXPECT_EQ (shownPages(), juce::Array<int> (index)) << "the visibility switch shows other pages";
+        EXPECT_EQ (shownPages(), juce::Array<int> (index)) << "the visibility switch does not show this page alone";
     }
     deliverPostedMessages();
     EXPECT_EQ (parameterValues(), before);

@@ -444,7 +444,13 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
             continue;
         wanted.add (id);
 
-        const auto stored = (float) tree.getChildWithProperty ("id", id)["value"];
+        const auto child = tree.getChildWithProperty ("id", id);
+        if (! child.isValid())
+        {
+            ADD_FAILURE() << id << " is missing from Init.xml: run tools/make_init_state.py";
+            continue;
+        }
+        const auto stored = (float) child["value"];
         const auto it = fixed.find (id);
         const auto expected = it != fixed.end() ? it->second
                                                 : parameter->convertFrom0to1 (parameter->getDefaultValue());
@@ -452,7 +458,7 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
     }
     listed.sort (false);
     wanted.sort (false);
-    EXPECT_EQ (listed, wanted);
+    EXPECT_EQ (listed.joinIntoString (" "), wanted.joinIntoString (" "));
 
     const auto waves = tree.getChildWithName ("WAVES");
     for (const char* name : { "SRC_I_INITIAL", "SRC_II_INITIAL" })

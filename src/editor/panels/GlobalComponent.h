@@ -31,8 +31,8 @@ class Params;
 //     subscribe in registerDisplayCallbacks when the wave view shows its effect. A callback
 //     may run on the audio thread: it allocates nothing and never waits. No count to keep:
 //     the lists of callbacks are sized from the layout.
-//     Test: ParameterBindingTest.TheEngineFollowsEveryHostParameter (a parameter only the
-//     editor or the tools read goes into its list there instead); add a case to
+//     Test: ParameterBindingTest.TheEngineFollowsEveryHostParameter (it leaves out the
+//     sources' editing parameters, which only the editor and its tools read); add a case to
 //     ParameterBindingTest for what the engine does with the value.
 //  4. The default state: build, then run tools/make_init_state.py, which writes
 //     resources/Init.xml from the built layout (quorvane_layout_dump): never edit Init.xml

@@ -13,7 +13,7 @@ namespace Utilities
 {
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
 constinit BuildChoice<ShapingStages> builds { baseline::stages, QUORVANE_AVX2_BUILD_OF (avx2::stages) };

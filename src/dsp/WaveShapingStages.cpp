@@ -40,7 +40,7 @@ namespace Utilities::QUORVANE_SHAPING_TARGET
 {
 namespace
 {
-constexpr float pi = 3.1415927f;
+constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float inverseSize = 0.001953125f; // 1/512
 
 float lerp (float a, float b, float f) noexcept

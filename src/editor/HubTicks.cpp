@@ -36,7 +36,7 @@ void HubTicks::timerCallback()
 
 void HubTicks::followWork()
 {
-    const int periodMs = 1000 / (hub.hasFramesToBuild() ? Params::periodicWorkHz : Params::restingWorkHz);
-    if (getTimerInterval() != periodMs)
-        startTimer (periodMs);
+    const int intervalMs = 1000 / (hub.hasFramesToBuild() ? Params::periodicWorkHz : Params::restingWorkHz);
+    if (getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
 }

@@ -53,7 +53,7 @@ static_assert (destFilterQA == destFilterCutA + 1 && destFilterCutB == destFilte
                && destFilterQB == destFilterCutB + 1);
 static_assert (destZavrinAngle == 36 && destZavrinAB == 37 && destZavrinBA == 38);
 static_assert (destLfoRate2 == destLfoRate1 + 1);
-static_assert (numDestinations == 41);
+static_assert (destLfoRate1 == 39);
 static_assert (destNone == numDestinations, "no destination is the first value past the list");
 
 // The destination d (one of source I's) for source 0 or 1.

@@ -30,8 +30,8 @@ namespace Utilities::QUORVANE_SHAPING_TARGET
 {
 namespace
 {
-constexpr float pi = 3.1415927f;
-constexpr float twoPi = 6.2831855f;
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 float sgn (float x) noexcept
 {

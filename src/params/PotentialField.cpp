@@ -22,8 +22,8 @@ namespace PotentialField
 {
 namespace
 {
-constexpr float pi = 3.1415927f;
-constexpr float twoPi = 6.2831855f;
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float wideStep = 0.0078125f;  // 1 / 128
 constexpr float narrowStep = 0.015625f; // 1 / 64
 

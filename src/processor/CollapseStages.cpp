@@ -255,7 +255,7 @@ void phaseAngles (const float* __restrict y, const float* __restrict x, float* _
     // form: there the library divides and takes atan of the quotient's magnitude, then places
     // it in the quadrant. The rest (zeros, subnormals, infinities, not a number, quotients that
     // the library rounds to its limits) call the library.
-    constexpr float pi = 3.1415927410e+00f;
+    constexpr float pi = juce::MathConstants<float>::pi;
     constexpr float piLow = -8.7422776573e-08f;
     std::int32_t regular[8];
     for (int k = 0; k < 8; ++k)

@@ -47,7 +47,7 @@ LFOModeSources::LFOModeSources()
     for (int k = 0; k < tableSize; ++k)
     {
         const float x = (float) k / (float) tableSize;
-        sine[(size_t) k] = std::sin ((float) k * 6.2831855f * (1.0f / (float) tableSize));
+        sine[(size_t) k] = std::sin ((float) k * juce::MathConstants<float>::twoPi * (1.0f / (float) tableSize));
         ramp[(size_t) k] = 2.0f * x - 1.0f;
         tri[(size_t) k] = x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
     }

@@ -65,7 +65,7 @@ void MasterChain::setMainPan (float pan)
 // targets that matches neither.
 float MasterChain::mixFor (float gain, float pan, int channel)
 {
-    const float halfPi = 1.5707964f;
+    const float halfPi = juce::MathConstants<float>::halfPi;
     return gain * (channel == 0 ? std::cos (pan * halfPi) : std::sin (pan * halfPi));
 }
 

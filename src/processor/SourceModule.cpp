@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float pi = 3.1415927f;
-constexpr float twoPi = 6.2831855f;
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float inverseSize = 0.001953125f; // 1/512
 constexpr int lastPoint = SourceModule::gridSize - 1;
 
@@ -709,7 +709,7 @@ struct HalfSizeBandLimitWeights
     {
         for (int k = 0; k < half; ++k)
         {
-            const double angle = 2.0 * 3.14159265358979323846 * k / SourceModule::gridSize;
+            const double angle = juce::MathConstants<double>::twoPi * k / SourceModule::gridSize;
             onlyBin[(size_t) k] = (float) ((1.0 - std::sin (angle)) / SourceModule::gridSize);
             onlyPartner[(size_t) k] = (float) ((1.0 + std::sin (angle)) / SourceModule::gridSize);
             cross[(size_t) k] = (float) (std::cos (angle) / SourceModule::gridSize);

@@ -61,7 +61,7 @@ void SourceModule::beamCouple (SourceModule& a, SourceModule& b, BeamKind kind, 
             }
             break;
         }
-        default: break;
+        case BeamIdentity: break; // both waves stay as they are
     }
 }
 

@@ -16,12 +16,6 @@
 
 #include <utility>
 
-namespace
-{
-constexpr size_t numAddedCallbacks = 46;
-constexpr size_t numSingleCallbacks = 90;
-} // namespace
-
 template <typename Parameter, typename Fn>
 void Synth::follow (Parameter* parameter, Fn&& fn)
 {
@@ -45,8 +39,10 @@ void Synth::forEachSource (int sourceIndex, Fn&& fn)
 
 void Synth::registerParameterCallbacks()
 {
-    parameterRemovers.reserve (numAddedCallbacks);
-    singleCallbackResets.reserve (numSingleCallbacks);
+    // Each host parameter is followed at most once, so neither list outgrows the layout.
+    const auto numHostParameters = (size_t) params.apvts.processor.getParameters().size();
+    parameterRemovers.reserve (numHostParameters);
+    singleCallbackResets.reserve (numHostParameters);
 
     registerGlobalCallbacks();
     for (int i = 0; i < 2; ++i)

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float couplingThreshold = 1e-4f;
 
 // Signed cube of a 0..1 strength around its middle; the middle itself is exactly zero.

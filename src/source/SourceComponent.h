@@ -19,24 +19,29 @@
 class Params;
 
 // How to add a page to the source panel (a wave-shaping page that the settings radio
-// switches to; for its controls, see the note in editor/panels/GlobalComponent.h):
+// switches to; for its controls, see the note in editor/panels/GlobalComponent.h). The steps
+// in order, each with the test that fails while it is missing:
 //  1. A file pair in source/pages/ (say WaveFoldComponent.h/.cpp): a juce::Component built
 //     from (Params&, juce::uint8 source) that paints nothing itself, takes its accent from
 //     SourceStyle::accent (source), binds its controls through the PageControls helpers or
 //     linkAndAttach with parameterIdOf, lays them out in resized() with
 //     SourceStyle::fraction and PageLayout, and offers getters for the tests.
-//  2. Here: include it, add its view to SettingsView in radio order, a getter, and the
-//     member after `activeSettings`: members are built in the order they are declared,
-//     and the constructor's list follows that order.
+//     Test: WavePagesTest, once the page has its own case there (layout and picture).
+//  2. Here: include it, add its view to SettingsView in radio order (before
+//     numSettingsViews), a getter, and the member after `activeSettings`: members are built
+//     in the order they are declared, and the constructor's list follows that order.
 //  3. SourceComponent.cpp, six places: its radio text at the same index of
 //     SettingsViewValues; `page (params, sourceIndex)` in the constructor's list;
 //     addChildComponent (it starts hidden; later children lie above earlier ones); its
 //     case in getSettingsPage; its setVisible line and the last view of the range in
 //     setActiveSettings; the list of pages that share one place in resized().
+//     Test: SourceComponentTest.SettingsRadioSwitchesPagesAndTouchesNoState walks the
+//     panel's own list of pages and names the page that has no radio text, no child, no
+//     page of its own from getSettingsPage, no place in resized(), or that the visibility
+//     switch leaves hidden or shows beside another.
 //  4. Which page shows is not stored: states and presets do not change.
-//  5. Tests: SourceComponentTest switches through every radio entry; WavePagesTest lays
-//     the pages out and takes their pictures; EndToEndPagesTest drives controls on a page
-//     through settingsPage (source, view).
+//  5. Its controls: a row for each in EndToEndPagesTest, reached through settingsPage
+//     (source, view); EditorBindings fails while a parameter of the page has no control.
 // A page that is always shown (as general, simulation, values, save, reinit and mix are)
 // instead gets addAndMakeVisible in the constructor's child list and a place of its own in
 // resized().
@@ -54,7 +59,8 @@ public:
     {
         ampView = 0,
         warpView,
-        edgeView
+        edgeView,
+        numSettingsViews // the count, not a page
     };
     static const juce::StringArray SettingsViewValues;
 

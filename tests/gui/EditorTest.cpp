@@ -429,32 +429,56 @@ TEST (EditorShift, ReachesTheListenersThatJoinedOnceForEachChange)
 
 namespace
 {
-// The parameter each bound control of the tree under root is bound to, null for an unbound one.
-void collectBindings (juce::Component& root, std::vector<const juce::RangedAudioParameter*>& bound)
+// A bound control: its parameter and the help text the footer shows for it.
+struct Binding
+{
+    const juce::RangedAudioParameter* parameter;
+    juce::String helpText;
+};
+
+// The first help text on the component or inside it: a radio keeps it on its buttons, a
+// selector on its list box.
+juce::String helpTextIn (juce::Component& component)
+{
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
+        if (const auto text = client->getTooltip(); text.isNotEmpty())
+            return text;
+    for (auto* child : component.getChildren())
+        if (const auto text = helpTextIn (*child); text.isNotEmpty())
+            return text;
+    return {};
+}
+
+// Every bound control of the tree under root.
+void collectBindings (juce::Component& root, std::vector<Binding>& bound)
 {
     for (auto* child : root.getChildren())
     {
+        const juce::RangedAudioParameter* parameter = nullptr;
         if (auto* slider = dynamic_cast<ControlRanged<float>*> (child))
-            bound.push_back (slider->getParameter());
+            parameter = slider->getParameter();
         else if (auto* intSlider = dynamic_cast<ControlRanged<int>*> (child))
-            bound.push_back (intSlider->getParameter());
+            parameter = intSlider->getParameter();
         else if (auto* toggle = dynamic_cast<ControlBool*> (child))
-            bound.push_back (toggle->getParameter());
+            parameter = toggle->getParameter();
         else if (auto* radio = dynamic_cast<ControlRadioBase*> (child))
-            bound.push_back (radio->getParameter());
+            parameter = radio->getParameter();
         else if (auto* selector = dynamic_cast<ControlSelector*> (child))
-            bound.push_back (selector->getParameter());
+            parameter = selector->getParameter();
+        if (parameter != nullptr)
+            bound.push_back ({ parameter, helpTextIn (*child) });
         collectBindings (*child, bound);
     }
 }
 } // namespace
 
 // The panels take their parameters from the hub's blocks: every host parameter has its
-// control somewhere in the editor, but for the few that only hosts and states set.
-TEST (EditorBindings, EveryHostParameterHasABoundControl)
+// control somewhere in the editor, but for the few that only hosts and states set, and the
+// control has a help text "(Name) What it does" for the footer's help line.
+TEST (EditorBindings, EveryHostParameterHasABoundControlWithAHelpText)
 {
     EditorOnScreen shown;
-    std::vector<const juce::RangedAudioParameter*> bound;
+    std::vector<Binding> bound;
     collectBindings (*shown.editor, bound);
 
     const juce::StringArray withoutControl { Params::kEditRevId };
@@ -463,7 +487,16 @@ TEST (EditorBindings, EveryHostParameterHasABoundControl)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         ASSERT_NE (ranged, nullptr);
         const auto id = ranged->getParameterID();
-        const bool hasControl = std::find (bound.begin(), bound.end(), ranged) != bound.end();
-        EXPECT_EQ (hasControl, ! withoutControl.contains (id)) << id;
+        const auto binding = std::find_if (bound.begin(), bound.end(),
+                                           [ranged] (const Binding& b) { return b.parameter == ranged; });
+        const bool hasControl = binding != bound.end();
+        EXPECT_EQ (hasControl, ! withoutControl.contains (id))
+            << id
+            << (hasControl ? " has a control, yet is listed as having none" : " has no bound control in the editor");
+        if (hasControl)
+        {
+            EXPECT_TRUE (binding->helpText.startsWith ("(") && binding->helpText.contains (")"))
+                << id << " has no help text \"(Name) What it does\" on its control: \"" << binding->helpText << "\"";
+        }
     }
 }

@@ -50,6 +50,7 @@ enum class Heard
 // Brings a page up with the mouse, as a person does, before its control is used.
 using Reach = std::function<void (Main&, PeerInput&)>;
 using ControlOf = std::function<juce::Component&(Main&)>;
+using Settings = std::vector<std::pair<const char*, float>>; // parameter id, plain value
 
 struct PageControl
 {
@@ -61,6 +62,7 @@ struct PageControl
     juce::Point<float> dragBy = {};
     int item = -1; // the radio button or list item; -1 clicks the control itself
     Heard heard = Heard::different;
+    Settings given = {}; // made on top of the default state before the row starts
 };
 
 Reach shownAlready()
@@ -138,29 +140,36 @@ ModEnvComponent& envOf (Main& main, int index)
 const juce::Point<float> up { 0.0f, -60.0f }, down { 0.0f, 60.0f }, right { 30.0f, 0.0f }, left { -30.0f, 0.0f };
 const juce::Point<float> slightlyUp { 0.0f, -20.0f }, slightlyDown { 0.0f, 20.0f }, noDrag {};
 
-// Row by row, each starting where the rows before left the session. Source II is switched on
-// before its own rows and the coupling's, which need both sources. The rows that set the
-// default back start from it.
+// Each row starts from the default state with the fixture's routes, plus the settings it is
+// given: the ones that show its control or make it heard (source II on for its own rows and
+// the coupling's, which need both sources).
 const std::vector<PageControl>& pageControls()
 {
+    const Settings singleValuesI { { "valueMode_I", 1.0f } };
+    const Settings collapsingI { { "collapseMode_I", 1.0f } };
+    const Settings compressingI { { "ampMode_I", 4.0f } }; // "Compress"
+    const Settings lfo1Synced { { "lfoSync_1", 1.0f } };
+    const Settings bothSources { { "enabledSource_II", 1.0f } };
+    const Settings beamCoupling { { "enabledSource_II", 1.0f }, { "zavrinMode_", 1.0f } };
+    const Settings crossCoupling { { "enabledSource_II", 1.0f }, { "zavrinMode_", 2.0f } };
     static const std::vector<PageControl> table {
         // Source I's general and mix pages.
-        { "transpose I", shownAlready(),
+        { "transpose I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getGeneralPage().getTransposeKnob().getSlider(); },
           "transpose_I", Gesture::drag, up },
-        { "fine I", shownAlready(),
+        { "fine I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getGeneralPage().getFineBox().getSlider(); },
           "fineTuning_I", Gesture::drag, up },
-        { "gain I", shownAlready(),
+        { "gain I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getGeneralPage().getGainBox().getSlider(); }, "gain_I",
           Gesture::dragAndReset, down, -1, Heard::same },
-        { "pan I", shownAlready(),
+        { "pan I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getGeneralPage().getPanBox().getSlider(); }, "pan_I",
           Gesture::drag, up },
-        { "send to filter A I", shownAlready(),
+        { "send to filter A I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getMixPage().getToFilterABox().getSlider(); },
           "toFilterA_I", Gesture::drag, down },
-        { "attack I", shownAlready(),
+        { "attack I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getMixPage().getAttackSlider().getSlider(); },
           "ampEnvA_I", Gesture::drag, slightlyUp },
 
@@ -172,27 +181,27 @@ const std::vector<PageControl>& pageControls()
           "iPhaseParticle_I", Gesture::dragAndReset, up, -1, Heard::same },
 
         // Source I's values page and the three pages of its settings radio.
-        { "value mode I", shownAlready(),
+        { "value mode I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getValueModeRadio(); }, "valueMode_I",
           Gesture::click, noDrag, 1 },
-        { "imaginary I (shown in Single)", shownAlready(),
+        { "imaginary I (shown in Single)", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getImaginaryButton(); },
-          "useImaginary_I", Gesture::click },
-        { "band limit I", shownAlready(),
+          "useImaginary_I", Gesture::click, noDrag, -1, Heard::different, singleValuesI },
+        { "band limit I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getBandlimitToggle(); }, "bandlimit_I",
           Gesture::click },
-        { "collapse I", shownAlready(),
+        { "collapse I", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getCollapseModeRadio(); },
           "collapseMode_I", Gesture::click, noDrag, 1 },
-        { "collapse shape I (shown while collapsing)", shownAlready(),
+        { "collapse shape I (shown while collapsing)", sourceShown (0),
           [] (Main& m) -> juce::Component& { return panelI (m).getValuesPage().getCollapseShapeSelector().getBox(); },
-          "collapseShape_I", Gesture::choose, noDrag, 3 },
+          "collapseShape_I", Gesture::choose, noDrag, 3, Heard::different, collapsingI },
         { "clip mode I", settingsPage (0, SourceComponent::ampView),
           [] (Main& m) -> juce::Component& { return ampI (m).getClipModeSelector().getBox(); }, "ampMode_I",
           Gesture::choose, noDrag, 4 }, // "Compress"
         { "threshold I (shown with Compress)", settingsPage (0, SourceComponent::ampView),
           [] (Main& m) -> juce::Component& { return ampI (m).getCompThreshBox().getSlider(); }, "compressThreshold_I",
-          Gesture::drag, down },
+          Gesture::drag, down, -1, Heard::different, compressingI },
         { "pre-gain I", settingsPage (0, SourceComponent::ampView),
           [] (Main& m) -> juce::Component& { return ampI (m).getPreGainSlider().getSlider(); }, "preGain_I",
           Gesture::drag, right },
@@ -249,7 +258,7 @@ const std::vector<PageControl>& pageControls()
           "lfoSync_1", Gesture::click },
         { "LFO 1 synced rate", lfoPage (0),
           [] (Main& m) -> juce::Component& { return lfoOf (m, 0).getRateSyncKnob().getSlider(); }, "lfoFreqSync_1",
-          Gesture::drag, up },
+          Gesture::drag, up, -1, Heard::different, lfo1Synced },
         { "LFO 2 rate", lfoPage (1),
           [] (Main& m) -> juce::Component& { return lfoOf (m, 1).getRateHzKnob().getSlider(); }, "lfoFreqHz_2",
           Gesture::drag, up },
@@ -270,25 +279,25 @@ const std::vector<PageControl>& pageControls()
           [] (Main& m) -> juce::Component& {
               return m.getSourcePanel (1).getGeneralPage().getTransposeKnob().getSlider();
           },
-          "transpose_II", Gesture::drag, down },
+          "transpose_II", Gesture::drag, down, -1, Heard::different, bothSources },
         { "edge mode II", settingsPage (1, SourceComponent::edgeView),
           [] (Main& m) -> juce::Component& { return edgeOf (m, 1).getEdgeModeRadio(); }, "edgeMode_II", Gesture::click,
-          noDrag, 2 },
+          noDrag, 2, Heard::different, bothSources },
         { "coupling mode", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); }, "zavrinMode_", Gesture::click,
-          noDrag, 1 },
+          noDrag, 1, Heard::different, bothSources },
         { "coupling angle", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getAngleSlider().getSlider(); }, "zavrinAngle_",
-          Gesture::drag, right },
+          Gesture::drag, right, -1, Heard::different, beamCoupling },
         { "coupling continuous (shown with Beam)", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getContinuousToggle(); }, "zavrinContinuous_",
-          Gesture::click },
+          Gesture::click, noDrag, -1, Heard::different, beamCoupling },
         { "coupling mode Cross", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getModeRadio(); }, "zavrinMode_", Gesture::click,
-          noDrag, 2 },
+          noDrag, 2, Heard::different, bothSources },
         { "coupling I to II", shownAlready(),
           [] (Main& m) -> juce::Component& { return m.getZavrinPanel().getAbSlider().getSlider(); }, "zavrinAB_",
-          Gesture::drag, left },
+          Gesture::drag, left, -1, Heard::different, crossCoupling },
     };
     return table;
 }
@@ -370,10 +379,18 @@ TEST_F (EndToEndPages, EveryPagesControlsSetTheirParametersAndTheNoteFollows)
 {
     auto& main = shown.editor->getMainPanel();
     PeerInput mouse (main);
-    ASSERT_TRUE (sameSamples (noteOfATwin (session()), noteOfATwin (session()))) << "twins play apart";
+    const auto start = session();
+    ASSERT_TRUE (sameSamples (noteOfATwin (start), noteOfATwin (start))) << "twins play apart";
     for (const auto& row : pageControls())
     {
         SCOPED_TRACE (row.name);
+        shown.processor.setStateInformation (start.getData(), (int) start.getSize());
+        for (const auto& [id, plain] : row.given)
+        {
+            auto& given = parameterOf (shown.processor, id);
+            given.setValueNotifyingHost (given.convertTo0to1 (plain));
+        }
+        deliverPostedMessages();
         row.reach (main, mouse);
         auto& control = row.control (main);
         ASSERT_TRUE (control.isShowing()) << "the page did not come up";

@@ -27,6 +27,8 @@ protected:
 };
 } // namespace
 
+// The pages are the panel's own list: a page added to the list but left out of the
+// constructor's children, getSettingsPage, resized() or the visibility switch fails here.
 TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
 {
     SourceComponent panel (params, 1, waveView);
@@ -35,6 +37,20 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     // The lights lie above every other child, yet the clicks below reach the radio.
     ASSERT_EQ (panel.getChildComponent (panel.getNumChildComponents() - 1), &panel.getLights());
 
+    const auto& names = SourceComponent::SettingsViewValues;
+    ASSERT_EQ (names.size(), (int) SourceComponent::numSettingsViews) << "a page without its radio text";
+    const auto place = panel.getSettingsPage (SourceComponent::ampView).getBounds();
+    EXPECT_FALSE (place.isEmpty());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        auto& page = panel.getSettingsPage (i);
+        EXPECT_EQ (page.getParentComponent(), &panel) << names[i] << " page is not a child of the panel";
+        EXPECT_EQ (page.getBounds(), place) << names[i] << " page is not laid out in resized() with the others";
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE (&page, &panel.getSettingsPage (j))
+                << "getSettingsPage gives " << names[i] << " the page of " << names[j];
+    }
+
     // The default state arrives through the message loop; compare from there on.
     ASSERT_TRUE (waitUntil ([this] { return params.wasDefaultLoaded(); }));
     deliverPostedMessages();
@@ -42,7 +58,7 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     auto& radio = panel.getSettingsRadio();
     const auto shownPages = [&] {
         juce::Array<int> shown;
-        for (int i = 0; i < SourceComponent::SettingsViewValues.size(); ++i)
+        for (int i = 0; i < names.size(); ++i)
             if (panel.getSettingsPage (i).isVisible())
                 shown.add (i);
         return shown;
@@ -50,14 +66,19 @@ TEST_F (SourceComponentTest, SettingsRadioSwitchesPagesAndTouchesNoState)
     EXPECT_EQ (shownPages(), juce::Array<int> (SourceComponent::ampView));
     EXPECT_EQ (radio.getSelectedIndex(), SourceComponent::ampView);
 
-    for (const int index :
-         { SourceComponent::warpView, SourceComponent::edgeView, SourceComponent::edgeView, SourceComponent::ampView })
+    // Every page after the first, the last once more, then back to the first.
+    std::vector<int> clicks;
+    for (int i = 1; i < names.size(); ++i)
+        clicks.push_back (i);
+    clicks.push_back (names.size() - 1);
+    clicks.push_back (SourceComponent::ampView);
+    for (const int index : clicks)
     {
-        SCOPED_TRACE (index);
+        SCOPED_TRACE (names[index]);
         window.click (*radio.getButton (index));
         EXPECT_EQ (panel.getActiveSettings(), index);
         EXPECT_EQ (radio.getSelectedIndex(), index);
-        EXPECT_EQ (shownPages(), juce::Array<int> (index));
+        EXPECT_EQ (shownPages(), juce::Array<int> (index)) << "the visibility switch does not show this page alone";
     }
     deliverPostedMessages();
     EXPECT_EQ (parameterValues(), before);

@@ -136,7 +136,7 @@ TEST_F (ViewFixture, DrawsAKnownFrameWithItsColoursOverBlackAndTheMarkersAtTheir
 {
     // A sine over the grid, its first half turning counter-clockwise (colour A), its second
     // half not (colour B); a harmonic trap a quarter in, a spike barrier three quarters in.
-    const auto value = [] (int i) { return 0.6f * std::sin (6.2831855f * (float) i / 511.0f); };
+    const auto value = [] (int i) { return 0.6f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 511.0f); };
     publishFrame (source, value, [] (int i) { return i < 256 ? 0 : 1; });
     placePotentials (source, { { 128, 1 }, { 384, 0 } });
     open();

@@ -34,7 +34,8 @@ inline std::vector<float> magnitudeSpectrum (const std::vector<float>& signal, i
     const int size = 1 << order;
     std::vector<float> data ((size_t) (2 * size), 0.0f);
     for (int j = 0; j < size && j < (int) signal.size(); ++j)
-        data[(size_t) j] = signal[(size_t) j] * (0.5f - 0.5f * std::cos (6.2831853f * (float) j / (float) size));
+        data[(size_t) j] = signal[(size_t) j]
+                           * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) j / (float) size));
     juce::dsp::FFT fft (order);
     fft.performFrequencyOnlyForwardTransform (data.data(), true);
     data.resize ((size_t) (size / 2));

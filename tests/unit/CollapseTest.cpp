@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 int peakOf (const SourceModule::Plane& re, const SourceModule::Plane& im)
 {
@@ -123,8 +123,8 @@ TEST (Collapse, PacketSitsOnTheProbabilityPeakAndReplacesWhatIsPlayed)
 // remainder needs computing) and beyond.
 TEST (Collapse, PrincipalAngleIsTheRemainderOfATurn)
 {
-    const float pi = 3.1415927f;
-    const float twoPi = 6.2831855f;
+    const float pi = juce::MathConstants<float>::pi;
+    const float twoPi = juce::MathConstants<float>::twoPi;
     auto byRemainder = [=] (float x) {
         float r = std::fmod (x + pi, twoPi);
         if (r < 0.0f)

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 juce::uint32 fakeNow = 100000;
 juce::uint32 fakeClock() noexcept

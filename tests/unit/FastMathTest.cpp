@@ -1,5 +1,7 @@
 #include "dsp/FastMath.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -117,8 +119,8 @@ TEST (FastMath, EdgesAndNonFiniteInputsGiveFiniteValues)
         { "pow nan", [] (float x) { return FastMath::powUnit (x, 0.5f); }, nan, 0.0f, 0.0f },
         { "sin 0", sineOf, 0.0f, 0.0f, 0.0f },
         { "cos 0", cosineOf, 0.0f, 1.0f, 0.0f },
-        { "sin -pi/2", sineOf, -1.5707964f, -1.0f, 1e-7f },
-        { "cos pi", cosineOf, 3.1415927f, -1.0f, 1e-7f },
+        { "sin -pi/2", sineOf, -juce::MathConstants<float>::halfPi, -1.0f, 1e-7f },
+        { "cos pi", cosineOf, juce::MathConstants<float>::pi, -1.0f, 1e-7f },
         { "sin nan", sineOf, nan, (float) std::sin (-8192.0), 2e-7f },
         { "sin +inf", sineOf, inf, (float) std::sin (8192.0), 2e-7f },
         { "cos -inf", cosineOf, -inf, (float) std::cos (-8192.0), 2e-7f },

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 float cutoffForHz (double hz)
 {

@@ -105,15 +105,17 @@ const juce::String sectionsButMods { "<SAMPLES><SRC_I_SAMPLE/><SRC_II_SAMPLE/></
                                      "<WAVES><SRC_I_INITIAL/><SRC_II_INITIAL/></WAVES>"
                                      "<POTENTIALS><SRC_I_POTENTIALS/><SRC_II_POTENTIALS/></POTENTIALS>" };
 
-// `count` MOD nodes over every source and destination in turn: the first of each pair
-// of source and destination carries 0.5, every repeat 0.25.
+// `count` MOD nodes, rounds of every pair of source and destination: each pair carries 0.5
+// in the first round, 0.25 in every repeat.
 juce::String manyModNodes (int count)
 {
     juce::MemoryOutputStream out;
     out << "<Quorvane>" << sectionsButMods << "<MODS>";
-    for (int i = 0; i < count; ++i)
-        out << "<MOD index=\"" << i % numModSources << "\" d_" << i % numDestinations << "=\""
-            << (i < numModSources * numDestinations ? "0.5" : "0.25") << "\"/>";
+    for (int written = 0, round = 0; written < count; ++round)
+        for (int source = 0; source < numModSources && written < count; ++source)
+            for (int destination = 0; destination < numDestinations && written < count; ++destination, ++written)
+                out << "<MOD index=\"" << source << "\" d_" << destination << "=\"" << (round == 0 ? "0.5" : "0.25")
+                    << "\"/>";
     out << "</MODS></Quorvane>";
     return out.toUTF8();
 }
@@ -325,7 +327,9 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
         }
 
         if (! c.text)
+        {
             EXPECT_FALSE (presets.getAllPresets().contains ("case")) << "a pipe is never listed";
+        }
         file.deleteFile();
     }
 }

@@ -228,12 +228,12 @@ TEST (LFOModeSources, ImportsEmbeddedWavesOrKeepsTheTriangle)
     // A quiet sine cycle of 600 frames becomes a sine of peak 1 at 1024 points.
     std::vector<float> sine (600), silent (600, 0.0f), other (600, 0.25f);
     for (int i = 0; i < 600; ++i)
-        sine[(size_t) i] = 0.5f * (float) std::sin (2.0 * 3.141592653589793 * i / 600.0);
+        sine[(size_t) i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * i / 600.0);
     auto table = triangle;
     const auto wav = makeWav ({ sine });
     LFOModeSources::importWave (table, wav.getData(), (int) wav.getSize());
     for (int l = 0; l < 1024; l += 31)
-        EXPECT_NEAR (table[(size_t) l], std::sin (2.0 * 3.141592653589793 * l / 1024.0), 2e-3) << l;
+        EXPECT_NEAR (table[(size_t) l], std::sin (juce::MathConstants<double>::twoPi * l / 1024.0), 2e-3) << l;
 
     // Only the first channel counts.
     table = triangle;

@@ -40,8 +40,9 @@ TEST (ModsTree, SkipsEveryMalformedPart)
     struct Case
     {
         const char* what;
-        const char* child;
+        juce::String child;
     };
+    const auto pastTheLast = "d_" + juce::String (numDestinations);
     const Case cases[] {
         { "index 12", "<MOD index=\"12\" d_0=\"0.5\"/>" },
         { "negative index", "<MOD index=\"-1\" d_0=\"0.5\"/>" },
@@ -49,7 +50,7 @@ TEST (ModsTree, SkipsEveryMalformedPart)
         { "index not a number", "<MOD index=\"x\" d_0=\"0.5\"/>" },
         { "fractional index", "<MOD index=\"1.5\" d_0=\"0.5\"/>" },
         { "other child type", "<ROUTE index=\"1\" d_0=\"0.5\"/>" },
-        { "destination 41", "<MOD index=\"1\" d_41=\"0.5\"/>" },
+        { "destination past the last", "<MOD index=\"1\" " + pastTheLast + "=\"0.5\"/>" },
         { "destination 300", "<MOD index=\"1\" d_300=\"0.5\"/>" },
         { "destination not decimal", "<MOD index=\"1\" d_x=\"0.5\"/>" },
         { "destination with sign", "<MOD index=\"1\" d_-1=\"0.5\"/>" },

@@ -174,7 +174,7 @@ TEST (ModulationMatrix, HasAnyModForFollowsTheCompiledRoutes)
     mod.tables[Vel].add (destGain, 0.16f);
     mod.tables[Key].add (destFilterQB, 0.000001f);
     mod.tables[After].add (destLfoRate2, 0.000002f);
-    mod.tables[ModW].add ((DestinationType) 41, 0.5f);
+    mod.tables[ModW].add ((DestinationType) numDestinations, 0.5f); // past the last destination
     mod.rebuildRoutes();
 
     EXPECT_TRUE (mod.hasAnyModFor (destGain));

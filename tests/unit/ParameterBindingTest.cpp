@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "ExpectedParameters.h"
 #include "MessageLoop.h"
 #include "SourceModuleProbe.h"
 #include "SourceRig.h"
@@ -64,7 +65,7 @@ Stereo render (const Settings& settings, const Script& script = oneNote, int blo
     auto processor = preparedProcessor (settings);
     if (movingWave)
     {
-        const float k = 6.2831855f * 8.0f / 512.0f;
+        const float k = juce::MathConstants<float>::twoPi * 8.0f / 512.0f;
         processor->params.synthParams.sources[0].setInitialWave (
             SourceRig::makeTables (gaussianPart (256.0f, 28.0f, k, false), gaussianPart (256.0f, 28.0f, k, true)));
     }
@@ -161,6 +162,77 @@ int totalListSize (QuorvaneAudioProcessor& processor)
     for (auto* p : processor.getParameters())
         total += std::max (0, listSize (p));
     return total;
+}
+
+// A single callback of a parameter with value type T; std::function<void (T)>.
+template <typename Callback>
+struct CallbackValue;
+template <typename T>
+struct CallbackValue<std::function<void (T)>>
+{
+    using type = T;
+};
+
+// Runs fn (callback) on the single callback of a parameter that has one; false for the others.
+template <typename Fn>
+bool withSingleCallback (juce::AudioProcessorParameter* p, Fn&& fn)
+{
+    if (auto* f = dynamic_cast<CallbackHooks<float, false, false>*> (p))
+        return fn (f->callback), true;
+    if (auto* f = dynamic_cast<CallbackHooks<float, false, true>*> (p))
+        return fn (f->callback), true;
+    if (auto* i = dynamic_cast<CallbackHooks<int, false, false>*> (p))
+        return fn (i->callback), true;
+    if (auto* i = dynamic_cast<CallbackHooks<int, false, true>*> (p))
+        return fn (i->callback), true;
+    if (auto* b = dynamic_cast<CallbackHooks<bool, false, false>*> (p))
+        return fn (b->callback), true;
+    if (auto* c = dynamic_cast<CallbackHooks<int, false, false, true>*> (p))
+        return fn (c->callback), true;
+    return false;
+}
+
+// The host parameters the engine does not follow: each source's editing parameters, which
+// only the editor and its tools read, and the edit counter.
+const juce::StringArray& notFollowedByTheEngine()
+{
+    static const juce::StringArray ids = [] {
+        juce::StringArray editing { "editRevision" };
+        for (const char* source : { "I", "II" })
+            for (const auto& row : expected::withSuffix (expected::sourceEditingParameters(), source))
+                editing.add (row.id);
+        return editing;
+    }();
+    return ids;
+}
+
+// The host parameters that a new synthesiser starts to follow: each single callback is set
+// to a plain function first, which the synthesiser's binding replaces by one of its own.
+juce::StringArray parametersASynthFollows (QuorvaneAudioProcessor& processor)
+{
+    std::vector<int> listsBefore;
+    for (auto* p : processor.getParameters())
+    {
+        withSingleCallback (p, [] (auto& callback) {
+            using T = typename CallbackValue<std::decay_t<decltype (callback)>>::type;
+            callback = ignoreValue<T>;
+        });
+        listsBefore.push_back (listSize (p));
+    }
+
+    Synth extra (processor.params);
+    juce::StringArray followed;
+    for (auto* p : processor.getParameters())
+    {
+        bool replaced = false;
+        const bool single = withSingleCallback (p, [&replaced] (auto& callback) {
+            using T = typename CallbackValue<std::decay_t<decltype (callback)>>::type;
+            replaced = callback.template target<void (*) (T)>() == nullptr;
+        });
+        if (single ? replaced : listSize (p) > listsBefore[(size_t) p->getParameterIndex()])
+            followed.add (dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID());
+    }
+    return followed;
 }
 
 // Sets every host parameter to the same normalised value (its default for a negative one).
@@ -384,13 +456,34 @@ TEST (ParameterBinding, HostChangesOnTheAudioThreadAllocateNothing)
 }
 
 //==============================================================================
+// A parameter the engine does not bind does nothing to the sound, whatever a panel shows.
+TEST (ParameterBinding, TheEngineFollowsEveryHostParameter)
+{
+    auto processor = preparedProcessor ({});
+    const auto followed = parametersASynthFollows (*processor);
+    for (auto* p : processor->getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID();
+        const bool isFollowed = followed.contains (id);
+        EXPECT_EQ (isFollowed, ! notFollowedByTheEngine().contains (id))
+            << id
+            << (isFollowed ? " is followed by the engine, yet listed as not followed"
+                           : " is not followed by the engine: bind it in processor/SynthParameterBinding.cpp");
+    }
+}
+
 TEST (ParameterBinding, ASynthThatGoesTakesItsCallbacksWithIt)
 {
     auto processor = preparedProcessor ({});
     const int before = totalListSize (*processor);
+    int followedLists = 0; // one callback each from a synthesiser
+    for (auto* p : processor->getParameters())
+        followedLists += listSize (p) >= 0
+                         && ! notFollowedByTheEngine().contains (
+                             dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID());
 
     auto extra = std::make_unique<Synth> (processor->params);
-    EXPECT_EQ (totalListSize (*processor), before + 46);
+    EXPECT_EQ (totalListSize (*processor), before + followedLists);
     extra.reset();
     EXPECT_EQ (totalListSize (*processor), before);
 

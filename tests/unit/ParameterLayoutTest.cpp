@@ -100,6 +100,23 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
     EXPECT_EQ (processor.params.apvts.state["version"].toString(), "1.0.0");
 
     const auto& hostParameters = processor.getParameters();
+    // The first place where the layout and the written-out list part names the parameter.
+    const auto idAt = [&] (size_t i, bool host) -> std::string {
+        if (host)
+            return i < (size_t) hostParameters.size()
+                       ? dynamic_cast<juce::RangedAudioParameter*> (hostParameters[(int) i])
+                             ->getParameterID()
+                             .toStdString()
+                       : "nothing";
+        return i < table.size() ? table[i].id : "nothing";
+    };
+    for (size_t i = 0; i < std::max ((size_t) hostParameters.size(), table.size()); ++i)
+        if (idAt (i, true) != idAt (i, false))
+        {
+            ADD_FAILURE() << "host parameter " << i << " is " << idAt (i, true)
+                          << ", tests/support/ExpectedParameters.h has " << idAt (i, false) << " there";
+            break;
+        }
     ASSERT_EQ (hostParameters.size(), (int) table.size());
 
     Removers removers;

@@ -423,7 +423,13 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
             continue;
         wanted.add (id);
 
-        const auto stored = (float) tree.getChildWithProperty ("id", id)["value"];
+        const auto child = tree.getChildWithProperty ("id", id);
+        if (! child.isValid())
+        {
+            ADD_FAILURE() << id << " is missing from Init.xml: run tools/make_init_state.py";
+            continue;
+        }
+        const auto stored = (float) child["value"];
         const auto it = fixed.find (id);
         const auto expected = it != fixed.end() ? it->second
                                                 : parameter->convertFrom0to1 (parameter->getDefaultValue());
@@ -431,7 +437,7 @@ TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
     }
     listed.sort (false);
     wanted.sort (false);
-    EXPECT_EQ (listed, wanted);
+    EXPECT_EQ (listed.joinIntoString (" "), wanted.joinIntoString (" "));
 
     const auto waves = tree.getChildWithName ("WAVES");
     for (const char* name : { "SRC_I_INITIAL", "SRC_II_INITIAL" })
@@ -466,7 +472,9 @@ TEST (PluginState, TheModulationMatrixIsReadFromTheStateSkippingBadRoutes)
 {
     auto blob = editedState ([] (juce::ValueTree& tree) {
         auto mods = tree.getChildWithName ("MODS");
-        mods.getChild (0).setProperty ("d_36", 0.25, nullptr).setProperty ("d_41", 0.5, nullptr);
+        mods.getChild (0)
+            .setProperty ("d_36", 0.25, nullptr)
+            .setProperty ("d_" + juce::String (numDestinations), 0.5, nullptr); // past the last destination
         mods.getChild (1).setProperty ("d_x", 0.5, nullptr).setProperty ("d_3", "nan", nullptr);
         juce::ValueTree stray ("MOD");
         stray.setProperty ("index", 12, nullptr).setProperty ("d_0", 1.0, nullptr);

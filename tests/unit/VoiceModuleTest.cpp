@@ -183,7 +183,7 @@ TEST (VoiceModule, BeamRotatesThePairOfWaves)
     };
     auto thetaOf = [] (float v) {
         const float a = v * v * v, b = (1 - v) * (1 - v) * (1 - v);
-        return 6.2831855f * a / (a + b);
+        return juce::MathConstants<float>::twoPi * a / (a + b);
     };
     for (const auto c : { Case { 0.0f, 1.0f, 0.0f }, Case { 1.0f, 1.0f, 0.0f }, Case { 0.5f, -1.0f, 0.0f },
                           Case { 0.3f, std::cos (thetaOf (0.3f)), std::sin (thetaOf (0.3f)) },

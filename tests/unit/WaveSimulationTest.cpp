@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 // A harmonic trap placed at `position`: the field falls by s x^2 with x = d/128 over d = -128..128.
 std::function<float (int)> trapField (int position, float strength)

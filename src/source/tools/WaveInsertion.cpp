@@ -7,7 +7,7 @@ namespace WaveInsertion
 {
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 // values[floor(pos)] to values[floor(pos) + 1] at the fraction of pos, the ends held at last.
 float interpolate (const float* values, float pos, int last) noexcept

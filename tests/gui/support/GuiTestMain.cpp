@@ -56,8 +56,10 @@ bool homeIsTemporary()
 
 int main (int argc, char** argv)
 {
+    // Read before InitGoogleTest, which takes the flags it knows out of argv.
+    const bool listing = listingOnly (argc, argv);
     ::testing::InitGoogleTest (&argc, argv);
-    if (listingOnly (argc, argv))
+    if (listing)
         return RUN_ALL_TESTS();
 
     if (! homeIsTemporary())

@@ -63,7 +63,7 @@ TEST (WaveInsertion, ResamplesLinearlyAndReadsTheImaginaryPartFromTheShift)
     ASSERT_TRUE (WaveInsertion::fill (edit, scratch, ramp.data(), (int) ramp.size(), 0.0f, 1.0f, { 20, halfTurn }));
     for (int i = 0; i < 20; ++i)
     {
-        const float r = std::fmod ((float) i / 20.0f + halfTurn / 6.2831855f, 1.0f) * 19.0f;
+        const float r = std::fmod ((float) i / 20.0f + halfTurn / juce::MathConstants<float>::twoPi, 1.0f) * 19.0f;
         const float expected = scratch[(size_t) r]
                                + (scratch[(size_t) std::min ((int) r + 1, 19)] - scratch[(size_t) r])
                                      * (r - std::floor (r));

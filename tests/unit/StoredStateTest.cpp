@@ -266,9 +266,9 @@ TEST_F (StoredState, EveryFactoryPresetIsCompleteAndLoads)
         manager.installFactoryPresets (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize));
 
     int loaded = 0;
-    for (const auto& category : manager.getAllCategories())
+    for (const auto& libraryCategory : manager.getAllCategories())
     {
-        manager.setCurrentCategory (category);
+        manager.setCurrentCategory (libraryCategory);
         for (const auto& name : manager.getAllPresets())
             loaded += manager.loadPreset (name) ? 1 : 0;
     }

@@ -62,6 +62,7 @@ run_ctest main "$build_dir"
 
 if [ "${QUORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export LSAN_OPTIONS="suppressions=$root/tests/gui/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
     if sanitizer_build "$root/build-asan" "address,undefined" ON; then

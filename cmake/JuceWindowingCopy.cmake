@@ -20,12 +20,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
 function(quorvane_use_patched_juce_windowing)
-    set(module_target juce_gui_basics)
-    quorvane_juce_source(${module_target} juce_gui_basics.cpp module_sources)
-    get_filename_component(module_dir "${module_sources}" DIRECTORY)
-    set(copy_dir "${CMAKE_BINARY_DIR}/juce_gui_basics_copy")
-
-    set(window_original "${module_dir}/native/juce_linux_Windowing.cpp")
+    quorvane_juce_module_file(juce_gui_basics native/juce_linux_Windowing.cpp window_original)
     file(READ "${window_original}" window_text)
     quorvane_replace_once(window_text [==[
     void repaint (const Rectangle<int>& area) override
@@ -85,20 +80,6 @@ function(quorvane_use_patched_juce_windowing)
             constexpr auto fallbackFrequencyHz = 60;
             const auto frequencyToUse = newIntFrequencyHz != 0 ? newIntFrequencyHz : fallbackFrequencyHz;
 ]==] "vertical blank's fallback rate")
-    quorvane_write_if_changed("${copy_dir}/juce_linux_Windowing.cpp" "${window_text}")
-
-    # The unity file includes every other file of the module from where it lies, and the
-    # window from the copy beside it.
-    file(READ "${module_sources}" unity_text)
-    quorvane_replace_once(unity_text [==[ #include "native/juce_linux_Windowing.cpp"
-]==] [==[ #include "juce_linux_Windowing.cpp.copy"
-]==] "unity file's include of the X11 window")
-    string(REPLACE "#include \"" "#include \"${module_dir}/" unity_text "${unity_text}")
-    string(REPLACE "#include \"${module_dir}/juce_linux_Windowing.cpp.copy\"" "#include \"${copy_dir}/juce_linux_Windowing.cpp\""
-           unity_text "${unity_text}")
-    set(unity_copy "${copy_dir}/juce_gui_basics.cpp")
-    quorvane_write_if_changed("${unity_copy}" "${unity_text}")
-    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                 "${window_original}" "${module_sources}")
-    quorvane_compile_copy_instead(${module_target} juce_gui_basics.cpp "${unity_copy}")
+    quorvane_compile_module_with_copy(juce_gui_basics native/juce_linux_Windowing.cpp "${window_text}" [==[ #include "native/juce_linux_Windowing.cpp"
+]==])
 endfunction()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +164,22 @@ TEST_F (PresetManagerTest, CategoriesAndPresetsAreListedSortedIgnoringCase)
     EXPECT_EQ (presets.getAllCategories(), juce::StringArray ({ "Basics", "bass", "Keys", "Xtra" }));
     EXPECT_EQ (presets.getPresetsInCategory ("Keys"), juce::StringArray ({ "Alpha", "beta", "Gamma.Ray" }));
     EXPECT_TRUE (presets.getPresetsInCategory ("Missing").isEmpty());
+}
+
+// The framework measured a listed name by decoding it, which ends at a lone 0x80 byte, and
+// then copied the whole name: a file so named overran the heap (the sanitizer build shows it).
+TEST_F (PresetManagerTest, AFileNameWithAByteThatDecodesToNothingIsListedWithoutOverrun)
+{
+    writePreset ("Keys", "Alpha", presetXml (1));
+    const auto folder = root.getChildFile ("Keys").getFullPathName().toStdString();
+    const auto name = "x\x80" + std::string (200, 'a') + "." + PresetManager::extension.toStdString();
+    const int fd = ::open ((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+
+    const auto listed = make().getPresetsInCategory ("Keys");
+    EXPECT_EQ (listed.size(), 2);
+    EXPECT_TRUE (listed.contains ("Alpha"));
 }
 
 TEST_F (PresetManagerTest, LoadingReplacesTheStateAndNamesItAfterTheFile)

@@ -24,4 +24,11 @@ constexpr std::size_t encodedLength (std::size_t numBytes)
 // belong to the alphabet. On any mismatch returns false and leaves dest untouched, so
 // outside input can neither make us allocate nor pass for a valid payload.
 bool decodeExact (const juce::String& text, void* dest, std::size_t numBytes);
+
+// Decodes a text from outside (a host's state string, a stored setting) of at most maxBytes
+// bytes into out. Unlike the framework's decoder, which allocates whatever count the text
+// declares, the declared count is checked against maxBytes and against the number of
+// characters that follow before anything is allocated, and every character is checked.
+// A refusal says why and leaves out untouched.
+juce::Result decode (const char* text, std::size_t length, std::size_t maxBytes, juce::MemoryBlock& out);
 } // namespace MemoryBase64

@@ -111,6 +111,52 @@ TEST (MemoryBase64, RefusesAnyTextThatIsNotExactlyThePayload)
     EXPECT_EQ (dest, values);
 }
 
+TEST (MemoryBase64, TextsFromOutsideDecodeWithinTheirCapOrAreRefusedWithAReason)
+{
+    unsigned char bytes[300];
+    for (int i = 0; i < 300; ++i)
+        bytes[i] = (unsigned char) (i * 7);
+    const auto valid = MemoryBase64::encode (bytes, sizeof (bytes));
+    const auto body = valid.fromFirstOccurrenceOf (".", false, false);
+
+    struct Case
+    {
+        juce::String text;
+        const char* reason;
+    };
+    const Case refused[] = {
+        { "", "byte count" },
+        { body, "byte count" },
+        { "-1." + body, "byte count" },
+        { "2147483647.A", "more than the 1000 bytes" },
+        { "1001." + body, "more than the 1000 bytes" },
+        { "99999999999999999999999999.", "more than the 1000 bytes" },
+        { "301." + body, "instead of" },
+        { "300." + body + "A", "instead of" },
+        { "300." + body.replaceSection (7, 1, "="), "outside the encoding at offset 7" },
+    };
+
+    for (const auto& c : refused)
+    {
+        juce::MemoryBlock out ("kept", 4);
+        const auto result = MemoryBase64::decode (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8(), 1000, out);
+        EXPECT_TRUE (result.failed()) << c.text.substring (0, 24);
+        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        EXPECT_EQ (out, juce::MemoryBlock ("kept", 4)) << "changed although refused";
+    }
+
+    // A text that stops before its terminator (a host's string of a given length) is read to
+    // that length only.
+    const juce::String padded = valid + "junk";
+    juce::MemoryBlock out;
+    ASSERT_TRUE (MemoryBase64::decode (padded.toRawUTF8(), valid.getNumBytesAsUTF8(), 1000, out).wasOk());
+    EXPECT_EQ (out, juce::MemoryBlock (bytes, sizeof (bytes)));
+
+    ASSERT_TRUE (MemoryBase64::decode ("0.", 2, 1000, out).wasOk());
+    EXPECT_EQ (out.getSize(), 0u);
+    EXPECT_TRUE (MemoryBase64::decode (nullptr, 0, 1000, out).failed());
+}
+
 TEST (WaveTreeCodec, InitialWaveRoundTripsBitForBit)
 {
     const auto wave = makeAwkwardWave();

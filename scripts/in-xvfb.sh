@@ -5,6 +5,8 @@
 # by the file .quorvane-temporary-home, so that nothing it does reaches the user's own
 # configuration or presets. The command's exit code is returned. QUORVANE_XVFB_ARGS adds
 # options of Xvfb's own (for instance "-extension GLX" for a display without OpenGL).
+# QUORVANE_XVFB_DISPLAY chooses the display number (to find the server from outside, say to
+# look at it); the run fails when that display cannot be started.
 set -u
 screen="$1"
 shift
@@ -37,9 +39,13 @@ start_xvfb()
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
     return 1
 }
-for _ in $(seq 1 50); do
-    start_xvfb $((40 + RANDOM % 900)) && break
-done
+if [ -n "${QUORVANE_XVFB_DISPLAY:-}" ]; then
+    start_xvfb "${QUORVANE_XVFB_DISPLAY#:}"
+else
+    for _ in $(seq 1 50); do
+        start_xvfb $((40 + RANDOM % 900)) && break
+    done
+fi
 if [ ! -s "$display_file" ]; then
     echo "Xvfb did not start:"; cat "$home/xvfb.log"; exit 1
 fi

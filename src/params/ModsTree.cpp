@@ -1,6 +1,7 @@
 #include "params/ModsTree.h"
 
 #include "params/ModulationTypes.h"
+#include "params/StateTreeIds.h"
 #include "params/StateValues.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@ namespace ModsTree
 {
 namespace
 {
-const juce::Identifier modId ("MOD");
 const juce::Identifier indexId ("index");
 constexpr float negligibleAmount = 1.0e-6f;
 } // namespace
@@ -20,7 +20,7 @@ std::vector<StoredRoute> readRoutes (const juce::ValueTree& mods)
 
     for (const auto& child : mods)
     {
-        if (! child.hasType (modId))
+        if (! child.hasType (StateTreeIds::mod))
             continue;
 
         const auto source = StateValues::integer (child.getProperty (indexId));
@@ -52,7 +52,7 @@ std::vector<juce::ValueTree> makeModNodes (const std::array<ModulationTable, num
     std::vector<juce::ValueTree> nodes;
     for (int source = 0; source < numModSources; ++source)
     {
-        juce::ValueTree node (modId);
+        juce::ValueTree node (StateTreeIds::mod);
         node.setProperty (indexId, source, nullptr);
         for (const auto& entry : *tables[(size_t) source].snapshot())
             if (std::abs (entry.amount) > negligibleAmount)

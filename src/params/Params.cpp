@@ -446,7 +446,7 @@ void Params::restorePotentialsFromTree()
 
 void Params::restoreModsFromTree()
 {
-    // Without "MODS" the modulation tables stay as they are.
+    // initializeParameters has ensured "MODS": a state without routes clears every table.
     const auto mods = apvts.state.getChildWithName (ids::mods);
     if (! mods.isValid())
         return;

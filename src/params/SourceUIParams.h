@@ -3,7 +3,7 @@
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
 
-// Pointers to the 27 parameters of one source that steer the editing of its wave in the
+// Pointers to the parameters of one source that steer the editing of its wave in the
 // source panel (view mode, autosave, the particle, potential, draw and wave tools).
 // The parameters belong to the hub's value-tree state.
 struct SourceUIParams
@@ -11,7 +11,7 @@ struct SourceUIParams
     static const juce::StringArray WaveFileValues;
     static const juce::StringArray CursorModeValues; // index = Constants::CursorMode
 
-    // Creates the 27 parameters in host order into this block.
+    // Creates these parameters in host order into this block.
     void addParameters (ParameterBuilder& builder);
 
     // Pushes the current values through the callbacks. The external pen position is

@@ -8,8 +8,6 @@ namespace ids = StateTreeIds;
 
 namespace
 {
-const juce::Identifier modNode ("MOD");
-
 struct Section
 {
     juce::Identifier type;
@@ -22,7 +20,7 @@ const std::vector<Section>& sections()
         { ids::samples, { ids::sampleNodes[0], ids::sampleNodes[1] } },
         { ids::waves, { ids::initialNodes[0], ids::initialNodes[1] } },
         { ids::potentials, { ids::potentialNodes[0], ids::potentialNodes[1] } },
-        { ids::mods, { modNode } },
+        { ids::mods, { ids::mod } },
     };
     return all;
 }

@@ -32,4 +32,5 @@ inline const juce::Identifier potentialPositions ("potPos_b64");
 inline const juce::Identifier potentialTypes ("potType_b64");
 
 inline const juce::Identifier mods ("MODS");
+inline const juce::Identifier mod ("MOD"); // one per modulation source, inside "MODS"
 } // namespace StateTreeIds

@@ -62,7 +62,7 @@ void ModLFO::calcPhaseInc()
     derivedWithSync = sync.load (std::memory_order_relaxed);
     float f;
     if (derivedWithSync)
-        f = Constants::syncFrequencyHz (bpm, (int) std::lround (23.0f * rateIn));
+        f = Constants::syncFrequencyHz (bpm, (int) std::lround (Constants::syncDivisionOf (rateIn)));
     else
         f = 20.0f * rateIn * rateIn;
 

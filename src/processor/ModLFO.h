@@ -25,7 +25,7 @@ public:
 
     std::atomic<int> mode { Sine };
     std::atomic<bool> sync { false };
-    std::atomic<float> syncValue { 0.5f }; // sync index / 23
+    std::atomic<float> syncValue { 0.5f }; // Constants::syncDivisionNorm of the sync index
     std::atomic<float> rateValue { 0.5f }; // free rate 0..1, 20 v² Hz
     std::atomic<bool> retrigger { true };
     std::atomic<float> phaseOffset { 0.0f };

@@ -151,7 +151,8 @@ void SourceModule::updateAutoReinitRate() noexcept
     double hz;
     if (autoReinitSync)
     {
-        const int index = juce::jlimit (0, Constants::NUM_SYNC_DIVISIONS - 1, (int) std::round (23.0f * v));
+        const int index = juce::jlimit (0, Constants::NUM_SYNC_DIVISIONS - 1,
+                                        (int) std::round (Constants::syncDivisionOf (v)));
         hz = Constants::syncFrequencyHz (validBpm(), index);
     }
     else

@@ -184,7 +184,7 @@ void Synth::registerSourceCallbacks (int i)
     bind (p.autoReinitTimeMs_, &S::autoReinitTime);
     follow (p.autoReinitTimeSync_, [this, i] (int division) {
         // Stored on the 0..1 scale on which the matrix moves it.
-        const float norm = (float) division / 23.0f;
+        const float norm = Constants::syncDivisionNorm (division);
         forEachSource (i, [norm] (S& source, VoiceModule&) { source.autoReinitSyncNorm = norm; });
     });
     bind (p.waveDamp_, &S::waveDamp, &S::calcWaveDamp);
@@ -274,7 +274,7 @@ void Synth::registerModulatorCallbacks (int j)
     bindLfo (lfo.sync, &ModLFO::sync);
     bindLfo (lfo.freqHz, &ModLFO::rateValue);
     follow (lfo.freqSync, [this, j] (int division) {
-        const float norm = (float) division / 23.0f;
+        const float norm = Constants::syncDivisionNorm (division);
         for (auto* voice : voiceModules)
             voice->modulation.lfos[j].syncValue = norm;
     });

@@ -32,6 +32,19 @@ inline float syncBeatsForIndex (int index)
     return SyncNoteDivisions[(size_t) juce::jlimit (0, NUM_SYNC_DIVISIONS - 1, index)];
 }
 
+// A sync division on the 0..1 scale on which the matrix moves it, and back: division i sits at
+// i / NUM_SYNC_DIVISIONS, so the last one lies below 1. Stored routes and states rely on it.
+inline float syncDivisionNorm (int division)
+{
+    return (float) division / (float) NUM_SYNC_DIVISIONS;
+}
+
+// The (unrounded) division a value on that scale stands for.
+inline float syncDivisionOf (float norm)
+{
+    return (float) NUM_SYNC_DIVISIONS * norm;
+}
+
 // Cycles per second at a tempo for a sync index.
 inline float syncFrequencyHz (double bpm, int index)
 {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <vector>
 
 // Everything one source ("I" or "II") shares between editor, hub and voices. The
 // parameter pointers are written by the parameter layout and owned by the hub's
@@ -42,7 +43,7 @@ public:
     static const juce::StringArray AmpModeValues;       // Constants::AmpMode
     static const juce::StringArray EdgeModeValues;      // Constants::EdgeMode
 
-    // Creates the 46 sound parameters in host order into this object's pointers.
+    // Creates the sound parameters in host order into this object's pointers.
     // sourceIndex 0 = "I", 1 = "II".
     void addSoundParameters (ParameterBuilder& builder, int sourceIndex);
 
@@ -306,12 +307,13 @@ private:
     VoiceStatePublisher voiceStates;
     DisplayFrames display { initialWave, voiceStates };
 
+    // Keeps the remover of one subscription, for the destructor. Subscriptions are made
+    // while the layout is built, so the list grows then and never on the audio thread.
     void addRemover (std::function<void()> remover);
 
     // The tests' way to the helpers (tests/support/SourceParamsProbe.h).
     friend struct SourceParamsProbe;
 
-    std::array<std::function<void()>, 17> callbackRemovers;
+    std::vector<std::function<void()>> callbackRemovers;
     PotentialFieldBuilder fieldBuilder { potentialList, numPotentials, potentialField };
-    int numRemovers = 0;
 };

@@ -41,13 +41,7 @@ void SourceParams::registerParameterCallbacks()
 
 void SourceParams::addRemover (std::function<void()> remover)
 {
-    if (numRemovers >= (int) callbackRemovers.size())
-    {
-        jassertfalse; // more subscriptions than slots: detach at once rather than leak one
-        remover();
-        return;
-    }
-    callbackRemovers[(size_t) numRemovers++] = std::move (remover);
+    callbackRemovers.push_back (std::move (remover));
 }
 
 void SourceParams::resetInitialWaveToDefault()

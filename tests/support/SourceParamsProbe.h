@@ -9,4 +9,6 @@ struct SourceParamsProbe
     static DisplayFrames& display (SourceParams& source) noexcept { return source.display; }
     static const DisplayFrames& display (const SourceParams& source) noexcept { return source.display; }
     static VoiceStatePublisher& voiceStates (SourceParams& source) noexcept { return source.voiceStates; }
+    // Subscriptions the source keeps the removers of.
+    static int removers (const SourceParams& source) noexcept { return (int) source.callbackRemovers.size(); }
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -329,4 +330,43 @@ TEST_F (SourceStateFixture, ACopyOfThePublishedStateIsNeverAMixture)
     done.store (true);
     audio.join();
     EXPECT_GT (whole, 0);
+}
+
+namespace
+{
+// Callbacks in the lists of every multi-subscriber parameter of the layout.
+int subscriptionsIn (const ParameterList& parameters)
+{
+    int count = 0;
+    const auto countIn = [&count] (auto* parameter) {
+        if (parameter != nullptr)
+            count += parameter->callbacks.size();
+    };
+    for (const auto& p : parameters)
+    {
+        countIn (dynamic_cast<CallbackParameterFloat<true, false>*> (p.get()));
+        countIn (dynamic_cast<CallbackParameterFloat<true, true>*> (p.get()));
+        countIn (dynamic_cast<CallbackParameterInt<true, false>*> (p.get()));
+        countIn (dynamic_cast<CallbackParameterInt<true, true>*> (p.get()));
+        countIn (dynamic_cast<CallbackParameterBool<true>*> (p.get()));
+        countIn (dynamic_cast<CallbackParameterChoice<true>*> (p.get()));
+    }
+    return count;
+}
+} // namespace
+
+// The display copies and the autosave flag subscribe while the layout is built; however many
+// they are, each keeps its subscription for as long as its source lives, and takes it along.
+TEST (SourceParamsSubscriptions, EverySubscriptionLastsAsLongAsItsSourceAndGoesWithIt)
+{
+    ParameterList parameters;
+    auto synth = std::make_unique<SynthParams>();
+    synth->makeLayout (parameters);
+
+    const int held = SourceParamsProbe::removers (synth->sources[0]) + SourceParamsProbe::removers (synth->sources[1]);
+    EXPECT_GT (held, 0);
+    EXPECT_EQ (subscriptionsIn (parameters), held) << "a subscription was dropped or is not kept for removal";
+
+    synth.reset();
+    EXPECT_EQ (subscriptionsIn (parameters), 0) << "a source left a callback behind";
 }

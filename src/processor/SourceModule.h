@@ -154,8 +154,8 @@ public:
     void noteOn (int note) noexcept;
     void noteOff (bool allowTailOff) noexcept;
 
-    // Control update of this source's destinations (source I's numbering, destGain..destAutoRate,
-    // shifted by destinationsPerSource x sourceIndex). `modulate
+    // Control update of every destination of the source's table (sourceDestinations in
+    // params/ModulationTypes.h), each under this source's own number. `modulate
     // (destination, base)` returns the modulated value, so the caller decides which routes
     // snapshot it evaluates. Does nothing unless the source plays or `force` is set.
     template <typename Modulate>
@@ -164,14 +164,21 @@ public:
         if (! playing && ! force)
             return;
         applyPendingSettings();
-        for (int k = 0; k < destinationsPerSource; ++k)
-            applyDestination (k, modulate (destinationsPerSource * sourceIndex + k, destinationBase (k)));
+        for (int slot = 0; slot < numSourceDestinations; ++slot)
+        {
+            const auto d = sourceDestinations[(size_t) slot];
+            applyDestinationAt (slot, modulate (sourceDestination (sourceIndex, d), destinationBase (d)));
+        }
     }
 
-    // k is one of source I's destinations (destGain..destAutoRate), for this source.
+    // What a destination's routes add to: its parameter's value on 0..1. k is one of source
+    // I's destinations, for this source; noDestinationBase when the engine has no case for k.
     float destinationBase (int k) const noexcept;
-    // Takes a modulated value (0..1) of destination k into effect when it moved.
-    void applyDestination (int k, float v) noexcept;
+    static constexpr float noDestinationBase = -1.0f;
+    // Takes a modulated value (0..1) of destination k (source I's number) into effect when it
+    // moved. False only when k is none of a source's destinations or the engine has no case
+    // for it.
+    bool applyDestination (int k, float v) noexcept;
 
     // Adds numSamples samples into the four channels of the send block (0/1 feed filter A,
     // 2/3 filter B), starting at sample 0 of the block. Audio thread only.
@@ -265,6 +272,9 @@ public:
 private:
     friend class SourceModuleProbe;
 
+    // applyDestination for the row `slot` of sourceDestinations.
+    bool applyDestinationAt (int slot, float v) noexcept;
+
     //==============================================================================
     // State of the audio thread. Only this source's own calls change it (the voice and the
     // synthesiser go through the operations above); the numeric tests set and read the
@@ -320,7 +330,8 @@ private:
 
     // Modulated values: the last modulated input of each destination (-1 before the first
     // update) and the engine value derived from it.
-    std::array<float, destinationsPerSource> modIn;
+    // The last modulated value applied, per row of sourceDestinations.
+    std::array<float, numSourceDestinations> modIn;
     float gainValue = 1.0f;
     float panValue = 0.5f;
     float pitchSemis = 0.0f;

@@ -186,14 +186,21 @@ float SourceModule::destinationBase (int k) const noexcept
         case destWidth: return peakWidth;
         case destSmooth: return waveSmooth;
         case destAutoRate: return autoReinitSync ? autoReinitSyncNorm : autoReinitTime;
-        default: return 0.0f;
+        default: return noDestinationBase;
     }
 }
 
-void SourceModule::applyDestination (int k, float v) noexcept
+bool SourceModule::applyDestination (int k, float v) noexcept
 {
-    if (! std::isfinite (v) || k < 0 || k >= destinationsPerSource)
-        return;
+    const int slot = sourceDestinationIndex (k);
+    return slot >= 0 && applyDestinationAt (slot, v);
+}
+
+bool SourceModule::applyDestinationAt (int slot, float v) noexcept
+{
+    const int k = sourceDestinations[(size_t) slot];
+    if (! std::isfinite (v))
+        return true;
 
     if (k == destReverse)
     {
@@ -204,12 +211,12 @@ void SourceModule::applyDestination (int k, float v) noexcept
             dtSign = sign;
             updateDt();
         }
-        return;
+        return true;
     }
 
-    if (! (std::abs (v - modIn[(size_t) k]) > modThreshold))
-        return;
-    modIn[(size_t) k] = v;
+    if (! (std::abs (v - modIn[(size_t) slot]) > modThreshold))
+        return true;
+    const float before = std::exchange (modIn[(size_t) slot], v);
 
     auto mirror = [this] (SourceParams::VoiceShaping which, auto value) {
         if (isLatest)
@@ -267,8 +274,9 @@ void SourceModule::applyDestination (int k, float v) noexcept
             autoTimeValue = v;
             updateAutoReinitRate();
             break;
-        default: break;
+        default: modIn[(size_t) slot] = before; return false;
     }
+    return true;
 }
 
 //==============================================================================

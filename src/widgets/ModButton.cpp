@@ -37,6 +37,11 @@ void ModButton::setup (DestinationType type, int offset, juce::Colour colour)
     onClick = [this] { handleClick(); };
 }
 
+void ModButton::setupForSource (DestinationType sourceIDestination, int source, juce::Colour colour)
+{
+    setup (sourceDestination (source, sourceIDestination), 0, colour);
+}
+
 void ModButton::onGlobalPress (bool isThis)
 {
     if (isThis)

@@ -34,10 +34,13 @@ public:
     explicit ModButton (ModulatorParams& modulatorParams);
     ~ModButton() override;
 
-    // Binds the button to destination type + offset (16 x source for source pages, 2 x
-    // filter for filter cutoff and resonance, the LFO index for LFO rates) with the accent
-    // taken as it is. Lights the rim at once when the destination already has routes.
+    // Binds the button to destination type + offset (2 x filter for filter cutoff and
+    // resonance, the LFO index for LFO rates) with the accent taken as it is. Lights the rim
+    // at once when the destination already has routes.
     void setup (DestinationType type, int offset, juce::Colour colour);
+    // The same for a source's destination, named by source I's number (a row of
+    // sourceDestinations): source 0 or 1 picks that source's own number.
+    void setupForSource (DestinationType sourceIDestination, int source, juce::Colour colour);
 
     // Called on every button of the editor after a click: the clicked one toggles its
     // selection, the others drop theirs.

@@ -2,6 +2,8 @@
 #include "editor/ToolInfoComponent.h"
 #include "editor/WindowFit.h"
 #include "shared/Constants.h"
+#include "ExpectedParameters.h"
+#include "shared/ValueLists.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
@@ -11,6 +13,7 @@
 #include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/EditorClock.h"
+#include "widgets/ModButton.h"
 #include "widgets/ShiftBroadcast.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +437,7 @@ struct Binding
 {
     const juce::RangedAudioParameter* parameter;
     juce::String helpText;
+    const juce::Component* control;
 };
 
 // The first help text on the component or inside it: a radio keeps it on its buttons, a
@@ -466,7 +470,7 @@ void collectBindings (juce::Component& root, std::vector<Binding>& bound)
         else if (auto* selector = dynamic_cast<ControlSelector*> (child))
             parameter = selector->getParameter();
         if (parameter != nullptr)
-            bound.push_back ({ parameter, helpTextIn (*child) });
+            bound.push_back ({ parameter, helpTextIn (*child), child });
         collectBindings (*child, bound);
     }
 }
@@ -497,6 +501,90 @@ TEST (EditorBindings, EveryHostParameterHasABoundControlWithAHelpText)
         {
             EXPECT_TRUE (binding->helpText.startsWith ("(") && binding->helpText.contains (")"))
                 << id << " has no help text \"(Name) What it does\" on its control: \"" << binding->helpText << "\"";
+        }
+    }
+}
+
+// A control that resized() never placed has no size and cannot be seen or reached; one placed
+// past the edge of the page that holds it is cut off. Hidden pages are laid out all the same.
+TEST (EditorBindings, EveryBoundControlHasASizeInsideItsPage)
+{
+    EditorOnScreen shown;
+    std::vector<Binding> bound;
+    collectBindings (*shown.editor, bound);
+    ASSERT_FALSE (bound.empty());
+
+    for (const auto& b : bound)
+    {
+        // The control and every frame around it, up to the editor: each has a size and lies
+        // inside the one that holds it.
+        const auto id = b.parameter->getParameterID();
+        for (const auto* c = b.control; c != shown.editor.get(); c = c->getParentComponent())
+        {
+            const auto* holder = c->getParentComponent();
+            if (c->getBounds().isEmpty())
+            {
+                ADD_FAILURE() << id << "'s control has no size: give it its bounds in its panel's resized()";
+                break;
+            }
+            if (! holder->getLocalBounds().contains (c->getBounds()))
+            {
+                ADD_FAILURE() << id << "'s control " << c->getBounds().toString()
+                              << " lies outside the page that holds it, " << holder->getLocalBounds().toString();
+                break;
+            }
+        }
+    }
+}
+
+// Every destination of the matrix can be picked in the editor: a modulation button stands for
+// it. A per-source parameter that routes move has its destination in both sources (a row of
+// sourceDestinations, named "<Name> I" and "<Name> II"), and its button lies beside its
+// control, on the same page.
+TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl)
+{
+    EditorOnScreen shown;
+    std::vector<Binding> bound;
+    collectBindings (*shown.editor, bound);
+    std::vector<const ModButton*> buttons;
+    for (auto* button : ModButton::registry())
+        if (shown.editor->isParentOf (button))
+            buttons.push_back (button);
+
+    for (int d = 0; d < numDestinations; ++d)
+        EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), [d] (auto* b) { return b->getDestination() == d; }))
+            << "destination " << d << " (\"" << Constants::DestinationTypeValues[d]
+            << "\") has no modulation button in the editor: put a ModButton beside its control";
+
+    const auto& names = Constants::DestinationTypeValues;
+    for (int source = 0; source < 2; ++source)
+    {
+        const std::string suffix = source == 0 ? "I" : "II";
+        for (const auto& row : expected::sourceModulatedParameters())
+        {
+            const auto id = row.stem + suffix;
+            const auto name = juce::String (row.destinationName + " " + suffix);
+            int destination = -1;
+            for (int d = 0; d < numDestinations; ++d)
+                if (names[d] == name && sourceOfDestination (d) == source)
+                    destination = d;
+            if (destination < 0)
+            {
+                ADD_FAILURE() << id << " has no destination \"" << name
+                              << "\": add it to params/ModulationTypes.h with its row in sourceDestinations and "
+                                 "its name in DestinationTypeValues";
+                continue;
+            }
+
+            const auto found = std::find_if (bound.begin(), bound.end(), [&id] (const Binding& b) {
+                return b.parameter->getParameterID() == juce::String (id);
+            });
+            ASSERT_NE (found, bound.end()) << id << " has no bound control";
+            // The button is a sibling of the control or of the control's own frame.
+            const auto* control = found->control;
+            EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), [&] (auto* b) {
+                return b->getDestination() == destination && b->getParentComponent()->isParentOf (control);
+            })) << id << " has no ModButton for \"" << name << "\" on the page of its control";
         }
     }
 }

@@ -444,11 +444,27 @@ TEST (SnapshotPublisher, ReadersAlwaysSeeWholeSnapshotsWhileWritersReplaceThem)
 
 TEST (ModulationMatrix, DestinationNamesFollowTheDestinationValues)
 {
-    ASSERT_EQ (Constants::DestinationTypeValues.size(), numDestinations + 1);
-    EXPECT_EQ (Constants::DestinationTypeValues[destGain], "Gain I");
-    EXPECT_EQ (Constants::DestinationTypeValues[sourceDestination (1, destAutoRate)], "Auto Rate II");
-    EXPECT_EQ (Constants::DestinationTypeValues[destFilterCutA], "Filter Cut A");
-    EXPECT_EQ (Constants::DestinationTypeValues[destZavrinBA], "Zavrin BA");
-    EXPECT_EQ (Constants::DestinationTypeValues[destLfoRate2], "LFO Rate 2");
-    EXPECT_EQ (Constants::DestinationTypeValues[destNone], "None");
+    // One name per destination, then "None": a missing or extra name is named by its place.
+    const auto& names = Constants::DestinationTypeValues;
+    for (int d = names.size(); d <= numDestinations; ++d)
+        ADD_FAILURE() << "destination " << d << " has no name in DestinationTypeValues (shared/ValueLists.cpp)";
+    for (int d = numDestinations + 1; d < names.size(); ++d)
+        ADD_FAILURE() << "DestinationTypeValues has \"" << names[d] << "\" at " << d << ", past the last destination";
+    EXPECT_EQ (names[destNone], "None") << "the name after the last destination";
+
+    // A source's destination is named "<Name> I" for source I and "<Name> II" for source II.
+    for (const auto d : sourceDestinations)
+    {
+        const auto first = names[sourceDestination (0, d)];
+        const auto second = names[sourceDestination (1, d)];
+        EXPECT_TRUE (first.endsWith (" I") && second == first + "I")
+            << "destinations " << (int) sourceDestination (0, d) << " and " << (int) sourceDestination (1, d)
+            << " are named \"" << first << "\" and \"" << second << "\", not \"<Name> I\" and \"<Name> II\"";
+    }
+
+    EXPECT_EQ (names[destGain], "Gain I");
+    EXPECT_EQ (names[sourceDestination (1, destAutoRate)], "Auto Rate II");
+    EXPECT_EQ (names[destFilterCutA], "Filter Cut A");
+    EXPECT_EQ (names[destZavrinBA], "Zavrin BA");
+    EXPECT_EQ (names[destLfoRate2], "LFO Rate 2");
 }

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "PlaybackRig.h"
 #include "SourceModuleProbe.h"
+#include "shared/ValueLists.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,26 @@ TEST (SourcePlayback, DestinationTransferCurves)
     EXPECT_EQ (rig.probe().stepsValue(), 13);
     rig.source.applyDestination (destSteps, 13.5f / 24.0f);
     EXPECT_EQ (rig.probe().stepsValue(), 15);
+}
+
+// The engine walks its source's table of destinations (sourceDestinations); each row needs a
+// case in SourceModule::destinationBase (the parameter value its routes add to) and one in
+// SourceModule::applyDestination (what the modulated value does).
+TEST (SourcePlayback, EveryDestinationOfTheSourceTableHasItsEngineCases)
+{
+    for (const auto d : sourceDestinations)
+    {
+        PlaybackRig rig;
+        const auto name = Constants::DestinationTypeValues[d];
+        const float base = rig.source.destinationBase (d);
+        EXPECT_TRUE (base >= 0.0f && base <= 1.0f)
+            << name << " has no case in SourceModule::destinationBase (processor/SourceModulePlayback.cpp)";
+        EXPECT_TRUE (rig.source.applyDestination (d, 0.5f))
+            << name << " has no case in SourceModule::applyDestination (processor/SourceModulePlayback.cpp)";
+    }
+    PlaybackRig rig;
+    EXPECT_FALSE (rig.source.applyDestination (destFilterCutA, 0.5f))
+        << "a voice-wide destination is none of a source's";
 }
 
 TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)

@@ -43,7 +43,7 @@ ReinitComponent::ReinitComponent (Params& p, juce::uint8 sourceIndex)
     syncKnob.setup ("Rate", "(Auto Time Sync) Time in synced note divisions for the auto reinit interval", accent);
 
     addChildComponent (rateModButton);
-    rateModButton.setup (destAutoRate, destinationsPerSource * source, accent);
+    rateModButton.setupForSource (destAutoRate, source, accent);
 
     // Either switch may change on any thread; the values reach the controls on the
     // message thread.

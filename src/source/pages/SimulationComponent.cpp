@@ -28,7 +28,6 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
     auto& apvts = params.apvts;
     const auto& sourceParams = params.synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
-    const int offset = destinationsPerSource * source;
 
     addAndMakeVisible (speedKnob);
     speedKnob.linkAndAttach (apvts, parameterIdOf (sourceParams.simSpeed_));
@@ -36,7 +35,7 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
                      accent);
 
     addAndMakeVisible (speedModButton);
-    speedModButton.setup (destSpeed, offset, accent);
+    speedModButton.setupForSource (destSpeed, source, accent);
 
     addAndMakeVisible (linkButton);
     linkButton.linkAndAttach (apvts, parameterIdOf (sourceParams.linkSpeed_));
@@ -47,7 +46,7 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
     reverseButton.setup ("Reverse", "(Simulation Reverse) Reverses the simulation direction (negative dt)", accent);
 
     addAndMakeVisible (reverseModButton);
-    reverseModButton.setup (destReverse, offset, accent);
+    reverseModButton.setupForSource (destReverse, source, accent);
 
     addAndMakeVisible (framerateRadio);
     framerateRadio.setLayoutFlags (false, true);
@@ -72,7 +71,7 @@ SimulationComponent::SimulationComponent (Params& p, juce::uint8 sourceIndex)
         box.setup (name, true, help, accent);
         addChildComponent (modButton);
         modButton.setVisible (visible);
-        modButton.setup (destination, offset, accent);
+        modButton.setupForSource (destination, source, accent);
     };
     setUpStrength (kineticBox, kineticModButton, true, "Kinetic",
                    "(Kinetic Strength) Scales the kinetic strength (energy mass/speed)", sourceParams.kineticStrength_,

@@ -24,7 +24,6 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
     auto& apvts = params->apvts;
     const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
-    const int offset = destinationsPerSource * source;
 
     addAndMakeVisible (transposeKnob);
     transposeKnob.setup ("Transpose", "(Transpose) Pitch transposition in semitones", accent);
@@ -33,7 +32,7 @@ SourceGeneralComponent::SourceGeneralComponent (Params& p, juce::uint8 sourceInd
 
     const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
         addAndMakeVisible (button);
-        button.setup (destination, offset, accent);
+        button.setupForSource (destination, source, accent);
     };
     const auto setUpBox = [&] (ControlBox<float>& box, const juce::String& label, const juce::String& help,
                                const juce::RangedAudioParameter* parameter) {

@@ -16,7 +16,6 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
     auto& apvts = params->apvts;
     const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
-    const int offset = destinationsPerSource * source;
 
     const auto setUpLabel = [this] (ControlLabel& label, const juce::String& text) {
         PageControls::addCaption (*this, label, text, true);
@@ -29,7 +28,7 @@ WaveAmpComponent::WaveAmpComponent (Params& p, juce::uint8 sourceIndex)
     };
     const auto setUpMod = [&] (ModButton& button, DestinationType destination) {
         addAndMakeVisible (button);
-        button.setup (destination, offset, accent);
+        button.setupForSource (destination, source, accent);
     };
 
     setUpLabel (preGainLabel, "Pre");

@@ -19,7 +19,6 @@ WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
     auto& apvts = params->apvts;
     const auto& sourceParams = params->synthParams.sources[source == 0 ? 0 : 1];
     const auto accent = SourceStyle::accent (source);
-    const int offset = destinationsPerSource * source;
 
     const auto setUpRow = [&] (ControlLabel& label, const juce::String& caption, auto& slider, const juce::String& name,
                                const juce::RangedAudioParameter* parameter, const juce::String& help,
@@ -29,7 +28,7 @@ WaveWarpComponent::WaveWarpComponent (Params& p, juce::uint8 sourceIndex)
         slider.linkAndAttach (apvts, parameterIdOf (parameter));
         slider.setup (name, false, false, help, accent);
         addAndMakeVisible (modButton);
-        modButton.setup (destination, offset, accent);
+        modButton.setupForSource (destination, source, accent);
     };
 
     setUpRow (stretchLabel, "Stretch", stretchSlider, "Wave Stretch", sourceParams.waveStretch_,

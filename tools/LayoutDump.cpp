@@ -1,14 +1,26 @@
 // Prints every host parameter in host order as "<id>\t<default plain value>", one a line,
 // for tools/make_init_state.py. The default state lists every parameter, so it is built
 // from the layout itself rather than from a copy of it.
+// With --destinations: every modulation destination as "<stored number>\t<name>", for the
+// factory preset tools, which check their numbering against it.
 
+#include "params/ModulationTypes.h"
 #include "processor/PluginProcessor.h"
+#include "shared/ValueLists.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
-int main()
+int main (int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp (argv[1], "--destinations") == 0)
+    {
+        for (int d = 0; d < numDestinations; ++d)
+            std::printf ("%d\t%s\n", d, Constants::DestinationTypeValues[d].toRawUTF8());
+        return 0;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
 

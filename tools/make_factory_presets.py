@@ -24,16 +24,17 @@ import os
 import sys
 import zipfile
 
+import resource_paths
 from preset_tools import (
     AMP, AX, CG, COMBINE, CP, CUT_A, CUT_B, D_FMDEPTH, D_FMRATIO, D_GAIN, D_PAN, D_PITCH, D_POTENTIAL, D_PREGAIN,
     D_REVERSE, D_SPEED, D_STEPS, D_STRETCH, D_WARP, D_WIDTH, DG, DW, EDGE, ENV1, ENV2, HT, KEY, LAT, LFO1, LFO2,
     MODW, PP, PR, RES, SB, SHAPE, SPRAY1, SPRAY2, SYNC, TL, VEL, VOICES, AFTER, Z_ANGLE, ROOT, Preset, add,
     angle, auto_ms, builtin, coupling, dest, drive, fm_depth, fm_ratio, glide, level, noise_wave, packet,
-    partials, peak_real, plane, read_layout, saw_wave, seconds, semitones, sine_wave, square_wave, steps,
+    partials, peak_real, plane, read_destinations, check_destinations, read_layout, saw_wave, seconds, semitones, sine_wave, square_wave, steps,
     strength)
 
-OUTPUT = os.path.join(ROOT, "src", "resources", "FactoryPresets.zip")
-INIT_STATE = os.path.join(ROOT, "src", "resources", "Init.xml")
+OUTPUT = resource_paths.out("FactoryPresets.zip")
+INIT_STATE = resource_paths.out("Init.xml")
 DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 CATEGORIES = ["Keys", "Basics", "Xtra", "Pads", "User", "Insanity", "Bass"]
 COUNTS = {"Keys": 33, "Basics": 4, "Xtra": 28, "Pads": 26, "User": 1, "Insanity": 27, "Bass": 26}
@@ -1484,7 +1485,9 @@ def define_presets(layout):
 # ---------------------------------------------------------------------------------------------
 
 
-def check(presets, layout):
+def check(presets, layout, destinations):
+    for fault in check_destinations(destinations):
+        sys.exit("preset_tools.py numbers the destinations otherwise than the program: " + fault)
     ids = {ident for ident, _ in layout}
     for required in ("bandlimit_I", "bandlimit_II", "iPhaseWave_I", "iPhaseWave_II", "editRevision"):
         if required not in ids:
@@ -1499,7 +1502,7 @@ def check(presets, layout):
                 sys.exit(p.name + ": a wave is not finite")
         for routes in p.routes.values():
             for d, _ in routes:
-                if not 0 <= d <= 40:
+                if not 0 <= d < len(destinations):
                     sys.exit("%s: no destination %d" % (p.name, d))
     for category in CATEGORIES:
         count = sum(1 for p in presets if p.category == category)
@@ -1524,7 +1527,7 @@ def main():
     dump = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DUMP
     layout = read_layout(dump)
     presets = define_presets(layout)
-    check(presets, layout)
+    check(presets, layout, read_destinations(dump))
     write_archive(presets, OUTPUT)
     print("wrote %d presets to %s" % (len(presets), os.path.relpath(OUTPUT, ROOT)))
 

@@ -16,10 +16,12 @@ import os
 import struct
 import wave
 
+import resource_paths
+
 COLOUR = "#00E5FF"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "src", "resources", "icons")
-WAVES = os.path.join(ROOT, "src", "resources", "waves")
+OUT = resource_paths.out("icons")
+WAVES = resource_paths.out("waves")
 
 
 def document(width, height, body):

@@ -25,8 +25,10 @@ import random
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+import resource_paths
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "src", "resources", "images")
+OUT = resource_paths.out("images")
 MICHROMA = os.path.join(ROOT, "src", "resources", "fonts", "Michroma-Regular.ttf")
 
 BG_SIZE = (1536, 1024)

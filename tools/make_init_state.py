@@ -25,9 +25,11 @@ import struct
 import subprocess
 import sys
 
+import resource_paths
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-OUTPUT = os.path.join(ROOT, "src", "resources", "Init.xml")
+OUTPUT = resource_paths.out("Init.xml")
 DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 
 GRID = 512

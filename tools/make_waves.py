@@ -16,6 +16,8 @@ import random
 import struct
 import sys
 
+import resource_paths
+
 SAMPLE_RATE = 44100
 PEAK = 0.891  # -1 dBFS, leaves room for the wave tool's interpolation
 TAU = 2.0 * math.pi
@@ -331,8 +333,7 @@ def wav_bytes(name, chans, file_size=None):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, "src", "resources", "waves")
+    out = resource_paths.out("waves")
     os.makedirs(out, exist_ok=True)
     for name, frames, channels, generator in BUILT_IN:
         with open(os.path.join(out, name + ".wav"), "wb") as f:

@@ -1,4 +1,5 @@
 #include "PlaybackRig.h"
+#include "TrustedXml.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -11,11 +12,14 @@
 namespace
 {
 // Renders one held note through a fresh processor, offline from its very first block, as a
-// host that exports or renders in a batch does: no message loop runs in between.
-std::vector<float> renderFreshNote (double rate, int note, double seconds)
+// host that exports or renders in a batch does: no message loop runs in between. With a
+// state given, the processor restores it first, as a host restores its session.
+std::vector<float> renderFreshNote (double rate, int note, double seconds, const juce::MemoryBlock* state = nullptr)
 {
     constexpr int blockSize = 512;
     QuorvaneAudioProcessor processor;
+    if (state != nullptr)
+        processor.setStateInformation (state->getData(), (int) state->getSize());
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 
@@ -94,5 +98,38 @@ TEST (DefaultSound, AFreshInstancePlaysInTuneFromItsFirstBlock)
             const double played = hz + frequencyDeviation (signal, (size_t) (0.3 * rate), hz, rate);
             EXPECT_NEAR (1200.0 * std::log2 (played / hz), 0.0, 0.5) << played << " Hz for " << hz;
         }
+    }
+}
+
+// The factory preset "Init" is the default state: the same file, made by one generator, so it
+// plays as much in tune (the default state was once mended alone and the preset kept a
+// travelling packet that played some cents flat at low notes).
+TEST (DefaultSound, TheInitPresetIsTheDefaultStateAndPlaysInTune)
+{
+    const auto documents = trustedXmlDocuments();
+    const auto find = [&documents] (const juce::String& name) -> const juce::MemoryBlock* {
+        for (const auto& d : documents)
+            if (d.name == name)
+                return &d.bytes;
+        return nullptr;
+    };
+    const auto* defaultState = find ("Init.xml");
+    const auto* initPreset = find ("User/Init." + PresetManager::extension);
+    ASSERT_TRUE (defaultState != nullptr && initPreset != nullptr);
+    EXPECT_TRUE (*initPreset == *defaultState)
+        << "User/Init in FactoryPresets.zip differs from Init.xml: run tools/make_resources.sh";
+
+    const auto xml = juce::parseXML (initPreset->toString());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    constexpr double rate = 44100.0;
+    for (const int note : { 24, 36 })
+    {
+        SCOPED_TRACE ("note " + juce::String (note));
+        const auto signal = renderFreshNote (rate, note, 4.0, &state);
+        const double hz = noteFrequency (note);
+        const double played = hz + frequencyDeviation (signal, (size_t) (0.3 * rate), hz, rate);
+        EXPECT_NEAR (1200.0 * std::log2 (played / hz), 0.0, 0.5) << played << " Hz for " << hz;
     }
 }

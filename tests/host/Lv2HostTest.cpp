@@ -1,4 +1,5 @@
 #include "ExpectedParameters.h"
+#include "ListDifference.h"
 #include "Lv2Host.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST (Lv2Bundle, DescribesEveryHostParameterWithNameRangeAndDefault)
         for (auto* n : { subject, label, minimum, maximum, defaultValue })
             lilv_node_free (n);
     }
-    EXPECT_EQ (listedUris, wantedUris);
+    EXPECT_EQ (ListDifference::of (listedUris, wantedUris), "") << "the parameters the bundle lists as writable";
 }
 
 TEST (Lv2Instance, ParametersSetByTheHostReachTheProcessorAndSurviveItsState)
@@ -253,7 +254,12 @@ TEST (Lv2Instance, AHostReadsTheRestoredValuesThroughPatchGet)
         ASSERT_EQ (read[row.id].size(), 1u) << "answered once";
         EXPECT_NEAR (read[row.id][0], storedParameter (xml, row.id), 1.0e-5 * (row.maximum - row.minimum));
     }
-    EXPECT_EQ (read.size(), table.size()) << "nothing but the parameters";
+    std::set<std::string> answeredIds, tableIds;
+    for (const auto& entry : read)
+        answeredIds.insert (entry.first);
+    for (const auto& row : table)
+        tableIds.insert (row.id);
+    EXPECT_EQ (ListDifference::of (answeredIds, tableIds), "") << "the answers name nothing but the parameters";
     EXPECT_EQ (read["transpose_II"][0], 7.0f);
     EXPECT_EQ (read["bandlimit_I"][0], 0.0f);
 

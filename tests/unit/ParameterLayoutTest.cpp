@@ -1,4 +1,5 @@
 #include "ExpectedParameters.h"
+#include "ListDifference.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -263,15 +264,21 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
 
     processor.params.synthParams.initializeParameters();
     processor.params.modulatorParams.initializeParameters();
-    EXPECT_EQ (pushed, concat ({ ids (expected::globalParameters()), sourceOrder ("I"),
-                                 ids (expected::withSuffix (expected::filterParameters(), "A")), sourceOrder ("II"),
-                                 ids (expected::withSuffix (expected::filterParameters(), "B")),
-                                 ids (expected::withSuffix (expected::modulatorParameters(), "1")),
-                                 ids (expected::withSuffix (expected::modulatorParameters(), "2")) }));
+    EXPECT_EQ (ListDifference::of (
+                   pushed, concat ({ ids (expected::globalParameters()), sourceOrder ("I"),
+                                     ids (expected::withSuffix (expected::filterParameters(), "A")), sourceOrder ("II"),
+                                     ids (expected::withSuffix (expected::filterParameters(), "B")),
+                                     ids (expected::withSuffix (expected::modulatorParameters(), "1")),
+                                     ids (expected::withSuffix (expected::modulatorParameters(), "2")) })),
+               "")
+        << "the push lists of initializeParameters() and the host order differ";
 
     pushed.clear();
     processor.params.synthParams.recallVisualCallbacks();
-    EXPECT_EQ (pushed, concat ({ { "filterRoute_", "zavrinMode_" }, sourceOrder ("I"), sourceOrder ("II") }));
+    EXPECT_EQ (ListDifference::of (
+                   pushed, concat ({ { "filterRoute_", "zavrinMode_" }, sourceOrder ("I"), sourceOrder ("II") })),
+               "")
+        << "recallVisualCallbacks() pushes another list";
 }
 
 TEST_F (ParameterLayout, PushesCarryTheCurrentValueInEngineUnits)

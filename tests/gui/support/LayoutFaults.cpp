@@ -61,6 +61,20 @@ void collect (const juce::Component& panel, const juce::Component& c, std::vecto
     }
 }
 
+// A visible control that has no size: resized() never placed it, so no one sees or reaches it.
+void findUnplaced (const juce::Component& c, juce::StringArray& faults)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (! isControl (*child))
+            findUnplaced (*child, faults);
+        else if (child->getWidth() < 1 || child->getHeight() < 1)
+            faults.add (describe (*child) + " has no size: its panel's resized() never placed it");
+    }
+}
+
 // A caption whose whole box lies on a control is that control's face (a selector showing
 // the name of what it loaded), not a piece beside it.
 bool isFaceOf (const juce::Component& panel, const Piece& caption, const Piece& control)
@@ -81,6 +95,7 @@ std::vector<Piece> piecesOf (const juce::Component& panel)
 juce::StringArray find (const juce::Component& panel)
 {
     juce::StringArray faults;
+    findUnplaced (panel, faults);
     const auto pieces = piecesOf (panel);
     for (size_t i = 0; i < pieces.size(); ++i)
     {

@@ -21,9 +21,10 @@ struct Piece
 // Every visible piece below panel, in the panel's coordinates.
 std::vector<Piece> piecesOf (const juce::Component& panel);
 
-// One line for every fault: two pieces that overlap, a piece that reaches past the panel's
-// edge or past the edge of a component between it and the panel (which cuts it off), and a
-// caption whose text is wider than its box. Empty when the layout is clean.
+// One line for every fault: a visible control with no size, two pieces that overlap, a piece
+// that reaches past the panel's edge or past the edge of a component between it and the panel
+// (which cuts it off), and a caption whose text is wider than its box. Empty when the layout
+// is clean.
 juce::StringArray find (const juce::Component& panel);
 
 // Where an area of target (in its own coordinates) lies under pixels of cover that hide

@@ -18,32 +18,37 @@ class Params;
 //     place in host order: append it after the block's last parameter, so that the others
 //     keep theirs ("editRevision" stays last). Its value text comes from
 //     params/ValueTexts.h; a choice parameter gets its StringArray beside the block's other
-//     choice lists. Update the comments that count the block's parameters. Then its row in
-//     tests/support/ExpectedParameters.h at the same place in host order (kind, range,
-//     default, texts, a probe value and what the callbacks receive for it).
+//     choice lists. Then its row in tests/support/ExpectedParameters.h at the same place in
+//     host order (kind, range, default, texts, a probe value and what the callbacks receive
+//     for it). No comment counts a block's parameters, and none should start to.
 //     Test: ParameterLayoutTest.EveryHostParameterMatchesItsDefinitionInHostOrder (and the
-//     LV2 host tests) while the row is missing or elsewhere.
+//     LV2 host tests, which name the missing or extra identifier) while the row is missing
+//     or elsewhere.
 //  2. Its first value: add the field to the push list (pushCurrentValues) of the block's
 //     initializeParameters(), in host order.
-//     Test: ParameterLayoutTest.InitialisationPushesEveryCallbackInItsOrder.
+//     Test: ParameterLayoutTest.InitialisationPushesEveryCallbackInItsOrder (it names the
+//     missing identifier).
 //  3. What it does: the engine follows it in processor/SynthParameterBinding.cpp
 //     (follow / bind in Synth::register...Callbacks); the display copies of SourceParams
 //     subscribe in registerDisplayCallbacks when the wave view shows its effect. A callback
 //     may run on the audio thread: it allocates nothing and never waits. No count to keep:
-//     the lists of callbacks are sized from the layout.
+//     the lists of callbacks grow as subscribers come, and SourceParams keeps a remover for
+//     every subscription it makes (SourceParamsSubscriptions checks that none is lost).
 //     Test: ParameterBindingTest.TheEngineFollowsEveryHostParameter (it leaves out the
 //     sources' editing parameters, which only the editor and its tools read); add a case to
 //     ParameterBindingTest for what the engine does with the value.
-//  4. The default state: build, then run tools/make_init_state.py, which writes
-//     resources/Init.xml from the built layout (quorvane_layout_dump): never edit Init.xml
-//     by hand. A value other than the layout default goes into the script's OVERRIDES.
-//     Test: PluginStateTest.TheDefaultStateListsEveryParameterAndTheFixedValues.
-//  5. The factory presets: then run tools/make_factory_presets.py, which writes
-//     resources/FactoryPresets.zip from the same layout and the new Init.xml, so that every
-//     factory preset carries the parameter at its default. (States and user presets saved
-//     before it existed lack it; loading them leaves its current value.)
-//     Test: FactoryLibraryTest.EveryPresetIsACompleteStateThatLoads.
-//  6. The control: a member of the panel (ControlKnob<float>, ControlBox<float>,
+//  4. The default state and the factory presets: build, then run tools/make_resources.sh
+//     (or only its last two generators, make_init_state.py and make_factory_presets.py),
+//     which writes resources/Init.xml and resources/FactoryPresets.zip from the built layout
+//     (quorvane_layout_dump), so that the default state and every factory preset carry the
+//     parameter at its default; the preset "Init" is Init.xml itself. Never edit either by
+//     hand: a value other than the layout default goes into make_init_state.py's OVERRIDES.
+//     (States and user presets saved before it existed lack it; loading them leaves its
+//     current value.)
+//     Tests: GeneratedResourcesMatchTheirGenerators (names the file or archive entry that
+//     differs), PluginStateTest.TheDefaultStateListsEveryParameterAndTheFixedValues,
+//     FactoryLibraryTest.EveryPresetIsACompleteStateThatLoads.
+//  5. The control: a member of the panel (ControlKnob<float>, ControlBox<float>,
 //     ControlSlider<float>, ControlButton, ControlToggle, ControlRadio, ControlSelector, or
 //     the LCD forms), in the constructor addAndMakeVisible (or addChildComponent while
 //     hidden), `setup` with its caption, accent and help text "(Name) What it does" (the
@@ -53,23 +58,44 @@ class Params;
 //     Constants (ControlSizes for a control's natural size), clear of its neighbours and
 //     their captions; add a getter for the tests.
 //     Test: EditorTest's EditorBindings.EveryHostParameterHasABoundControlWithAHelpText
-//     (no bound control, or one without a help text); the panel's GUI test (GlobalPanelsTest,
-//     SourcePagesTest, WavePagesTest, SimulationSavePanelsTest) for the layout, and a row
-//     of EndToEndPagesTest for the gesture that moves it and the note that follows.
-//  7. Visibility that follows another parameter: subscribe with addCallback on a
+//     (no bound control, or one without a help text) and
+//     EditorBindings.EveryBoundControlHasASizeInsideItsPage (never placed, or outside its
+//     page); the panel's GUI test (GlobalPanelsTest, SourcePagesTest, WavePagesTest,
+//     SimulationSavePanelsTest; LayoutFaults names a visible control with no size) for the
+//     layout, and a row of EndToEndPagesTest for the gesture that moves it and the note that
+//     follows. A modulated parameter's control also needs step 7.
+//  6. Visibility that follows another parameter: subscribe with addCallback on a
 //     multi-subscriber parameter, keep the remover, and hand the value over through a
 //     MessageThreadValue (see ZavrinComponent): the callback may come from the audio thread.
 //     Test: the panel's GUI test, switching the other parameter.
-//  8. Modulation: give it a destination in params/ModulationTypes.h after the last one
-//     (numbers are stored in presets: add, never renumber) with its name at the same index
-//     of DestinationTypeValues (shared/ValueLists.cpp). A destination works on 0..1: the
+//  7. Modulation: a destination in params/ModulationTypes.h just before destNone (numbers
+//     are stored in presets: add, never renumber), with its name at the same index of
+//     DestinationTypeValues (shared/ValueLists.cpp). A destination works on 0..1: the
 //     matrix adds its routes to the parameter's value on that scale and clamps the sum to
 //     0..1, so the engine keeps the base as 0..1 (as SynthParameterBinding.cpp does for
-//     transpose_) and maps the modulated value to its own units only after. Let the module
-//     that applies it read the destination (processor/), and put a ModButton beside the
-//     control with `setup (destination, offset, accent)`.
-//     Tests: ModulationMatrixTest (a name for every destination), ModMapTest (the map's
-//     title); add a case to ParameterBindingTest that a route moves it.
+//     transpose_) and maps the modulated value to its own units only after.
+//     A voice-wide one: one number, read by the module that applies it (processor/), and a
+//     ModButton beside the control with `setup (destination, offset, accent)`.
+//     A per-source one (say drift_): two numbers, source I's named (destDrift) and source
+//     II's right after it, named "Drift I" and "Drift II"; append destDrift to
+//     sourceDestinations in the same file. SourceModule::applyMods walks that table for both
+//     sources, so the engine needs only its two cases in processor/SourceModulePlayback.cpp:
+//     SourceModule::destinationBase (the parameter's value on 0..1, bound in
+//     SynthParameterBinding.cpp) and SourceModule::applyDestination (what the modulated
+//     value does). On the source page, `modButton.setupForSource (destDrift, source,
+//     accent)`, as a sibling of the control. Then {"drift_", "Drift"} in
+//     expected::sourceModulatedParameters (tests/support/ExpectedParameters.h), and in
+//     tools/preset_tools.py the destination numbers if a preset is to route to it.
+//     Tests: a static_assert in ModulationTypes.h (a number without its row in
+//     sourceDestinations, or without source II's number);
+//     ModulationMatrixTest.DestinationNamesFollowTheDestinationValues (a missing name);
+//     EditorBindings.EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl (no
+//     destination for a modulated parameter, or no button on its control's page, or a
+//     destination without a button);
+//     SourcePlayback.EveryDestinationOfTheSourceTableHasItsEngineCases (no case in either
+//     engine function); ModMapTest (the map's title). Add a case to ParameterBindingTest
+//     that a route moves it, and a row with its ModButton to the page's binding table
+//     (WavePagesTest and its neighbours take sourceDestination for either kind).
 
 // Stereo spread, drive and portamento: the settings that act on the whole voice mix.
 class GlobalComponent : public juce::Component

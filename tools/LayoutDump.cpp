@@ -14,6 +14,7 @@
 
 int main (int argc, char** argv)
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
     if (argc > 1 && std::strcmp (argv[1], "--destinations") == 0)
     {
         for (int d = 0; d < numDestinations; ++d)
@@ -21,7 +22,6 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    const juce::ScopedJuceInitialiser_GUI juce;
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
 
     for (auto* parameter : processor->getParameters())

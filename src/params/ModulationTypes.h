@@ -74,8 +74,8 @@ constexpr DestinationType sourceDestination (int source, DestinationType d)
 // this table for the names, the modulation buttons and the engine's cases. A new per-source
 // destination is appended here and nowhere else is a count or an offset to change.
 inline constexpr std::array sourceDestinations {
-    destGain,    destPan,  destPitch, destSpeed, destKinetic, destPotential, destReverse, destPreGain,
-    destFmDepth, destFmRatio, destStretch, destWarp, destSteps, destWidth, destSmooth, destAutoRate,
+    destGain,    destPan,     destPitch,   destSpeed, destKinetic, destPotential, destReverse, destPreGain,
+    destFmDepth, destFmRatio, destStretch, destWarp,  destSteps,   destWidth,     destSmooth,  destAutoRate,
 };
 constexpr int numSourceDestinations = (int) sourceDestinations.size();
 
@@ -84,7 +84,8 @@ constexpr int numSourceDestinations = (int) sourceDestinations.size();
 constexpr int sourceDestinationIndex (int d)
 {
     for (int k = 0; k < numSourceDestinations; ++k)
-        if (sourceDestination (0, sourceDestinations[(std::size_t) k]) == d || sourceDestination (1, sourceDestinations[(std::size_t) k]) == d)
+        if (sourceDestination (0, sourceDestinations[(std::size_t) k]) == d
+            || sourceDestination (1, sourceDestinations[(std::size_t) k]) == d)
             return k;
     return -1;
 }
@@ -114,7 +115,8 @@ constexpr bool everyDestinationHasOneOwner()
     return true;
 }
 static_assert (everyDestinationHasOneOwner(),
-               "a destination number without its row in sourceDestinations, or used twice");
+               "a per-source destination without its row in sourceDestinations or without source II's "
+               "number after it, or a number used twice");
 
 constexpr bool isValidDestination (int d)
 {

@@ -328,9 +328,8 @@ private:
     float* backLeft = tableStore[1].data();
     float* backRight = tableStore[3].data();
 
-    // Modulated values: the last modulated input of each destination (-1 before the first
-    // update) and the engine value derived from it.
-    // The last modulated value applied, per row of sourceDestinations.
+    // Modulated values: the last modulated input of each row of sourceDestinations (-1 before
+    // the first update) and the engine value derived from it.
     std::array<float, numSourceDestinations> modIn;
     float gainValue = 1.0f;
     float panValue = 0.5f;

@@ -446,11 +446,12 @@ TEST (ModulationMatrix, DestinationNamesFollowTheDestinationValues)
 {
     // One name per destination, then "None": a missing or extra name is named by its place.
     const auto& names = Constants::DestinationTypeValues;
-    for (int d = names.size(); d <= numDestinations; ++d)
-        ADD_FAILURE() << "destination " << d << " has no name in DestinationTypeValues (shared/ValueLists.cpp)";
+    for (int d = 0; d < numDestinations; ++d)
+        if (d >= names.size() || names[d] == "None")
+            ADD_FAILURE() << "destination " << d << " has no name in DestinationTypeValues (shared/ValueLists.cpp)";
     for (int d = numDestinations + 1; d < names.size(); ++d)
         ADD_FAILURE() << "DestinationTypeValues has \"" << names[d] << "\" at " << d << ", past the last destination";
-    EXPECT_EQ (names[destNone], "None") << "the name after the last destination";
+    EXPECT_EQ (names[destNone].toStdString(), "None") << "the name after the last destination";
 
     // A source's destination is named "<Name> I" for source I and "<Name> II" for source II.
     for (const auto d : sourceDestinations)

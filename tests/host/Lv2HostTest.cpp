@@ -475,3 +475,67 @@ TEST (Lv2Instance, PlaysAChordAtItsPitchesAndASaneLevel)
 
     inst.run (256, { { 0, { 0x80, 60, 0 } }, { 0, { 0x80, 64, 0 } }, { 0, { 0x80, 67, 0 } } });
 }
+
+// The text the host keeps, changed where the framework's decoder trusted it (the count it
+// declares, its characters), and states whose attributes the framework's tree conversion would
+// decode: each restore ends at once, and the instance keeps the state and the sound it had.
+TEST (Lv2Robustness, HostileStateTextsLeaveTheInstancePlayingTheSoundItHad)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    ASSERT_TRUE (holdsDefaultState (inst));
+    inst.setParameter ("transpose_I", -5.0f);
+    inst.setParameter ("mainGain_", -3.0f);
+    inst.run (64);
+    const auto saved = inst.saveState();
+    const auto xml = stateXml (decodeStateText (saved));
+    ASSERT_FALSE (xml.empty());
+
+    const int note = 60;
+    const auto play = [&] {
+        const auto signal = renderLeft (inst, { { 0, { 0x90, (uint8_t) note, 100 } } }, 0.8);
+        inst.run (256, { { 0, { 0x80, (uint8_t) note, 0 } } });
+        renderLeft (inst, {}, 2.0); // the release
+        return signal;
+    };
+    const auto before = play();
+
+    const auto dot = saved.find ('.');
+    const auto payload = saved.substr (dot + 1);
+    const auto declared = std::stoull (saved.substr (0, dot));
+    auto withForeignCharacter = payload;
+    withForeignCharacter[payload.size() / 2] = '$';
+    auto withBinaryAttribute = xml;
+    withBinaryAttribute.insert (xml.find ("<Quorvane") + 9, " base64:x=\"400000000.A\"");
+    const std::vector<std::string> hostile {
+        "-1." + payload,
+        "2147483647." + payload,
+        "2147483647.",
+        std::to_string (declared + 1) + "." + payload,
+        "100.ABC",
+        std::to_string (declared) + "." + withForeignCharacter,
+        encodeStateText (wrapStateXml ("<Quorvane base64:a=\"-1.\"/>")),
+        encodeStateText (wrapStateXml (withBinaryAttribute)),
+    };
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        inst.restoreState (hostile[i]);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2)) << "state " << i;
+        inst.run (64);
+        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
+    }
+
+    const auto after = play();
+    const auto from = before.size() / 4; // past the attack
+    const double transposed = midiToHz (note - 5), played = midiToHz (note);
+    const auto reference = std::max (magnitudeAt (before, from, transposed, inst.sampleRate),
+                                     magnitudeAt (before, from, played, inst.sampleRate));
+    ASSERT_GT (reference, 1.0e-4) << "the note sounds";
+    for (const double hz : { transposed, played })
+        EXPECT_NEAR (magnitudeAt (after, from, hz, inst.sampleRate), magnitudeAt (before, from, hz, inst.sampleRate),
+                     0.2 * reference)
+            << hz << " Hz";
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -489,6 +491,28 @@ TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
         {
             EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
         }
+    }
+}
+
+// The marker is read only as a small regular file: a pipe in its place cannot hold the start,
+// and a folder or a long file is no marker of ours.
+TEST_F (FactoryInstallTest, AMarkerThatIsNoSmallRegularFileIsNoMarker)
+{
+    make();
+    const std::vector<std::pair<const char*, std::function<void()>>> markers {
+        { "a pipe", [&] { ASSERT_EQ (mkfifo (marker().getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "a folder", [&] { ASSERT_TRUE (marker().createDirectory().wasOk()); } },
+        { "\"2\" and a mebibyte of spaces",
+          [&] { ASSERT_TRUE (marker().replaceWithText ("2" + juce::String::repeatedString (" ", 1024 * 1024))); } },
+    };
+    for (const auto& [what, makeMarker] : markers)
+    {
+        SCOPED_TRACE (what);
+        root.deleteRecursively();
+        root.createDirectory();
+        makeMarker();
+        install (archive);
+        EXPECT_TRUE (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile());
     }
 }
 

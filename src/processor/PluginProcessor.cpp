@@ -167,8 +167,8 @@ void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t len
 
 void QuorvaneAudioProcessor::reportRefusedState (const juce::String& why)
 {
-    params.presetManager->alert (stateNotRestoredTitle,
-                                 "The saved state could not be read: " + why + ". The instance keeps the sound it had.");
+    params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: " + why
+                                                            + ". The instance keeps the sound it had.");
 }
 
 juce::String QuorvaneAudioProcessor::findStateRefusal (const void* data, int sizeInBytes)

@@ -69,8 +69,7 @@ struct Rig
     static void deliverPostedCalls()
     {
         while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        {}
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

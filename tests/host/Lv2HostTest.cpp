@@ -519,4 +519,3 @@ TEST (Lv2Instance, PlaysAChordAtItsPitchesAndASaneLevel)
 
     inst.run (256, { { 0, { 0x80, 60, 0 } }, { 0, { 0x80, 64, 0 } }, { 0, { 0x80, 67, 0 } } });
 }
-

@@ -217,11 +217,12 @@ const std::vector<HostileCase>& hostileCases()
           [] { return "<Quorvane a=\"" + referencesFlood ("&amp;", fourMiB) + "\"/>"; }, false },
         { "4 MiB of 'x&#1;' in a real preset's name", [] { return initNamed (referencesFlood ("x&#1;", fourMiB)); },
           false },
-        { "a real preset named with 1 MiB of '&amp;'", [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); },
-          true, std::string (justUnderTheCap / 5, '&') },
+        { "a real preset named with 1 MiB of '&amp;'",
+          [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); }, true,
+          std::string (justUnderTheCap / 5, '&') },
         // As many characters as there are bytes, and more than the reader keeps.
-        { "a real preset named with 1 MiB of 'x&#1;'", [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); },
-          false },
+        { "a real preset named with 1 MiB of 'x&#1;'",
+          [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); }, false },
         { "340,000 empty CDATA sections",
           [] { return initWithFirstChildBefore (repeated ("<![CDATA[]]>", 340000).toStdString()); }, false },
         { "85,000 empty CDATA sections",
@@ -347,13 +348,15 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
 TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 {
     const std::vector<std::pair<const char*, std::function<void (const juce::MemoryBlock&)>>> ways {
-        { "as a blob", [&] (const juce::MemoryBlock& state) {
-             processor->setStateInformation (state.getData(), (int) state.getSize());
-         } },
-        { "as an LV2 host's text", [&] (const juce::MemoryBlock& state) {
-             const auto text = state.toBase64Encoding();
-             processor->setStateFromText (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-         } },
+        { "as a blob",
+          [&] (const juce::MemoryBlock& state) {
+              processor->setStateInformation (state.getData(), (int) state.getSize());
+          } },
+        { "as an LV2 host's text",
+          [&] (const juce::MemoryBlock& state) {
+              const auto text = state.toBase64Encoding();
+              processor->setStateFromText (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+          } },
     };
     for (const auto& [way, restore] : ways)
         for (const auto& c : hostileCases())
@@ -441,9 +444,8 @@ TEST_F (HostileInput, EveryDamagedHostStateTextIsRefusedQuicklyWithAReason)
     const auto before = currentState (*processor);
     for (const auto& c : cases)
     {
-        const auto took = runBoundedOnSmallStack (c.what, [&] {
-            processor->setStateFromText (c.text.data(), c.text.size() + 1);
-        });
+        const auto took = runBoundedOnSmallStack (
+            c.what, [&] { processor->setStateFromText (c.text.data(), c.text.size() + 1); });
         EXPECT_LT (took, quickLimit) << c.what;
         EXPECT_EQ (currentState (*processor), before) << c.what;
         const auto warnings = processor->params.presetManager->takeWarnings();
@@ -482,8 +484,8 @@ TEST_F (HostileInput, AStateOfTheCapsSizeIsReadEveryWayAndOneByteMoreNoWay)
         // The default state with a comment after its declaration that fills it up to the size.
         const auto declarationEnd = named.find ("?>") + 2;
         const auto text = named.substr (0, declarationEnd) + commentStart
-                          + std::string (size - named.size() - commentStart.size() - commentEnd.size(), 'x') + commentEnd
-                          + named.substr (declarationEnd);
+                          + std::string (size - named.size() - commentStart.size() - commentEnd.size(), 'x')
+                          + commentEnd + named.substr (declarationEnd);
         ASSERT_EQ (text.size(), size);
         const bool readable = size <= UntrustedXml::maxBytes;
 
@@ -495,16 +497,15 @@ TEST_F (HostileInput, AStateOfTheCapsSizeIsReadEveryWayAndOneByteMoreNoWay)
         countingTheNul.copyFrom (&lengthWithNul, 4, 4);
         const auto asText = wrappedState (text).toBase64Encoding();
         const std::vector<std::pair<const char*, std::function<void()>>> hostWays {
-            { "a blob", [&] {
-                 const auto blob = wrappedState (text);
-                 processor->setStateInformation (blob.getData(), (int) blob.getSize());
-             } },
-            { "a blob whose length counts its NUL", [&] {
-                 processor->setStateInformation (countingTheNul.getData(), (int) countingTheNul.getSize());
-             } },
-            { "an LV2 host's text", [&] {
-                 processor->setStateFromText (asText.toRawUTF8(), asText.getNumBytesAsUTF8() + 1);
-             } },
+            { "a blob",
+              [&] {
+                  const auto blob = wrappedState (text);
+                  processor->setStateInformation (blob.getData(), (int) blob.getSize());
+              } },
+            { "a blob whose length counts its NUL",
+              [&] { processor->setStateInformation (countingTheNul.getData(), (int) countingTheNul.getSize()); } },
+            { "an LV2 host's text",
+              [&] { processor->setStateFromText (asText.toRawUTF8(), asText.getNumBytesAsUTF8() + 1); } },
         };
         for (const auto& [way, restore] : hostWays)
         {
@@ -672,8 +673,7 @@ TEST (UntrustedTree, BinaryAttributesAreRefusedAndTextIsLeftOut)
         const char* text;
         const char* refusal; // empty: converted
     } cases[] {
-        { "<Quorvane base64:a=\"-1.\"/>",
-          "it holds an attribute named \"base64:a\", which this program never writes" },
+        { "<Quorvane base64:a=\"-1.\"/>", "it holds an attribute named \"base64:a\", which this program never writes" },
         { "<Quorvane><MODS><MOD index=\"0\" base64:d_1=\"400000000.A\"/></MODS></Quorvane>",
           "it holds an attribute named \"base64:d_1\", which this program never writes" },
         { "<Quorvane base64=\"-1.\" a=\"base64:-1.\"/>", "" },

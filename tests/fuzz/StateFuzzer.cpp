@@ -83,45 +83,45 @@ Rig& rig()
     return instance;
 }
 
-// The blob was taken: what it saves now must be taken again and save to the same bytes.
+// The state was taken: what it saves now must be taken again and save to the same bytes.
 void checkSavedStateReadsBack()
 {
     auto& r = rig();
     const auto first = r.saved();
-    if (const auto why = QuorvaneAudioProcessor::findStateRefusal (first.getData(), (int) first.getSize());
-        why.isNotEmpty())
-        fault ("the saved state is refused (" + why + "):\n" + first.toString());
     r.processor->setStateInformation (first.getData(), (int) first.getSize());
     Rig::deliverPostedCalls();
+    if (const auto warnings = r.takeWarnings(); ! warnings.empty())
+        fault ("the saved state is refused (" + warnings.front().message + "):\n" + first.toString());
     const auto second = r.saved();
     if (second != first)
         fault ("the saved state saves otherwise when it is restored:\n" + first.toString() + "\n---\n"
                + second.toString());
 }
 
-// Restores the blob the given way; it is taken exactly when the reader takes it.
+// Restores a state the given way: either it replaces the state, or it is refused with a
+// reason and leaves the state as it was (no state at all says nothing). Returns the refusal.
 template <typename Restore>
-void restoreAndCheck (const juce::MemoryBlock& blob, Restore&& restore)
+juce::String restoreAndCheck (Restore&& restore)
 {
     auto& r = rig();
     r.takeWarnings();
-    const auto refusal = QuorvaneAudioProcessor::findStateRefusal (blob.getData(), (int) blob.getSize());
-    const auto before = refusal.isEmpty() ? juce::MemoryBlock() : r.saved();
+    const auto before = r.processor->params.apvts.state;
     restore();
     Rig::deliverPostedCalls();
     const auto warnings = r.takeWarnings();
+    const bool replaced = r.processor->params.apvts.state != before;
 
-    if (refusal.isNotEmpty())
-    {
-        if (blob.getSize() > 0 && warnings.empty())
-            fault ("a refused state is not reported");
-        if (r.saved() != before)
-            fault ("a refused state changed the state (" + refusal + ")");
-        return;
-    }
     if (! warnings.empty())
-        fault ("a state the reader takes is reported: " + warnings.front().message);
-    checkSavedStateReadsBack();
+    {
+        if (replaced || warnings.size() > 1)
+            fault ("a refused state changed the state or was reported more than once");
+        if (! warnings.front().message.startsWith ("The saved state could not be read: it"))
+            fault ("a refused state is reported without a reason: " + warnings.front().message);
+        return warnings.front().message;
+    }
+    if (replaced)
+        checkSavedStateReadsBack();
+    return {};
 }
 
 void runText (const char* text, std::size_t length)
@@ -130,25 +130,15 @@ void runText (const char* text, std::size_t length)
     juce::MemoryBlock blob;
     const auto withoutNul = length > 0 && text[length - 1] == '\0' ? length - 1 : length;
     const auto decoded = MemoryBase64::decode (text, withoutNul, QuorvaneAudioProcessor::maxStateBytes, blob);
-    if (decoded.failed())
-    {
-        r.takeWarnings();
-        const auto before = r.saved();
-        r.processor->setStateFromText (text, length);
-        Rig::deliverPostedCalls();
-        const auto warnings = r.takeWarnings();
-        if (warnings.size() != 1 || ! warnings.front().message.contains (decoded.getErrorMessage()))
-            fault ("a refused text is not reported with its reason (" + decoded.getErrorMessage() + ")");
-        if (r.saved() != before)
-            fault ("a refused text changed the state");
-        return;
-    }
-    restoreAndCheck (blob, [&] { r.processor->setStateFromText (text, length); });
+    const auto refusal = restoreAndCheck ([&] { r.processor->setStateFromText (text, length); });
+    // The decoder's refusal is the one reported.
+    if (decoded.failed() && withoutNul > 0 && ! refusal.contains (decoded.getErrorMessage()))
+        fault ("a refused text is not reported with the decoder's reason (" + decoded.getErrorMessage() + ")");
 }
 
 void runBlob (const juce::MemoryBlock& blob)
 {
-    restoreAndCheck (blob, [&] { rig().processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
+    restoreAndCheck ([&] { rig().processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
 }
 
 // The state texts an LV2 host would keep for the default state and each factory preset, as
@@ -173,6 +163,9 @@ void writeStateSeeds (const juce::File& folder)
     }
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the state path's libFuzzer target with clang into build-fuzz/ and runs it, seeded with
-# the default state, the factory presets and the state texts an LV2 host keeps for them:
+# the default state, the factory presets and the states a host keeps for them:
 # scripts/fuzz.sh [runs] [libFuzzer options...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,7 +29,7 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
     "$root/src/resources/FactoryPresets.zip" "$corpus/factory"
 find "$corpus/factory" -type f -name '*.quorvanePreset' -exec mv -t "$corpus" {} +
 rm -rf "$corpus/factory"
-# The state texts the instance saves for each of them (no input run).
+# The states the instance saves for each of them, as blobs and texts (no input run).
 QUORVANE_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 "$corpus" >/dev/null 2>&1
 
 # Inputs up to the largest real state text and more. Under the sanitizers one takes some

@@ -141,15 +141,18 @@ void runBlob (const juce::MemoryBlock& blob)
     restoreAndCheck ([&] { rig().processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
 }
 
-// The state texts an LV2 host would keep for the default state and each factory preset, as
-// seeds: written into the folder named by QUORVANE_FUZZ_SEED_DIR, when it is set.
+// The states a host would keep for the default state and each factory preset, as seeds: the
+// blob and an LV2 host's text of it, written into the folder named by QUORVANE_FUZZ_SEED_DIR,
+// when it is set.
 void writeStateSeeds (const juce::File& folder)
 {
     auto& r = rig();
     int written = 0;
     const auto write = [&] {
-        const auto text = r.saved().toBase64Encoding();
-        folder.getChildFile ("state-" + juce::String (written++) + ".txt").replaceWithText (text);
+        const auto blob = r.saved();
+        const auto name = "state-" + juce::String (written++);
+        folder.getChildFile (name + ".bin").replaceWithData (blob.getData(), blob.getSize());
+        folder.getChildFile (name + ".txt").replaceWithText (blob.toBase64Encoding());
     };
     write();
     for (const auto& document : trustedXmlDocuments())

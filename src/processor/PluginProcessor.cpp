@@ -10,8 +10,6 @@ namespace
 constexpr juce::uint32 stateMagicNumber = 0x21324356;
 constexpr int stateHeaderBytes = 8;
 
-const juce::String stateNotRestoredTitle { "Saved state not restored" };
-
 // The state's XML, or why the bytes are no state this program can read.
 UntrustedXml::Result readState (const void* data, int sizeInBytes)
 {

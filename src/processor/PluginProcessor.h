@@ -4,6 +4,7 @@
 
 #include "params/Params.h"
 #include "processor/GapGuard.h"
+#include "processor/SavedStateTitle.h"
 #include "processor/Synth.h"
 
 #include <optional>

@@ -226,14 +226,21 @@ TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)
     EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
 }
 
-// A settings file the strict reader refuses, or that holds no settings, is moved aside, an
-// earlier one never overwritten; one it takes is left to the framework as it writes such
+// A settings file the strict reader refuses, that holds no settings, or that holds more
+// values that cannot be read than real settings hold, is moved aside, an earlier one never
+// overwritten; one it takes is left to the framework as it writes such
 // files, and reads the same.
 TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsTheFrameworksOwnWriting)
 {
     const auto firstAside = beside ("Quorvane (refused settings).settings");
+    juce::String manyRefusedValues ("<PROPERTIES>");
+    for (int i = 0; i < 9; ++i)
+        manyRefusedValues << "<VALUE name=\"v" << i << "\" val=\"&lt;a&gt;&lt;?x?&gt;&lt;/a&gt;\"/>";
+    manyRefusedValues << "</PROPERTIES>";
     const juce::String refused[] { "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>", "<PROPERTIES><?x?>t</PROPERTIES>",
-                                   "<Other><VALUE name=\"a\" val=\"1\"/></Other>" };
+                                   "<Other><VALUE name=\"a\" val=\"1\"/></Other>",
+                                   // not scattered over nine files beside it
+                                   manyRefusedValues };
     for (const auto& text : refused)
     {
         SCOPED_TRACE (text);

@@ -2,18 +2,13 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/HostStateText.h"
+#include "processor/StateBlob.h"
 #include "params/MemoryBase64.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
 namespace
 {
-// The framework's binary wrapper around a state's XML text (copyXmlToBinary): a magic
-// number, the text's length, the text and a closing NUL.
-constexpr juce::uint32 stateMagicNumber = 0x21324356;
-
-const juce::String stateNotRestoredTitle { "Saved state not restored" };
-
 struct StateRead
 {
     juce::ValueTree tree;
@@ -23,13 +18,13 @@ struct StateRead
 // The state's tree, or why the bytes are no state this program can read.
 StateRead readState (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= QuorvaneAudioProcessor::stateHeaderBytes
-        || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
+    if (data == nullptr || sizeInBytes <= StateBlob::headerBytes
+        || juce::ByteOrder::littleEndianInt (data) != StateBlob::magicNumber)
         return { {}, "it is not a state in the form this program saves" };
 
     const auto textBytes = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto available = (juce::uint32) (sizeInBytes - QuorvaneAudioProcessor::stateHeaderBytes);
-    const auto read = UntrustedXml::parse (juce::addBytesToPointer (data, QuorvaneAudioProcessor::stateHeaderBytes),
+    const auto available = (juce::uint32) (sizeInBytes - StateBlob::headerBytes);
+    const auto read = UntrustedXml::parse (juce::addBytesToPointer (data, StateBlob::headerBytes),
                                            (std::size_t) juce::jmin (textBytes, available));
     if (read.xml == nullptr)
         return { {}, read.error };
@@ -160,7 +155,7 @@ void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t len
         return;
 
     juce::MemoryBlock state;
-    if (const auto decoded = MemoryBase64::decode (text, length, maxStateBytes, state); decoded.failed())
+    if (const auto decoded = MemoryBase64::decode (text, length, StateBlob::maxBytes, state); decoded.failed())
         return reportRefusedState (decoded.getErrorMessage());
     setStateInformation (state.getData(), (int) state.getSize());
 }

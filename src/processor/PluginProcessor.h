@@ -4,8 +4,8 @@
 
 #include "params/Params.h"
 #include "processor/GapGuard.h"
+#include "processor/SavedStateTitle.h"
 #include "processor/Synth.h"
-#include "shared/UntrustedXml.h"
 
 #include <cstddef>
 #include <optional>
@@ -59,15 +59,9 @@ public:
     // Why setStateInformation would refuse the bytes ("it is ..."), empty when it takes them.
     static juce::String findStateRefusal (const void* data, int sizeInBytes);
 
-    // The binary wrapper's header: a magic number and the text's length.
-    static constexpr int stateHeaderBytes = 8;
-    // The largest state blob read: the wrapper around the largest text the reader takes
-    // and its closing NUL.
-    static constexpr std::size_t maxStateBytes = stateHeaderBytes + UntrustedXml::maxBytes + 1;
-
     // The state from the text an LV2 host keeps (the blob in the framework's memory-block
     // text form, as its wrapper stores it), decoded strictly: a text that declares more
-    // than maxStateBytes, more or fewer bytes than it holds, or a character outside the
+    // than StateBlob::maxBytes, more or fewer bytes than it holds, or a character outside the
     // form, leaves the state as it is and the editor says why, as for a refused state.
     void setStateFromText (const char* text, std::size_t length);
 

@@ -5,6 +5,7 @@
 #include "params/MemoryBase64.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
@@ -129,7 +130,7 @@ void runText (const char* text, std::size_t length)
     auto& r = rig();
     juce::MemoryBlock blob;
     const auto withoutNul = length > 0 && text[length - 1] == '\0' ? length - 1 : length;
-    const auto decoded = MemoryBase64::decode (text, withoutNul, QuorvaneAudioProcessor::maxStateBytes, blob);
+    const auto decoded = MemoryBase64::decode (text, withoutNul, StateBlob::maxBytes, blob);
     const auto refusal = restoreAndCheck ([&] { r.processor->setStateFromText (text, length); });
     // The decoder's refusal is the one reported.
     if (decoded.failed() && withoutNul > 0 && ! refusal.contains (decoded.getErrorMessage()))

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "MessageLoop.h"
+#include "ScopedUnprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -63,29 +64,6 @@ juce::String presetXml (float gain, const juce::String& rootType = "Quorvane")
            + " presetName=\"Stored\" presetCategory=\"Elsewhere\">" + "<PARAM id=\"gain\" value=\""
            + juce::String (gain) + "\"/></" + rootType + ">\n";
 }
-
-// Drops root's privileges for file-system checks while it lives, so that read-only
-// folders refuse writes as they do for every ordinary user.
-class ScopedUnprivileged
-{
-public:
-    ScopedUnprivileged()
-    {
-        if (geteuid() == 0)
-            dropped = setresgid (65534, 65534, 0) == 0 && setresuid (65534, 65534, 0) == 0;
-    }
-    ~ScopedUnprivileged()
-    {
-        if (dropped)
-        {
-            [[maybe_unused]] const auto u = setresuid (0, 0, 0);
-            [[maybe_unused]] const auto g = setresgid (0, 0, 0);
-        }
-    }
-
-private:
-    bool dropped = false;
-};
 
 class PresetManagerTest : public ::testing::Test
 {

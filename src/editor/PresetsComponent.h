@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/FallbackFontsLook.h"
+#include "editor/SaveDialogFocus.h"
 #include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
@@ -47,6 +48,9 @@ public:
     LCDButton& getNextButton() noexcept { return nextButton; }
     const ControlLabel& getCaption() const noexcept { return label; }
 
+    // The name field of the open save dialog (the framework's own), or null.
+    juce::TextEditor* getSaveNameField() const { return saveDialogFocus ? saveDialogFocus->getNameField() : nullptr; }
+
     // The question on screen (delete or replace), or null.
     juce::AlertWindow* getOpenQuestion() const noexcept { return openQuestion.getComponent(); }
 
@@ -88,6 +92,7 @@ private:
     int shownLibraryRevision = -1;
     juce::Component::SafePointer<juce::AlertWindow> openQuestion;
 
+    std::unique_ptr<SaveDialogFocus> saveDialogFocus;
     // Last, so that it goes first: its destruction ends an open dialog.
     std::unique_ptr<juce::FileChooser> chooser;
 

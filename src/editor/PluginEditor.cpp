@@ -98,7 +98,9 @@ void QuorvaneAudioProcessorEditor::resized()
 
 void QuorvaneAudioProcessorEditor::layOutPanels()
 {
-    const auto bounds = getLocalBounds();
+    // A window of another shape than the base size, or larger than it, shows the whole
+    // layout at one scale in the middle, on the editor's background.
+    const auto bounds = getLayoutArea();
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
     header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
@@ -145,10 +147,30 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
     if (display == nullptr)
         return;
 
+    const auto frame = windowFrameSize();
     const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
-                                         baseHeight);
+                                         baseHeight, frame.x, frame.y);
     if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
         setSize (fit->width, fit->height);
+}
+
+juce::Point<int> QuorvaneAudioProcessorEditor::windowFrameSize() const
+{
+    // The window that holds the editor (the standalone program's, with its title bar) and
+    // the frame the window manager draws around it. A host's window that embeds the editor
+    // is the host's to size: nothing of it is counted.
+    const auto* window = getTopLevelComponent();
+    juce::Point<int> frame (juce::jmax (0, window->getWidth() - getWidth()),
+                            juce::jmax (0, window->getHeight() - getHeight()));
+    if (const auto* peer = window->getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame += { border->getLeftAndRight(), border->getTopAndBottom() };
+    return frame;
+}
+
+juce::Rectangle<int> QuorvaneAudioProcessorEditor::getLayoutArea() const
+{
+    return layoutAreaFor (getWidth(), getHeight(), baseWidth, baseHeight);
 }
 
 void QuorvaneAudioProcessorEditor::showKeptWarnings()

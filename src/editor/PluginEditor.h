@@ -39,6 +39,9 @@ public:
     // What the editor last told the hub about its showing.
     bool hasReportedShowing() const noexcept { return lastShowing; }
 
+    // Where header, main panel and footer lie: the base size at the layout's scale, centred.
+    juce::Rectangle<int> getLayoutArea() const;
+
     Header& getHeader() noexcept { return header; }
     Main& getMainPanel() noexcept { return mainPanel; }
     Footer& getFooter() noexcept { return footer; }
@@ -54,6 +57,8 @@ private:
 
     // Sizes the window to the base size shrunk into the display's user area.
     void updateUiScale();
+    // How much the window around the editor adds to its width (x) and height (y).
+    juce::Point<int> windowFrameSize() const;
     // Tells the hub when the editor starts or stops showing; fits the window on showing.
     void applyShowingState();
     void checkShift();

@@ -152,6 +152,22 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
                                          baseHeight, frame.x, frame.y);
     if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
         setSize (fit->width, fit->height);
+    keepWindowInside (display->userArea);
+}
+
+void QuorvaneAudioProcessorEditor::keepWindowInside (juce::Rectangle<int> userArea)
+{
+    // A window of the program's own around the editor (the standalone program's) was placed
+    // for its size before the fit could count its title bar: where it now reaches past the
+    // user area, it moves back in. A host's window is the host's to place.
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+    if (window == nullptr || ! window->isOnDesktop())
+        return;
+
+    const auto bounds = window->getBounds();
+    const auto inside = bounds.constrainedWithin (userArea);
+    if (inside.getPosition() != bounds.getPosition())
+        window->setTopLeftPosition (inside.getPosition());
 }
 
 juce::Point<int> QuorvaneAudioProcessorEditor::windowFrameSize() const

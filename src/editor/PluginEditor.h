@@ -59,6 +59,8 @@ private:
     void updateUiScale();
     // How much the window around the editor adds to its width (x) and height (y).
     juce::Point<int> windowFrameSize() const;
+    // Moves a window of the program's own around the editor back into the user area.
+    void keepWindowInside (juce::Rectangle<int> userArea);
     // Tells the hub when the editor starts or stops showing; fits the window on showing.
     void applyShowingState();
     void checkShift();

@@ -37,6 +37,7 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         int userWidth, userHeight;
         float scale;
         int width, height;
+        int frameWidth = 0, frameHeight = 0; // what the window around the editor adds
     };
     const Row rows[] = {
         { 1920, 1080, 1.0f, 1035, 770 },
@@ -45,10 +46,13 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
         { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
         { 100, 80, 0.1f, 104, 77 },                      // never below a tenth
+        { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691, 2, 28 }, // a title bar fits in the margin
+        { 640, 240, 212.0f / 770.0f, 285, 212, 2, 28 },         // but not on a low screen
     };
     for (const auto& r : rows)
     {
-        const auto fit = fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight);
+        const auto fit =
+            fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth, r.frameHeight);
         ASSERT_TRUE (fit.has_value()) << r.userWidth << "x" << r.userHeight;
         EXPECT_NEAR (fit->scale, r.scale, 1.0e-6f) << r.userWidth << "x" << r.userHeight;
         EXPECT_EQ (fit->width, r.width) << r.userWidth << "x" << r.userHeight;

@@ -71,7 +71,7 @@ juce::Image halvedTowards (const juce::Image& image, int width)
 const juce::RectanglePlacement backgroundPlacement { juce::RectanglePlacement::centred
                                                      | juce::RectanglePlacement::fillDestination };
 // The engraved rules either side of the logo, in the background image's pixels (their
-// shadow row included).
+// shadow row included), as tools/make_images.py draws them.
 const juce::Rectangle<float> logoRulesInImage[] = { { 444.0f, 962.0f, 153.0f, 3.0f }, { 939.0f, 962.0f, 153.0f, 3.0f } };
 
 juce::String embeddedText (const char* data, int size)

@@ -151,15 +151,17 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
     const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
                                          baseHeight, frame.x, frame.y);
     if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
+    {
         setSize (fit->width, fit->height);
-    keepWindowInside (display->userArea);
+        keepWindowInside (display->userArea);
+    }
 }
 
 void QuorvaneAudioProcessorEditor::keepWindowInside (juce::Rectangle<int> userArea)
 {
     // A window of the program's own around the editor (the standalone program's) was placed
-    // for its size before the fit could count its title bar: where it now reaches past the
-    // user area, it moves back in. A host's window is the host's to place.
+    // for its first size, before the fit could count its title bar: where it reaches past the
+    // user area after a new fit, it moves back in. A host's window is the host's to place.
     auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
     if (window == nullptr || ! window->isOnDesktop())
         return;

@@ -39,9 +39,6 @@ public:
     // What the editor last told the hub about its showing.
     bool hasReportedShowing() const noexcept { return lastShowing; }
 
-    // Where header, main panel and footer lie: the base size at the layout's scale, centred.
-    juce::Rectangle<int> getLayoutArea() const;
-
     Header& getHeader() noexcept { return header; }
     Main& getMainPanel() noexcept { return mainPanel; }
     Footer& getFooter() noexcept { return footer; }
@@ -68,6 +65,8 @@ private:
     void showKeptWarnings();
 
     void layOutPanels();
+    // Where header, main panel and footer lie: the base size at the layout's scale, centred.
+    juce::Rectangle<int> getLayoutArea() const;
     // Gives the warning notice the part of the main panel that the wave view leaves free.
     void placeWarningNotice();
     // After the shared scale changed: captions under this editor take their fonts again

@@ -48,9 +48,6 @@ public:
     LCDButton& getNextButton() noexcept { return nextButton; }
     const ControlLabel& getCaption() const noexcept { return label; }
 
-    // The name field of the open save dialog (the framework's own), or null.
-    juce::TextEditor* getSaveNameField() const { return saveDialogFocus ? saveDialogFocus->getNameField() : nullptr; }
-
     // The question on screen (delete or replace), or null.
     juce::AlertWindow* getOpenQuestion() const noexcept { return openQuestion.getComponent(); }
 

@@ -13,9 +13,6 @@ public:
     SaveDialogFocus();
     ~SaveDialogFocus() override;
 
-    // The name field of the open dialog, or null.
-    juce::TextEditor* getNameField() const { return nameField.getComponent(); }
-
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void focusNameField();

@@ -120,7 +120,9 @@ TEST_F (EditorLayout, KeepsItsProportionsWholeInTheMiddleOfAnyWindow)
         EXPECT_LE (std::abs (layout.getY() - (window.getBottom() - layout.getBottom())), 1) << layout.toString();
         EXPECT_NEAR (waveViewShape(), baseShape, 0.03f * baseShape) << main.getWaveView().getBounds().toString();
         if (window.getWidth() >= baseWidth && window.getHeight() >= baseHeight)
+        {
             EXPECT_EQ (placesOfPieces().joinIntoString ("\n"), basePlaces.joinIntoString ("\n"));
+        }
     }
 }
 

@@ -54,6 +54,7 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     // The shared scale may already differ from 1 when another editor is open.
     uiScale = Constants::UI_SCALE;
     setSize (baseWidth, baseHeight);
+    ownSize = { baseWidth, baseHeight };
     // Fitted before anyone reads the first size: the standalone window centres itself on it,
     // and hosts size their window by it (jalv's window grows with a later request but never
     // shrinks, and its size then resizes the editor back). Not yet on screen, the editor
@@ -148,13 +149,22 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
         return;
 
     const auto frame = windowFrameSize();
-    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
-                                         baseHeight, frame.x, frame.y);
-    if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
-    {
-        setSize (fit->width, fit->height);
-        keepWindowInside (display->userArea);
-    }
+    const auto user = display->userArea;
+    const auto fit = fitWindowToDisplay (user.getWidth(), user.getHeight(), baseWidth, baseHeight, frame.x, frame.y);
+    if (! fit.has_value() || (fit->width == getWidth() && fit->height == getHeight()))
+        return;
+
+    // A larger window that a host (or the user through it) made, and that the display holds,
+    // stays as it is when the editor shows again: a maximised window keeps its size.
+    const bool enlargedElsewhere = juce::Point<int> (getWidth(), getHeight()) != ownSize
+                                   && getWidth() >= fit->width && getHeight() >= fit->height
+                                   && getWidth() + frame.x <= user.getWidth() && getHeight() + frame.y <= user.getHeight();
+    if (enlargedElsewhere)
+        return;
+
+    setSize (fit->width, fit->height);
+    ownSize = { fit->width, fit->height };
+    keepWindowInside (user);
 }
 
 void QuorvaneAudioProcessorEditor::keepWindowInside (juce::Rectangle<int> userArea)

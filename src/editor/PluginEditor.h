@@ -90,6 +90,8 @@ private:
     HubTicks hubTicks { params };
 
     float uiScale = 1.0f;
+    // The size the editor last gave itself; any other size came from the window around it.
+    juce::Point<int> ownSize;
     const int baseWidth = BASE_WIDTH;
     const int baseHeight = BASE_HEIGHT;
 

@@ -118,6 +118,32 @@ TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
     EXPECT_EQ (Constants::UI_SCALE, 1.0f);
 }
 
+// A window that a host enlarged (maximised, say) keeps its size when the editor shows again,
+// as long as the display holds it; one larger than the display is fitted again.
+TEST (EditorWindow, AWindowAHostEnlargedKeepsItsSizeWhenShownAgain)
+{
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+
+    struct Row
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const auto& r : { Row { 1400, 825, 1400, 825 }, Row { 2560, 1440, 1035, 770 } })
+    {
+        SCOPED_TRACE (juce::String (r.width) + "x" + juce::String (r.height));
+        editor.setSize (r.width, r.height); // as the host's window gives it
+        editor.setVisible (false);
+        ASSERT_TRUE (waitUntil ([&] { return ! editor.hasReportedShowing(); }));
+        editor.setVisible (true);
+        ASSERT_TRUE (waitUntil ([&] { return editor.hasReportedShowing(); }));
+        EXPECT_EQ (editor.getWidth(), r.expectedWidth);
+        EXPECT_EQ (editor.getHeight(), r.expectedHeight);
+    }
+}
+
 // A new editor has its fitted size before anything shows it: the standalone window centres
 // itself on that size and hosts size their windows by it (some never shrink them later).
 // Run on small screens too (tests/gui/CMakeLists.txt), where the fit shrinks the editor.

@@ -24,6 +24,10 @@
 #    millisecond (some 3 % of a core in every host, editor closed). The copy of its header
 #    waits on the loop's sockets instead (a posted message or an X event wakes it), for at
 #    most a bounded time, so that stopping it when an editor opens still comes quickly.
+# 5. retrieve() decoded the host's state text with the framework's decoder, which allocates
+#    whatever size the text declares before its "." ("-1." aborts the host). The copy hands
+#    the text to the program's strict decoder (src/processor/HostStateText.h), which refuses
+#    such a text with a reason and leaves the instance's sound as it was.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -241,6 +245,23 @@ function(quorvane_use_patched_lv2_client)
 
 #include "juce_LinuxMessageThread.h"
 ]==] "include of the Linux message thread")
+
+    # 5. The host's state text goes to the strict decoder.
+    quorvane_replace_once(text [==[
+        String text (static_cast<const char*> (data), (size_t) size);
+        MemoryBlock block;
+        block.fromBase64Encoding (text);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+]==] [==[
+        ::HostStateText::restore (*processor, static_cast<const char*> (data), (size_t) size);
+]==] "state text decoding in retrieve()")
+    quorvane_replace_once(text [==[
+#include <fstream>
+]==] [==[
+#include <fstream>
+
+#include "processor/HostStateText.h"
+]==] "include of <fstream>")
 
     # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks.
     set(thread_original "${client_dir}/utility/juce_LinuxMessageThread.h")

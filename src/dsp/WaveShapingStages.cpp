@@ -899,12 +899,12 @@ Floats carryForward (Floats values, unsigned marked, Floats& carried) noexcept
     // Unless marked, each lane takes the lane before it (marked if either is), then the lane
     // two before it; lanes still without a mark take the carried value.
     Ints marks = lanesMarked (marked);
-    values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 0, 1, 2 });
-    marks |= __builtin_shuffle (marks, Ints { 0, 0, 1, 2 }) & Ints { 0, -1, -1, -1 };
-    values = marks ? values : __builtin_shuffle (values, carried, Ints { 4, 5, 0, 1 });
-    marks |= __builtin_shuffle (marks, Ints { 0, 0, 0, 1 }) & Ints { 0, 0, -1, -1 };
+    values = marks ? values : __builtin_shufflevector (values, carried, 4, 0, 1, 2);
+    marks |= __builtin_shufflevector (marks, marks, 0, 0, 1, 2) & Ints { 0, -1, -1, -1 };
+    values = marks ? values : __builtin_shufflevector (values, carried, 4, 5, 0, 1);
+    marks |= __builtin_shufflevector (marks, marks, 0, 0, 0, 1) & Ints { 0, 0, -1, -1 };
     values = marks ? values : carried;
-    carried = __builtin_shuffle (values, Ints {} + 3);
+    carried = __builtin_shufflevector (values, values, 3, 3, 3, 3);
 #endif
     return values;
 }
@@ -917,12 +917,12 @@ Floats carryBackward (Floats values, unsigned marked, Floats& carried) noexcept
     carried = (Floats) _mm256_permutevar8x32_ps ((__m256) values, _mm256_setzero_si256());
 #else
     Ints marks = lanesMarked (marked);
-    values = marks ? values : __builtin_shuffle (values, carried, Ints { 1, 2, 3, 4 });
-    marks |= __builtin_shuffle (marks, Ints { 1, 2, 3, 3 }) & Ints { -1, -1, -1, 0 };
-    values = marks ? values : __builtin_shuffle (values, carried, Ints { 2, 3, 4, 5 });
-    marks |= __builtin_shuffle (marks, Ints { 2, 3, 3, 3 }) & Ints { -1, -1, 0, 0 };
+    values = marks ? values : __builtin_shufflevector (values, carried, 1, 2, 3, 4);
+    marks |= __builtin_shufflevector (marks, marks, 1, 2, 3, 3) & Ints { -1, -1, -1, 0 };
+    values = marks ? values : __builtin_shufflevector (values, carried, 2, 3, 4, 5);
+    marks |= __builtin_shufflevector (marks, marks, 2, 3, 3, 3) & Ints { -1, -1, 0, 0 };
     values = marks ? values : carried;
-    carried = __builtin_shuffle (values, Ints {});
+    carried = __builtin_shufflevector (values, values, 0, 0, 0, 0);
 #endif
     return values;
 }
@@ -1243,24 +1243,24 @@ template <typename GroupAt>
     };
     const Floats p0 = groupsAt (0), p1 = groupsAt (1), p2 = groupsAt (2), p3 = groupsAt (3);
     // Per half: (a b c d) of four positions into a register of each value.
-    const Floats low01 = __builtin_shuffle (p0, p1, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
-    const Floats high01 = __builtin_shuffle (p0, p1, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
-    const Floats low23 = __builtin_shuffle (p2, p3, Ints { 0, 8, 1, 9, 4, 12, 5, 13 });
-    const Floats high23 = __builtin_shuffle (p2, p3, Ints { 2, 10, 3, 11, 6, 14, 7, 15 });
-    return { __builtin_shuffle (low01, low23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 }),
-             __builtin_shuffle (low01, low23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 }),
-             __builtin_shuffle (high01, high23, Ints { 0, 1, 8, 9, 4, 5, 12, 13 }),
-             __builtin_shuffle (high01, high23, Ints { 2, 3, 10, 11, 6, 7, 14, 15 }) };
+    const Floats low01 = __builtin_shufflevector (p0, p1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Floats high01 = __builtin_shufflevector (p0, p1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const Floats low23 = __builtin_shufflevector (p2, p3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Floats high23 = __builtin_shufflevector (p2, p3, 2, 10, 3, 11, 6, 14, 7, 15);
+    return { __builtin_shufflevector (low01, low23, 0, 1, 8, 9, 4, 5, 12, 13),
+             __builtin_shufflevector (low01, low23, 2, 3, 10, 11, 6, 7, 14, 15),
+             __builtin_shufflevector (high01, high23, 0, 1, 8, 9, 4, 5, 12, 13),
+             __builtin_shufflevector (high01, high23, 2, 3, 10, 11, 6, 7, 14, 15) };
 #else
     const Floats p0 = load4 (groupAt (0)), p1 = load4 (groupAt (1)), p2 = load4 (groupAt (2)), p3 = load4 (groupAt (3));
-    const Floats low01 = __builtin_shuffle (p0, p1, Ints { 0, 4, 1, 5 });
-    const Floats high01 = __builtin_shuffle (p0, p1, Ints { 2, 6, 3, 7 });
-    const Floats low23 = __builtin_shuffle (p2, p3, Ints { 0, 4, 1, 5 });
-    const Floats high23 = __builtin_shuffle (p2, p3, Ints { 2, 6, 3, 7 });
-    return { __builtin_shuffle (low01, low23, Ints { 0, 1, 4, 5 }),
-             __builtin_shuffle (low01, low23, Ints { 2, 3, 6, 7 }),
-             __builtin_shuffle (high01, high23, Ints { 0, 1, 4, 5 }),
-             __builtin_shuffle (high01, high23, Ints { 2, 3, 6, 7 }) };
+    const Floats low01 = __builtin_shufflevector (p0, p1, 0, 4, 1, 5);
+    const Floats high01 = __builtin_shufflevector (p0, p1, 2, 6, 3, 7);
+    const Floats low23 = __builtin_shufflevector (p2, p3, 0, 4, 1, 5);
+    const Floats high23 = __builtin_shufflevector (p2, p3, 2, 6, 3, 7);
+    return { __builtin_shufflevector (low01, low23, 0, 1, 4, 5),
+             __builtin_shufflevector (low01, low23, 2, 3, 6, 7),
+             __builtin_shufflevector (high01, high23, 0, 1, 4, 5),
+             __builtin_shufflevector (high01, high23, 2, 3, 6, 7) };
 #endif
 }
 

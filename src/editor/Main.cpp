@@ -67,6 +67,13 @@ juce::Image halvedTowards (const juce::Image& image, int width)
     return result;
 }
 
+// The background image fills the panel, centred and cropped.
+const juce::RectanglePlacement backgroundPlacement { juce::RectanglePlacement::centred
+                                                     | juce::RectanglePlacement::fillDestination };
+// The engraved rules either side of the logo, in the background image's pixels (their
+// shadow row included), as tools/make_images.py draws them.
+const juce::Rectangle<float> logoRulesInImage[] = { { 444.0f, 962.0f, 153.0f, 3.0f }, { 939.0f, 962.0f, 153.0f, 3.0f } };
+
 juce::String embeddedText (const char* data, int size)
 {
     return juce::String::fromUTF8 (data, size);
@@ -353,14 +360,25 @@ void Main::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
         const juce::Graphics::ScopedSaveState saved (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
-        const auto cover = juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination;
-        g.drawImage (bgImage, area.toFloat(), cover);
+        g.drawImage (bgImage, area.toFloat(), backgroundPlacement);
 
         const int logoWidth = part (0.2f, w);
         const juce::Rectangle<int> logoArea (part (0.4f, w), part (0.9354f, h), logoWidth,
                                              part (logoAspect, (float) logoWidth));
-        g.drawImage (halvedTowards (logoImage, logoArea.getWidth()), logoArea.toFloat(), cover);
+        g.drawImage (halvedTowards (logoImage, logoArea.getWidth()), logoArea.toFloat(), backgroundPlacement);
     }
+}
+
+std::vector<juce::Rectangle<int>> Main::getLogoRules() const
+{
+    std::vector<juce::Rectangle<int>> rules;
+    if (! bgImage.isValid())
+        return rules;
+
+    const auto toPanel = backgroundPlacement.getTransformToFit (bgImage.getBounds().toFloat(), getLocalBounds().toFloat());
+    for (const auto& rule : logoRulesInImage)
+        rules.push_back (rule.transformedBy (toPanel).getSmallestIntegerContainer());
+    return rules;
 }
 
 int Main::mapWindowBottom (juce::Rectangle<int> frame) const

@@ -18,6 +18,7 @@
 #include "widgets/LcdPainting.h"
 
 #include <array>
+#include <vector>
 
 class Params;
 
@@ -66,6 +67,10 @@ public:
     // The map's "X": slides the map out and deselects the modulation buttons of this
     // editor. Any thread; the work runs on the message thread.
     void closeModMap();
+
+    // Where the engraved rules either side of the logo lie (part of the background image),
+    // in this panel's coordinates: nothing may be drawn across them.
+    std::vector<juce::Rectangle<int>> getLogoRules() const;
 
     int getActiveSource() const noexcept { return activeSource; }
     int getActiveFilter() const noexcept { return activeFilter; }

@@ -54,6 +54,7 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     // The shared scale may already differ from 1 when another editor is open.
     uiScale = Constants::UI_SCALE;
     setSize (baseWidth, baseHeight);
+    ownSize = { baseWidth, baseHeight };
     // Fitted before anyone reads the first size: the standalone window centres itself on it,
     // and hosts size their window by it (jalv's window grows with a later request but never
     // shrinks, and its size then resizes the editor back). Not yet on screen, the editor
@@ -98,7 +99,9 @@ void QuorvaneAudioProcessorEditor::resized()
 
 void QuorvaneAudioProcessorEditor::layOutPanels()
 {
-    const auto bounds = getLocalBounds();
+    // A window of another shape than the base size, or larger than it, shows the whole
+    // layout at one scale in the middle, on the editor's background.
+    const auto bounds = getLayoutArea();
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
     header.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(), headerHeight);
@@ -145,10 +148,57 @@ void QuorvaneAudioProcessorEditor::updateUiScale()
     if (display == nullptr)
         return;
 
-    const auto fit = fitWindowToDisplay (display->userArea.getWidth(), display->userArea.getHeight(), baseWidth,
-                                         baseHeight);
-    if (fit.has_value() && (fit->width != getWidth() || fit->height != getHeight()))
-        setSize (fit->width, fit->height);
+    const auto frame = windowFrameSize();
+    const auto user = display->userArea;
+    const auto fit = fitWindowToDisplay (user.getWidth(), user.getHeight(), baseWidth, baseHeight, frame.x, frame.y);
+    if (! fit.has_value() || (fit->width == getWidth() && fit->height == getHeight()))
+        return;
+
+    // A larger window that a host (or the user through it) made, and that the display holds,
+    // stays as it is when the editor shows again: a maximised window keeps its size.
+    const bool enlargedElsewhere = juce::Point<int> (getWidth(), getHeight()) != ownSize
+                                   && getWidth() >= fit->width && getHeight() >= fit->height
+                                   && getWidth() + frame.x <= user.getWidth() && getHeight() + frame.y <= user.getHeight();
+    if (enlargedElsewhere)
+        return;
+
+    setSize (fit->width, fit->height);
+    ownSize = { fit->width, fit->height };
+    keepWindowInside (user);
+}
+
+void QuorvaneAudioProcessorEditor::keepWindowInside (juce::Rectangle<int> userArea)
+{
+    // A window of the program's own around the editor (the standalone program's) was placed
+    // for its first size, before the fit could count its title bar: where it reaches past the
+    // user area after a new fit, it moves back in. A host's window is the host's to place.
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+    if (window == nullptr || ! window->isOnDesktop())
+        return;
+
+    const auto bounds = window->getBounds();
+    const auto inside = bounds.constrainedWithin (userArea);
+    if (inside.getPosition() != bounds.getPosition())
+        window->setTopLeftPosition (inside.getPosition());
+}
+
+juce::Point<int> QuorvaneAudioProcessorEditor::windowFrameSize() const
+{
+    // The window that holds the editor (the standalone program's, with its title bar) and
+    // the frame the window manager draws around it. A host's window that embeds the editor
+    // is the host's to size: nothing of it is counted.
+    const auto* window = getTopLevelComponent();
+    juce::Point<int> frame (juce::jmax (0, window->getWidth() - getWidth()),
+                            juce::jmax (0, window->getHeight() - getHeight()));
+    if (const auto* peer = window->getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame += { border->getLeftAndRight(), border->getTopAndBottom() };
+    return frame;
+}
+
+juce::Rectangle<int> QuorvaneAudioProcessorEditor::getLayoutArea() const
+{
+    return layoutAreaFor (getWidth(), getHeight(), baseWidth, baseHeight);
 }
 
 void QuorvaneAudioProcessorEditor::showKeptWarnings()

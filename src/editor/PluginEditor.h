@@ -54,6 +54,10 @@ private:
 
     // Sizes the window to the base size shrunk into the display's user area.
     void updateUiScale();
+    // How much the window around the editor adds to its width (x) and height (y).
+    juce::Point<int> windowFrameSize() const;
+    // Moves a window of the program's own around the editor back into the user area.
+    void keepWindowInside (juce::Rectangle<int> userArea);
     // Tells the hub when the editor starts or stops showing; fits the window on showing.
     void applyShowingState();
     void checkShift();
@@ -61,6 +65,8 @@ private:
     void showKeptWarnings();
 
     void layOutPanels();
+    // Where header, main panel and footer lie: the base size at the layout's scale, centred.
+    juce::Rectangle<int> getLayoutArea() const;
     // Gives the warning notice the part of the main panel that the wave view leaves free.
     void placeWarningNotice();
     // After the shared scale changed: captions under this editor take their fonts again
@@ -84,6 +90,8 @@ private:
     HubTicks hubTicks { params };
 
     float uiScale = 1.0f;
+    // The size the editor last gave itself; any other size came from the window around it.
+    juce::Point<int> ownSize;
     const int baseWidth = BASE_WIDTH;
     const int baseHeight = BASE_HEIGHT;
 

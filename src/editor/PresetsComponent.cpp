@@ -76,6 +76,9 @@ PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (pre
     presetSelector.setup ({}, "List of presets in this category", neutral, false);
     presetSelector.setOnChange ([this] { presetChanged(); });
     presetSelector.getBox().setReloadOnSameSelection (true);
+    // A list opened shows the folder as it is now.
+    for (auto* selector : { &categorySelector, &presetSelector })
+        selector->getBox().onBeforePopup = [this] { reloadCategoryAndPresetLists(); };
     presetSelector.getBox().setTextWhenNothingSelected (noPresetText);
     showPointingHand (presetSelector);
 
@@ -201,9 +204,10 @@ void PresetsComponent::showPresetAt (int index)
         return;
     }
 
-    presetSelector.getBox().setSelectedItemIndex (index, juce::dontSendNotification);
+    // The step counted in the folder as it is now, which may hold presets that came after
+    // the list was read: the list is read again and shows the loaded preset by its name.
     presetCategory = manager.getCurrentCategory();
-    noteShownState();
+    reloadCategoryAndPresetLists();
 }
 
 void PresetsComponent::categoryChanged()
@@ -251,7 +255,11 @@ void PresetsComponent::save()
     // No overwrite warning from the dialog: the name it checks may still lack the
     // extension, so saveToChosenFile asks about the file it really writes.
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& dialog) { saveToChosenFile (dialog.getResult()); });
+                          [this] (const juce::FileChooser& dialog) {
+                              saveDialogFocus.reset();
+                              saveToChosenFile (dialog.getResult());
+                          });
+    saveDialogFocus = std::make_unique<SaveDialogFocus>();
 }
 
 void PresetsComponent::saveToChosenFile (const juce::File& chosen)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/FallbackFontsLook.h"
+#include "editor/SaveDialogFocus.h"
 #include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
@@ -88,6 +89,7 @@ private:
     int shownLibraryRevision = -1;
     juce::Component::SafePointer<juce::AlertWindow> openQuestion;
 
+    std::unique_ptr<SaveDialogFocus> saveDialogFocus;
     // Last, so that it goes first: its destruction ends an open dialog.
     std::unique_ptr<juce::FileChooser> chooser;
 

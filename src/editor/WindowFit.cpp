@@ -15,7 +15,8 @@ int roundHalfEven (float v)
 }
 } // namespace
 
-std::optional<WindowFit> fitWindowToDisplay (int userWidth, int userHeight, int baseWidth, int baseHeight)
+std::optional<WindowFit> fitWindowToDisplay (int userWidth, int userHeight, int baseWidth, int baseHeight,
+                                             int frameWidth, int frameHeight)
 {
     if (userWidth < 1 || userHeight < 1)
         return std::nullopt;
@@ -27,6 +28,9 @@ std::optional<WindowFit> fitWindowToDisplay (int userWidth, int userHeight, int 
         scale = std::min (sx, sy);
     else if (sy < 1.0f)
         scale = sy;
+    // The frame and the editor together within the user area.
+    scale = std::min ({ scale, (float) (userWidth - std::max (0, frameWidth)) / (float) baseWidth,
+                        (float) (userHeight - std::max (0, frameHeight)) / (float) baseHeight });
     scale = std::max (scale, smallestWindowScale);
 
     return WindowFit { scale, roundHalfEven ((float) baseWidth * scale), roundHalfEven ((float) baseHeight * scale) };
@@ -36,4 +40,12 @@ float layoutScaleFor (int width, int height, int baseWidth, int baseHeight)
 {
     const float scale = std::min ((float) height / (float) baseHeight, (float) width / (float) baseWidth);
     return std::min (scale, 1.0f);
+}
+
+juce::Rectangle<int> layoutAreaFor (int width, int height, int baseWidth, int baseHeight)
+{
+    const float scale = layoutScaleFor (width, height, baseWidth, baseHeight);
+    const int w = std::min (width, roundHalfEven ((float) baseWidth * scale));
+    const int h = std::min (height, roundHalfEven ((float) baseHeight * scale));
+    return { (width - w) / 2, (height - h) / 2, w, h };
 }

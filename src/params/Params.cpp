@@ -6,6 +6,8 @@
 #include "params/StateTreeIds.h"
 #include "params/StateValues.h"
 #include "shared/StorableText.h"
+#include "shared/UntrustedTree.h"
+#include "shared/UntrustedXml.h"
 
 #include <algorithm>
 #include <array>
@@ -254,12 +256,23 @@ bool Params::isOwnTickerRunning() const noexcept
 }
 
 //==============================================================================
+namespace
+{
+// The embedded default state, read once through the same reader as every state, and only
+// ever copied.
+const juce::ValueTree& embeddedDefaultState()
+{
+    static const juce::ValueTree tree = [] {
+        const auto read = UntrustedXml::parse (BinaryData::Init_xml, (std::size_t) BinaryData::Init_xmlSize);
+        return read.xml != nullptr ? UntrustedTree::fromXml (*read.xml).tree : juce::ValueTree();
+    }();
+    return tree;
+}
+} // namespace
+
 juce::ValueTree Params::defaultStateTree()
 {
-    // The program's own resource, which its own reader takes as it is.
-    if (auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize)))
-        return juce::ValueTree::fromXml (*xml);
-    return {};
+    return embeddedDefaultState().createCopy();
 }
 
 void Params::loadDefaultState()
@@ -288,7 +301,7 @@ bool Params::loadState (const juce::ValueTree& tree)
     auto copy = tree.createCopy();
     // A state without waves or routes would restore a silent instance: what it lacks
     // comes from the default state.
-    StateSections::fillFrom (copy, defaultStateTree());
+    StateSections::fillFrom (copy, embeddedDefaultState());
     prepareIncomingState (copy);
     apvts.replaceState (copy);
     finishStateReplacement();

@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "shared/RegularFile.h"
+#include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
 #include <algorithm>
@@ -418,9 +420,10 @@ juce::String PresetManager::applyPreset (const juce::String& name)
     // Taken before the tree exists, so that the state this load replaces is released under
     // the lock too.
     const auto lock = lockState();
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return unreadable ("the file holds no preset of this program.");
+    const auto converted = UntrustedTree::fromXml (*xml);
+    if (! converted.tree.isValid())
+        return unreadable (converted.error + ".");
+    auto tree = converted.tree;
 
     if (findMissingSections)
         if (const auto missing = findMissingSections (tree); ! missing.isEmpty())
@@ -535,12 +538,29 @@ void PresetManager::prepareLibrary()
     ++libraryRevision;
 }
 
+namespace
+{
+// The marker holds the library's version and a line end; anything much longer is no
+// marker of ours.
+constexpr std::size_t maxFactoryMarkerBytes = 256;
+
+// The marker's text without surrounding white space; empty when it is missing, is no
+// regular file (a pipe would hold the start) or is too long.
+juce::String readFactoryMarker (const juce::File& marker)
+{
+    juce::MemoryBlock bytes;
+    if (RegularFile::read (marker, maxFactoryMarkerBytes, bytes).failed())
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()).trim();
+}
+} // namespace
+
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)
 {
     root.createDirectory();
 
     const auto marker = root.getChildFile (factoryMarkerName);
-    if (marker.existsAsFile() && marker.loadFileAsString().trim() == factoryLibraryVersion)
+    if (readFactoryMarker (marker) == factoryLibraryVersion)
         return true;
 
     if (zipData == nullptr || zipSize == 0)

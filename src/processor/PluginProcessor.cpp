@@ -1,31 +1,37 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/HostStateText.h"
+#include "processor/StateBlob.h"
+#include "params/MemoryBase64.h"
+#include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
 namespace
 {
-// The framework's binary wrapper around a state's XML text (copyXmlToBinary): a magic
-// number, the text's length, the text and a closing NUL.
-constexpr juce::uint32 stateMagicNumber = 0x21324356;
-constexpr int stateHeaderBytes = 8;
-
-const juce::String stateNotRestoredTitle { "Saved state not restored" };
-
-// The state's XML, or why the bytes are no state this program can read.
-UntrustedXml::Result readState (const void* data, int sizeInBytes)
+struct StateRead
 {
-    if (data == nullptr || sizeInBytes <= stateHeaderBytes
-        || juce::ByteOrder::littleEndianInt (data) != stateMagicNumber)
+    juce::ValueTree tree;
+    juce::String error; // why there is no tree ("it is ...")
+};
+
+// The state's tree, or why the bytes are no state this program can read.
+StateRead readState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= StateBlob::headerBytes
+        || juce::ByteOrder::littleEndianInt (data) != StateBlob::magicNumber)
         return { {}, "it is not a state in the form this program saves" };
 
     const auto textBytes = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto available = (juce::uint32) (sizeInBytes - stateHeaderBytes);
-    auto read = UntrustedXml::parse (juce::addBytesToPointer (data, stateHeaderBytes),
-                                     (std::size_t) juce::jmin (textBytes, available));
-    if (read.xml != nullptr && ! read.xml->hasTagName (Params::kStateType.toString()))
+    const auto available = (juce::uint32) (sizeInBytes - StateBlob::headerBytes);
+    const auto read = UntrustedXml::parse (juce::addBytesToPointer (data, StateBlob::headerBytes),
+                                           (std::size_t) juce::jmin (textBytes, available));
+    if (read.xml == nullptr)
+        return { {}, read.error };
+    if (! read.xml->hasTagName (Params::kStateType.toString()))
         return { {}, "it holds no state of this program" };
-    return read;
+    auto converted = UntrustedTree::fromXml (*read.xml);
+    return { converted.tree, converted.error };
 }
 } // namespace
 
@@ -134,16 +140,41 @@ void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     // A state that cannot be read leaves the current one playing, and the editor says why.
     const auto read = readState (data, sizeInBytes);
-    if (read.xml != nullptr)
-        params.loadState (juce::ValueTree::fromXml (*read.xml));
+    if (read.tree.isValid())
+        params.loadState (read.tree);
     else if (sizeInBytes > 0)
-        params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: " + read.error
-                                                                + ". The instance keeps the sound it had.");
+        reportRefusedState (read.error);
+}
+
+void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t length)
+{
+    // Hosts keep the text with its closing NUL.
+    if (length > 0 && text != nullptr && text[length - 1] == '\0')
+        --length;
+    if (length == 0)
+        return;
+
+    juce::MemoryBlock state;
+    if (const auto decoded = MemoryBase64::decode (text, length, StateBlob::maxBytes, state); decoded.failed())
+        return reportRefusedState (decoded.getErrorMessage());
+    setStateInformation (state.getData(), (int) state.getSize());
+}
+
+void QuorvaneAudioProcessor::reportRefusedState (const juce::String& why)
+{
+    params.presetManager->alert (stateNotRestoredTitle, "The saved state could not be read: " + why
+                                                            + ". The instance keeps the sound it had.");
 }
 
 juce::String QuorvaneAudioProcessor::findStateRefusal (const void* data, int sizeInBytes)
 {
     return readState (data, sizeInBytes).error;
+}
+
+void HostStateText::restore (juce::AudioProcessor& processor, const char* text, std::size_t length)
+{
+    if (auto* ours = dynamic_cast<QuorvaneAudioProcessor*> (&processor))
+        ours->setStateFromText (text, length);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

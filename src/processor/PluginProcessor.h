@@ -4,8 +4,10 @@
 
 #include "params/Params.h"
 #include "processor/GapGuard.h"
+#include "processor/SavedStateTitle.h"
 #include "processor/Synth.h"
 
+#include <cstddef>
 #include <optional>
 
 class QuorvaneAudioProcessor : public juce::AudioProcessor
@@ -57,6 +59,12 @@ public:
     // Why setStateInformation would refuse the bytes ("it is ..."), empty when it takes them.
     static juce::String findStateRefusal (const void* data, int sizeInBytes);
 
+    // The state from the text an LV2 host keeps (the blob in the framework's memory-block
+    // text form, as its wrapper stores it), decoded strictly: a text that declares more
+    // than StateBlob::maxBytes, more or fewer bytes than it holds, or a character outside the
+    // form, leaves the state as it is and the editor says why, as for a refused state.
+    void setStateFromText (const char* text, std::size_t length);
+
     Params params { *this };
     Synth synth { params };
 
@@ -68,6 +76,7 @@ public:
 
 private:
     std::optional<float> tempoFromHost();
+    void reportRefusedState (const juce::String& why);
     void stopAllVoices();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessor)

@@ -1,6 +1,6 @@
 // The standalone program's application: the framework's own (the same window, options and
-// audio set-up), except that the settings file and the saved state in it are checked
-// before the framework reads them, and the editor tells the user about what was refused.
+// audio set-up), except that the settings file and every value in it are checked before
+// the framework reads them, and the editor tells the user about what was refused.
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -18,13 +18,10 @@ class StandaloneApp : public juce::JUCEApplication
 public:
     StandaloneApp()
     {
-        juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
-        appProperties.setStorageParameters (options);
-        settingsFile = options.getDefaultFile();
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -34,29 +31,32 @@ public:
 
     void initialise (const juce::String&) override
     {
-        // Before the framework opens the file, which it does on the first request.
-        std::vector<PresetManager::Warning> refused;
-        if (auto warning = StandaloneStart::checkSettingsFile (settingsFile))
-            refused.push_back (*warning);
-        auto* settings = appProperties.getUserSettings();
-        if (auto warning = StandaloneStart::checkSavedState (*settings, settingsFile))
-            refused.push_back (*warning);
+        // The framework's common settings, which would read the same file again, are not
+        // opened: the user's settings alone, checked, are what the holder reads.
+        auto opened = StandaloneStart::open (options.getDefaultFile(), options,
+                                             QuorvaneAudioProcessor::findStateRefusal);
+        settings = std::move (opened.settings);
 
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings,
-            false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            settings.get(), false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
         mainWindow->setVisible (true);
 
+        if (! opened.notice.has_value())
+            return;
+        // Also where the program was started from a terminal, which keeps it.
+        juce::Logger::writeToLog (opened.notice->title + ": " + opened.notice->message);
         if (auto* processor = dynamic_cast<QuorvaneAudioProcessor*> (mainWindow->getAudioProcessor()))
-            for (const auto& warning : refused)
-                processor->params.presetManager->alert (warning.title, warning.message);
+            processor->params.presetManager->alert (opened.notice->title, opened.notice->message);
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+        if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings.get()))
+            file->saveIfNeeded();
+        settings = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -76,8 +76,9 @@ public:
     }
 
 private:
-    juce::ApplicationProperties appProperties;
-    juce::File settingsFile;
+    juce::PropertiesFile::Options options;
+    // The settings file, or the settings in memory where it cannot be used (StandaloneStart).
+    std::unique_ptr<juce::PropertySet> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 } // namespace

@@ -2,28 +2,42 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "presets/PresetManager.h"
-
+#include <memory>
 #include <optional>
 
-// What the standalone program checks before the framework reads its settings file and
-// restores the saved state kept in it. Neither is ever lost in silence: whatever cannot
-// be read is kept aside beside the settings file, under a name that says what it is and
-// never over an earlier one, and the user is told where.
+// How the standalone program opens its settings file. The framework reads that file, and
+// two of its values, with lenient decoders: the whole file and every value that looks like
+// XML (the audio set-up; and every value when it saves) with its XML reader, which hangs on
+// some well-formed texts, and the saved state with its base64 decoder, which allocates
+// whatever size the text declares. So the file is read with the strict reader first and
+// every value is checked before the framework sees it; the framework then reads only its
+// own writing of checked values, or, where the file cannot be rewritten, never opens it.
+// Nothing is lost in silence: whatever is refused is kept aside beside the settings file,
+// as the bytes it held, under a name that says what it is and never over an earlier one,
+// and the user is told once.
 namespace StandaloneStart
 {
 // The settings entry in which the framework keeps the processor's saved state.
 inline const juce::String savedStateKey { "filterState" };
 
-// Reads the settings file with the strict reader before the framework's own reader, which
-// hangs on some well-formed files, ever sees it: a file it refuses is moved aside (the
-// program then starts with default settings); a file it takes is written back as the
-// framework writes it where its bytes differ, so that the framework only ever reads its
-// own writing. Returns the warning for the user when the file was refused.
-std::optional<PresetManager::Warning> checkSettingsFile (const juce::File& settingsFile);
+// Why the processor would not restore these state bytes; empty when it would.
+using StateCheck = juce::String (*) (const void* data, int sizeInBytes);
 
-// A saved state that the processor would refuse is kept aside as a file beside the
-// settings file and emptied in the settings (the program starts with the default sound).
-// Returns the warning for the user when that happened.
-std::optional<PresetManager::Warning> checkSavedState (juce::PropertySet& settings, const juce::File& settingsFile);
+struct Notice
+{
+    juce::String title;
+    juce::String message;
+};
+
+struct Opened
+{
+    // The settings for the framework, never null: the settings file itself when it holds
+    // the framework's own writing of checked values; otherwise those values (or none, when
+    // the file was refused whole) in memory, and nothing is saved.
+    std::unique_ptr<juce::PropertySet> settings;
+    // What the user is told about what was refused or could not be done.
+    std::optional<Notice> notice;
+};
+
+Opened open (const juce::File& settingsFile, const juce::PropertiesFile::Options& options, StateCheck findStateRefusal);
 } // namespace StandaloneStart

@@ -6,9 +6,16 @@
 #include FT_FREETYPE_H
 #include <fontconfig/fcfreetype.h>
 
+#include "shared/StorableText.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace
@@ -19,8 +26,25 @@ constexpr int glyphBits = 21;
 constexpr int glyphMask = (1 << glyphBits) - 1;
 // Fallback typefaces kept at most, so that their numbers fit above the glyph bits.
 constexpr int maxFallbackTypefaces = 64;
-// Control characters (line breaks, tabs) never look for a font.
+// Control characters (line breaks, tabs) never look for a font, nor does anything past
+// the last code point (the framework's lenient decoding can yield one).
 constexpr juce::juce_wchar firstPrintable = 0x20;
+constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
+
+// A string of fontconfig's (a file path, a family name): bytes up to a NUL, which need not
+// be UTF-8. Measured by its end and copied as it is (the framework's constructor from one
+// pointer measures by its lenient decoding and then copies every byte), and only taken
+// when it is valid text.
+std::optional<juce::String> textOf (const FcChar8* bytes)
+{
+    const auto* begin = reinterpret_cast<const char*> (bytes);
+    const auto length = std::strlen (begin);
+    const juce::String text (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (begin + length));
+    const auto cleaned = StorableText::clean (text);
+    if (cleaned.getNumBytesAsUTF8() != length || std::memcmp (cleaned.toRawUTF8(), begin, length) != 0)
+        return std::nullopt;
+    return text;
+}
 
 // The characters a font file's first face has, or null.
 FcCharSet* charactersInFontData (const void* data, size_t size)
@@ -59,7 +83,7 @@ FcCharSet* charactersOfInstalledFont (const juce::String& family, const juce::St
         FcChar8* matchedFamily = nullptr;
         FcCharSet* found = nullptr;
         if (FcPatternGetString (match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch
-            && family == juce::String::fromUTF8 (reinterpret_cast<const char*> (matchedFamily))
+            && textOf (matchedFamily) == family
             && FcPatternGetCharSet (match, FC_CHARSET, 0, &found) == FcResultMatch)
             characters = FcCharSetCopy (found);
         FcPatternDestroy (match);
@@ -69,7 +93,9 @@ FcCharSet* charactersOfInstalledFont (const juce::String& family, const juce::St
 }
 
 // The fonts found for characters, process-wide: each character is looked up once, each
-// font file loaded once.
+// font file loaded once. What was found is read without a lock, so that drawing (and
+// several instances drawing at once) never waits; only the first look-up of a character,
+// which asks fontconfig and may load a font file, takes the lock, and holds it for neither.
 class FallbackFonts
 {
 public:
@@ -82,23 +108,52 @@ public:
     // The number (from 1) of the typeface that draws this character, 0 if no font has it.
     int sourceFor (juce::juce_wchar character)
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (const auto known = sourceOfCharacter.find (character); known != sourceOfCharacter.end())
-            return known->second;
+        if (character < 0 || character > lastCodePoint)
+            return 0;
+        if (const auto* page = pages[pageOf (character)].load (std::memory_order_acquire))
+            if (const auto known = (*page)[slotOf (character)].load (std::memory_order_acquire); known != unknown)
+                return known - 1;
 
         const int source = findSource (character);
-        sourceOfCharacter.emplace (character, source);
+        remember (character, source);
         return source;
     }
 
-    juce::Typeface::Ptr typeface (int source)
+    // The typeface of a source; it lives as long as the process.
+    juce::Typeface* typeface (int source) const noexcept
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        return source > 0 && source <= (int) typefaces.size() ? typefaces[(size_t) (source - 1)] : nullptr;
+        return source > 0 && source <= maxFallbackTypefaces
+                   ? published[(size_t) (source - 1)].load (std::memory_order_acquire)
+                   : nullptr;
     }
 
 private:
+    // The source of every character, in pages of 256 made on the first look-up in them:
+    // 0 while unknown, else the source plus one.
+    static constexpr int pageBits = 8;
+    static constexpr std::size_t numPages = ((std::size_t) lastCodePoint >> pageBits) + 1;
+    static constexpr std::int8_t unknown = 0;
+    using Page = std::array<std::atomic<std::int8_t>, (std::size_t) 1 << pageBits>;
+
+    static std::size_t pageOf (juce::juce_wchar character) noexcept { return (std::size_t) character >> pageBits; }
+    static std::size_t slotOf (juce::juce_wchar character) noexcept
+    {
+        return (std::size_t) character & ((std::size_t (1) << pageBits) - 1);
+    }
+
     FallbackFonts() = default;
+
+    void remember (juce::juce_wchar character, int source)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto* page = pages[pageOf (character)].load (std::memory_order_relaxed);
+        if (page == nullptr)
+        {
+            page = ownedPages.emplace_back (std::make_unique<Page>()).get();
+            pages[pageOf (character)].store (page, std::memory_order_release);
+        }
+        (*page)[slotOf (character)].store ((std::int8_t) (source + 1), std::memory_order_release);
+    }
 
     // The fonts fontconfig prefers for the character, best first; the first usable one wins.
     int findSource (juce::juce_wchar character)
@@ -144,31 +199,50 @@ private:
         FcChar8* file = nullptr;
         if (FcPatternGetString (font, FC_FILE, 0, &file) != FcResultMatch)
             return 0;
-        return sourceOfFile (juce::String::fromUTF8 (reinterpret_cast<const char*> (file)));
+        const auto path = textOf (file);
+        return path.has_value() ? sourceOfFile (*path) : 0;
     }
 
     int sourceOfFile (const juce::String& path)
     {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (const auto known = sourceOfPath.find (path); known != sourceOfPath.end())
+                return known->second;
+            if (numPublished == maxFallbackTypefaces)
+                return 0;
+        }
+
+        // Read without the lock: a font file can be megabytes.
+        juce::Typeface::Ptr loaded;
+        juce::MemoryBlock bytes;
+        if (juce::File (path).loadFileAsData (bytes))
+            loaded = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
+
+        const std::lock_guard<std::mutex> guard (lock);
+        // Another thread may have loaded the same file meanwhile.
         if (const auto known = sourceOfPath.find (path); known != sourceOfPath.end())
             return known->second;
-
         int source = 0;
-        juce::MemoryBlock bytes;
-        if ((int) typefaces.size() < maxFallbackTypefaces && juce::File (path).loadFileAsData (bytes))
-            if (auto loaded = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
-                loaded != nullptr && loaded->getName().isNotEmpty())
-            {
-                typefaces.push_back (loaded);
-                source = (int) typefaces.size();
-            }
+        if (loaded != nullptr && loaded->getName().isNotEmpty() && numPublished < maxFallbackTypefaces)
+        {
+            owned.push_back (loaded);
+            published[(size_t) numPublished].store (loaded.get(), std::memory_order_release);
+            source = ++numPublished;
+        }
         sourceOfPath.emplace (path, source);
         return source;
     }
 
+    std::array<std::atomic<Page*>, numPages> pages {};
+    std::array<std::atomic<juce::Typeface*>, maxFallbackTypefaces> published {};
+
+    // Guards what follows, written on look-ups only.
     std::mutex lock;
-    std::unordered_map<juce::juce_wchar, int> sourceOfCharacter;
+    std::vector<std::unique_ptr<Page>> ownedPages;
     std::map<juce::String, int> sourceOfPath;
-    std::vector<juce::Typeface::Ptr> typefaces;
+    std::vector<juce::Typeface::Ptr> owned;
+    int numPublished = 0;
 };
 } // namespace
 
@@ -224,9 +298,9 @@ int FallbackTypeface::sourceOf (juce::juce_wchar character) const
     return FallbackFonts::instance().sourceFor (character);
 }
 
-juce::Typeface::Ptr FallbackTypeface::typefaceOfSource (int source) const
+juce::Typeface* FallbackTypeface::typefaceOfSource (int source) const
 {
-    return source == 0 ? primary : FallbackFonts::instance().typeface (source);
+    return source == 0 ? primary.get() : FallbackFonts::instance().typeface (source);
 }
 
 juce::Typeface::Ptr FallbackTypeface::typefaceFor (juce::juce_wchar character)
@@ -275,7 +349,7 @@ float FallbackTypeface::getStringWidth (const juce::String& text)
 {
     float width = 0.0f;
     forEachRun (text, [&] (int source, const juce::String& run) {
-        if (auto typeface = typefaceOfSource (source))
+        if (auto* typeface = typefaceOfSource (source))
             width += typeface->getStringWidth (run);
     });
     return width;
@@ -287,7 +361,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
     xOffsets.add (0.0f);
     float x = 0.0f;
     forEachRun (text, [&] (int source, const juce::String& run) {
-        auto typeface = typefaceOfSource (source);
+        auto* typeface = typefaceOfSource (source);
         if (typeface == nullptr)
             return;
 
@@ -306,14 +380,14 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
 
 bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 {
-    auto typeface = typefaceOfSource (glyphNumber >> glyphBits);
+    auto* typeface = typefaceOfSource (glyphNumber >> glyphBits);
     return typeface != nullptr && typeface->getOutlineForGlyph (glyphNumber & glyphMask, path);
 }
 
 juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
                                                         float fontHeight)
 {
-    auto typeface = typefaceOfSource (glyphNumber >> glyphBits);
+    auto* typeface = typefaceOfSource (glyphNumber >> glyphBits);
     return typeface != nullptr ? typeface->getEdgeTableForGlyph (glyphNumber & glyphMask, transform, fontHeight)
                                : nullptr;
 }

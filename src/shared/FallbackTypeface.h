@@ -9,10 +9,10 @@
 // JUCE 7 on Linux has no such fallback: a missing character draws the primary font's
 // placeholder box. Where no font on the system has a character, that box is still what
 // shows, so a name never turns into other characters. The font found for a character is
-// looked up once per process and kept; drawing only reads the kept answers.
-// Fallback glyphs keep their own shapes and advances; the primary's ascent and descent
-// set the line. Thread-safe: the lookups are locked, drawing is as thread-safe as the
-// wrapped typefaces.
+// looked up once per process and kept; drawing only reads the kept answers, without a
+// lock. Fallback glyphs keep their own shapes and advances; the primary's ascent and
+// descent set the line. Thread-safe: the first look-up of a character is locked, drawing
+// is as thread-safe as the wrapped typefaces.
 class FallbackTypeface : public juce::Typeface
 {
 public:
@@ -45,7 +45,9 @@ private:
 
     // 0 for the primary typeface, otherwise the process-wide number of a fallback typeface.
     int sourceOf (juce::juce_wchar character) const;
-    juce::Typeface::Ptr typefaceOfSource (int source) const;
+    // The typeface of a source, without a lock or a reference count: fallback typefaces
+    // live as long as the process.
+    juce::Typeface* typefaceOfSource (int source) const;
 
     // Calls visit (source, run) for each longest run of characters drawn by one typeface.
     template <typename Visit>

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
-constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
 
 // The bounds of the first continuation byte after a lead byte (the others take 80..BF):
 // they keep out overlong forms, surrogates and code points above U+10FFFF.

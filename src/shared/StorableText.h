@@ -9,8 +9,11 @@
 // writer stores such a character as a reference that no strict reader takes back.
 namespace StorableText
 {
+// The last code point Unicode has.
+constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
+
 // Tab, line feed, carriage return, and U+0020 to U+10FFFF without the surrogates, U+FFFE
-// and U+FFFF.
+// and U+FFFF: the characters XML 1.0 allows in a document, by reference or not.
 bool isStorable (juce::juce_wchar c) noexcept;
 
 // The text with every byte sequence that is no valid UTF-8 (a stray or missing

@@ -1,16 +1,16 @@
 #include "shared/UntrustedXml.h"
 
-#include <cerrno>
+#include "shared/RegularFile.h"
+#include "shared/StorableText.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace UntrustedXml
 {
@@ -19,17 +19,9 @@ namespace
 const juce::String truncated { "it is damaged or truncated" };
 const juce::String notWellFormed { "not well-formed" };
 
-constexpr std::uint32_t lastCodePoint = 0x10ffff;
 constexpr std::string_view replacementReference { "&#xFFFD;" };
 constexpr std::string_view cdataStart { "<![CDATA[" };
 constexpr std::string_view cdataEnd { "]]>" };
-
-// The characters XML 1.0 allows in a document, by reference or not.
-bool isXmlCharacter (std::uint32_t c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
-           || (c >= 0x10000 && c <= lastCodePoint);
-}
 
 // The length of the numeric character reference at the start of `text` ("&#" digits ";"
 // or "&#x" hex digits ";") when it names no XML character, else 0. The value stops growing
@@ -41,16 +33,18 @@ std::size_t nonCharacterReferenceLength (std::string_view text)
     const bool hex = text.size() > 2 && text[2] == 'x';
     const std::size_t firstDigit = hex ? 3 : 2;
     auto digit = firstDigit;
+    constexpr auto pastLastCodePoint = (std::uint32_t) StorableText::lastCodePoint + 1;
     std::uint32_t value = 0;
     for (; digit < text.size(); ++digit)
     {
         const auto digitValue = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[digit]);
         if (digitValue < 0 || (! hex && digitValue > 9))
             break;
-        value = juce::jmin (value * (hex ? 16u : 10u) + (std::uint32_t) digitValue, lastCodePoint + 1);
+        value = juce::jmin (value * (hex ? 16u : 10u) + (std::uint32_t) digitValue, pastLastCodePoint);
     }
     const bool complete = digit > firstDigit && digit < text.size() && text[digit] == ';';
-    return complete && ! isXmlCharacter (value) ? digit + 1 : 0;
+    // The characters XML 1.0 allows are those a stored text may hold.
+    return complete && ! StorableText::isStorable ((juce::juce_wchar) value) ? digit + 1 : 0;
 }
 
 // The framework's writer puts every character of a string that is not plain ASCII into a
@@ -155,6 +149,7 @@ private:
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text; // since the last tag
+    bool textHoldsCdata = false; // a CDATA section since the last tag, already counted
     juce::String refusal;
     bool stopped = false;
     int elements = 0;
@@ -195,13 +190,16 @@ private:
     }
 
     // The text since the last tag becomes a text element unless it is only whitespace, as
-    // the framework's reader has it.
+    // the framework's reader has it. It counts as one piece with the CDATA sections in it,
+    // which were counted as they came.
     void endText()
     {
         const bool onlyAsciiSpace = text.find_first_not_of (" \t\n\r") == std::string::npos;
         auto content = onlyAsciiSpace ? juce::String() : juce::String::fromUTF8 (text.data(), (int) text.size());
         text.clear();
-        if (! content.containsNonWhitespaceChars() || ! countTextNode() || ! keep (content.getNumBytesAsUTF8()))
+        const bool counted = std::exchange (textHoldsCdata, false);
+        if (! content.containsNonWhitespaceChars() || (! counted && ! countTextNode())
+            || ! keep (content.getNumBytesAsUTF8()))
             return;
         open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
     }
@@ -274,8 +272,8 @@ private:
     static void XMLCALL onCdata (void* self)
     {
         auto& builder = of (self);
-        if (! builder.stopped)
-            builder.countTextNode();
+        if (! builder.stopped && builder.countTextNode())
+            builder.textHoldsCdata = true;
     }
 
     static void XMLCALL onInstruction (void* self, const XML_Char*, const XML_Char*)
@@ -293,52 +291,31 @@ private:
     }
 };
 
-// The bytes up to the first NUL, without a UTF-8 byte order mark.
+// The bytes up to the first NUL.
 std::string_view textOf (const void* data, std::size_t size)
 {
     if (data == nullptr)
         return {};
 
-    std::string_view text (static_cast<const char*> (data), size);
-    text = text.substr (0, text.find ('\0'));
-    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
-        text.remove_prefix (3);
-    return text;
+    const std::string_view bytes (static_cast<const char*> (data), size);
+    return bytes.substr (0, bytes.find ('\0'));
 }
 
 Result refuse (const juce::String& why)
 {
     return { nullptr, why };
 }
-
-Result refuseTooLarge()
-{
-    return refuse ("it is larger than " + juce::String (maxBytes / (1024 * 1024)) + " MiB");
-}
-
-class ScopedDescriptor
-{
-public:
-    explicit ScopedDescriptor (int fd) : descriptor (fd) {}
-    ~ScopedDescriptor()
-    {
-        if (descriptor >= 0)
-            ::close (descriptor);
-    }
-    int get() const { return descriptor; }
-
-private:
-    const int descriptor;
-    JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
-};
 } // namespace
 
 Result parse (const void* data, std::size_t size)
 {
-    if (size > maxBytes)
-        return refuseTooLarge();
-
-    const auto text = textOf (data, size);
+    // The cap counts the text up to a NUL that ends it, as a file's size counts a file:
+    // a state's closing NUL is no part of it. Only one byte past the cap is looked at.
+    auto text = textOf (data, juce::jmin (size, maxBytes + 1));
+    if (text.size() > maxBytes)
+        return refuse (RegularFile::tooLarge (maxBytes));
+    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
+        text.remove_prefix (3);
     if (text.empty())
         return refuse ("it is empty");
     // Expat would read text behind a UTF-16 byte order mark, and report the NUL that ended
@@ -351,39 +328,12 @@ Result parse (const void* data, std::size_t size)
 
 Result parseFile (const juce::File& file)
 {
-    // Opened without blocking and checked on the open descriptor, so that a pipe or a
-    // device put in the file's place cannot hold the caller.
-    const ScopedDescriptor fd (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return refuse ("it cannot be opened (" + juce::String (std::strerror (errno)) + ")");
-
-    struct stat info
-    {};
-    if (::fstat (fd.get(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return refuse ("it is not a regular file");
-    const auto expected = (std::size_t) info.st_size;
-    if (expected > maxBytes)
-        return refuseTooLarge();
-    if (expected == 0)
+    juce::MemoryBlock bytes;
+    if (const auto read = RegularFile::read (file, maxBytes, bytes); read.failed())
+        return refuse (read.getErrorMessage());
+    if (bytes.isEmpty())
         return refuse ("the file is empty");
 
-    // One byte more than expected shows a file that grew since.
-    juce::MemoryBlock bytes (expected + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.getSize())
-    {
-        const auto got = ::read (fd.get(), static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return refuse ("it cannot be read (" + juce::String (std::strerror (errno)) + ")");
-        if (got == 0)
-            break;
-        filled += (std::size_t) got;
-    }
-    if (filled != expected)
-        return refuse ("it changed while it was read");
-
-    return parse (bytes.getData(), filled);
+    return parse (bytes.getData(), bytes.getSize());
 }
 } // namespace UntrustedXml

@@ -24,9 +24,9 @@ namespace UntrustedXml
 {
 // Eleven times the largest real state (some 89 KB; presets are some 21 KB).
 constexpr std::size_t maxBytes = 1024 * 1024;
-// Real states nest three levels, hold some 220 elements and at most 42 attributes on one:
-// far more of either would cost seconds in the framework's tree code (an attribute is
-// looked up among all of its element's ones when the state is saved).
+// Real states nest three levels, hold a few hundred elements and a few dozen attributes on
+// one at most: far more of either would cost seconds in the framework's tree code (an
+// attribute is looked up among all of its element's ones when the state is saved).
 constexpr int maxDepth = 32;
 constexpr int maxElements = 65536;
 constexpr int maxAttributesPerElement = 128;
@@ -45,10 +45,11 @@ struct Result
     juce::String error;
 };
 
-// Reads the text of `size` bytes; a NUL byte ends the text early.
+// Reads the text of `size` bytes; a NUL byte ends the text early. The cap counts the text
+// without the NUL, so a state's text and a file of the same text are read alike.
 Result parse (const void* data, std::size_t size);
 
-// Reads a regular file of at most maxBytes. Anything else (a folder, a pipe, a device) is
-// refused; it is opened without blocking, so that a pipe cannot hold the caller.
+// Reads a regular file of at most maxBytes (see RegularFile). Anything else (a folder, a
+// pipe, a device) is refused.
 Result parseFile (const juce::File& file);
 } // namespace UntrustedXml

@@ -24,6 +24,9 @@ juce::Label* ControlSelector::ComboReloadOnSameSelection::textLabel() const
 
 void ControlSelector::ComboReloadOnSameSelection::showPopup()
 {
+    if (onBeforePopup)
+        onBeforePopup();
+
     // The framework's own list, but closed through choose(): its callback cannot tell a
     // re-selection from a dismissed list.
     auto menu = *getRootMenu();

@@ -27,6 +27,9 @@ public:
 
         void showPopup() override;
 
+        // Runs before the list opens: the owner may fill the items anew.
+        std::function<void()> onBeforePopup;
+
     private:
         static void popupFinished (int chosenId, ComboReloadOnSameSelection* box);
         void choose (int chosenId);

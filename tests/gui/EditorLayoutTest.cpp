@@ -1,7 +1,9 @@
-// Every control whole at the scales the window fit chooses: at the base size and at the
-// sizes fitted to 1366x768 and 1280x720 screens, no control or caption of the editor hides
-// another or is cut off, and the modulation map's amount boxes lie in the window of the
-// map's frame.
+// Every control whole at every size the editor is given: at the base size, at the sizes the
+// window fit chooses on small screens, and at the larger or differently shaped windows that
+// hosts make when a person enlarges or maximises theirs. No control or caption of the editor
+// hides another or is cut off, no caption lies on the engraved rules beside the logo, the
+// layout keeps its proportions whole in the middle of the window, and the modulation map's
+// amount boxes lie in the window of the map's frame.
 
 #include "editor/PluginEditor.h"
 #include "editor/WindowFit.h"
@@ -23,27 +25,52 @@ struct ScaleRestorer
 constexpr int baseWidth = QuorvaneAudioProcessorEditor::BASE_WIDTH;
 constexpr int baseHeight = QuorvaneAudioProcessorEditor::BASE_HEIGHT;
 
-struct Screen
+// A size of the editor: the fit's on a screen of that size, or a host window's as it is.
+struct EditorSize
 {
     int width, height;
+    bool fittedToScreen;
 };
-constexpr Screen screens[] = { { 1920, 1080 }, { 1366, 768 }, { 1280, 720 } };
+constexpr EditorSize editorSizes[] = {
+    { 1920, 1080, true }, { 1366, 768, true }, { 1280, 720, true }, { 800, 600, true },
+    { 1400, 825, false }, { 1920, 1036, false }, { 1035, 1000, false }, { 1800, 1000, false }, { 2560, 1440, false },
+};
 
-juce::String screenName (Screen screen)
+juce::String nameOf (EditorSize size)
 {
-    return juce::String (screen.width) + "x" + juce::String (screen.height);
+    return (size.fittedToScreen ? "fitted to " : "host window ") + juce::String (size.width) + "x"
+           + juce::String (size.height);
 }
 
-// The real editor on screen, sized as the fit sizes it on a given screen.
+// Captions that lie on one of the rules beside the logo.
+juce::StringArray captionsOnTheLogoRules (Main& main)
+{
+    juce::StringArray found;
+    for (const auto& piece : LayoutFaults::piecesOf (main))
+        if (dynamic_cast<const juce::Label*> (piece.component) != nullptr)
+            for (const auto& rule : main.getLogoRules())
+                if (piece.area.intersects (rule))
+                    found.add (piece.name + " " + piece.area.toString() + " on the rule " + rule.toString());
+    return found;
+}
+
+// The real editor on screen, sized as the fit sizes it on a given screen or as a host does.
 class EditorLayout : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE (shown.waitUntilShowing()); }
 
-    void fitTo (Screen screen)
+    void sizeAs (EditorSize size)
     {
-        const auto fit = fitWindowToDisplay (screen.width, screen.height, baseWidth, baseHeight);
-        editor.setSize (fit->width, fit->height);
+        if (size.fittedToScreen)
+        {
+            const auto fit = fitWindowToDisplay (size.width, size.height, baseWidth, baseHeight);
+            editor.setSize (fit->width, fit->height);
+        }
+        else
+        {
+            editor.setSize (size.width, size.height);
+        }
     }
 
     ScaleRestorer restore;
@@ -53,7 +80,53 @@ protected:
 };
 } // namespace
 
-// Every page shows once at each scale: the n-th look shows the n-th page of every selector
+// Header, main panel and footer together: the base size's proportions at one scale, whole
+// inside the window and in its middle; the wave view keeps its shape. A window at least as
+// large as the base size shows the base size's layout, every control where it is there.
+TEST_F (EditorLayout, KeepsItsProportionsWholeInTheMiddleOfAnyWindow)
+{
+    const auto waveViewShape = [this] {
+        const auto view = main.getWaveView().getBounds();
+        return (float) view.getWidth() / (float) view.getHeight();
+    };
+    const float baseShape = waveViewShape();
+    const auto placesOfPieces = [this] {
+        juce::StringArray places;
+        for (auto* panel : { (juce::Component*) &editor.getHeader(), (juce::Component*) &main,
+                             (juce::Component*) &editor.getFooter() })
+            for (const auto& piece : LayoutFaults::piecesOf (*panel))
+                places.add (piece.name + " " + piece.area.toString());
+        return places;
+    };
+    const auto basePlaces = placesOfPieces();
+
+    for (const auto size : editorSizes)
+    {
+        SCOPED_TRACE (nameOf (size));
+        sizeAs (size);
+        deliverPostedMessages();
+        const auto layout =
+            editor.getHeader().getBounds().getUnion (main.getBounds()).getUnion (editor.getFooter().getBounds());
+        const auto window = editor.getLocalBounds();
+        EXPECT_TRUE (window.contains (layout)) << layout.toString() << " in " << window.toString();
+        EXPECT_NEAR ((float) layout.getWidth() / (float) layout.getHeight(), (float) baseWidth / (float) baseHeight,
+                     0.005f)
+            << layout.toString();
+        EXPECT_TRUE (layout.getWidth() == window.getWidth() || layout.getHeight() == window.getHeight()
+                     || layout.getWidth() == baseWidth)
+            << "as large as the window allows, up to the base size: " << layout.toString() << " in "
+            << window.toString();
+        EXPECT_LE (std::abs (layout.getX() - (window.getRight() - layout.getRight())), 1) << layout.toString();
+        EXPECT_LE (std::abs (layout.getY() - (window.getBottom() - layout.getBottom())), 1) << layout.toString();
+        EXPECT_NEAR (waveViewShape(), baseShape, 0.03f * baseShape) << main.getWaveView().getBounds().toString();
+        if (window.getWidth() >= baseWidth && window.getHeight() >= baseHeight)
+        {
+            EXPECT_EQ (placesOfPieces().joinIntoString ("\n"), basePlaces.joinIntoString ("\n"));
+        }
+    }
+}
+
+// Every page shows once at each size: the n-th look shows the n-th page of every selector
 // (as far as it has one), with the switches that show or hide rows.
 TEST_F (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
 {
@@ -65,17 +138,16 @@ TEST_F (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
     const int settingsPages = SourceComponent::SettingsViewValues.size();
     constexpr int tools = Constants::cursorWave + 1;
     const int looks = juce::jmax (settingsPages, tools);
-    for (const auto screen : screens)
+    for (const auto size : editorSizes)
     {
-        fitTo (screen);
+        sizeAs (size);
         for (int source = 0; source < 2; ++source)
         {
             main.setActiveDisplay (source);
             auto& sourcePanel = main.getSourcePanel (source);
             for (int look = 0; look < looks; ++look)
             {
-                SCOPED_TRACE ("fitted to " + screenName (screen) + ", source " + juce::String (source) + ", look "
-                              + juce::String (look));
+                SCOPED_TRACE (nameOf (size) + ", source " + juce::String (source) + ", look " + juce::String (look));
                 sourcePanel.setActiveSettings (look % settingsPages);
                 sourcePanel.getCursorToolPanel().setActiveCursor (look % tools, false);
                 main.setActiveFilter (look % 2);
@@ -88,6 +160,7 @@ TEST_F (EditorLayout, NoControlOrCaptionHidesAnotherOrIsCutOff)
                 for (auto* panel : { (juce::Component*) &editor.getHeader(), (juce::Component*) &main,
                                      (juce::Component*) &editor.getFooter() })
                     EXPECT_EQ (LayoutFaults::find (*panel).joinIntoString ("\n"), juce::String());
+                EXPECT_EQ (captionsOnTheLogoRules (main).joinIntoString ("\n"), juce::String());
             }
         }
     }
@@ -100,10 +173,10 @@ TEST_F (EditorLayout, TheModulationMapsBoxesLieWholeInItsFramesWindow)
     main.handleModMapDisplay (destFilterCutA, true);
     ASSERT_TRUE (waitUntil ([&] { return ! main.isMapSliding(); }));
 
-    for (const auto screen : screens)
+    for (const auto size : editorSizes)
     {
-        fitTo (screen);
-        SCOPED_TRACE ("fitted to " + screenName (screen));
+        sizeAs (size);
+        SCOPED_TRACE (nameOf (size));
         EXPECT_EQ (LayoutFaults::find (map).joinIntoString ("\n"), juce::String());
         for (const auto& piece : LayoutFaults::piecesOf (map))
             EXPECT_EQ (LayoutFaults::coveredPixels (main.getMapFrame(), map, piece.area), 0)

@@ -40,6 +40,7 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         int userWidth, userHeight;
         float scale;
         int width, height;
+        int frameWidth = 0, frameHeight = 0; // what the window around the editor adds
     };
     const Row rows[] = {
         { 1920, 1080, 1.0f, 1035, 770 },
@@ -48,10 +49,13 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
         { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
         { 100, 80, 0.1f, 104, 77 },                      // never below a tenth
+        { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691, 2, 28 }, // a title bar fits in the margin
+        { 640, 240, 212.0f / 770.0f, 285, 212, 2, 28 },         // but not on a low screen
     };
     for (const auto& r : rows)
     {
-        const auto fit = fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight);
+        const auto fit =
+            fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth, r.frameHeight);
         ASSERT_TRUE (fit.has_value()) << r.userWidth << "x" << r.userHeight;
         EXPECT_NEAR (fit->scale, r.scale, 1.0e-6f) << r.userWidth << "x" << r.userHeight;
         EXPECT_EQ (fit->width, r.width) << r.userWidth << "x" << r.userHeight;
@@ -115,6 +119,32 @@ TEST (EditorWindow, ReportsHidingAndShowingAndFitsItselfAgainWhenShown)
     EXPECT_EQ (editor.getWidth(), 1035) << "shown again on a 1920x1080 screen, it takes the base size back";
     EXPECT_EQ (editor.getHeight(), 770);
     EXPECT_EQ (Constants::UI_SCALE, 1.0f);
+}
+
+// A window that a host enlarged (maximised, say) keeps its size when the editor shows again,
+// as long as the display holds it; one larger than the display is fitted again.
+TEST (EditorWindow, AWindowAHostEnlargedKeepsItsSizeWhenShownAgain)
+{
+    ScaleRestorer restore;
+    EditorOnScreen shown;
+    ASSERT_TRUE (shown.waitUntilShowing());
+    auto& editor = *shown.editor;
+
+    struct Row
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const auto& r : { Row { 1400, 825, 1400, 825 }, Row { 2560, 1440, 1035, 770 } })
+    {
+        SCOPED_TRACE (juce::String (r.width) + "x" + juce::String (r.height));
+        editor.setSize (r.width, r.height); // as the host's window gives it
+        editor.setVisible (false);
+        ASSERT_TRUE (waitUntil ([&] { return ! editor.hasReportedShowing(); }));
+        editor.setVisible (true);
+        ASSERT_TRUE (waitUntil ([&] { return editor.hasReportedShowing(); }));
+        EXPECT_EQ (editor.getWidth(), r.expectedWidth);
+        EXPECT_EQ (editor.getHeight(), r.expectedHeight);
+    }
 }
 
 // A new editor has its fitted size before anything shows it: the standalone window centres

@@ -6,6 +6,7 @@
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
+#include "support/PopupList.h"
 #include "support/XScreen.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,25 @@ juce::Button* questionButton (juce::AlertWindow& question, const juce::String& t
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
             return button;
     return nullptr;
+}
+
+template <typename Wanted>
+Wanted* findInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child))
+            return wanted;
+        if (auto* wanted = findInside<Wanted> (*child))
+            return wanted;
+    }
+    return nullptr;
+}
+
+// The message of an open question as it is drawn.
+const QuestionText* questionTextOf (juce::AlertWindow& question)
+{
+    return findInside<QuestionText> (question);
 }
 
 // The arrows of the browser.
@@ -403,6 +423,88 @@ TEST_F (HeaderPresets, AnOpenQuestionClosesWithTheEditor)
     EXPECT_TRUE (fileOf ("Bass", "Sub").existsAsFile());
 }
 
+namespace
+{
+// The pixels of a question's warning sign, which alone is red: its bounds in the question.
+juce::Rectangle<int> warningSignIn (juce::AlertWindow& question, int& pixels)
+{
+    const auto image = question.createComponentSnapshot (question.getLocalBounds());
+    juce::Rectangle<int> sign;
+    pixels = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto c = image.getPixelAt (x, y);
+                (int) c.getRed() > (int) c.getGreen() + 40 && (int) c.getRed() > (int) c.getBlue() + 40)
+            {
+                const juce::Rectangle<int> pixel (x, y, 1, 1);
+                sign = pixels++ == 0 ? pixel : sign.getUnion (pixel);
+            }
+    return sign;
+}
+} // namespace
+
+// Both questions show their warning sign whole inside the box, and their message beside it,
+// not over it.
+TEST_F (HeaderPresets, TheQuestionsShowTheirSignWholeAndTheTextClearOfIt)
+{
+    loadFromBrowser ("Bass", "Deep");
+    struct Question
+    {
+        const char* name;
+        std::function<void()> ask;
+        const char* confirmText;
+    };
+    const Question questions[] = {
+        { "delete", [this] { input->click (browser().getDeleteButton()); }, "Delete" },
+        { "replace", [this] { browser().saveToChosenFile (fileOf ("User", "pad")); }, "Replace" },
+    };
+    for (const auto& q : questions)
+    {
+        SCOPED_TRACE (q.name);
+        q.ask();
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        pumpMessages (100);
+        saveForInspection (question->createComponentSnapshot (question->getLocalBounds()),
+                           juce::String (q.name) + "-question-sign");
+
+        int pixels = 0;
+        const auto sign = warningSignIn (*question, pixels);
+        EXPECT_GT (pixels, 400) << "no warning sign";
+        EXPECT_TRUE (question->getLocalBounds().reduced (2).contains (sign))
+            << "the sign " << sign.toString() << " reaches the edge of the box " << question->getLocalBounds().toString();
+        const auto* text = questionTextOf (*question);
+        ASSERT_NE (text, nullptr);
+        EXPECT_FALSE (text->getBounds().intersects (sign))
+            << "the message " << text->getBounds().toString() << " lies on the sign " << sign.toString();
+        answer (Answer::cancel, q.confirmText);
+    }
+}
+
+// Preset files that come into the folder while the editor is open: the arrows step onto
+// them and the opened lists show them, and the header names what was loaded.
+TEST_F (HeaderPresets, TheListsFollowPresetsAddedToTheFolder)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    writePreset (root, "User", "Mid", -45.0f);
+    press (Step::next);
+    EXPECT_EQ (manager().getCurrentPreset(), "Mid");
+    EXPECT_EQ (shownPreset(), "Mid");
+    EXPECT_FLOAT_EQ (gain(), -45.0f);
+
+    writePreset (root, "User", "Zed", -46.0f);
+    ASSERT_TRUE (PopupList::choose (browser().getPresetSelector().getBox(), 3));
+    EXPECT_TRUE (waitUntil ([this] { return manager().getCurrentPreset() == "Zed"; }, 5000));
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Init", "Mid", "pad", "Zed" }));
+    EXPECT_EQ (shownPreset(), "Zed");
+    EXPECT_FLOAT_EQ (gain(), -46.0f);
+
+    writePreset (root, "Drums", "Kick", -47.0f);
+    ASSERT_TRUE (PopupList::choose (browser().getCategorySelector().getBox(), 1));
+    EXPECT_TRUE (waitUntil ([this] { return shownCategory() == "Drums"; }, 5000));
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "Kick" }));
+}
+
 // The shown preset follows a host restore, which is also how many hosts undo a plug-in's
 // state; the host's own undo of a recorded edit leaves the preset as it was, and so shown.
 TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
@@ -434,19 +536,6 @@ TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
 
 namespace
 {
-template <typename Wanted>
-Wanted* findInside (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* wanted = dynamic_cast<Wanted*> (child))
-            return wanted;
-        if (auto* wanted = findInside<Wanted> (*child))
-            return wanted;
-    }
-    return nullptr;
-}
-
 juce::FileChooserDialogBox* openSaveDialog()
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -459,7 +548,8 @@ juce::FileChooserDialogBox* openSaveDialog()
 } // namespace
 
 // "Save" opens the framework's own dialog where no desktop dialog program is installed, in
-// the current category's folder; a name typed there without extension is saved with it.
+// the current category's folder, with the keyboard in its name field: a name typed at once
+// there, without extension, is saved with it.
 TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
 {
     loadFromBrowser ("Bass", "Acid");
@@ -473,7 +563,12 @@ TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
     EXPECT_EQ (files->getRoot(), root.getChildFile ("Bass"));
     EXPECT_TRUE (files->isSaveMode());
 
-    files->setFileName ("Fresh");
+    // Typed as keys reach the window: to whatever has the keyboard focus in it.
+    ASSERT_TRUE (waitUntil ([dialog] { return dialog->hasKeyboardFocus (true); }, 5000));
+    pumpMessages (100);
+    for (const auto c : juce::String ("Fresh"))
+        dialog->getPeer()->handleKeyPress (juce::KeyPress (c, {}, c));
+    EXPECT_EQ (files->getSelectedFile (0).getFileName(), "Fresh");
     auto* saveButton = [dialog]() -> juce::Button* {
         for (auto* child : dialog->getChildren())
             for (auto* inner : child->getChildren())
@@ -711,11 +806,6 @@ namespace
 // 名前 ☃
 const juce::String cjkName = juce::String (juce::CharPointer_UTF8 ("\xe5\x90\x8d\xe5\x89\x8d \xe2\x98\x83"));
 
-// The message of an open question as it is drawn.
-const QuestionText* questionTextOf (juce::AlertWindow& question)
-{
-    return findInside<QuestionText> (question);
-}
 
 // That the font draws each character of text with a glyph of its own: ink, and not the
 // placeholder box of a character that no font has.

@@ -355,57 +355,6 @@ TEST (Lv2Robustness, EveryRateAndBlockSizeWithNotesAndAutomationGivesFiniteNorma
     }
 }
 
-TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
-{
-    Lv2World w;
-    ASSERT_NE (w.plugin, nullptr);
-    Lv2Instance inst (w, 48000.0);
-    ASSERT_TRUE (inst.valid());
-    ASSERT_TRUE (holdsDefaultState (inst));
-    inst.setParameter ("mainGain_", -7.5f);
-    inst.setParameter ("transpose_I", -5.0f);
-    inst.run (64);
-    const auto saved = inst.saveState();
-    ASSERT_FALSE (stateXml (decodeStateText (saved)).empty());
-
-    std::string noise;
-    for (int i = 0; i < 3000; ++i)
-        noise.push_back ((char) (33 + (i * 7919) % 90));
-    // And some that the framework's own reader would never finish: a processing instruction
-    // inside an element (it loops) and 40,000 nested elements (it overflows the stack).
-    ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
-    const int levels = 40000;
-    std::string nested = "<Quorvane>";
-    for (int i = 0; i < levels; ++i)
-        nested += "<a>";
-    for (int i = 0; i < levels; ++i)
-        nested += "</a>";
-    nested += "</Quorvane>";
-    const std::vector<std::string> broken {
-        "",
-        "0.",
-        "12",
-        "99999999999.",
-        saved.substr (0, saved.size() / 2),
-        saved.substr (0, 10),
-        "3000." + noise,
-        noise,
-        encodeStateText (wrapStateXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>")),
-        encodeStateText (wrapStateXml (nested)),
-        // The same instruction behind overlong forms of "<", which a lax UTF-8 decoder reads
-        // as the start of a tag.
-        encodeStateText (wrapStateXml ("<Quorvane>\xc0\xbc?x?>t</Quorvane>")),
-        encodeStateText (wrapStateXml ("<Quorvane>\xe0\x80\xbc?x?>t</Quorvane>")),
-        encodeStateText (wrapStateXml ("<Quorvane>\xf0\x80\x80\xbc?x?>t</Quorvane>")),
-    };
-    for (size_t i = 0; i < broken.size(); ++i)
-    {
-        inst.restoreState (broken[i]);
-        inst.run (64);
-        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
-    }
-}
-
 namespace
 {
 // Renders `seconds` of the left channel in blocks of 256, with the given events at the start.
@@ -443,6 +392,101 @@ double midiToHz (int note)
     return 440.0 * std::pow (2.0, (note - 69) / 12.0);
 }
 } // namespace
+
+// States a host may hand over damaged, hostile XML, and the text the host keeps changed where
+// the framework's decoder trusted it (the count it declares, its characters) or holding
+// attributes its tree conversion would decode: each restore ends at once, and the instance
+// keeps the state and the sound it had.
+TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
+{
+    Lv2World w;
+    ASSERT_NE (w.plugin, nullptr);
+    Lv2Instance inst (w, 48000.0);
+    ASSERT_TRUE (inst.valid());
+    ASSERT_TRUE (holdsDefaultState (inst));
+    inst.setParameter ("mainGain_", -7.5f);
+    inst.setParameter ("transpose_I", -5.0f);
+    inst.run (64);
+    const auto saved = inst.saveState();
+    const auto xml = stateXml (decodeStateText (saved));
+    ASSERT_FALSE (xml.empty());
+
+    const int note = 60;
+    const auto play = [&] {
+        const auto signal = renderLeft (inst, { { 0, { 0x90, (uint8_t) note, 100 } } }, 0.8);
+        inst.run (256, { { 0, { 0x80, (uint8_t) note, 0 } } });
+        renderLeft (inst, {}, 2.0); // the release
+        return signal;
+    };
+    const auto before = play();
+
+    std::string noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.push_back ((char) (33 + (i * 7919) % 90));
+    // And some that the framework's own reader would never finish: a processing instruction
+    // inside an element (it loops) and 40,000 nested elements (it overflows the stack).
+    ASSERT_EQ (encodeStateText (decodeStateText (saved)), saved) << "the states below reach the plug-in";
+    const int levels = 40000;
+    std::string nested = "<Quorvane>";
+    for (int i = 0; i < levels; ++i)
+        nested += "<a>";
+    for (int i = 0; i < levels; ++i)
+        nested += "</a>";
+    nested += "</Quorvane>";
+    const auto dot = saved.find ('.');
+    const auto payload = saved.substr (dot + 1);
+    const auto declared = std::stoull (saved.substr (0, dot));
+    auto withForeignCharacter = payload;
+    withForeignCharacter[payload.size() / 2] = '$';
+    auto withBinaryAttribute = xml;
+    withBinaryAttribute.insert (xml.find ("<Quorvane") + 9, " base64:x=\"400000000.A\"");
+    const std::vector<std::string> broken {
+        "",
+        "0.",
+        "12",
+        "99999999999.",
+        saved.substr (0, saved.size() / 2),
+        saved.substr (0, 10),
+        "3000." + noise,
+        noise,
+        encodeStateText (wrapStateXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvane><?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml (nested)),
+        // The same instruction behind overlong forms of "<", which a lax UTF-8 decoder reads
+        // as the start of a tag.
+        encodeStateText (wrapStateXml ("<Quorvane>\xc0\xbc?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml ("<Quorvane>\xe0\x80\xbc?x?>t</Quorvane>")),
+        encodeStateText (wrapStateXml ("<Quorvane>\xf0\x80\x80\xbc?x?>t</Quorvane>")),
+        // The framework's decoder allocates the declared count first: -1 aborts the host.
+        "-1." + payload,
+        "2147483647." + payload,
+        "2147483647.",
+        std::to_string (declared + 1) + "." + payload,
+        "100.ABC",
+        std::to_string (declared) + "." + withForeignCharacter,
+        // Its tree conversion decodes attributes named "base64:..." the same way.
+        encodeStateText (wrapStateXml ("<Quorvane base64:a=\"-1.\"/>")),
+        encodeStateText (wrapStateXml (withBinaryAttribute)),
+    };
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        inst.restoreState (broken[i]);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2)) << "state " << i;
+        inst.run (64);
+        EXPECT_EQ (inst.saveState(), saved) << "state " << i;
+    }
+
+    const auto after = play();
+    const auto from = before.size() / 4; // past the attack
+    const double transposed = midiToHz (note - 5), played = midiToHz (note);
+    const auto reference = std::max (magnitudeAt (before, from, transposed, inst.sampleRate),
+                                     magnitudeAt (before, from, played, inst.sampleRate));
+    ASSERT_GT (reference, 1.0e-4) << "the note sounds";
+    for (const double hz : { transposed, played })
+        EXPECT_NEAR (magnitudeAt (after, from, hz, inst.sampleRate), magnitudeAt (before, from, hz, inst.sampleRate),
+                     0.2 * reference)
+            << hz << " Hz";
+}
 
 // The plug-in as a host plays it: after its default state, a chord sounds at the notes'
 // pitches and at a sane level.

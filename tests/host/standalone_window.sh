@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the standalone program under a virtual X server, waits for its window,
 # clicks the window's own close button as a person would, and expects a clean exit.
-#   standalone_window.sh PROGRAM [SETTINGS EXPECTED]
+#   standalone_window.sh PROGRAM [SETTINGS EXPECTED [NAMED]]
 # With SETTINGS, the program starts with that file as its settings file and is expected to
-# leave a copy of what it refused, named EXPECTED, beside it.
+# leave a copy of what it refused, named EXPECTED and no larger than the file, beside it,
+# to name NAMED in what it tells the user, and to start cleanly the next time.
 set -u
 program="$1"
 settings="${2:-}"
 expected="${3:-}"
+named="${4:-}"
 home="$(mktemp -d)"
 inner="$(mktemp)"
 trap 'rm -rf "$home" "$inner"' EXIT
@@ -46,7 +48,23 @@ if [ -n "$settings" ]; then
     mkdir -p "$home/.config"
     cp "$settings" "$home/.config/Quorvane.settings"
 fi
-HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$home" || exit 1
-if [ -n "$expected" ] && [ ! -s "$home/.config/$expected" ]; then
+start() {
+    HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$home" || exit 1
+}
+start
+[ -z "$expected" ] && exit 0
+kept="$home/.config/$expected"
+if [ ! -s "$kept" ]; then
     echo "nothing kept aside as $expected:"; ls -la "$home/.config"; exit 1
+fi
+if [ "$(stat -c %s "$kept")" -gt "$(stat -c %s "$settings")" ]; then
+    echo "$expected is larger than the settings file it came from"; ls -la "$home/.config"; exit 1
+fi
+if [ -n "$named" ] && ! grep -q -F "$named" "$home/standalone.log"; then
+    echo "the program did not name $named:"; cat "$home/standalone.log"; exit 1
+fi
+before="$(ls "$home/.config")"
+start
+if [ "$(ls "$home/.config")" != "$before" ] || grep -q -E "not read|not restored" "$home/standalone.log"; then
+    echo "the next start was not clean:"; ls -la "$home/.config"; cat "$home/standalone.log"; exit 1
 fi

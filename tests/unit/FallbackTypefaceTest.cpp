@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 // The interface fonts draw characters they lack from a font on the system that has them
 // (the tests' set-up installs a small CJK font), keep their own glyphs for the rest, and
 // fall back to their placeholder box only where no font on the system has the character.
@@ -161,4 +164,48 @@ TEST (FallbackTypeface, DrawingTheNameLeavesInkWhereThePlaceholderLeavesNone)
                 differs = name.getPixelAt (x, y) != boxes.getPixelAt (x, y);
         EXPECT_TRUE (differs) << "the name draws other pixels than three placeholder boxes";
     }
+}
+
+TEST (FallbackTypeface, InstancesLookingUpAtOnceFromSeveralThreadsFindTheSameFonts)
+{
+    // Several plug-in instances in one process share the fonts found, each also the first to
+    // meet some characters: every thread finds the fonts one thread alone finds. (Loading
+    // glyphs into one of the framework's typefaces is for one thread at a time.)
+    std::vector<juce::juce_wchar> characters;
+    for (juce::juce_wchar c = 0x4e00; c < 0x4e40; ++c)
+        characters.push_back (c);
+    for (juce::juce_wchar c = 0x10fff0; c < 0x10fffd; ++c)
+        characters.push_back (c);
+    for (const auto c : juce::String (juce::CharPointer_UTF8 ("Bass \xe2\x98\x83")))
+        characters.push_back (c);
+
+    auto typeface = Fonts::shareTech();
+    auto* withFallback = dynamic_cast<FallbackTypeface*> (typeface.get());
+    ASSERT_NE (withFallback, nullptr);
+    auto namesOfFonts = [&] {
+        juce::StringArray names;
+        for (const auto c : characters)
+        {
+            const auto found = withFallback->typefaceFor (c);
+            names.add (found != nullptr ? found->getName() : juce::String ("none"));
+        }
+        return names;
+    };
+
+    constexpr int numThreads = 4;
+    std::vector<juce::StringArray> found (numThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t] { found[(size_t) t] = namesOfFonts(); });
+    for (auto& thread : threads)
+        thread.join();
+
+    const auto alone = namesOfFonts();
+    int fromThePrimary = 0;
+    for (const auto& name : alone)
+        fromThePrimary += name == typeface->getName() ? 1 : 0;
+    EXPECT_GT (fromThePrimary, 0);
+    EXPECT_LT (fromThePrimary, alone.size()) << "and some from other fonts";
+    for (const auto& names : found)
+        EXPECT_EQ (names, alone);
 }

@@ -4,6 +4,7 @@
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 #include "TrustedXml.h"
+#include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -215,17 +217,24 @@ const std::vector<HostileCase>& hostileCases()
           [] { return "<Quorvane a=\"" + referencesFlood ("&amp;", fourMiB) + "\"/>"; }, false },
         { "4 MiB of 'x&#1;' in a real preset's name", [] { return initNamed (referencesFlood ("x&#1;", fourMiB)); },
           false },
-        { "a real preset named with 1 MiB of '&amp;'", [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); },
-          true, std::string (justUnderTheCap / 5, '&') },
+        { "a real preset named with 1 MiB of '&amp;'",
+          [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); }, true,
+          std::string (justUnderTheCap / 5, '&') },
         // As many characters as there are bytes, and more than the reader keeps.
-        { "a real preset named with 1 MiB of 'x&#1;'", [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); },
-          false },
+        { "a real preset named with 1 MiB of 'x&#1;'",
+          [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); }, false },
         { "340,000 empty CDATA sections",
           [] { return initWithFirstChildBefore (repeated ("<![CDATA[]]>", 340000).toStdString()); }, false },
         { "85,000 empty CDATA sections",
           [] { return initWithFirstChildBefore (repeated ("<![CDATA[]]>", 85000).toStdString()); }, false },
         { "65,000 pieces of text between elements",
           [] { return initWithFirstChildBefore (repeated ("t<j/>", 65000).toStdString()); }, false },
+        // The framework's tree conversion decodes an attribute named "base64:..." with a
+        // decoder that allocates whatever size the text declares: -1 aborts the process.
+        { "26 bytes with an attribute that declares -1 bytes of binary data",
+          [] { return std::string ("<Quorvane base64:a=\"-1.\"/>"); }, false },
+        { "the default state with an attribute that declares 400 MB of binary data",
+          [] { return initWith ("presetName=\"Init\"", "presetName=\"Init\" base64:x=\"400000000.A\""); }, false },
         // The framework writes any character of a name as a numeric reference, those that
         // XML has no place for too; such a state or preset loads, each one read as U+FFFD.
         { "a real preset named with a reference past the last code point",
@@ -334,35 +343,57 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
     }
 }
 
+// A host hands over the state blob, or (an LV2 host) the blob in the framework's memory-block
+// text form: both ways reach the same reader.
 TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 {
-    for (const auto& c : hostileCases())
-    {
-        if (! c.text)
-            continue; // a host hands over bytes, never a file
-
-        const auto state = wrappedState (c.text());
-        const auto before = currentState (*processor);
-        const auto took = runBoundedOnSmallStack (c.what, [&] {
-            processor->setStateInformation (state.getData(), (int) state.getSize());
-            juce::MemoryBlock saved;
-            processor->getStateInformation (saved);
-        });
-        EXPECT_LT (took, quickLimit) << c.what;
-
-        if (c.loads)
+    const std::vector<std::pair<const char*, std::function<void (const juce::MemoryBlock&)>>> ways {
+        { "as a blob",
+          [&] (const juce::MemoryBlock& state) {
+              processor->setStateInformation (state.getData(), (int) state.getSize());
+          } },
+        { "as an LV2 host's text",
+          [&] (const juce::MemoryBlock& state) {
+              const auto text = state.toBase64Encoding();
+              processor->setStateFromText (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+          } },
+    };
+    for (const auto& [way, restore] : ways)
+        for (const auto& c : hostileCases())
         {
-            expectLoaded (c);
-            if (! c.restoredName.empty())
+            if (! c.text)
+                continue; // a host hands over bytes, never a file
+
+            const auto state = wrappedState (c.text());
+            const auto before = currentState (*processor);
+            const auto took = runBoundedOnSmallStack (c.what, [&] {
+                restore (state);
+                juce::MemoryBlock saved;
+                processor->getStateInformation (saved);
+            });
+            EXPECT_LT (took, quickLimit) << c.what << " " << way;
+
+            const auto warnings = processor->params.presetManager->takeWarnings();
+            if (c.loads)
             {
-                EXPECT_EQ (processor->params.copyStateForSaving()[PresetManager::presetNameProperty].toString(),
-                           juce::String::fromUTF8 (c.restoredName.data(), (int) c.restoredName.size()))
-                    << c.what;
+                EXPECT_TRUE (warnings.empty()) << c.what << " " << way;
+                expectLoaded (c);
+                if (! c.restoredName.empty())
+                {
+                    EXPECT_EQ (processor->params.copyStateForSaving()[PresetManager::presetNameProperty].toString(),
+                               juce::String::fromUTF8 (c.restoredName.data(), (int) c.restoredName.size()))
+                        << c.what << " " << way;
+                }
+            }
+            else
+            {
+                EXPECT_EQ (currentState (*processor), before) << c.what << " " << way;
+                ASSERT_EQ (warnings.size(), 1u) << c.what << " " << way;
+                EXPECT_EQ (warnings[0].title, "Saved state not restored");
+                EXPECT_TRUE (warnings[0].message.startsWith ("The saved state could not be read: it"))
+                    << warnings[0].message;
             }
         }
-        else
-            EXPECT_EQ (currentState (*processor), before) << c.what;
-    }
 
     // A blob cut short or without the wrapper changes nothing either.
     juce::MemoryBlock own;
@@ -373,6 +404,121 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
         processor->setStateInformation (own.getData(), (int) size);
         EXPECT_EQ (currentState (*processor), before) << size << " bytes";
     }
+}
+
+// The text an LV2 host keeps, changed where the framework's decoder trusts it: the count it
+// declares (the framework allocates that much before reading on; -1 aborts the host) and the
+// characters. Each is refused at once with a reason, and the instance keeps its state.
+TEST_F (HostileInput, EveryDamagedHostStateTextIsRefusedQuicklyWithAReason)
+{
+    juce::MemoryBlock own;
+    processor->getStateInformation (own);
+    const auto text = own.toBase64Encoding().toStdString();
+    const auto payload = text.substr (text.find ('.') + 1);
+    const auto count = std::to_string (own.getSize());
+    auto withForeignCharacter = payload;
+    withForeignCharacter[payload.size() / 2] = '$';
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* why;
+    } cases[] {
+        { "a count of -1", "-1." + payload, "it does not begin with a byte count and a \".\"" },
+        { "a count of 2147483647", "2147483647." + payload, "it declares more than the 1048585 bytes it may hold" },
+        { "a count of 2^64 + 1", "18446744073709551617." + payload, "it declares more than" },
+        { "a count larger than the text", std::to_string (own.getSize() + 1) + "." + payload,
+          "characters of data instead of" },
+        { "a count smaller than the text", std::to_string (own.getSize() - 1) + "." + payload,
+          "characters of data instead of" },
+        { "a count larger than the text, the text short", "100.ABC", "it declares 100 bytes but holds 3 characters" },
+        { "a character outside the encoding", count + "." + withForeignCharacter,
+          "it holds a character outside the encoding" },
+        { "a NUL inside", count + "." + payload.substr (0, 10) + std::string (1, '\0') + payload.substr (11),
+          "it holds a character outside the encoding" },
+        { "a space before the count", " " + text, "it does not begin with a byte count" },
+        { "no count", payload, "it does not begin with a byte count" },
+    };
+
+    const auto before = currentState (*processor);
+    for (const auto& c : cases)
+    {
+        const auto took = runBoundedOnSmallStack (
+            c.what, [&] { processor->setStateFromText (c.text.data(), c.text.size() + 1); });
+        EXPECT_LT (took, quickLimit) << c.what;
+        EXPECT_EQ (currentState (*processor), before) << c.what;
+        const auto warnings = processor->params.presetManager->takeWarnings();
+        ASSERT_EQ (warnings.size(), 1u) << c.what;
+        EXPECT_EQ (warnings[0].title, "Saved state not restored") << c.what;
+        EXPECT_TRUE (warnings[0].message.startsWith ("The saved state could not be read: it")
+                     && warnings[0].message.contains (c.why))
+            << c.what << ": " << warnings[0].message;
+    }
+
+    // The instance's own text restores it, with or without the closing NUL, and an empty text
+    // is no state at all: nothing to say.
+    const auto gain = processor->params.apvts.getParameter ("mainGain_");
+    for (const auto length : { text.size() + 1, text.size() })
+    {
+        gain->setValueNotifyingHost (gain->getValue() * 0.5f);
+        processor->setStateFromText (text.data(), length);
+        EXPECT_EQ (currentState (*processor), before) << length;
+    }
+    processor->setStateFromText ("", 1);
+    EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty());
+}
+
+// The reader's cap counts a state's text alike whichever way it comes: a preset file, a host's
+// blob whose length leaves out the closing NUL (as the framework writes it) or counts it, and
+// an LV2 host's text of the blob. The cap itself is read every way, one byte more no way.
+TEST_F (HostileInput, AStateOfTheCapsSizeIsReadEveryWayAndOneByteMoreNoWay)
+{
+    auto& presets = *processor->params.presetManager;
+    const auto file = folder.getChildFile (juce::String ("cap.") + PresetManager::extension);
+    const std::string commentStart ("<!--"), commentEnd ("-->");
+    const auto named = initNamed ("Cap");
+
+    for (const auto size : { UntrustedXml::maxBytes, UntrustedXml::maxBytes + 1 })
+    {
+        // The default state with a comment after its declaration that fills it up to the size.
+        const auto declarationEnd = named.find ("?>") + 2;
+        const auto text = named.substr (0, declarationEnd) + commentStart
+                          + std::string (size - named.size() - commentStart.size() - commentEnd.size(), 'x')
+                          + commentEnd + named.substr (declarationEnd);
+        ASSERT_EQ (text.size(), size);
+        const bool readable = size <= UntrustedXml::maxBytes;
+
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+        EXPECT_EQ (presets.loadPreset ("cap"), readable) << size << " bytes as a preset";
+
+        auto countingTheNul = wrappedState (text);
+        const auto lengthWithNul = (juce::uint32) text.size() + 1;
+        countingTheNul.copyFrom (&lengthWithNul, 4, 4);
+        const auto asText = wrappedState (text).toBase64Encoding();
+        const std::vector<std::pair<const char*, std::function<void()>>> hostWays {
+            { "a blob",
+              [&] {
+                  const auto blob = wrappedState (text);
+                  processor->setStateInformation (blob.getData(), (int) blob.getSize());
+              } },
+            { "a blob whose length counts its NUL",
+              [&] { processor->setStateInformation (countingTheNul.getData(), (int) countingTheNul.getSize()); } },
+            { "an LV2 host's text",
+              [&] { processor->setStateFromText (asText.toRawUTF8(), asText.getNumBytesAsUTF8() + 1); } },
+        };
+        for (const auto& [way, restore] : hostWays)
+        {
+            presets.takeWarnings();
+            processor->params.apvts.state.setProperty (PresetManager::presetNameProperty, "Before", nullptr);
+            restore();
+            EXPECT_EQ (presets.takeWarnings().empty(), readable) << size << " bytes as " << way;
+            EXPECT_EQ (processor->params.apvts.state[PresetManager::presetNameProperty].toString(),
+                       readable ? "Cap" : "Before")
+                << size << " bytes as " << way;
+        }
+    }
+    presets.takeWarnings();
 }
 } // namespace
 
@@ -450,6 +596,9 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
           "it holds more than 64 pieces of text" },
         { [] (int n) { return "<Quorvane>" + repeated (" <![CDATA[]]> ", n) + "</Quorvane>"; },
           UntrustedXml::maxTextNodes, "it holds more than 64 pieces of text" },
+        // A section and the text it is joined with are one piece.
+        { [] (int n) { return "<Quorvane>" + repeated ("<a>t<![CDATA[x]]>t</a>", n) + "</Quorvane>"; },
+          UntrustedXml::maxTextNodes, "it holds more than 64 pieces of text" },
         // The root's name and the attribute's take two.
         { [] (int n) { return "<Q a=\"" + repeated ("x", n - 2) + "\"/>"; }, (int) UntrustedXml::maxCharacters,
           "it holds more than 524288 characters" },
@@ -497,4 +646,51 @@ TEST (UntrustedXml, EveryFactoryPresetAndTheDefaultStateReadAsTheFrameworkReadsT
         ASSERT_NE (framework, nullptr) << document.name;
         EXPECT_TRUE (result.xml->isEquivalentTo (framework.get(), false)) << document.name;
     }
+}
+
+// The value tree of what the reader takes: the framework's own conversion's, property by
+// property and in order, for everything the program writes.
+TEST (UntrustedTree, EveryFactoryPresetAndTheDefaultStateGiveTheFrameworksTree)
+{
+    for (const auto& document : trustedXmlDocuments())
+    {
+        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        ASSERT_NE (read.xml, nullptr) << document.name;
+        const auto ours = UntrustedTree::fromXml (*read.xml);
+        ASSERT_TRUE (ours.tree.isValid()) << document.name << ": " << ours.error;
+        const auto framework = juce::ValueTree::fromXml (*juce::XmlDocument::parse (document.bytes.toString()));
+        EXPECT_EQ (ours.tree.toXmlString(), framework.toXmlString()) << document.name;
+        EXPECT_TRUE (ours.tree.isEquivalentTo (framework)) << document.name;
+    }
+}
+
+// It decodes nothing: an attribute named as the framework's binary properties is refused
+// with a reason, at any depth; text between elements is left out, as the framework does.
+TEST (UntrustedTree, BinaryAttributesAreRefusedAndTextIsLeftOut)
+{
+    const struct
+    {
+        const char* text;
+        const char* refusal; // empty: converted
+    } cases[] {
+        { "<Quorvane base64:a=\"-1.\"/>", "it holds an attribute named \"base64:a\", which this program never writes" },
+        { "<Quorvane><MODS><MOD index=\"0\" base64:d_1=\"400000000.A\"/></MODS></Quorvane>",
+          "it holds an attribute named \"base64:d_1\", which this program never writes" },
+        { "<Quorvane base64=\"-1.\" a=\"base64:-1.\"/>", "" },
+        { "<Quorvane>t<a x=\"1\"/>u<b/></Quorvane>", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto read = UntrustedXml::parse (c.text, std::strlen (c.text));
+        ASSERT_NE (read.xml, nullptr) << c.text;
+        const auto converted = UntrustedTree::fromXml (*read.xml);
+        EXPECT_EQ (converted.error, juce::String (c.refusal)) << c.text;
+        EXPECT_EQ (converted.tree.isValid(), *c.refusal == 0) << c.text;
+    }
+
+    const auto* withText = cases[3].text;
+    const auto tree = UntrustedTree::fromXml (*UntrustedXml::parse (withText, std::strlen (withText)).xml).tree;
+    ASSERT_EQ (tree.getNumChildren(), 2);
+    EXPECT_EQ (tree.getChild (0)["x"].toString(), "1");
+    EXPECT_TRUE (tree.getChild (1).hasType ("b"));
 }

@@ -1,7 +1,10 @@
 #include "presets/PresetManager.h"
 #include "MessageLoop.h"
+#include "ScopedUnprivileged.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,29 +64,6 @@ juce::String presetXml (float gain, const juce::String& rootType = "Quorvane")
            + " presetName=\"Stored\" presetCategory=\"Elsewhere\">" + "<PARAM id=\"gain\" value=\""
            + juce::String (gain) + "\"/></" + rootType + ">\n";
 }
-
-// Drops root's privileges for file-system checks while it lives, so that read-only
-// folders refuse writes as they do for every ordinary user.
-class ScopedUnprivileged
-{
-public:
-    ScopedUnprivileged()
-    {
-        if (geteuid() == 0)
-            dropped = setresgid (65534, 65534, 0) == 0 && setresuid (65534, 65534, 0) == 0;
-    }
-    ~ScopedUnprivileged()
-    {
-        if (dropped)
-        {
-            [[maybe_unused]] const auto u = setresuid (0, 0, 0);
-            [[maybe_unused]] const auto g = setresgid (0, 0, 0);
-        }
-    }
-
-private:
-    bool dropped = false;
-};
 
 class PresetManagerTest : public ::testing::Test
 {
@@ -489,6 +469,28 @@ TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
         {
             EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
         }
+    }
+}
+
+// The marker is read only as a small regular file: a pipe in its place cannot hold the start,
+// and a folder or a long file is no marker of ours.
+TEST_F (FactoryInstallTest, AMarkerThatIsNoSmallRegularFileIsNoMarker)
+{
+    make();
+    const std::vector<std::pair<const char*, std::function<void()>>> markers {
+        { "a pipe", [&] { ASSERT_EQ (mkfifo (marker().getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "a folder", [&] { ASSERT_TRUE (marker().createDirectory().wasOk()); } },
+        { "\"2\" and a mebibyte of spaces",
+          [&] { ASSERT_TRUE (marker().replaceWithText ("2" + juce::String::repeatedString (" ", 1024 * 1024))); } },
+    };
+    for (const auto& [what, makeMarker] : markers)
+    {
+        SCOPED_TRACE (what);
+        root.deleteRecursively();
+        root.createDirectory();
+        makeMarker();
+        install (archive);
+        EXPECT_TRUE (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile());
     }
 }
 

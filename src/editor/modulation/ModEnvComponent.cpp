@@ -58,10 +58,12 @@ void ModEnvComponent::resized()
     const int buttonWidth = ControlSizes::buttonWidth ("Legato");
     // The button's column ends where the sliders start, whatever the rounding at a scale.
     const int cx = juce::jmin (juce::roundToInt (0.4f * (float) w), x0 - (buttonWidth + 1) / 2);
-    legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.5f * (float) h), buttonWidth,
+    legatoButton.setBounds (cx - buttonWidth / 2, juce::roundToInt (0.46f * (float) h), buttonWidth,
                             Constants::BUTTON_HEIGHT);
 
-    const int repsTop = juce::roundToInt (0.75f * (float) h);
+    // Legato and Reps high enough that the caption stays clear of the engraved rule that runs
+    // from the logo across the bottom of the panel, at every scale.
+    const int repsTop = juce::roundToInt (0.71f * (float) h);
     repsBox.updateTextBoxStyle();
     repsBox.setBounds (cx - Constants::SLIDER_BOX_WIDTH / 2, repsTop, Constants::SLIDER_BOX_WIDTH,
                        Constants::SLIDER_BOX_HEIGHT);

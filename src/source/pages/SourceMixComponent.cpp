@@ -86,8 +86,11 @@ void SourceMixComponent::resized()
     const int labelHeight = toFilterALabel.getTrueHeight();
     const int labelOffset = SLIDER_BOX_HEIGHT / 2 - labelHeight / 2;
     const int xl = xb + SLIDER_BOX_WIDTH + juce::roundToInt (1.5f * (float) LABEL_GAP);
-    toFilterABox.setBounds (xb, q (0.52f), SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
-    toFilterALabel.setBounds (xl, q (0.52f) + labelOffset, toFilterALabel.getTrueWidth(), labelHeight);
-    toFilterBBox.setBounds (xb, q (0.76f), SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
-    toFilterBLabel.setBounds (xl, q (0.76f) + labelOffset, toFilterBLabel.getTrueWidth(), labelHeight);
+    // High enough that the lower caption stays clear of the engraved rule that runs from the
+    // logo across the bottom of the page, at every scale.
+    const int yA = q (0.48f), yB = q (0.72f);
+    toFilterABox.setBounds (xb, yA, SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
+    toFilterALabel.setBounds (xl, yA + labelOffset, toFilterALabel.getTrueWidth(), labelHeight);
+    toFilterBBox.setBounds (xb, yB, SLIDER_BOX_WIDTH, SLIDER_BOX_HEIGHT);
+    toFilterBLabel.setBounds (xl, yB + labelOffset, toFilterBLabel.getTrueWidth(), labelHeight);
 }

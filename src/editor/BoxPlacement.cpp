@@ -57,5 +57,16 @@ void BoxPlacement::timerCallback()
     if (owner == nullptr || ! box.isShowing())
         return;
     if (ownerOnScreen() != lastOwnerBounds)
+    {
         layOut();
+        raiseWhenSettled = true;
+        return;
+    }
+    // The window manager raised the host's window it moved or maximised over the box: once
+    // the window holds still, the box comes to the front again (not while it is dragged).
+    if (raiseWhenSettled)
+    {
+        raiseWhenSettled = false;
+        box.toFront (true);
+    }
 }

@@ -9,8 +9,9 @@
 // Keeps a box window of the editor (a question, the save box) centred over the window it
 // belongs to and inside the user area of the display that shows that window: when the box
 // is laid out, and again whenever that window moves or changes size on screen (a host's
-// window maximised or moved takes the editor with it). A box the user dragged stays where
-// it was put until the window moves. Message thread.
+// window maximised or moved takes the editor with it), coming to the front once the window
+// holds still. A box the user dragged stays where it was put until the window moves.
+// Message thread.
 class BoxPlacement : private ClockedTimer
 {
 public:
@@ -35,6 +36,7 @@ private:
     juce::Component::SafePointer<juce::Component> owner;
     std::function<void()> layOut;
     juce::Rectangle<int> lastOwnerBounds;
+    bool raiseWhenSettled = false;
 
     JUCE_DECLARE_NON_COPYABLE (BoxPlacement)
 };

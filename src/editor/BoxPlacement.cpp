@@ -12,7 +12,9 @@ constexpr int displayMargin = 10;
 
 BoxPlacement::BoxPlacement (juce::Component& boxToPlace, juce::Component& ownerComponent,
                             std::function<void()> layOutBox)
-    : box (boxToPlace), owner (&ownerComponent), layOut (std::move (layOutBox))
+    : box (boxToPlace),
+      owner (&ownerComponent),
+      layOut (std::move (layOutBox))
 {
     startTimer (followIntervalMs);
 }
@@ -67,6 +69,6 @@ void BoxPlacement::timerCallback()
     if (raiseWhenSettled)
     {
         raiseWhenSettled = false;
-        box.toFront (true);
+        box.toFront (false);
     }
 }

@@ -91,7 +91,8 @@ public:
 
         const int titleWidth = (int) std::ceil (titleFont.getStringWidthFloat (getName()));
         const int w = juce::jmin (area.getWidth(),
-                                  juce::jmax (minBoxWidth, textLeft + juce::jmax (titleWidth, text.getWidth() + scrollBar) + edge,
+                                  juce::jmax (minBoxWidth,
+                                              textLeft + juce::jmax (titleWidth, text.getWidth() + scrollBar) + edge,
                                               buttonsWidth + 2 * edge));
         placement.place (w, h);
 
@@ -104,8 +105,6 @@ public:
             x += button->getWidth() + buttonSpacing;
         }
     }
-
-    const MessageText& getMessageText() const noexcept { return text; }
 
     void lookAndFeelChanged() override
     {

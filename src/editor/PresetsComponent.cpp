@@ -258,15 +258,16 @@ void PresetsComponent::save()
                                              *getTopLevelComponent());
         // The box goes before its answer is acted on: a question about replacing a preset
         // is never left over it, nor it under one.
-        saveBox->enterModalState (true, juce::ModalCallbackFunction::create (
-                                            [browser = juce::Component::SafePointer<PresetsComponent> (this)] (int result) {
-                                                if (browser == nullptr || browser->saveBox == nullptr)
-                                                    return;
-                                                const auto file = browser->saveBox->getChosenFile();
-                                                browser->saveBox.reset();
-                                                if (result == SaveBox::savedResult)
-                                                    browser->saveToChosenFile (file);
-                                            }),
+        saveBox->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [browser = juce::Component::SafePointer<PresetsComponent> (this)] (int result) {
+                                          if (browser == nullptr || browser->saveBox == nullptr)
+                                              return;
+                                          const auto file = browser->saveBox->getChosenFile();
+                                          browser->saveBox.reset();
+                                          if (result == SaveBox::savedResult)
+                                              browser->saveToChosenFile (file);
+                                      }),
                                   false);
         return;
     }

@@ -44,7 +44,8 @@ class ListReturnKey : public juce::KeyListener
 {
 public:
     ListReturnKey (juce::FileBrowserComponent& fileBrowser, juce::TextEditor& field)
-        : browser (fileBrowser), nameField (field)
+        : browser (fileBrowser),
+          nameField (field)
     {}
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
@@ -113,11 +114,7 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
     folderBox = firstChildOf<juce::ComboBox> (browser);
     nameFieldCaption = firstChildOf<juce::Label> (browser);
     fileList = dynamic_cast<juce::Component*> (browser.getDisplayComponent());
-    for (auto* child : browser.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child))
-            upButton = button;
-    jassert (nameField != nullptr && folderBox != nullptr && nameFieldCaption != nullptr && fileList != nullptr
-             && upButton != nullptr);
+    jassert (nameField != nullptr && folderBox != nullptr && nameFieldCaption != nullptr && fileList != nullptr);
 
     // The folder box lists the folders above; typed into, it would take Escape for itself.
     folderBox->setEditableText (false);
@@ -138,8 +135,8 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
     categoryField.onEscapeKey = [this] { closeCategoryRow(); };
     createCategoryButton.onClick = [this] { createCategory(); };
     closeCategoryButton.onClick = [this] { closeCategoryRow(); };
-    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField,
-                                                                 &createCategoryButton, &closeCategoryButton })
+    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField, &createCategoryButton,
+                                                                &closeCategoryButton })
         addChildComponent (*part);
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -156,29 +153,30 @@ SaveBox::~SaveBox()
     browser.removeListener (this);
 }
 
-std::vector<juce::Component*> SaveBox::getFocusStops() const
+std::vector<juce::Component*> SaveBox::getFocusStops()
 {
     // In the order they are seen, from the name field on: the buttons below it, then the
     // folder row above the list and the list.
     const auto stops = categoryRowOpen
-                           ? std::vector<juce::Component*> { const_cast<juce::TextEditor*> (&categoryField),
-                                                             const_cast<juce::TextButton*> (&createCategoryButton),
-                                                             const_cast<juce::TextButton*> (&closeCategoryButton) }
+                           ? std::vector<juce::Component*> { &categoryField, &createCategoryButton,
+                                                             &closeCategoryButton }
                            : std::vector<juce::Component*> { nameField,
-                                                             const_cast<juce::TextButton*> (&newCategoryButton),
-                                                             const_cast<juce::TextButton*> (&cancelButton),
-                                                             const_cast<juce::TextButton*> (&saveButton),
+                                                             &newCategoryButton,
+                                                             &cancelButton,
+                                                             &saveButton,
                                                              folderBox,
-                                                             upButton,
+                                                             // The browser makes its up button anew with each
+                                                             // change of look.
+                                                             firstChildOf<juce::Button> (browser),
                                                              fileList };
     std::vector<juce::Component*> reachable;
     for (auto* stop : stops)
-        if (stop->isShowing() && stop->isEnabled())
+        if (stop != nullptr && stop->isShowing() && stop->isEnabled())
             reachable.push_back (stop);
     return reachable;
 }
 
-juce::Component* SaveBox::getFocusedStop() const
+juce::Component* SaveBox::getFocusedStop()
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     for (auto* stop : getFocusStops())
@@ -187,22 +185,16 @@ juce::Component* SaveBox::getFocusedStop() const
     return nullptr;
 }
 
-juce::Rectangle<int> SaveBox::getFocusRingArea() const
+juce::Rectangle<int> SaveBox::getFocusRingArea()
 {
     const auto* stop = getFocusedStop();
-    return stop != nullptr ? getLocalArea (stop, stop->getLocalBounds()).expanded (focusRingGap) : juce::Rectangle<int>();
+    return stop != nullptr ? getLocalArea (stop, stop->getLocalBounds()).expanded (focusRingGap)
+                           : juce::Rectangle<int>();
 }
 
 std::unique_ptr<juce::ComponentTraverser> SaveBox::createKeyboardFocusTraverser()
 {
     return std::make_unique<Traverser> (*this);
-}
-
-void SaveBox::focusGained (FocusChangeType)
-{
-    // The window was activated with nothing inside focused yet.
-    if (auto* first = Traverser (*this).getDefaultComponent (this))
-        first->grabKeyboardFocus();
 }
 
 void SaveBox::globalFocusChanged (juce::Component*)
@@ -259,8 +251,8 @@ void SaveBox::openCategoryRow()
     browser.setEnabled (false);
     for (auto* button : { &newCategoryButton, &cancelButton, &saveButton })
         button->setVisible (false);
-    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField,
-                                                                 &createCategoryButton, &closeCategoryButton })
+    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField, &createCategoryButton,
+                                                                &closeCategoryButton })
         part->setVisible (true);
     arrange();
     categoryField.grabKeyboardFocus();
@@ -269,8 +261,8 @@ void SaveBox::openCategoryRow()
 void SaveBox::closeCategoryRow()
 {
     categoryRowOpen = false;
-    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField,
-                                                                 &createCategoryButton, &closeCategoryButton })
+    for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField, &createCategoryButton,
+                                                                &closeCategoryButton })
         part->setVisible (false);
     for (auto* button : { &newCategoryButton, &cancelButton, &saveButton })
         button->setVisible (true);
@@ -316,7 +308,8 @@ void SaveBox::arrange()
     const int captionWidth = (int) std::ceil (nameFieldCaption->getFont().getStringWidthFloat (nameCaption))
                              + nameFieldCaption->getBorderSize().getLeftAndRight() + captionGap;
     const auto field = nameField->getBounds();
-    nameField->setBounds (field.withLeft (juce::jmin (field.getRight(), juce::jmax (field.getX(), fileList->getX() + captionWidth))));
+    nameField->setBounds (
+        field.withLeft (juce::jmin (field.getRight(), juce::jmax (field.getX(), fileList->getX() + captionWidth))));
 
     const auto widthOf = [] (juce::TextButton& button) {
         button.changeWidthToFitText (buttonHeight);
@@ -358,7 +351,8 @@ void SaveBox::paint (juce::Graphics& g)
 
     g.setColour (findColour (juce::AlertWindow::textColourId));
     g.setFont (titleFont);
-    g.drawFittedText (getName(), getLocalBounds().reduced (edge).removeFromTop ((int) std::ceil (titleFont.getHeight())),
+    g.drawFittedText (getName(),
+                      getLocalBounds().reduced (edge).removeFromTop ((int) std::ceil (titleFont.getHeight())),
                       juce::Justification::centredLeft, 1);
 }
 

@@ -48,10 +48,10 @@ public:
 
     // The controls that take the keyboard, in Tab order (those of the new-category row while
     // it is open); and the one of them that holds the keyboard now, or null.
-    std::vector<juce::Component*> getFocusStops() const;
-    juce::Component* getFocusedStop() const;
+    std::vector<juce::Component*> getFocusStops();
+    juce::Component* getFocusedStop();
     // Where the ring around the focused control is drawn, in the box's coordinates.
-    juce::Rectangle<int> getFocusRingArea() const;
+    juce::Rectangle<int> getFocusRingArea();
 
     bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
@@ -62,7 +62,6 @@ private:
     class Traverser;
 
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-    void focusGained (FocusChangeType cause) override;
 
     void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
@@ -82,12 +81,11 @@ private:
     juce::Font titleFont;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
-    // Parts of the browser: its name field and the field's caption, folder box, up button
-    // and file list.
+    // Parts of the browser that it keeps for its life: its name field and the field's
+    // caption, folder box and file list.
     juce::TextEditor* nameField = nullptr;
     juce::Label* nameFieldCaption = nullptr;
     juce::ComboBox* folderBox = nullptr;
-    juce::Button* upButton = nullptr;
     juce::Component* fileList = nullptr;
     // Return in the file list, before the list takes it.
     std::unique_ptr<juce::KeyListener> listReturnKey;

@@ -21,8 +21,8 @@ juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
     bool known = false;
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
-        known = x11->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(), x11->xDefaultRootWindow (display),
-                                            0, 0, &rootX, &rootY, &child)
+        known = x11->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(),
+                                            x11->xDefaultRootWindow (display), 0, 0, &rootX, &rootY, &child)
                 != 0;
     }
     // The reply may have brought events along into Xlib's queue, where the framework's loop

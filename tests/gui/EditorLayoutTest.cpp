@@ -197,14 +197,16 @@ juce::StringArray layoutFaultsOf (QuorvaneAudioProcessorEditor& editor)
                          (juce::Component*) &editor.getFooter() })
         faults.addArray (LayoutFaults::find (*panel));
 
-    const auto layout = editor.getHeader().getBounds().getUnion (editor.getMainPanel().getBounds())
-                            .getUnion (editor.getFooter().getBounds());
+    const auto layout = editor.getHeader().getBounds().getUnion (editor.getMainPanel().getBounds()).getUnion (
+        editor.getFooter().getBounds());
     const auto window = editor.getLocalBounds();
     const float scale = Constants::UI_SCALE;
     const juce::Rectangle<int> expected (juce::roundToInt ((float) baseWidth * scale),
                                          juce::roundToInt ((float) baseHeight * scale));
-    if (std::abs (layout.getWidth() - expected.getWidth()) > 1 || std::abs (layout.getHeight() - expected.getHeight()) > 1)
-        faults.add ("the layout " + layout.toString() + " is not the base size at the shared scale " + juce::String (scale));
+    if (std::abs (layout.getWidth() - expected.getWidth()) > 1
+        || std::abs (layout.getHeight() - expected.getHeight()) > 1)
+        faults.add ("the layout " + layout.toString() + " is not the base size at the shared scale "
+                    + juce::String (scale));
     if (! window.contains (layout))
         faults.add ("the layout " + layout.toString() + " reaches past the window " + window.toString());
     if (std::abs (layout.getX() - (window.getRight() - layout.getRight())) > 1

@@ -612,8 +612,10 @@ TEST_F (HeaderSaveBox, OpensOverTheEditorInTheCurrentCategory)
     EXPECT_EQ (box->getBrowser().getRoot(), root.getChildFile ("Bass"));
     EXPECT_TRUE (box->getBrowser().isSaveMode());
     const auto editor = shown->editor->getScreenBounds(), placed = box->getScreenBounds();
-    EXPECT_LE (std::abs (placed.getCentreX() - editor.getCentreX()), 1) << placed.toString() << " over " << editor.toString();
-    EXPECT_LE (std::abs (placed.getCentreY() - editor.getCentreY()), 1) << placed.toString() << " over " << editor.toString();
+    EXPECT_LE (std::abs (placed.getCentreX() - editor.getCentreX()), 1)
+        << placed.toString() << " over " << editor.toString();
+    EXPECT_LE (std::abs (placed.getCentreY() - editor.getCentreY()), 1)
+        << placed.toString() << " over " << editor.toString();
     EXPECT_EQ (box->getFocusedStop(), &box->getNameField());
     saveForInspection (box->createComponentSnapshot (box->getLocalBounds()), "save-box");
 
@@ -667,10 +669,10 @@ TEST_F (HeaderSaveBox, AnswersKeysAsTheirLabelsSay)
         { { typeName, tab, returnKey }, false, After::categoryRowOpen }, // "New Category" has the keyboard
         { { typeName, tab, returnKey, escape }, false, After::open },
         { { typeName, tab, returnKey, escape, escape }, false, After::closed },
-        { { typeName, tab, tab, returnKey }, false, After::closed },   // "Cancel"
+        { { typeName, tab, tab, returnKey }, false, After::closed },     // "Cancel"
         { { typeName, tab, tab, tab, returnKey }, true, After::closed }, // "Save"
-        { { typeName, returnKey }, true, After::closed },              // in the name field
-        { { returnKey }, false, After::open },                         // no name yet
+        { { typeName, returnKey }, true, After::closed },                // in the name field
+        { { returnKey }, false, After::open },                           // no name yet
         { { typeName, juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), returnKey },
           false, After::open }, // the list: the keyboard goes back to the name field
     };
@@ -1087,7 +1089,8 @@ TEST_F (HeaderLongNames, TheDeleteQuestionWrapsTheNameInsideTheEditor)
 
         const auto* text = questionTextOf (*question);
         ASSERT_NE (text, nullptr);
-        EXPECT_TRUE (question->getLocalBounds().contains (messageAreaIn (*question))) << messageAreaIn (*question).toString();
+        EXPECT_TRUE (question->getLocalBounds().contains (messageAreaIn (*question)))
+            << messageAreaIn (*question).toString();
         EXPECT_EQ (text->getLines().joinIntoString (""), "Are you sure you want to delete this preset?"
                                                              + c.name.quoted() + " in the category "
                                                              + c.category.quoted());
@@ -1161,8 +1164,10 @@ TEST_F (HeaderLongNames, TheQuestionStaysWholeOnTheDisplayAndFollowsTheEditor)
     {
         SCOPED_TRACE (change.what);
         change.apply();
-        EXPECT_TRUE (waitUntil ([&] { return question->getScreenBounds() == centredOver (editor, question->getScreenBounds()); },
-                                2000))
+        const auto followed = [&] {
+            return question->getScreenBounds() == centredOver (editor, question->getScreenBounds());
+        };
+        EXPECT_TRUE (waitUntil (followed, 2000))
             << question->getScreenBounds().toString() << " over " << editor.getScreenBounds().toString();
         EXPECT_EQ (partsOffTheDisplay (*question).joinIntoString ("\n"), juce::String());
     }

@@ -27,7 +27,8 @@ juce::StringArray breaksInsideWords (const juce::StringArray& linesOfParagraph)
 TEST (MessageText, BreaksPathsAtTheirSeparatorsOrShortensThemInTheMiddle)
 {
     const juce::Font font (14.0f);
-    const auto fileName = juce::String (juce::CharPointer_UTF8 ("\xe9\x87\x8f\xe5\xad\x90\xe3\x83\x91\xe3\x83\x83\xe3\x83\x89"))
+    const auto fileName = juce::String (
+                              juce::CharPointer_UTF8 ("\xe9\x87\x8f\xe5\xad\x90\xe3\x83\x91\xe3\x83\x83\xe3\x83\x89"))
                           + ".quorvanePreset";
     const auto folder = juce::String ("/home/someone/.config/Quorvane/Presets/User/");
     const auto longPart = juce::String::repeatedString ("Abcdefghij", 23) + ".quorvanePreset";
@@ -74,7 +75,8 @@ TEST (MessageText, BreaksPathsAtTheirSeparatorsOrShortensThemInTheMiddle)
         }
         if (row.text.contains (fileName) && row.shortenedPart.isEmpty())
         {
-            EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&] (const auto& line) { return line.contains (fileName); }))
+            EXPECT_TRUE (
+                std::any_of (lines.begin(), lines.end(), [&] (const auto& line) { return line.contains (fileName); }))
                 << "the file name on one line: " << lines.joinIntoString ("|");
         }
     }
@@ -85,8 +87,9 @@ TEST (MessageText, TheNoticeBreaksAPathAtItsSeparators)
 {
     WarningNotice notice;
     notice.placeWithin ({ 0, 0, 300, 400 });
-    notice.add ({ { "Preset Manager", "Preset file /home/someone/.config/Quorvane/Presets/User/"
-                                           + juce::String::repeatedString ("pad", 5) + ".quorvanePreset does not exist!" } });
+    notice.add (
+        { { "Preset Manager", "Preset file /home/someone/.config/Quorvane/Presets/User/"
+                                  + juce::String::repeatedString ("pad", 5) + ".quorvanePreset does not exist!" } });
     ASSERT_GT (notice.currentLines().size(), 1);
     EXPECT_EQ (breaksInsideWords (notice.currentLines()).joinIntoString ("\n"), juce::String());
 }

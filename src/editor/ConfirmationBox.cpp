@@ -1,6 +1,7 @@
 #include "editor/ConfirmationBox.h"
 
-#include "editor/QuestionText.h"
+#include "editor/BoxPlacement.h"
+#include "editor/MessageText.h"
 #include "shared/Fonts.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 
 namespace
 {
-// Room left between the box and the window's sides.
-constexpr int windowMargin = 10;
 // The longest line of a question, for reading.
 constexpr int maxLineWidth = 600;
 // The box's own margins, and the gaps between title, message and buttons.
@@ -29,37 +28,42 @@ constexpr float boxOutlineThickness = 2.0f;
 constexpr int textLeft = edge + iconSize + edge;
 
 // A warning box that lays out its own content: the sign whole in a column of its own, the
-// title and the message beside it, the buttons below. The framework's box centres a message
-// component over its sign and lets the sign's top leave the box; its own message layout
-// breaks lines only at spaces and sizes the box by the screen, so a long name would leave
-// the window, cut off.
+// title and the message beside it, the buttons below, all of it inside the display. The
+// framework's box centres a message component over its sign and lets the sign's top leave
+// the box; its own message layout breaks lines only at spaces and sizes the box by the
+// screen, so a long name would leave the window, cut off, and on a low display the buttons
+// would leave the box. Here the message wraps to the width the display allows and scrolls
+// where the display is too low for it; the box stays centred over the editor's window, also
+// when that moves or changes size.
 class QuestionBox : public juce::AlertWindow
 {
 public:
     QuestionBox (const juce::String& title, const juce::String& message, juce::Component& window)
         : juce::AlertWindow (title, {}, juce::MessageBoxIconType::WarningIcon, &window),
-          owner (&window),
-          titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont()))
+          titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont())),
+          messageFont (Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont())),
+          text (message, messageFont, maxLineWidth),
+          placement (*this, window, [this] { arrange(); })
     {
-        const auto font = Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont());
-        const int roomForText = window.getScreenBounds().getWidth() - 2 * windowMargin - textLeft - edge;
-        text = std::make_unique<QuestionText> (message, font, juce::jlimit (1, maxLineWidth, roomForText));
-        // A child the framework's layout does not know: arrange() places it.
-        addAndMakeVisible (*text);
+        // Children the framework's layout does not know: arrange() places them.
+        messageView.setViewedComponent (&text, false);
+        messageView.setScrollBarsShown (true, false);
+        addAndMakeVisible (messageView);
         setDescription (title + ". " + message);
+        ready = true;
     }
 
-    // Sizes the box around sign, title, message and buttons, and places them; centred over
-    // the window while the box is not yet shown. Runs after the buttons were added and
-    // whenever the framework laid the box out again.
+    // Sizes the box around sign, title, message and buttons within the display, and centres
+    // it over the window. Runs after the buttons were added, whenever the framework laid the
+    // box out again and when the window moved.
     void arrange()
     {
-        if (text == nullptr)
+        if (! ready)
             return;
 
+        const auto area = placement.getAvailableArea();
         const int titleHeight = (int) std::ceil (titleFont.getHeight());
         const int textTop = edge + titleHeight + titleGap;
-        const int contentBottom = juce::jmax (edge + iconSize, textTop + text->getHeight());
 
         juce::Array<juce::Button*> row;
         int buttonsWidth = -buttonSpacing, buttonHeight = 0;
@@ -70,17 +74,30 @@ public:
                 buttonsWidth += button->getWidth() + buttonSpacing;
                 buttonHeight = juce::jmax (buttonHeight, button->getHeight());
             }
+        const int belowMessage = buttonGap + buttonHeight + edge;
+
+        // As wide as a line is read, or as the display allows; as high as the message needs,
+        // or as the display allows with the message scrolling.
+        const int textWidth = juce::jlimit (1, maxLineWidth, area.getWidth() - textLeft - edge);
+        text.setFontAndWidth (messageFont, textWidth);
+        int h = juce::jmax (edge + iconSize, textTop + text.getHeight()) + belowMessage;
+        const bool scrolls = h > area.getHeight();
+        const int scrollBar = scrolls ? messageView.getScrollBarThickness() : 0;
+        if (scrolls)
+        {
+            text.setFontAndWidth (messageFont, juce::jmax (1, textWidth - scrollBar));
+            h = area.getHeight();
+        }
 
         const int titleWidth = (int) std::ceil (titleFont.getStringWidthFloat (getName()));
-        const int w = juce::jmax (minBoxWidth, textLeft + juce::jmax (titleWidth, text->getWidth()) + edge,
-                                  buttonsWidth + 2 * edge);
-        const int h = contentBottom + buttonGap + buttonHeight + edge;
-        if (isVisible() || owner == nullptr)
-            setBounds (getBounds().withSizeKeepingCentre (w, h));
-        else
-            centreAroundComponent (owner, w, h);
+        const int w = juce::jmin (area.getWidth(),
+                                  juce::jmax (minBoxWidth,
+                                              textLeft + juce::jmax (titleWidth, text.getWidth() + scrollBar) + edge,
+                                              buttonsWidth + 2 * edge));
+        placement.place (w, h);
 
-        text->setTopLeftPosition (textLeft, textTop);
+        messageView.setBounds (textLeft, textTop, juce::jmax (0, w - textLeft - edge),
+                               juce::jmax (0, h - textTop - belowMessage));
         int x = (w - buttonsWidth) / 2;
         for (auto* button : row)
         {
@@ -123,10 +140,11 @@ public:
     }
 
 private:
-    juce::Component::SafePointer<juce::Component> owner;
-    juce::Font titleFont;
-    // Goes before the framework's box, which never touches its components when it is destroyed.
-    std::unique_ptr<QuestionText> text;
+    juce::Font titleFont, messageFont;
+    MessageText text;
+    juce::Viewport messageView;
+    BoxPlacement placement;
+    bool ready = false;
 };
 } // namespace
 
@@ -139,7 +157,7 @@ juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::St
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return nullptr;
 
-    // Centred over the whole window, inside which it fits.
+    // Centred over the whole window.
     auto* box = new QuestionBox (title, message, *associatedComponent.getTopLevelComponent());
     box->addButton (confirmButtonText, (int) ConfirmationAnswer::confirm);
     // Return and Escape cancel; no key confirms. The box's buttons would take the keyboard

@@ -13,13 +13,14 @@ enum class ConfirmationAnswer
 };
 
 // Asks a yes-or-cancel question in an asynchronous warning box centred over the window of
-// the associated component, inside which it fits: the message wraps, long names inside
-// words too, and shows whole. onConfirmed runs only for a click on the confirm button; "Cancel", Escape,
-// Return and closing the box do nothing, and no key presses the confirm button. The
-// results are set here, not taken from the framework's mapping of native boxes, which
-// differs between platforms and versions. Without a display nothing
-// is shown, nothing runs and null is returned; otherwise the box, which deletes itself
-// when answered. Message thread only.
+// the associated component, also after that window moved or changed size, and whole on the
+// display: the message wraps to the width the display allows (see MessageText) and scrolls
+// where the display is too low for it, the buttons stay inside the box. onConfirmed runs only
+// for a click on the confirm button; "Cancel", Escape, Return and closing the box do nothing,
+// and no key presses the confirm button. The results are set here, not taken from the
+// framework's mapping of native boxes, which differs between platforms and versions. Without
+// a display nothing is shown, nothing runs and null is returned; otherwise the box, which
+// deletes itself when answered. Message thread only.
 juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::String& message,
                                        const juce::String& confirmButtonText, juce::Component& associatedComponent,
                                        std::function<void()> onConfirmed);

@@ -73,6 +73,8 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
     stopTimer();
     params.setEditorVisibility (this, false);
     openEditors.removeFirstMatchingValue (this);
+    // The editors that stay may have a larger scale now.
+    applySharedScale();
 }
 
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
@@ -82,25 +84,36 @@ void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuorvaneAudioProcessorEditor::resized()
 {
-    const float scale = layoutScaleFor (getWidth(), getHeight(), baseWidth, baseHeight);
-    const bool scaleMoved = std::abs (scale - uiScale) >= 0.001f;
-    if (scaleMoved)
-    {
-        uiScale = scale;
-        Constants::setUiScale (scale);
-    }
+    if (! applySharedScale())
+        layOutPanels();
+}
 
-    layOutPanels();
+float QuorvaneAudioProcessorEditor::getNeededScale() const noexcept
+{
+    return layoutScaleFor (getWidth(), getHeight(), baseWidth, baseHeight);
+}
 
-    if (scaleMoved)
-        for (auto* editor : openEditors)
-            editor->followSharedScale();
+bool QuorvaneAudioProcessorEditor::applySharedScale()
+{
+    float smallest = 1.0f;
+    for (auto* editor : openEditors)
+        smallest = juce::jmin (smallest, editor->getNeededScale());
+
+    // The shared sizes change only for a move of 0.001 or more, within their limits.
+    const float before = Constants::UI_SCALE;
+    Constants::setUiScale (smallest);
+    if (Constants::UI_SCALE == before)
+        return false;
+
+    for (auto* editor : openEditors)
+        editor->followSharedScale();
+    return true;
 }
 
 void QuorvaneAudioProcessorEditor::layOutPanels()
 {
-    // A window of another shape than the base size, or larger than it, shows the whole
-    // layout at one scale in the middle, on the editor's background.
+    // A window of another shape than the base size, or larger than the layout at the shared
+    // scale, shows the whole layout in the middle, on the editor's background.
     const auto bounds = getLayoutArea();
     const int headerHeight = juce::jmin (Constants::HEADER_HEIGHT, bounds.getHeight());
     const int footerHeight = juce::jmin (Constants::FOOTER_HEIGHT, bounds.getHeight() - headerHeight);
@@ -198,7 +211,11 @@ juce::Point<int> QuorvaneAudioProcessorEditor::windowFrameSize() const
 
 juce::Rectangle<int> QuorvaneAudioProcessorEditor::getLayoutArea() const
 {
-    return layoutAreaFor (getWidth(), getHeight(), baseWidth, baseHeight);
+    // A window whose own scale lies within a step of the shared one (the one that set it,
+    // moved by a pixel since) is filled by the layout, as the shared sizes are near enough.
+    const float need = getNeededScale();
+    const float scale = std::abs (need - uiScale) < Constants::UI_SCALE_STEP ? need : uiScale;
+    return layoutAreaAt (getWidth(), getHeight(), baseWidth, baseHeight, scale);
 }
 
 void QuorvaneAudioProcessorEditor::showKeptWarnings()

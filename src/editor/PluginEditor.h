@@ -19,6 +19,11 @@ class Params;
 // The root of the interface: header, main panel and footer, scaled uniformly from the
 // base size and fitted into the display. It tells the hub when it shows and broadcasts the
 // Shift key to the cursor components that follow it; panels post notices to its help line.
+//
+// Sizes and fonts are the process's shared ones (Constants), and a host holds every open
+// editor in one process: the scale is the smallest that any open editor's window needs, and
+// each editor shows the base layout at that scale in the middle of its own window. A window
+// made smaller lowers it for all; it rises again when that window grows or its editor closes.
 class QuorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public ShiftBroadcaster,
                                      public HelpLineNotices,
@@ -34,8 +39,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // The scale the layout follows: the shared one, which any open editor may have set.
+    // The scale the layout follows: the one the open editors share.
     float getUiScale() const noexcept { return uiScale; }
+    // The largest scale at which this editor's window holds the whole layout, at most 1.
+    float getNeededScale() const noexcept;
     // What the editor last told the hub about its showing.
     bool hasReportedShowing() const noexcept { return lastShowing; }
 
@@ -64,8 +71,12 @@ private:
     // Shows what the preset library has kept for the user since the last look.
     void showKeptWarnings();
 
+    // Sets the shared scale to the smallest that any open editor needs; when that moved it,
+    // every open editor lays itself out anew, and true is returned.
+    static bool applySharedScale();
+
     void layOutPanels();
-    // Where header, main panel and footer lie: the base size at the layout's scale, centred.
+    // Where header, main panel and footer lie: the base size at the shared scale, centred.
     juce::Rectangle<int> getLayoutArea() const;
     // Gives the warning notice the part of the main panel that the wave view leaves free.
     void placeWarningNotice();
@@ -95,7 +106,8 @@ private:
     const int baseWidth = BASE_WIDTH;
     const int baseHeight = BASE_HEIGHT;
 
-    // Every open editor of the process: a scale change in one lays out all of them.
+    // Every open editor of the process: each has its say in the shared scale, and a change
+    // of it lays out all of them.
     static juce::Array<QuorvaneAudioProcessorEditor*> openEditors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorEditor)

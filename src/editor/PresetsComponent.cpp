@@ -98,6 +98,7 @@ PresetsComponent::PresetsComponent (PresetManager& presetManager) : manager (pre
 PresetsComponent::~PresetsComponent()
 {
     stopTimer();
+    saveBox.reset();
     chooser.reset();
 
     // A question left open would act on a browser that is gone: it closes as cancelled.
@@ -250,16 +251,32 @@ void PresetsComponent::save()
     if (folder == juce::File() || ! folder.isDirectory())
         folder = manager.getUserCategoryDirectory();
 
-    chooser = std::make_unique<juce::FileChooser> (saveDialogTitle, folder, "*." + PresetManager::extension, true);
+    const auto pattern = "*." + PresetManager::extension;
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        saveBox = std::make_unique<SaveBox> (saveDialogTitle, folder, manager.getRootDirectory(), pattern,
+                                             *getTopLevelComponent());
+        // The box goes before its answer is acted on: a question about replacing a preset
+        // is never left over it, nor it under one.
+        saveBox->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [browser = juce::Component::SafePointer<PresetsComponent> (this)] (int result) {
+                                          if (browser == nullptr || browser->saveBox == nullptr)
+                                              return;
+                                          const auto file = browser->saveBox->getChosenFile();
+                                          browser->saveBox.reset();
+                                          if (result == SaveBox::savedResult)
+                                              browser->saveToChosenFile (file);
+                                      }),
+                                  false);
+        return;
+    }
 
+    chooser = std::make_unique<juce::FileChooser> (saveDialogTitle, folder, pattern, true);
     // No overwrite warning from the dialog: the name it checks may still lack the
     // extension, so saveToChosenFile asks about the file it really writes.
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& dialog) {
-                              saveDialogFocus.reset();
-                              saveToChosenFile (dialog.getResult());
-                          });
-    saveDialogFocus = std::make_unique<SaveDialogFocus>();
+                          [this] (const juce::FileChooser& dialog) { saveToChosenFile (dialog.getResult()); });
 }
 
 void PresetsComponent::saveToChosenFile (const juce::File& chosen)

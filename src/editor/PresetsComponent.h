@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/FallbackFontsLook.h"
-#include "editor/SaveDialogFocus.h"
+#include "editor/SaveBox.h"
 #include "widgets/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
@@ -50,6 +50,8 @@ public:
 
     // The question on screen (delete or replace), or null.
     juce::AlertWindow* getOpenQuestion() const noexcept { return openQuestion.getComponent(); }
+    // The save box on screen, or null (also while a desktop dialog program asks instead).
+    SaveBox* getOpenSaveBox() const noexcept { return saveBox.get(); }
 
 private:
     void timerCallback() override;
@@ -89,9 +91,10 @@ private:
     int shownLibraryRevision = -1;
     juce::Component::SafePointer<juce::AlertWindow> openQuestion;
 
-    std::unique_ptr<SaveDialogFocus> saveDialogFocus;
-    // Last, so that it goes first: its destruction ends an open dialog.
+    // Last, so that they go first: their destruction ends an open dialog. The chooser asks
+    // through a desktop dialog program where one is installed, the save box where none is.
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<SaveBox> saveBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsComponent)
 };

@@ -36,6 +36,9 @@ WarningNotice::WarningNotice()
     title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
 
+    message.setColour (juce::AlertWindow::textColourId, juce::Colours::white);
+    addAndMakeVisible (message);
+
     okButton.onClick = [this] { showNext(); };
     addAndMakeVisible (okButton);
     setVisible (false);
@@ -45,7 +48,7 @@ void WarningNotice::add (const std::vector<PresetManager::Warning>& warnings)
 {
     for (const auto& warning : warnings)
     {
-        const bool onShow = isVisible() && sameWarning ({ title.getText(), message }, warning);
+        const bool onShow = isVisible() && sameWarning ({ title.getText(), message.getText() }, warning);
         const bool queued = std::any_of (waiting.begin(), waiting.end(),
                                          [&] (const auto& w) { return sameWarning (w, warning); });
         if (! onShow && ! queued)
@@ -61,13 +64,13 @@ void WarningNotice::showNext()
     if (waiting.empty())
     {
         title.setText ({}, juce::dontSendNotification);
-        message.clear();
+        message.setText ({});
         setVisible (false);
         return;
     }
 
     title.setText (waiting.front().title, juce::dontSendNotification);
-    message = waiting.front().message;
+    message.setText (waiting.front().message);
     waiting.pop_front();
     updateBounds();
     setVisible (true);
@@ -81,30 +84,20 @@ void WarningNotice::placeWithin (juce::Rectangle<int> area)
     updateBounds();
 }
 
-juce::GlyphArrangement WarningNotice::layOutMessage (float width) const
-{
-    // Breaks between words, and inside a word (a path) too long for a line.
-    juce::GlyphArrangement glyphs;
-    const juce::Font font (messageFontSize);
-    glyphs.addJustifiedText (font, message, 0.0f, font.getAscent(), width, juce::Justification::left);
-    return glyphs;
-}
-
 void WarningNotice::updateBounds()
 {
     const int width = juce::jmin (preferredWidth, allowedArea.getWidth());
-    const auto heightFor = [&] {
-        const auto text = layOutMessage ((float) (width - 2 * margin)).getBoundingBox (0, -1, true);
-        const int textHeight = (int) std::ceil (juce::jmax (text.getBottom(), messageFontSize));
-        return 2 * margin + titleHeight + gapAfterTitle + textHeight + gapBeforeButton + buttonHeight;
+    const auto heightAt = [&] (float fontHeight) {
+        message.setFontAndWidth (juce::Font (fontHeight), width - 2 * margin);
+        return 2 * margin + titleHeight + gapAfterTitle + message.getHeight() + gapBeforeButton + buttonHeight;
     };
 
-    messageFontSize = messageFontHeight;
-    int wanted = heightFor();
-    while (wanted > allowedArea.getHeight() && messageFontSize > smallestMessageFontHeight)
+    float fontHeight = messageFontHeight;
+    int wanted = heightAt (fontHeight);
+    while (wanted > allowedArea.getHeight() && fontHeight > smallestMessageFontHeight)
     {
-        messageFontSize -= fontHeightStep;
-        wanted = heightFor();
+        fontHeight -= fontHeightStep;
+        wanted = heightAt (fontHeight);
     }
 
     setBounds (allowedArea.withSizeKeepingCentre (width, allowedArea.getHeight())
@@ -118,14 +111,6 @@ void WarningNotice::paint (juce::Graphics& g)
     g.fillRoundedRectangle (area, cornerSize);
     g.setColour (juce::Colours::orange);
     g.drawRoundedRectangle (area, cornerSize, outlineThickness);
-
-    g.setColour (juce::Colours::white);
-    auto glyphs = layOutMessage ((float) messageArea.getWidth());
-    glyphs.moveRangeOfGlyphs (0, -1, (float) messageArea.getX(), (float) messageArea.getY());
-    g.saveState();
-    g.reduceClipRegion (messageArea);
-    glyphs.draw (g);
-    g.restoreState();
 }
 
 void WarningNotice::resized()
@@ -136,4 +121,7 @@ void WarningNotice::resized()
     okButton.setBounds (area.removeFromBottom (buttonHeight).removeFromRight (buttonWidth));
     area.removeFromBottom (gapBeforeButton);
     messageArea = area;
+    // Lines the area has no room for, at the smallest font, are cut at its bottom.
+    const int linesHeight = message.heightOfLines (message.getLines().size());
+    message.setBounds (messageArea.withHeight (juce::jmin (messageArea.getHeight(), linesHeight)));
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/MessageText.h"
 #include "presets/PresetManager.h"
 
 #include <deque>
@@ -13,8 +14,8 @@
 //
 // The wave view's OpenGL surface covers whatever the editor paints over it, so the notice
 // lies only within an area it is given that stays clear of the view, at its top and as
-// high as its text needs: the whole message, wrapped (a long path too), is on screen, in
-// a smaller font where the area is too low for it.
+// high as its text needs: the whole message, wrapped (a long path at its separators, see
+// MessageText), is on screen, in a smaller font where the area is too low for it.
 class WarningNotice : public juce::Component
 {
 public:
@@ -28,7 +29,9 @@ public:
 
     // The warning on show, empty when none is.
     juce::String currentTitle() const { return title.getText(); }
-    juce::String currentMessage() const { return message; }
+    juce::String currentMessage() const { return message.getText(); }
+    // The message's lines as they are drawn.
+    const juce::StringArray& currentLines() const { return message.getLines(); }
     int numWaiting() const { return (int) waiting.size(); }
     // Where the message is drawn, in the notice's coordinates; its text fits inside.
     juce::Rectangle<int> getMessageArea() const { return messageArea; }
@@ -39,16 +42,13 @@ public:
 private:
     void showNext();
     void updateBounds();
-    // The message laid out in the given width, from the origin.
-    juce::GlyphArrangement layOutMessage (float width) const;
 
     std::deque<PresetManager::Warning> waiting;
     juce::Label title;
-    juce::String message;
+    MessageText message { {}, {}, 1 };
     juce::TextButton okButton { "OK" };
     juce::Rectangle<int> allowedArea;
     juce::Rectangle<int> messageArea;
-    float messageFontSize = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (WarningNotice)
 };

@@ -42,9 +42,8 @@ float layoutScaleFor (int width, int height, int baseWidth, int baseHeight)
     return std::min (scale, 1.0f);
 }
 
-juce::Rectangle<int> layoutAreaFor (int width, int height, int baseWidth, int baseHeight)
+juce::Rectangle<int> layoutAreaAt (int width, int height, int baseWidth, int baseHeight, float scale)
 {
-    const float scale = layoutScaleFor (width, height, baseWidth, baseHeight);
     const int w = std::min (width, roundHalfEven ((float) baseWidth * scale));
     const int h = std::min (height, roundHalfEven ((float) baseHeight * scale));
     return { (width - w) / 2, (height - h) / 2, w, h };

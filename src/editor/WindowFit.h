@@ -24,7 +24,8 @@ std::optional<WindowFit> fitWindowToDisplay (int userWidth, int userHeight, int 
 // the two ratios, at most 1.
 float layoutScaleFor (int width, int height, int baseWidth, int baseHeight);
 
-// Where the layout lies in a window of this size: the base size at layoutScaleFor, centred.
-// A window of another shape, or larger than the base size (a host may enlarge its window),
-// keeps the layout's proportions and leaves a margin around it.
-juce::Rectangle<int> layoutAreaFor (int width, int height, int baseWidth, int baseHeight);
+// Where the layout lies in a window of this size: the base size at the given scale, centred.
+// A window of another shape, or larger than the layout at that scale (a host may enlarge its
+// window; another editor may hold the shared scale lower), keeps the layout's proportions and
+// leaves a margin around it. A window smaller than the layout cuts it to its own size.
+juce::Rectangle<int> layoutAreaAt (int width, int height, int baseWidth, int baseHeight, float scale);

@@ -122,6 +122,7 @@ juce::Font LABEL_FONT { 16.0f }, VALUE_FONT { 11.0f }, SELECTION_FONT { 14.0f },
     LCD_VALUE_FONT { 12.0f }, LCD_CURSOR_FONT { 14.0f }, POTENTIAL_FONT { 12.0f };
 
 float UI_SCALE = 1.0f;
+const float UI_SCALE_STEP = 0.001f;
 const float WINDOW_SCALE_MAX = 0.9f;
 int MAIN_WIDTH = BASE_MAIN_WIDTH, MAIN_HEIGHT = BASE_MAIN_HEIGHT, HEADER_HEIGHT = BASE_HEADER_HEIGHT,
     FOOTER_HEIGHT = BASE_HEADER_HEIGHT;
@@ -206,7 +207,7 @@ void setUiScale (float newScale)
 {
     QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), "message thread only");
     const float s = juce::jlimit (0.1f, 1.0f, newScale);
-    if (std::abs (s - UI_SCALE) < 0.001f)
+    if (std::abs (s - UI_SCALE) < UI_SCALE_STEP)
         return;
 
     UI_SCALE = s;

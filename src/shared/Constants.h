@@ -36,6 +36,8 @@ const juce::StringArray& particleModeSvgs();
 const juce::StringArray& lfoModeSvgs();
 
 extern float UI_SCALE;
+// The smallest move of the scale that rebuilds the sizes and fonts; smaller ones are ignored.
+extern const float UI_SCALE_STEP;
 extern const float WINDOW_SCALE_MAX;
 extern int MAIN_WIDTH, MAIN_HEIGHT, HEADER_HEIGHT, FOOTER_HEIGHT;
 extern int UI_HEIGHT;

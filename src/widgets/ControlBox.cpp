@@ -203,8 +203,12 @@ void ControlBox<T>::resized()
     if (captionHeight > 0)
     {
         label.setJustificationType (juce::Justification::centred);
-        const int captionWidth = label.getTrueWidth();
-        label.setBounds (field.getX() + fieldWidth / 2 - captionWidth / 2, bounds.getY(), captionWidth, captionHeight);
+        // Centred over the field, but inside the box: where the field is a pixel narrower than
+        // the caption, rounding would put the caption's first pixel past the box's edge.
+        const int captionWidth = juce::jmin (label.getTrueWidth(), bounds.getWidth());
+        const int captionX = juce::jlimit (bounds.getX(), bounds.getRight() - captionWidth,
+                                           field.getX() + fieldWidth / 2 - captionWidth / 2);
+        label.setBounds (captionX, bounds.getY(), captionWidth, captionHeight);
     }
     slider.setBounds (field);
 }

@@ -33,7 +33,8 @@ struct EditorSize
 };
 constexpr EditorSize editorSizes[] = {
     { 1920, 1080, true }, { 1366, 768, true }, { 1280, 720, true }, { 800, 600, true },
-    { 1400, 825, false }, { 1920, 1036, false }, { 1035, 1000, false }, { 1800, 1000, false }, { 2560, 1440, false },
+    { 1366, 749, false }, { 1400, 825, false }, { 1920, 1036, false }, { 1035, 1000, false }, { 1800, 1000, false },
+    { 2560, 1440, false },
 };
 
 juce::String nameOf (EditorSize size)
@@ -182,4 +183,87 @@ TEST_F (EditorLayout, TheModulationMapsBoxesLieWholeInItsFramesWindow)
             EXPECT_EQ (LayoutFaults::coveredPixels (main.getMapFrame(), map, piece.area), 0)
                 << piece.name << " " << piece.area.toString() << " lies under the map's frame";
     }
+}
+
+namespace
+{
+// What is wrong with an editor's layout at the shared scale: pieces that hide each other or
+// are cut off, and a layout that is not the base size at that scale, whole and in the middle
+// of the editor's window.
+juce::StringArray layoutFaultsOf (QuorvaneAudioProcessorEditor& editor)
+{
+    juce::StringArray faults;
+    for (auto* panel : { (juce::Component*) &editor.getHeader(), (juce::Component*) &editor.getMainPanel(),
+                         (juce::Component*) &editor.getFooter() })
+        faults.addArray (LayoutFaults::find (*panel));
+
+    const auto layout = editor.getHeader().getBounds().getUnion (editor.getMainPanel().getBounds()).getUnion (
+        editor.getFooter().getBounds());
+    const auto window = editor.getLocalBounds();
+    const float scale = Constants::UI_SCALE;
+    const juce::Rectangle<int> expected (juce::roundToInt ((float) baseWidth * scale),
+                                         juce::roundToInt ((float) baseHeight * scale));
+    if (std::abs (layout.getWidth() - expected.getWidth()) > 1
+        || std::abs (layout.getHeight() - expected.getHeight()) > 1)
+        faults.add ("the layout " + layout.toString() + " is not the base size at the shared scale "
+                    + juce::String (scale));
+    if (! window.contains (layout))
+        faults.add ("the layout " + layout.toString() + " reaches past the window " + window.toString());
+    if (std::abs (layout.getX() - (window.getRight() - layout.getRight())) > 1
+        || std::abs (layout.getY() - (window.getBottom() - layout.getBottom())) > 1)
+        faults.add ("the layout " + layout.toString() + " is not in the middle of the window " + window.toString());
+    return faults;
+}
+} // namespace
+
+// Two editors open in one process (a host with the plug-in on two tracks) at the sizes of a
+// 1366x768 laptop: both at the fitted size, then one maximised. Both stay whole at the scale
+// the smaller window needs, and when the small one closes the other takes the scale its own
+// window allows.
+TEST (EditorLayoutOfTwoEditors, EachIsWholeAtTheScaleTheSmallestWindowNeeds)
+{
+    ScaleRestorer restore;
+    auto first = std::make_unique<EditorOnScreen> (juce::Point<int> { 0, 0 });
+    EditorOnScreen second ({ 400, 200 });
+    ASSERT_TRUE (first->waitUntilShowing());
+    ASSERT_TRUE (second.waitUntilShowing());
+    auto& small = *first->editor;
+    auto& large = *second.editor;
+
+    const auto expectBothWhole = [&] (const char* when) {
+        SCOPED_TRACE (when);
+        deliverPostedMessages();
+        EXPECT_EQ (layoutFaultsOf (small).joinIntoString ("\n"), juce::String());
+        EXPECT_EQ (layoutFaultsOf (large).joinIntoString ("\n"), juce::String());
+        EXPECT_EQ (small.getUiScale(), Constants::UI_SCALE);
+        EXPECT_EQ (large.getUiScale(), Constants::UI_SCALE);
+    };
+
+    const float fitted = 691.0f / 770.0f, maximised = 749.0f / 770.0f;
+    small.setSize (929, 691);
+    large.setSize (929, 691);
+    EXPECT_NEAR (Constants::UI_SCALE, fitted, 1.0e-6f);
+    expectBothWhole ("both at 929x691");
+
+    large.setSize (1366, 749);
+    EXPECT_NEAR (Constants::UI_SCALE, fitted, 1.0e-6f) << "the small window still needs its scale";
+    expectBothWhole ("one maximised to 1366x749");
+    EXPECT_EQ (small.getFooter().getHeight(), 36);
+    EXPECT_FLOAT_EQ (small.getFooter().getVersionLabel().getFont().getHeight(), 12.0f);
+
+    large.setSize (929, 691);
+    expectBothWhole ("restored");
+    large.setSize (1366, 749);
+    small.setSize (1035, 770);
+    EXPECT_NEAR (Constants::UI_SCALE, maximised, 1.0e-6f) << "the other window grew past what the maximised one needs";
+    expectBothWhole ("the small one at the base size");
+    small.setSize (929, 691);
+
+    // The small editor closes: the scale rises to what the maximised window allows.
+    first.reset();
+    EXPECT_NEAR (Constants::UI_SCALE, maximised, 1.0e-6f);
+    deliverPostedMessages();
+    EXPECT_EQ (layoutFaultsOf (large).joinIntoString ("\n"), juce::String()) << "after the small one closed";
+    EXPECT_EQ (large.getFooter().getHeight(), 39);
+    EXPECT_FLOAT_EQ (large.getFooter().getVersionLabel().getFont().getHeight(), 13.0f);
 }

@@ -288,31 +288,6 @@ TEST (EditorWindow, ClosesWhileASelectorsListIsOpen)
     EXPECT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
-TEST (EditorWindow, TwoEditorsOfTwoProcessorsFollowOneSharedScale)
-{
-    ScaleRestorer restore;
-    auto first = std::make_unique<EditorOnScreen> (juce::Point<int> { 0, 0 });
-    EditorOnScreen second ({ 860, 280 });
-    ASSERT_TRUE (first->waitUntilShowing());
-    ASSERT_TRUE (second.waitUntilShowing());
-    auto& otherFooter = second.editor->getFooter();
-
-    first->editor->setSize (929, 691);
-    EXPECT_NEAR (second.editor->getUiScale(), 691.0f / 770.0f, 1.0e-6f);
-    EXPECT_EQ (otherFooter.getHeight(), 36) << "the other editor laid itself out at the new scale";
-    EXPECT_EQ (second.editor->getHeader().getHeight(), 36);
-    EXPECT_EQ (second.editor->getMainPanel().getHeight(), 770 - 72);
-    EXPECT_FLOAT_EQ (otherFooter.getVersionLabel().getFont().getHeight(), 12.0f);
-    EXPECT_EQ (second.editor->getWidth(), 1035) << "its window keeps its size";
-
-    // The editor that set the scale goes; the other one sets it anew from its own size.
-    first.reset();
-    second.editor->setSize (1035, 769);
-    EXPECT_NEAR (Constants::UI_SCALE, 769.0f / 770.0f, 1.0e-6f);
-    EXPECT_EQ (otherFooter.getHeight(), 40);
-    EXPECT_FLOAT_EQ (otherFooter.getVersionLabel().getFont().getHeight(), 13.0f);
-}
-
 namespace
 {
 struct TipPanel : juce::Component, juce::SettableTooltipClient

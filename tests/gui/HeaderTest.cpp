@@ -1,6 +1,8 @@
+#include "editor/ConfirmationBox.h"
 #include "editor/Header.h"
 #include "editor/PresetsComponent.h"
-#include "editor/QuestionText.h"
+#include "editor/MessageText.h"
+#include "editor/SaveBox.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -56,9 +58,16 @@ Wanted* findInside (juce::Component& parent)
 }
 
 // The message of an open question as it is drawn.
-const QuestionText* questionTextOf (juce::AlertWindow& question)
+const MessageText* questionTextOf (juce::AlertWindow& question)
 {
-    return findInside<QuestionText> (question);
+    return findInside<MessageText> (question);
+}
+
+// Where the message of an open question lies, in the question's coordinates.
+juce::Rectangle<int> messageAreaIn (juce::AlertWindow& question)
+{
+    const auto* text = questionTextOf (question);
+    return text != nullptr ? question.getLocalArea (text, text->getLocalBounds()) : juce::Rectangle<int>();
 }
 
 // The arrows of the browser.
@@ -473,10 +482,10 @@ TEST_F (HeaderPresets, TheQuestionsShowTheirSignWholeAndTheTextClearOfIt)
         EXPECT_GT (pixels, 400) << "no warning sign";
         EXPECT_TRUE (question->getLocalBounds().reduced (2).contains (sign))
             << "the sign " << sign.toString() << " reaches the edge of the box " << question->getLocalBounds().toString();
-        const auto* text = questionTextOf (*question);
-        ASSERT_NE (text, nullptr);
-        EXPECT_FALSE (text->getBounds().intersects (sign))
-            << "the message " << text->getBounds().toString() << " lies on the sign " << sign.toString();
+        ASSERT_NE (questionTextOf (*question), nullptr);
+        const auto message = messageAreaIn (*question);
+        EXPECT_FALSE (message.intersects (sign))
+            << "the message " << message.toString() << " lies on the sign " << sign.toString();
         answer (Answer::cancel, q.confirmText);
     }
 }
@@ -536,61 +545,6 @@ TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
 
 namespace
 {
-juce::FileChooserDialogBox* openSaveDialog()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
-            dialog != nullptr && dialog->isShowing())
-            return dialog;
-    return nullptr;
-}
-} // namespace
-
-// "Save" opens the framework's own dialog where no desktop dialog program is installed, in
-// the current category's folder, with the keyboard in its name field: a name typed at once
-// there, without extension, is saved with it.
-TEST_F (HeaderPresets, SaveButtonOpensTheDialogInTheCurrentCategory)
-{
-    loadFromBrowser ("Bass", "Acid");
-    input->click (browser().getSaveButton());
-    if (! waitUntil ([] { return openSaveDialog() != nullptr; }, 5000))
-        GTEST_SKIP() << "a desktop dialog program answered instead of the framework's own dialog";
-
-    auto* dialog = openSaveDialog();
-    auto* files = findInside<juce::FileBrowserComponent> (*dialog);
-    ASSERT_NE (files, nullptr);
-    EXPECT_EQ (files->getRoot(), root.getChildFile ("Bass"));
-    EXPECT_TRUE (files->isSaveMode());
-
-    // Typed as keys reach the window: to whatever has the keyboard focus in it.
-    ASSERT_TRUE (waitUntil ([dialog] { return dialog->hasKeyboardFocus (true); }, 5000));
-    pumpMessages (100);
-    for (const auto c : juce::String ("Fresh"))
-        dialog->getPeer()->handleKeyPress (juce::KeyPress (c, {}, c));
-    EXPECT_EQ (files->getSelectedFile (0).getFileName(), "Fresh");
-    auto* saveButton = [dialog]() -> juce::Button* {
-        for (auto* child : dialog->getChildren())
-            for (auto* inner : child->getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*> (inner);
-                    button != nullptr && button->getButtonText() == "Save")
-                    return button;
-        return nullptr;
-    }();
-    ASSERT_NE (saveButton, nullptr);
-    PeerInput inDialog (*dialog);
-    pumpMessages (300); // a fresh dialog lets the first press through only once it has settled
-    inDialog.moveTo (*saveButton);
-    pumpMessages (60);
-    inDialog.click (*saveButton);
-    pumpMessages (300);
-    EXPECT_TRUE (waitUntil ([this] { return fileOf ("Bass", "Fresh").existsAsFile(); }, 5000));
-    EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains ("Fresh"));
-    EXPECT_EQ (shownPreset(), "Acid");
-}
-
-namespace
-{
 // Every file under folder, as paths relative to it.
 juce::StringArray filesUnder (const juce::File& folder)
 {
@@ -607,6 +561,213 @@ juce::File typedInto (const juce::File& folder, const juce::String& typed)
     return folder.getChildFile (typed);
 }
 } // namespace
+
+// The save box: opened with "Save" and followed until it shows with the keyboard in it.
+class HeaderSaveBox : public HeaderPresets
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "a desktop dialog program answers instead of the save box";
+        HeaderPresets::SetUp();
+        loadFromBrowser ("Bass", "Acid");
+    }
+
+    SaveBox* openSaveBox()
+    {
+        input->click (browser().getSaveButton());
+        waitUntil (
+            [this] {
+                auto* box = browser().getOpenSaveBox();
+                return box != nullptr && box->isShowing() && box->getFocusedStop() != nullptr;
+            },
+            5000);
+        pumpMessages (100);
+        return browser().getOpenSaveBox();
+    }
+
+    // A key as the box's window receives it, and what it sets off (clicks and the text
+    // field's Return and Escape come as posted messages).
+    static void press (SaveBox& box, const juce::KeyPress& key)
+    {
+        box.getPeer()->handleKeyPress (key);
+        pumpMessages (60);
+    }
+
+    static void type (SaveBox& box, const juce::String& text)
+    {
+        for (const auto c : text)
+            press (box, juce::KeyPress (c, {}, c));
+    }
+};
+
+// "Save" opens the box over the editor, in the current category's folder, with the keyboard
+// in its name field: a name typed at once there, without extension, is saved with it when
+// Save is clicked.
+TEST_F (HeaderSaveBox, OpensOverTheEditorInTheCurrentCategory)
+{
+    auto* box = openSaveBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getBrowser().getRoot(), root.getChildFile ("Bass"));
+    EXPECT_TRUE (box->getBrowser().isSaveMode());
+    const auto editor = shown->editor->getScreenBounds(), placed = box->getScreenBounds();
+    EXPECT_LE (std::abs (placed.getCentreX() - editor.getCentreX()), 1)
+        << placed.toString() << " over " << editor.toString();
+    EXPECT_LE (std::abs (placed.getCentreY() - editor.getCentreY()), 1)
+        << placed.toString() << " over " << editor.toString();
+    EXPECT_EQ (box->getFocusedStop(), &box->getNameField());
+    saveForInspection (box->createComponentSnapshot (box->getLocalBounds()), "save-box");
+
+    type (*box, "Fresh");
+    PeerInput inBox (*box);
+    inBox.moveTo (box->getSaveButton());
+    inBox.click (box->getSaveButton());
+    EXPECT_TRUE (waitUntil ([this] { return fileOf ("Bass", "Fresh").existsAsFile(); }, 5000));
+    EXPECT_EQ (browser().getOpenSaveBox(), nullptr);
+    EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains ("Fresh"));
+    EXPECT_EQ (shownPreset(), "Acid");
+}
+
+namespace
+{
+const juce::KeyPress tab (juce::KeyPress::tabKey), returnKey (juce::KeyPress::returnKey),
+    escape (juce::KeyPress::escapeKey);
+const juce::KeyPress typeName ('\0'); // stands for typing the name "Fresh"
+
+juce::String nameOfKeys (const std::vector<juce::KeyPress>& keys)
+{
+    juce::StringArray names;
+    for (const auto& key : keys)
+        names.add (key == typeName ? juce::String ("\"Fresh\"") : key.getTextDescription());
+    return names.joinIntoString (", ");
+}
+} // namespace
+
+// Key paths through the box, as a person takes them without the mouse, and the files they
+// write: only Return in the name field or on Save saves; Escape cancels from anywhere (the
+// new-category row first); Return on a focused button presses that button alone; Tab goes
+// round the controls with a ring on the focused one.
+TEST_F (HeaderSaveBox, AnswersKeysAsTheirLabelsSay)
+{
+    enum class After
+    {
+        closed,
+        open,
+        categoryRowOpen
+    };
+    struct Path
+    {
+        std::vector<juce::KeyPress> keys;
+        bool saves;
+        After after;
+    };
+    const Path paths[] = {
+        { { escape }, false, After::closed },
+        { { typeName, escape }, false, After::closed },
+        { { typeName, tab, escape }, false, After::closed },
+        { { typeName, tab, returnKey }, false, After::categoryRowOpen }, // "New Category" has the keyboard
+        { { typeName, tab, returnKey, escape }, false, After::open },
+        { { typeName, tab, returnKey, escape, escape }, false, After::closed },
+        { { typeName, tab, tab, returnKey }, false, After::closed },     // "Cancel"
+        { { typeName, tab, tab, tab, returnKey }, true, After::closed }, // "Save"
+        { { typeName, returnKey }, true, After::closed },                // in the name field
+        { { returnKey }, false, After::open },                           // no name yet
+        { { typeName, juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), returnKey },
+          false, After::open }, // the list: the keyboard goes back to the name field
+    };
+    const auto fresh = fileOf ("Bass", "Fresh");
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (nameOfKeys (path.keys));
+        const auto before = filesUnder (root);
+        auto* box = openSaveBox();
+        ASSERT_NE (box, nullptr);
+        for (const auto& key : path.keys)
+        {
+            if (key == typeName)
+                type (*box, "Fresh");
+            else
+                press (*box, key);
+            if (browser().getOpenSaveBox() == nullptr)
+                break;
+            EXPECT_NE (box->getFocusedStop(), nullptr) << "after " << key.getTextDescription();
+            EXPECT_FALSE (box->getFocusRingArea().isEmpty());
+        }
+        pumpMessages (100);
+
+        EXPECT_EQ (fresh.existsAsFile(), path.saves);
+        EXPECT_EQ (browser().getOpenQuestion(), nullptr) << "no question left";
+        auto* open = browser().getOpenSaveBox();
+        EXPECT_EQ (open != nullptr, path.after != After::closed);
+        if (open != nullptr)
+        {
+            EXPECT_EQ (open->isNewCategoryRowOpen(), path.after == After::categoryRowOpen);
+            for (int i = 0; i < 2 && browser().getOpenSaveBox() != nullptr; ++i)
+                press (*browser().getOpenSaveBox(), escape);
+            EXPECT_EQ (browser().getOpenSaveBox(), nullptr) << "Escape closes what the path left open";
+        }
+        if (! path.saves)
+        {
+            EXPECT_EQ (filesUnder (root), before);
+        }
+        fresh.deleteFile();
+    }
+}
+
+// The ring shows where the keyboard is: drawn around the focused control, in the caret's
+// colour, and it moves with Tab.
+TEST_F (HeaderSaveBox, ShowsWhichControlHasTheKeyboard)
+{
+    auto* box = openSaveBox();
+    ASSERT_NE (box, nullptr);
+    const auto ring = box->findColour (juce::CaretComponent::caretColourId);
+    const auto stops = box->getFocusStops();
+    ASSERT_GE (stops.size(), 5u);
+    for (size_t i = 0; i < stops.size(); ++i)
+    {
+        SCOPED_TRACE ((int) i);
+        EXPECT_EQ (box->getFocusedStop(), stops[i]);
+        const auto area = box->getFocusRingArea();
+        const auto picture = box->createComponentSnapshot (box->getLocalBounds());
+        int ringPixels = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (const int y : { area.getY(), area.getY() + 1, area.getBottom() - 2, area.getBottom() - 1 })
+                ringPixels += coloursNear (picture.getPixelAt (x, y), ring, 40) ? 1 : 0;
+        EXPECT_GT (ringPixels, area.getWidth()) << "no ring around " << area.toString();
+        if (i == 1)
+            saveForInspection (picture, "save-box-focus-ring");
+        press (*box, tab);
+    }
+    EXPECT_EQ (box->getFocusedStop(), stops.front()) << "Tab goes round";
+    press (*box, escape);
+}
+
+// "New Category" opens a row inside the box: its name makes a folder in the preset root
+// (a category) and the box shows it; the preset saved then lands in it.
+TEST_F (HeaderSaveBox, MakesANewCategoryInsideTheBox)
+{
+    auto* box = openSaveBox();
+    ASSERT_NE (box, nullptr);
+    type (*box, "Fresh");
+    PeerInput (*box).click (box->getNewCategoryButton());
+    ASSERT_TRUE (waitUntil ([box] { return box->isNewCategoryRowOpen(); }));
+    EXPECT_EQ (box->getFocusedStop(), &box->getCategoryField());
+    EXPECT_FALSE (box->getBrowser().isEnabled()) << "keys go to the row alone";
+    EXPECT_TRUE (box->getLocalBounds().contains (box->getCategoryField().getBounds()));
+    type (*box, "Pads");
+    press (*box, returnKey);
+    EXPECT_FALSE (box->isNewCategoryRowOpen());
+    EXPECT_TRUE (root.getChildFile ("Pads").isDirectory());
+    EXPECT_EQ (box->getBrowser().getRoot(), root.getChildFile ("Pads"));
+    EXPECT_EQ (box->getFocusedStop(), &box->getNameField());
+    EXPECT_EQ (box->getNameField().getText(), "Fresh") << "the name typed before stays";
+
+    press (*box, returnKey);
+    EXPECT_TRUE (waitUntil ([this] { return fileOf ("Pads", "Fresh").existsAsFile(); }, 5000));
+    EXPECT_TRUE (itemsOf (browser().getCategorySelector()).contains ("Pads"));
+}
+
 
 // Whatever name the save accepts gives a preset that is listed in its category, loads and
 // deletes; a name that could not is refused before anything is written, with the reason.
@@ -872,18 +1033,18 @@ TEST_F (HeaderNamesInOtherScripts, TheHeaderTheListAndTheQuestionDrawTheName)
     answer (Answer::cancel, "Delete");
     EXPECT_TRUE (fileOf ("User", cjkName).existsAsFile());
 
-    // The save dialog's file list draws with the framework's default font.
+    // The save box's file list draws with the framework's default font.
     {
-        SCOPED_TRACE ("save dialog");
+        SCOPED_TRACE ("save box");
         expectDrawsItsGlyphs (juce::Font (14.0f), cjkName);
     }
     input->click (browser().getSaveButton());
-    if (waitUntil ([] { return openSaveDialog() != nullptr; }, 5000))
+    if (waitUntil ([this] { return browser().getOpenSaveBox() != nullptr; }, 5000))
     {
-        auto* dialog = openSaveDialog();
+        auto* saveBox = browser().getOpenSaveBox();
         pumpMessages (300);
-        saveForInspection (dialog->createComponentSnapshot (dialog->getLocalBounds()), "save-dialog-cjk");
-        dialog->exitModalState (0);
+        saveForInspection (saveBox->createComponentSnapshot (saveBox->getLocalBounds()), "save-box-cjk");
+        saveBox->exitModalState (0);
         pumpMessages (100);
     }
 }
@@ -928,7 +1089,8 @@ TEST_F (HeaderLongNames, TheDeleteQuestionWrapsTheNameInsideTheEditor)
 
         const auto* text = questionTextOf (*question);
         ASSERT_NE (text, nullptr);
-        EXPECT_TRUE (question->getLocalBounds().contains (text->getBounds())) << text->getBounds().toString();
+        EXPECT_TRUE (question->getLocalBounds().contains (messageAreaIn (*question)))
+            << messageAreaIn (*question).toString();
         EXPECT_EQ (text->getLines().joinIntoString (""), "Are you sure you want to delete this preset?"
                                                              + c.name.quoted() + " in the category "
                                                              + c.category.quoted());
@@ -937,4 +1099,98 @@ TEST_F (HeaderLongNames, TheDeleteQuestionWrapsTheNameInsideTheEditor)
         answer (Answer::cancel, "Delete");
         EXPECT_TRUE (fileOf (c.category, c.name).existsAsFile());
     }
+}
+
+namespace
+{
+// What reaches past the display or out of the box: the box, its buttons, its message.
+juce::StringArray partsOffTheDisplay (juce::AlertWindow& box)
+{
+    juce::StringArray faults;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (box.getScreenBounds());
+    if (display == nullptr)
+        return { "no display" };
+    const auto screen = display->userArea, placed = box.getScreenBounds();
+    if (! screen.contains (placed))
+        faults.add ("the box " + placed.toString() + " reaches past the display " + screen.toString());
+    for (auto* child : box.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            if (! box.getLocalBounds().contains (button->getBounds()) || ! screen.contains (button->getScreenBounds()))
+                faults.add ("the button \"" + button->getButtonText() + "\" " + button->getScreenBounds().toString()
+                            + " is not inside the box " + placed.toString() + " on the display");
+    return faults;
+}
+
+// Where a box of this size lies when centred over the editor's window, inside the display.
+juce::Rectangle<int> centredOver (const juce::Component& editor, juce::Rectangle<int> box)
+{
+    const auto window = editor.getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window);
+    const auto area = display != nullptr ? display->userArea.reduced (10) : window;
+    return window.withSizeKeepingCentre (box.getWidth(), box.getHeight()).constrainedWithin (area);
+}
+} // namespace
+
+// The editor's window as small as a low screen makes it (365x298 on a 1366x300 screen; this
+// test runs there too, tests/gui/CMakeLists.txt): the Delete question of a long name is whole
+// on the display with its buttons inside it; it follows the editor's window when that changes
+// size or moves; and a message longer than the display is high scrolls, the buttons staying
+// in the box.
+TEST_F (HeaderLongNames, TheQuestionStaysWholeOnTheDisplayAndFollowsTheEditor)
+{
+    auto& editor = *shown->editor;
+    editor.setSize (365, 298);
+    loadFromBrowser ("User", longName);
+    input->click (browser().getDeleteButton());
+    auto* question = waitForQuestion();
+    ASSERT_NE (question, nullptr);
+    pumpMessages (100);
+    saveForInspection (XScreen::capture (question->getScreenBounds()), "delete-question-low-screen");
+    EXPECT_EQ (partsOffTheDisplay (*question).joinIntoString ("\n"), juce::String());
+    EXPECT_EQ (question->getScreenBounds(), centredOver (editor, question->getScreenBounds()));
+    EXPECT_TRUE (question->getLocalBounds().contains (messageAreaIn (*question)));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        { "the window grew", [&] { editor.setSize (929, 280); } },
+        { "the window moved", [&] { editor.setTopLeftPosition (editor.getX() + 200, editor.getY()); } },
+        { "the window shrank back", [&] { editor.setSize (365, 298); } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        change.apply();
+        const auto followed = [&] {
+            return question->getScreenBounds() == centredOver (editor, question->getScreenBounds());
+        };
+        EXPECT_TRUE (waitUntil (followed, 2000))
+            << question->getScreenBounds().toString() << " over " << editor.getScreenBounds().toString();
+        EXPECT_EQ (partsOffTheDisplay (*question).joinIntoString ("\n"), juce::String());
+    }
+    answer (Answer::cancel, "Delete");
+    EXPECT_TRUE (fileOf ("User", longName).existsAsFile());
+
+    // Longer than any display is high.
+    juce::StringArray lines;
+    for (int i = 0; i < 80; ++i)
+        lines.add ("Line " + juce::String (i + 1) + " of a message that does not end soon.");
+    bool confirmed = false;
+    juce::Component::SafePointer<juce::AlertWindow> box (
+        askForConfirmation ("Long Question", lines.joinIntoString ("\n"), "Go", editor, [&] { confirmed = true; }));
+    ASSERT_NE (box.getComponent(), nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return box->isShowing(); }));
+    pumpMessages (100);
+    saveForInspection (XScreen::capture (box->getScreenBounds()), "long-question");
+    EXPECT_EQ (partsOffTheDisplay (*box).joinIntoString ("\n"), juce::String());
+    auto* view = findInside<juce::Viewport> (*box);
+    ASSERT_NE (view, nullptr);
+    EXPECT_LT (view->getHeight(), questionTextOf (*box)->getHeight()) << "the message scrolls";
+    EXPECT_TRUE (box->getLocalBounds().contains (view->getBounds()));
+    box->exitModalState ((int) ConfirmationAnswer::cancel);
+    EXPECT_TRUE (waitUntil ([&] { return box == nullptr; }));
+    EXPECT_FALSE (confirmed);
 }

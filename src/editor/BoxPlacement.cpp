@@ -1,0 +1,74 @@
+#include "editor/BoxPlacement.h"
+
+#include "editor/WindowOnScreen.h"
+
+namespace
+{
+// How often the owner's window is looked for on screen while the box is open.
+constexpr int followIntervalMs = 100;
+// Room left between a box and the sides of the display's user area.
+constexpr int displayMargin = 10;
+} // namespace
+
+BoxPlacement::BoxPlacement (juce::Component& boxToPlace, juce::Component& ownerComponent,
+                            std::function<void()> layOutBox)
+    : box (boxToPlace),
+      owner (&ownerComponent),
+      layOut (std::move (layOutBox))
+{
+    startTimer (followIntervalMs);
+}
+
+BoxPlacement::~BoxPlacement()
+{
+    stopTimer();
+}
+
+juce::Rectangle<int> BoxPlacement::ownerOnScreen() const
+{
+    return owner != nullptr ? WindowOnScreen::boundsOf (*owner) : box.getScreenBounds();
+}
+
+juce::Rectangle<int> BoxPlacement::getAvailableArea() const
+{
+    return availableAreaAround (ownerOnScreen());
+}
+
+juce::Rectangle<int> BoxPlacement::availableAreaAround (juce::Rectangle<int> ownerBounds) const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (ownerBounds);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return box.getScreenBounds();
+    return display->userArea.reduced (displayMargin);
+}
+
+void BoxPlacement::place (int width, int height)
+{
+    lastOwnerBounds = ownerOnScreen();
+    const auto area = availableAreaAround (lastOwnerBounds);
+    const auto bounds = lastOwnerBounds.withSizeKeepingCentre (juce::jmin (width, area.getWidth()),
+                                                               juce::jmin (height, area.getHeight()));
+    box.setBounds (bounds.constrainedWithin (area));
+}
+
+void BoxPlacement::timerCallback()
+{
+    if (owner == nullptr || ! box.isShowing())
+        return;
+    if (ownerOnScreen() != lastOwnerBounds)
+    {
+        layOut();
+        raiseWhenSettled = true;
+        return;
+    }
+    // The window manager raised the host's window it moved or maximised over the box: once
+    // the window holds still, the box comes to the front again (not while it is dragged).
+    if (raiseWhenSettled)
+    {
+        raiseWhenSettled = false;
+        box.toFront (false);
+    }
+}

@@ -1,0 +1,36 @@
+// The framework's X11 declarations are needed here only; X11's macros stay out of every
+// other file. Defined before anything includes the framework's module.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/WindowOnScreen.h"
+
+#include "editor/XEventBacklog.h"
+
+juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr)
+        return component.getScreenBounds();
+
+    auto* x11 = juce::X11Symbols::getInstance();
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    bool known = false;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        known = x11->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(),
+                                            x11->xDefaultRootWindow (display), 0, 0, &rootX, &rootY, &child)
+                != 0;
+    }
+    // The reply may have brought events along into Xlib's queue, where the framework's loop
+    // would leave them: handed on from the loop, not from inside the caller.
+    juce::MessageManager::callAsync ([] { XEventBacklog::dispatch(); });
+    if (! known)
+        return component.getScreenBounds();
+
+    const auto origin = juce::Desktop::getInstance().getDisplays().physicalToLogical (juce::Point<int> (rootX, rootY));
+    return peer->getComponent().getLocalArea (&component, component.getLocalBounds()) + origin;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Where a component's window is on screen now. The framework learns where an embedded window
+// (an editor inside a plug-in host's window) lies only from events that come to it: after
+// the host moved its window, it keeps the old place until the next mouse event over it, and
+// all embedded windows of the process share what it learnt last. Message thread.
+namespace WindowOnScreen
+{
+// The component's bounds on screen, in logical pixels, from where the X server has its
+// window; the framework's own idea where the X server cannot say.
+juce::Rectangle<int> boundsOf (juce::Component& component);
+} // namespace WindowOnScreen

@@ -81,11 +81,8 @@ bool playWithAutomation (Lv2Instance& instance, std::chrono::milliseconds length
     return true;
 }
 
-int playOneChord()
+int playOneChord (Lv2World& world)
 {
-    Lv2World world;
-    if (world.plugin == nullptr)
-        return fail ("the bundle offers no plug-in");
     Lv2Instance instance (world, sampleRate);
     if (! instance.valid())
         return fail ("no instance");
@@ -96,12 +93,8 @@ int playOneChord()
     return 0;
 }
 
-int cycleInstances (int count)
+int cycleInstances (Lv2World& world, int count)
 {
-    Lv2World world;
-    if (world.plugin == nullptr)
-        return fail ("the bundle offers no plug-in");
-
     // One instance stays for the whole run, as in a session with several tracks: the
     // framework's message thread then runs throughout, ticking while the others go.
     Lv2Instance resident (world, sampleRate);
@@ -127,11 +120,8 @@ int cycleInstances (int count)
 
 using DescriptorFunction = const void* (*) (std::uint32_t);
 
-int describeWithoutInstance()
+int describeWithoutInstance (Lv2World& world)
 {
-    Lv2World world;
-    if (world.plugin == nullptr)
-        return fail ("the bundle offers no plug-in");
     LilvNode* name = lilv_plugin_get_name (world.plugin);
     const bool named = name != nullptr && std::string (lilv_node_as_string (name)) == "Quorvane";
     lilv_node_free (name);
@@ -157,11 +147,14 @@ int describeWithoutInstance()
 int main (int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    Lv2World world;
+    if (world.plugin == nullptr)
+        return fail ("the bundle offers no plug-in");
     if (mode == "chord")
-        return playOneChord();
+        return playOneChord (world);
     if (mode == "cycles" && argc > 2)
-        return cycleInstances (std::atoi (argv[2]));
+        return cycleInstances (world, std::atoi (argv[2]));
     if (mode == "describe")
-        return describeWithoutInstance();
+        return describeWithoutInstance (world);
     return fail ("usage: lv2_child_host chord | cycles COUNT | describe");
 }

@@ -21,8 +21,9 @@ namespace
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Every run of a child is bounded: a loaded two-core machine runs them several times slower.
-constexpr auto childTimeout = 300s;
+// Every run of a child is bounded: a loaded two-core machine runs them several times slower,
+// and two rounds of children stay within the test's own time limit.
+constexpr auto childTimeout = 240s;
 
 struct TemporaryFolder
 {

@@ -85,11 +85,13 @@ WholeFile::Outcome WholeFile::create (const juce::File& target, const void* data
     else if (errno == EEXIST)
         outcome = Outcome::alreadyThere;
     else if (hardLinksUnsupported (errno))
-        // A file system without hard links: only a writer that starts within this instant can
-        // come first, and it puts the same whole file there.
-        outcome = target.exists()                                  ? Outcome::alreadyThere
-                  : ::rename (from.c_str(), to.c_str()) == 0 ? Outcome::written
-                                                                   : Outcome::failed;
+    {
+        // A file system without hard links: only a writer within this instant can come first.
+        if (target.exists())
+            outcome = Outcome::alreadyThere;
+        else if (::rename (from.c_str(), to.c_str()) == 0)
+            outcome = Outcome::written;
+    }
 
     ::unlink (from.c_str());
     return outcome;

@@ -114,7 +114,7 @@ TEST (Lv2Lifetime, InstancesFreedOffTheMessageThreadWhileItTicksGoCleanly)
 // arrives whole, the marker follows, and nothing else is left behind.
 TEST (Lv2FactoryLibrary, EightHostsStartingAtOnceInstallItWhole)
 {
-    TemporaryFolder home ("quorvane-eight-homes");
+    TemporaryFolder home ("quorvane-eight-hosts");
     TemporaryFolder archive ("quorvane-archive");
     ASSERT_EQ (std::system (("python3 -m zipfile -e '" + std::string (QUORVANE_FACTORY_ARCHIVE) + "' '"
                              + archive.path.string() + "'")

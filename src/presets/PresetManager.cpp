@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "shared/RegularFile.h"
+#include "presets/FactoryLibrary.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
@@ -23,8 +23,6 @@ const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocatio
                                                        .getChildFile ("Presets");
 
 const juce::String PresetManager::userCategory { "User" };
-const juce::String PresetManager::factoryMarkerName { ".factory_version" };
-const juce::String PresetManager::factoryLibraryVersion { "2" };
 
 namespace
 {
@@ -89,35 +87,6 @@ bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
     return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
-}
-
-// Writes one archive entry through a hidden temporary file that replaces the target
-// only once the whole entry arrived.
-bool copyEntryTo (juce::ZipFile& zip, int index, const juce::File& target)
-{
-    if (target.getParentDirectory().createDirectory().failed())
-        return false;
-
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    if (in == nullptr)
-        return false;
-
-    const juce::TemporaryFile temp (target, target.getSiblingFile ("." + target.getFileName() + ".part"));
-    temp.getFile().deleteFile(); // a stale part from an interrupted run would be appended to
-
-    const auto expectedSize = zip.getEntry (index)->uncompressedSize;
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
-        const auto copied = out.writeFromInputStream (*in, -1);
-        out.flush();
-        if (copied != expectedSize || ! out.getStatus().wasOk())
-            return false;
-    }
-
-    return temp.getFile().getSize() == expectedSize && temp.overwriteTargetFileWithTemporary();
 }
 } // namespace
 
@@ -527,7 +496,10 @@ void PresetManager::deletePreset (const juce::String& name)
 
 void PresetManager::prepareLibrary()
 {
-    if (! root.isDirectory() && root.createDirectory().failed())
+    // Another process starting at the same moment may make it first: only a root that is
+    // not there afterwards is a failure.
+    root.createDirectory();
+    if (! root.isDirectory())
         alert (managerTitle, "Could not create the preset directory:\n" + root.getFullPathName());
 
     getUserCategoryDirectory().createDirectory();
@@ -538,66 +510,9 @@ void PresetManager::prepareLibrary()
     ++libraryRevision;
 }
 
-namespace
-{
-// The marker holds the library's version and a line end; anything much longer is no
-// marker of ours.
-constexpr std::size_t maxFactoryMarkerBytes = 256;
-
-// The marker's text without surrounding white space; empty when it is missing, is no
-// regular file (a pipe would hold the start) or is too long.
-juce::String readFactoryMarker (const juce::File& marker)
-{
-    juce::MemoryBlock bytes;
-    if (RegularFile::read (marker, maxFactoryMarkerBytes, bytes).failed())
-        return {};
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()).trim();
-}
-} // namespace
-
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)
 {
-    root.createDirectory();
-
-    const auto marker = root.getChildFile (factoryMarkerName);
-    if (readFactoryMarker (marker) == factoryLibraryVersion)
-        return true;
-
-    if (zipData == nullptr || zipSize == 0)
-        return false;
-
-    juce::MemoryInputStream archiveStream (zipData, zipSize, false);
-    juce::ZipFile archive (archiveStream);
-
-    bool anyWritten = false;
-    bool anyFailed = false;
-
-    for (int i = 0; i < archive.getNumEntries(); ++i)
-    {
-        auto name = archive.getEntry (i)->filename.replaceCharacter ('\\', '/');
-        const bool isFolder = name.endsWithChar ('/');
-        if (isFolder)
-            name = name.dropLastCharacters (1);
-
-        const auto target = root.getChildFile (name);
-        if (! isInsideRoot (target))
-            continue;
-
-        if (isFolder)
-            anyFailed |= target.createDirectory().failed();
-        else if (! target.existsAsFile())
-        {
-            const bool copied = copyEntryTo (archive, i, target);
-            anyWritten |= copied;
-            anyFailed |= ! copied;
-        }
-    }
-
-    // A library with a missing or short file is retried at the next start; files already
-    // in place are never overwritten.
-    if (! anyWritten || anyFailed)
-        return false;
-
-    const juce::String content = factoryLibraryVersion + "\r\n";
-    return marker.replaceWithData (content.toRawUTF8(), content.getNumBytesAsUTF8());
+    const FactoryLibrary library (root, [this] (const juce::File& file) { return isInsideRoot (file); },
+                                  stateType.toString());
+    return library.install (zipData, zipSize);
 }

@@ -33,8 +33,6 @@ public:
     static const juce::File defaultDirectory;
 
     static const juce::String userCategory;
-    static const juce::String factoryMarkerName;
-    static const juce::String factoryLibraryVersion;
 
     // Uses the default location (see setDefaultLocation).
     explicit PresetManager (juce::AudioProcessorValueTreeState& state);
@@ -112,9 +110,10 @@ public:
     // folders and the factory presets it made. Any thread.
     int getLibraryRevision() const noexcept { return libraryRevision.load(); }
 
-    // Copies the archive's presets that are not there yet into the root; returns true when
-    // the marker says the current library is installed. The marker is written only when
-    // every entry was written in full and at least one file was new.
+    // Copies the archive's presets that are not there yet, or that an earlier run left
+    // damaged, into the root (see FactoryLibrary); returns true when the marker says the
+    // current library is installed. The marker is written only when every file is whole and
+    // at least one was new.
     bool installFactoryPresets (const void* zipData, size_t zipSize);
 
     // Drops "value" properties that do not hold a finite number from the PARAM children,

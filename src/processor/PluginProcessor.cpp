@@ -49,8 +49,11 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (InitialState initialState)
 
 QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
 {
-    // A host may destroy us on its own thread while a call posted by the hub runs on the
-    // message thread; that must finish before the engine goes.
+    // A host frees us on its own thread while the message thread ticks the timers of what we
+    // own (the framework's value-tree state among them) and runs their posted calls: whatever
+    // is under way finishes, and nothing more runs until all of it has gone.
+    teardownHold.hold();
+    // Calls still queued find the hub gone when they run.
     params.stopPostedCalls();
 }
 

@@ -6,6 +6,7 @@
 #include "processor/GapGuard.h"
 #include "processor/SavedStateTitle.h"
 #include "processor/Synth.h"
+#include "shared/MessageThreadHold.h"
 
 #include <cstddef>
 #include <optional>
@@ -65,6 +66,13 @@ public:
     // form, leaves the state as it is and the editor says why, as for a refused state.
     void setStateFromText (const char* text, std::size_t length);
 
+private:
+    // First, so that it goes last: held from the start of the destructor, it keeps the message
+    // thread's ticks, async updates and posted calls out until every member they could reach
+    // has gone, whatever thread the host frees the instance on.
+    MessageThreadHold teardownHold;
+
+public:
     Params params { *this };
     Synth synth { params };
 

@@ -71,6 +71,17 @@ constexpr int BASE_VALUE_FONT_HEIGHT = 11, BASE_SELECTION_FONT_HEIGHT = 14, BASE
 
 bool fontsHaveTypefaces = false;
 
+// A plain font that names the default typeface and finds it only when it is first measured
+// or drawn. The shared fonts are made when the library loads: a plain juce::Font (height)
+// would fetch the default typeface there, which starts the framework's typeface cache, and a
+// host that loads the library only to scan it never starts the framework, so nothing would
+// ever shut that cache down.
+juce::Font plainFont (float height)
+{
+    static const juce::String regular { "Regular" }; // the style name of juce::Font::plain
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), regular, height);
+}
+
 void buildFonts (float scale)
 {
     const auto h = [scale] (int base) { return (float) scaledSize (base, scale); };
@@ -87,13 +98,13 @@ void buildFonts (float scale)
     }
     else
     {
-        LABEL_FONT = juce::Font (h (BASE_LABEL_FONT_HEIGHT));
-        VALUE_FONT = juce::Font (h (BASE_VALUE_FONT_HEIGHT));
-        SELECTION_FONT = juce::Font (selection);
-        LCD_LABEL_FONT = juce::Font (h (BASE_LCD_LABEL_FONT_HEIGHT));
-        LCD_VALUE_FONT = juce::Font (lcdValue);
-        LCD_CURSOR_FONT = juce::Font (selection);
-        POTENTIAL_FONT = juce::Font (lcdValue);
+        LABEL_FONT = plainFont (h (BASE_LABEL_FONT_HEIGHT));
+        VALUE_FONT = plainFont (h (BASE_VALUE_FONT_HEIGHT));
+        SELECTION_FONT = plainFont (selection);
+        LCD_LABEL_FONT = plainFont (h (BASE_LCD_LABEL_FONT_HEIGHT));
+        LCD_VALUE_FONT = plainFont (lcdValue);
+        LCD_CURSOR_FONT = plainFont (selection);
+        POTENTIAL_FONT = plainFont (lcdValue);
     }
     LABEL_HEIGHT = juce::roundToInt (LABEL_FONT.getHeight());
 }
@@ -118,8 +129,9 @@ int scaledSize (int base)
     return scaledSize (base, UI_SCALE);
 }
 
-juce::Font LABEL_FONT { 16.0f }, VALUE_FONT { 11.0f }, SELECTION_FONT { 14.0f }, LCD_LABEL_FONT { 13.0f },
-    LCD_VALUE_FONT { 12.0f }, LCD_CURSOR_FONT { 14.0f }, POTENTIAL_FONT { 12.0f };
+juce::Font LABEL_FONT = plainFont (16.0f), VALUE_FONT = plainFont (11.0f), SELECTION_FONT = plainFont (14.0f),
+           LCD_LABEL_FONT = plainFont (13.0f), LCD_VALUE_FONT = plainFont (12.0f),
+           LCD_CURSOR_FONT = plainFont (14.0f), POTENTIAL_FONT = plainFont (12.0f);
 
 float UI_SCALE = 1.0f;
 const float UI_SCALE_STEP = 0.001f;

@@ -1,5 +1,7 @@
 #include "shared/MessageThread.h"
 
+#include "shared/MessageThreadHold.h"
+
 #include <atomic>
 
 namespace
@@ -50,15 +52,8 @@ bool MessageThread::isCurrentOrAbsent() noexcept
 
 void stopTimerWaitingForTick (juce::Timer& timer)
 {
-    // Ticks run inside messages: holding the message manager's lock means none is running.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
-    {
-        const juce::MessageManagerLock lock;
-        timer.stopTimer();
-    }
-    else
-    {
-        timer.stopTimer();
-    }
+    // Ticks run inside messages: while the message thread is held, none is running.
+    MessageThreadHold ticksKeptOut;
+    ticksKeptOut.hold();
+    timer.stopTimer();
 }

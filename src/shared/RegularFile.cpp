@@ -1,5 +1,7 @@
 #include "shared/RegularFile.h"
 
+#include "shared/ScopedDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,22 +12,6 @@
 namespace
 {
 constexpr std::size_t bytesPerMiB = 1024 * 1024;
-
-class ScopedDescriptor
-{
-public:
-    explicit ScopedDescriptor (int fd) : descriptor (fd) {}
-    ~ScopedDescriptor()
-    {
-        if (descriptor >= 0)
-            ::close (descriptor);
-    }
-    int get() const { return descriptor; }
-
-private:
-    const int descriptor;
-    JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
-};
 
 juce::Result systemError (const juce::String& what)
 {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <BinaryData.h>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -458,13 +462,13 @@ TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
         root.createDirectory();
         if (c.marker != nullptr)
             marker().replaceWithText (c.marker);
-        // A file the user changed is never overwritten.
+        // A preset the user saved over a factory one is never overwritten.
         root.getChildFile ("Keys").createDirectory();
-        root.getChildFile ("Keys/Piano.quorvanePreset").replaceWithText ("mine");
+        root.getChildFile ("Keys/Piano.quorvanePreset").replaceWithText (presetXml (2.0f), false, false, nullptr);
 
         EXPECT_TRUE (install (archive));
         EXPECT_EQ (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile(), c.installs);
-        EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "mine");
+        EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), presetXml (2.0f));
         if (c.installs)
         {
             EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
@@ -474,6 +478,112 @@ TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
 
 // The marker is read only as a small regular file: a pipe in its place cannot hold the start,
 // and a folder or a long file is no marker of ours.
+// What older versions left when several processes installed at once: files that are empty,
+// cut short or written twice over one another, which would never load. The next start mends
+// them, whether or not a marker was written; a preset of the user's, any size, stays.
+TEST_F (FactoryInstallTest, ADamagedFileIsMendedAtTheNextStart)
+{
+    const struct
+    {
+        const char* what;
+        juce::String content;
+        bool mended;
+    } cases[] = { { "an empty file", "", true },
+                  { "a file cut short", "pia", true },
+                  { "two copies over one another", "pipiano", true },
+                  { "the user's own preset", presetXml (3.0f), false } };
+
+    make();
+    for (const bool withMarker : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (withMarker ? " with the marker" : " without the marker"));
+            root.deleteRecursively();
+            root.getChildFile ("Keys").createDirectory();
+            root.getChildFile ("Keys/Piano.quorvanePreset").replaceWithText (c.content, false, false, nullptr);
+            if (withMarker)
+                marker().replaceWithText ("2\r\n");
+
+            EXPECT_TRUE (install (archive));
+            EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), c.mended ? "piano" : c.content);
+            EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
+            EXPECT_EQ (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile(), ! withMarker);
+        }
+}
+
+// Temporary files that a writer killed half way left behind go once they are old enough that
+// no writer can still be at work on them; those of earlier versions too.
+TEST_F (FactoryInstallTest, TemporaryFilesOfKilledWritersAreRemoved)
+{
+    make();
+    root.getChildFile ("Keys").createDirectory();
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const juce::File left[] = { root.getChildFile ("Keys/.quorvane-0123456789abcdef.part"),
+                                root.getChildFile ("Keys/.Piano.quorvanePreset.part"),
+                                root.getChildFile (".quorvane-fedcba9876543210.part") };
+    const juce::File kept[] = { root.getChildFile ("Keys/.quorvane-00000000000000aa.part"), // a writer at work
+                                root.getChildFile ("Keys/.quorvane-notes.part"),
+                                root.getChildFile ("Keys/Piano notes.part") };
+    for (const auto& file : left)
+    {
+        file.replaceWithText ("pi");
+        file.setLastModificationTime (longAgo);
+    }
+    for (const auto& file : kept)
+        file.replaceWithText ("pi");
+    kept[1].setLastModificationTime (longAgo);
+    kept[2].setLastModificationTime (longAgo);
+
+    EXPECT_TRUE (install (archive));
+    for (const auto& file : left)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.exists()) << file.getFileName();
+}
+
+// Many instances installing into one root at once, as hosts starting together on a new machine
+// do: every file arrives whole, the marker follows, and no temporary file is left.
+TEST_F (FactoryInstallTest, InstancesInstallingAtOnceLeaveEveryFileWhole)
+{
+    make();
+    constexpr int writers = 8;
+    std::vector<std::unique_ptr<PresetManager>> managers;
+    for (int i = 0; i < writers; ++i)
+        managers.push_back (std::make_unique<PresetManager> (processor.apvts, root, nullptr, false));
+
+    const auto zip = juce::MemoryBlock (BinaryData::FactoryPresets_zip, (size_t) BinaryData::FactoryPresets_zipSize);
+    std::atomic<int> waiting { writers };
+    std::vector<std::thread> threads;
+    for (auto& m : managers)
+        threads.emplace_back ([&, presets = m.get()] {
+            for (--waiting; waiting.load() > 0;)
+                std::this_thread::yield();
+            presets->installFactoryPresets (zip.getData(), zip.getSize());
+        });
+    for (auto& t : threads)
+        t.join();
+
+    juce::MemoryInputStream zipStream (zip, false);
+    juce::ZipFile expected (zipStream);
+    int files = 0;
+    for (int i = 0; i < expected.getNumEntries(); ++i)
+    {
+        const auto name = expected.getEntry (i)->filename;
+        if (name.endsWithChar ('/'))
+            continue;
+        std::unique_ptr<juce::InputStream> in (expected.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
+        in->readIntoMemoryBlock (bytes);
+        juce::MemoryBlock installed;
+        EXPECT_TRUE (root.getChildFile (name).loadFileAsData (installed)) << name;
+        EXPECT_TRUE (installed == bytes) << name;
+        ++files;
+    }
+    EXPECT_EQ (files, 145);
+    EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*.part").size(), 0);
+}
+
 TEST_F (FactoryInstallTest, AMarkerThatIsNoSmallRegularFileIsNoMarker)
 {
     make();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// Writes files that other instances and processes may write or read at the same moment
+// (hosts and plug-in scans starting at once on one HOME): the bytes go to a temporary file of
+// this writer's own beside the target, reach the disk, and only then take the target's name.
+// A reader therefore sees no file, the old one or the whole new one, never a part, and two
+// writers never write into each other's files.
+namespace WholeFile
+{
+enum class Outcome
+{
+    written,
+    alreadyThere, // create found a file of that name and left it
+    failed        // nothing changed at the target
+};
+
+// Puts the bytes in place unless something of the target's name exists, which stays.
+Outcome create (const juce::File& target, const void* data, std::size_t size);
+// Puts the bytes in place, replacing a file of the target's name in one step.
+bool replace (const juce::File& target, const void* data, std::size_t size);
+
+// Whether the name is one that the writes above give their temporary files. One that stays
+// for long was left by a writer killed half way; removing one that a writer is still at work
+// on makes that write fail and leaves its target as it was.
+bool isTemporaryName (const juce::String& fileName);
+} // namespace WholeFile

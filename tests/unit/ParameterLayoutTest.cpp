@@ -1,5 +1,7 @@
 #include "ExpectedParameters.h"
 #include "ListDifference.h"
+#include "params/ParameterBuilder.h"
+#include "params/ParameterId.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,23 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
         if (row.kind != Kind::PlainInt)
             expectNear (received, row.received, "value the callbacks receive");
     }
+}
+
+// A block's field whose `b.add (...)` line is missing stops the program where it is first
+// used, naming the field and the line to add, rather than as a null pointer in whatever
+// reads it first (every program constructs the layout, so none would say why it died).
+TEST (ParameterLayoutDeathTest, AFieldTheLayoutNeverFilledNamesItselfAtItsFirstUse)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    ParameterList layout;
+    ParameterBuilder b (layout, "I");
+    ParameterSlot<CallbackParameterBool<false>> flipEdges_ { "flipEdges_" };
+    ParameterSlot<CallbackParameterBool<false>> mirror_ { "mirror_" };
+    b.add (flipEdges_, "flipEdges_", "Flip Edges ", false, ValueTexts::onOff());
+
+    EXPECT_EQ (flipEdges_->getParameterID(), "flipEdges_I");
+    EXPECT_DEATH (mirror_->pushCurrentValue(), "the parameter field mirror_ .*b\\.add \\(mirror_, ");
+    EXPECT_DEATH ((void) parameterIdOf (mirror_), "mirror_");
 }
 
 // A host that sends a shown text back must land on a value that shows the same text.

@@ -30,7 +30,6 @@ import resource_paths
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 OUTPUT = resource_paths.out("Init.xml")
-DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 
 GRID = 512
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -167,7 +166,7 @@ def build(rows):
 
 
 def main():
-    dump = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DUMP
+    dump = sys.argv[1] if len(sys.argv) > 1 else resource_paths.DEFAULT_DUMP
     text = build(read_layout(dump))
     with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)

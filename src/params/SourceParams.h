@@ -244,10 +244,10 @@ public:
     ParameterSlot<CallbackParameterFloat<false, false>> fineTuning_ { "fineTuning_" };
     ParameterSlot<CallbackParameterChoice<true>> valueMode_ { "valueMode_" };
     ParameterSlot<CallbackParameterChoice<true>> combinedMode_ { "combinedMode_" };
-    ParameterSlot<CallbackParameterBool<true>> absValues_ { "absValues_" };
-    ParameterSlot<CallbackParameterBool<false>> bandlimit_ { "bandlimit_" };
     ParameterSlot<CallbackParameterChoice<true>> collapseMode_ { "collapseMode_" };
     ParameterSlot<CallbackParameterChoice<false>> collapseShape_ { "collapseShape_" };
+    ParameterSlot<CallbackParameterBool<true>> absValues_ { "absValues_" };
+    ParameterSlot<CallbackParameterBool<false>> bandlimit_ { "bandlimit_" };
     ParameterSlot<CallbackParameterBool<true>> useImaginary_ { "useImaginary_" };
     ParameterSlot<CallbackParameterBool<true>> stereoPlanes_ { "stereoPlanes_" };
     ParameterSlot<CallbackParameterFloat<false, false>> simSpeed_ { "simSpeed_" };

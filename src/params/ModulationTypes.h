@@ -45,8 +45,8 @@ enum DestinationType : std::uint8_t
     destLfoRate1,
     destLfoRate2,
     // Added destinations come here, the newest last: a voice-wide one as one name
-    // ("destExampleWide,"), a per-source one as two, source I's and then source II's
-    // ("destExampleSource, destExampleSourceII,").
+    // ("destNewKnob,"), a per-source one as two, source I's and then source II's
+    // ("destNewKnob, destNewKnobII,"); "NewKnob" stands for the parameter's own name.
     destNone
 };
 

@@ -60,7 +60,8 @@ def main():
         env = dict(os.environ, QUORVANE_RESOURCE_OUT=scratch)
         for script, needs_dump in GENERATORS:
             command = [sys.executable, os.path.join(HERE, script)] + ([dump] if needs_dump else [])
-            subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL)
+            if subprocess.run(command, env=env, stdout=subprocess.DEVNULL).returncode != 0:
+                sys.exit("%s failed; its message is above" % script)
         for folder, _, files in os.walk(scratch):
             for name in sorted(files):
                 made = os.path.join(folder, name)

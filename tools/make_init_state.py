@@ -104,8 +104,19 @@ def plane_wave():
     return ([0.9 * math.cos(k * j) for j in range(GRID)], [0.9 * math.sin(k * j) for j in range(GRID)])
 
 
+def run_dump(dump, *arguments):
+    """What the layout dump prints; its own messages (a parameter it cannot lay out, say) reach the terminal."""
+    try:
+        result = subprocess.run([dump, *arguments], stdout=subprocess.PIPE, text=True)
+    except OSError as error:
+        sys.exit("cannot run the layout dump %s (%s): build first, or give its path" % (dump, error.strerror))
+    if result.returncode != 0:
+        sys.exit("the layout dump %s failed (exit status %d); its message is above" % (dump, result.returncode))
+    return result.stdout
+
+
 def read_layout(dump):
-    out = subprocess.run([dump], check=True, capture_output=True, text=True).stdout
+    out = run_dump(dump)
     rows = []
     for line in out.splitlines():
         ident, default = line.split("\t")

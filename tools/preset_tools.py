@@ -11,10 +11,9 @@ import math
 import os
 import random
 import struct
-import subprocess
 import wave
 
-from make_init_state import float32_bytes, memory_block_text, read_layout, shortest_text  # noqa: F401
+from make_init_state import float32_bytes, memory_block_text, read_layout, run_dump, shortest_text  # noqa: F401
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -145,7 +144,7 @@ def dest(name, source):
 
 def read_destinations(dump):
     """The program's stored number of each destination, by name (quorvane_layout_dump --destinations)."""
-    out = subprocess.run([dump, "--destinations"], check=True, capture_output=True, text=True).stdout
+    out = run_dump(dump, "--destinations")
     return {name: int(number) for number, name in (line.split("\t") for line in out.splitlines())}
 
 

@@ -597,8 +597,9 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
             if (found == bound.end())
             {
                 ADD_FAILURE() << "the row of sourceDestinations for \"" << name << "\" names " << id
-                              << ", which is no parameter with a control: give the row the stem of the parameter "
-                                 "its routes move";
+                              << ", and no control in the editor is bound to " << id
+                              << ": give the parameter its control, or the row the stem of the parameter its "
+                                 "routes move";
                 continue;
             }
             // The button is a sibling of the control or of the control's own frame.

@@ -99,7 +99,7 @@ TEST_F (ModMap, BoxChangesAddChangeAndRemoveTheDestinationsEntry)
 
     // With no destination selected the boxes write nothing.
     map->setSelectedDestination (destNone);
-    EXPECT_EQ (map->getTitle().getText(), "None")
+    EXPECT_EQ (map->getTitle().getText().toStdString(), "None")
         << "the title of destNone: DestinationTypeValues (shared/ValueLists.cpp) lacks a destination's name "
            "(ModulationMatrix.DestinationNamesFollowTheDestinationValues names it)";
     moveBox (0, 0.7);
@@ -148,7 +148,7 @@ TEST_F (ModMap, TitlesNameEveryDestination)
             << "DestinationTypeValues (shared/ValueLists.cpp) ends before destination " << d
             << ": it lacks a destination's name";
     }
-    EXPECT_EQ (map->getTitle().getText(), "None")
+    EXPECT_EQ (map->getTitle().getText().toStdString(), "None")
         << "the title of destNone: DestinationTypeValues (shared/ValueLists.cpp) lacks a destination's name "
            "(ModulationMatrix.DestinationNamesFollowTheDestinationValues names it)";
 }

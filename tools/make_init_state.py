@@ -110,6 +110,8 @@ def run_dump(dump, *arguments):
         result = subprocess.run([dump, *arguments], stdout=subprocess.PIPE, text=True)
     except OSError as error:
         sys.exit("cannot run the layout dump %s (%s): build first, or give its path" % (dump, error.strerror))
+    if result.returncode < 0:
+        sys.exit("the layout dump %s stopped on signal %d; its message is above" % (dump, -result.returncode))
     if result.returncode != 0:
         sys.exit("the layout dump %s failed (exit status %d); its message is above" % (dump, result.returncode))
     return result.stdout

@@ -37,8 +37,6 @@ public:
     Parameter& operator*() const noexcept { return *get(); }
     operator Parameter*() const noexcept { return get(); }
 
-    const char* getFieldName() const noexcept { return name; }
-
 private:
     friend class ParameterBuilder;
     void fill (Parameter* laidOut) noexcept { parameter = laidOut; }

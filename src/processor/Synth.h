@@ -2,9 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "params/ParameterSlot.h"
 #include "processor/FixedMpeInstrument.h"
 #include "processor/MasterChain.h"
-#include "params/ParameterSlot.h"
 #include "processor/SourceModule.h"
 
 #include <array>

@@ -14,7 +14,7 @@
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI framework;
     if (argc > 1 && std::strcmp (argv[1], "--destinations") == 0)
     {
         for (int d = 0; d < numDestinations; ++d)

@@ -7,7 +7,7 @@ attributes and contents), so that another zlib's compressed bytes do not count a
 The fonts (fetched with npm) and the images (Debian's python3-pil) are left to
 make_resources.sh.
 
-Usage: check_resources.py <path of quorvane_layout_dump>
+Usage: check_resources.py [path of quorvane_layout_dump]   (default: build/tools/...; build first)
 """
 
 import os
@@ -16,8 +16,10 @@ import sys
 import tempfile
 import zipfile
 
+import resource_paths
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-COMMITTED = os.path.join(os.path.dirname(HERE), "src", "resources")
+COMMITTED = resource_paths.COMMITTED
 
 # In dependency order; True where the generator takes the layout dump.
 GENERATORS = [("make_waves.py", False), ("make_icons.py", False), ("make_init_state.py", True),
@@ -48,15 +50,18 @@ def differences(made, committed):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) > 2:
         sys.exit(__doc__)
-    dump = sys.argv[1]
+    dump = sys.argv[1] if len(sys.argv) == 2 else resource_paths.DEFAULT_DUMP
+    if not os.access(dump, os.X_OK):
+        sys.exit("no layout dump at %s: build first (scripts/build.sh), or give its path\n\n%s" % (dump, __doc__))
     faults = []
     with tempfile.TemporaryDirectory() as scratch:
         env = dict(os.environ, QUORVANE_RESOURCE_OUT=scratch)
         for script, needs_dump in GENERATORS:
             command = [sys.executable, os.path.join(HERE, script)] + ([dump] if needs_dump else [])
-            subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL)
+            if subprocess.run(command, env=env, stdout=subprocess.DEVNULL).returncode != 0:
+                sys.exit("%s failed; its message is above" % script)
         for folder, _, files in os.walk(scratch):
             for name in sorted(files):
                 made = os.path.join(folder, name)

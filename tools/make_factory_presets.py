@@ -2,9 +2,8 @@
 """Writes src/resources/FactoryPresets.zip: the factory preset library that the program installs
 into the user's preset folder on its first start.
 
-Seven category folders, in archive order Keys (33), Basics (4), Xtra (28), Pads (26), User (1),
-Insanity (27) and Bass (26): 145 preset files. Each file is a complete state tree as the program
-saves it: root "Quorvane" with its properties, one PARAM child per host parameter in host order
+Seven category folders, in archive order Keys, Basics, Xtra, Pads, User, Insanity and Bass. Each
+file is a complete state tree as the program saves it: root "Quorvane" with its properties, one PARAM child per host parameter in host order
 (plus the retired ids "cursorMode_I" and "cursorMode_II", which loading ignores), and the SAMPLES,
 WAVES, POTENTIALS and MODS sub-trees. The default state "Init" (the one User preset) and all Bass
 presets but the last were saved before the band-limit switches existed and carry no PARAM for
@@ -30,14 +29,12 @@ from preset_tools import (
     D_REVERSE, D_SPEED, D_STEPS, D_STRETCH, D_WARP, D_WIDTH, DG, DW, EDGE, ENV1, ENV2, HT, KEY, LAT, LFO1, LFO2,
     MODW, PP, PR, RES, SB, SHAPE, SPRAY1, SPRAY2, SYNC, TL, VEL, VOICES, AFTER, Z_ANGLE, ROOT, Preset, add,
     angle, auto_ms, builtin, coupling, dest, drive, fm_depth, fm_ratio, glide, level, noise_wave, packet,
-    partials, peak_real, plane, read_destinations, check_destinations, read_layout, saw_wave, seconds, semitones, sine_wave, square_wave, steps,
+    partials, peak_real, plane, read_destinations, read_layout, saw_wave, seconds, semitones, sine_wave, square_wave, steps,
     strength)
 
 OUTPUT = resource_paths.out("FactoryPresets.zip")
 INIT_STATE = resource_paths.out("Init.xml")
-DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 CATEGORIES = ["Keys", "Basics", "Xtra", "Pads", "User", "Insanity", "Bass"]
-COUNTS = {"Keys": 33, "Basics": 4, "Xtra": 28, "Pads": 26, "User": 1, "Insanity": 27, "Bass": 26}
 ZIP_TIME = (2024, 1, 1, 0, 0, 0)
 I, II = 0, 1
 
@@ -202,12 +199,13 @@ LEVEL_TRIM_DB = {
 class Library:
     """Collects the presets in the order they are described."""
 
-    def __init__(self, layout):
+    def __init__(self, layout, destinations):
         self.layout = layout
+        self.destinations = destinations
         self.presets = []
 
     def new(self, category, name, created=("0.1.1", 257), **glob):
-        p = Preset(name, category, self.layout, created)
+        p = Preset(name, category, self.layout, self.destinations, created)
         p.glob(mainGain=-10.0)
         p.glob(**glob)
         self.presets.append(p)
@@ -1472,8 +1470,8 @@ def user(lib):
     lib.presets.append(DefaultState())
 
 
-def define_presets(layout):
-    lib = Library(layout)
+def define_presets(layout, destinations):
+    lib = Library(layout, destinations)
     for category in (keys, basics, xtra, pads, user, insanity, bass):
         category(lib)
     for p in lib.presets:
@@ -1485,9 +1483,7 @@ def define_presets(layout):
 # ---------------------------------------------------------------------------------------------
 
 
-def check(presets, layout, destinations):
-    for fault in check_destinations(destinations):
-        sys.exit("preset_tools.py numbers the destinations otherwise than the program: " + fault)
+def check(presets, layout):
     ids = {ident for ident, _ in layout}
     for required in ("bandlimit_I", "bandlimit_II", "iPhaseWave_I", "iPhaseWave_II", "editRevision"):
         if required not in ids:
@@ -1497,17 +1493,14 @@ def check(presets, layout, destinations):
         if p.name in seen:
             sys.exit("two presets named " + p.name)
         seen.add(p.name)
+        if p.category not in CATEGORIES:
+            sys.exit("%s: no category %s" % (p.name, p.category))
         for re, im in p.waves:
             if any(not math.isfinite(x) for x in re + im):
                 sys.exit(p.name + ": a wave is not finite")
-        for routes in p.routes.values():
-            for d, _ in routes:
-                if not 0 <= d < len(destinations):
-                    sys.exit("%s: no destination %d" % (p.name, d))
     for category in CATEGORIES:
-        count = sum(1 for p in presets if p.category == category)
-        if count != COUNTS[category]:
-            sys.exit("%s holds %d presets, not %d" % (category, count, COUNTS[category]))
+        if not any(p.category == category for p in presets):
+            sys.exit("no preset in " + category)
 
 
 def write_archive(presets, path):
@@ -1524,10 +1517,10 @@ def write_archive(presets, path):
 
 
 def main():
-    dump = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DUMP
+    dump = sys.argv[1] if len(sys.argv) > 1 else resource_paths.DEFAULT_DUMP
     layout = read_layout(dump)
-    presets = define_presets(layout)
-    check(presets, layout, read_destinations(dump))
+    presets = define_presets(layout, read_destinations(dump))
+    check(presets, layout)
     write_archive(presets, OUTPUT)
     print("wrote %d presets to %s" % (len(presets), os.path.relpath(OUTPUT, ROOT)))
 

@@ -30,7 +30,6 @@ import resource_paths
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 OUTPUT = resource_paths.out("Init.xml")
-DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 
 GRID = 512
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -105,8 +104,21 @@ def plane_wave():
     return ([0.9 * math.cos(k * j) for j in range(GRID)], [0.9 * math.sin(k * j) for j in range(GRID)])
 
 
+def run_dump(dump, *arguments):
+    """What the layout dump prints; its own messages (a parameter it cannot lay out, say) reach the terminal."""
+    try:
+        result = subprocess.run([dump, *arguments], stdout=subprocess.PIPE, text=True)
+    except OSError as error:
+        sys.exit("cannot run the layout dump %s (%s): build first, or give its path" % (dump, error.strerror))
+    if result.returncode < 0:
+        sys.exit("the layout dump %s stopped on signal %d; its message is above" % (dump, -result.returncode))
+    if result.returncode != 0:
+        sys.exit("the layout dump %s failed (exit status %d); its message is above" % (dump, result.returncode))
+    return result.stdout
+
+
 def read_layout(dump):
-    out = subprocess.run([dump], check=True, capture_output=True, text=True).stdout
+    out = run_dump(dump)
     rows = []
     for line in out.splitlines():
         ident, default = line.split("\t")
@@ -167,7 +179,7 @@ def build(rows):
 
 
 def main():
-    dump = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DUMP
+    dump = sys.argv[1] if len(sys.argv) > 1 else resource_paths.DEFAULT_DUMP
     text = build(read_layout(dump))
     with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)

@@ -11,10 +11,9 @@ import math
 import os
 import random
 import struct
-import subprocess
 import wave
 
-from make_init_state import float32_bytes, memory_block_text, read_layout, shortest_text  # noqa: F401
+from make_init_state import float32_bytes, memory_block_text, read_layout, run_dump, shortest_text  # noqa: F401
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -123,52 +122,30 @@ POTENTIAL_STRENGTH = ["potBarrierStrength_", "potTrapStrength_", "potLatticeFreq
                       "potLensStrength_", "potGratingDepth_", "potPlateHeight_", "potSlopeStrength_",
                       "potPrismStrength_", "potAxiconStrength_", "potCubicStrength_", "potChirpRate_"]
 
-# Modulation sources and destinations, numbered as params/ModulationTypes.h stores them.
+# Modulation sources, numbered as params/ModulationTypes.h stores them.
 LFO1, LFO2, ENV1, ENV2, SPRAY1, SPRAY2, KEY, VEL, AFTER, MODW, SLIDE, PRESS = range(12)
 
-
-def numbered(first, names):
-    """Consecutive destination numbers from `first`, one for each name, in order."""
-    return [first + i for i, _ in enumerate(names)]
-
-
-# Source I's first sixteen, by the names the program gives them without the source's suffix;
-# source II's are the same plus PER_SOURCE.
-SOURCE_DESTINATIONS = ["Gain", "Pan", "Pitch", "Speed", "Kinetic", "Potential", "Reverse", "PreGain", "FM Depth",
-                       "FM Ratio", "Stretch", "Warp", "Steps", "Width", "Smooth", "Auto Rate"]
+# Modulation destinations by the names the program gives them; their stored numbers come from
+# the program itself (read_destinations), never from here. A source's own by its name without
+# the source's suffix, which dest() adds.
 D_GAIN, D_PAN, D_PITCH, D_SPEED, D_KINETIC, D_POTENTIAL, D_REVERSE, D_PREGAIN, D_FMDEPTH, D_FMRATIO, \
-    D_STRETCH, D_WARP, D_STEPS, D_WIDTH, D_SMOOTH, D_AUTORATE = numbered(0, SOURCE_DESTINATIONS)
-PER_SOURCE = D_AUTORATE + 1
-# The voice-wide ones follow both sources' own. A per-source destination added since takes two
-# numbers after them, source I's and then source II's.
-VOICE_DESTINATIONS = ["Filter Cut A", "Filter Q A", "Filter Cut B", "Filter Q B", "Zavrin Angle", "Zavrin AB",
-                      "Zavrin BA", "LFO Rate 1", "LFO Rate 2"]
-CUT_A, Q_A, CUT_B, Q_B, Z_ANGLE, Z_AB, Z_BA, LFO_RATE1, LFO_RATE2 = numbered(2 * PER_SOURCE, VOICE_DESTINATIONS)
+    D_STRETCH, D_WARP, D_STEPS, D_WIDTH, D_SMOOTH, D_AUTORATE = (
+        "Gain", "Pan", "Pitch", "Speed", "Kinetic", "Potential", "Reverse", "PreGain", "FM Depth", "FM Ratio",
+        "Stretch", "Warp", "Steps", "Width", "Smooth", "Auto Rate")
+CUT_A, Q_A, CUT_B, Q_B, Z_ANGLE, Z_AB, Z_BA, LFO_RATE1, LFO_RATE2 = (
+    "Filter Cut A", "Filter Q A", "Filter Cut B", "Filter Q B", "Zavrin Angle", "Zavrin AB", "Zavrin BA",
+    "LFO Rate 1", "LFO Rate 2")
 
 
-def dest(k, source):
-    """Per-source destination k (source I's number) of source 0 (I) or 1 (II)."""
-    return k + PER_SOURCE * source if k < PER_SOURCE else k + source
+def dest(name, source):
+    """A source's own destination `name` for source 0 (I) or 1 (II)."""
+    return name + (" I", " II")[source]
 
 
 def read_destinations(dump):
-    """The program's destination names, index = stored number (quorvane_layout_dump --destinations)."""
-    out = subprocess.run([dump, "--destinations"], check=True, capture_output=True, text=True).stdout
-    return [line.split("\t")[1] for line in out.splitlines()]
-
-
-def check_destinations(names):
-    """The numbers above name the program's destinations; returns what disagrees."""
-    faults = []
-    for number, name in zip(numbered(0, SOURCE_DESTINATIONS), SOURCE_DESTINATIONS):
-        for source, suffix in ((0, " I"), (1, " II")):
-            d = dest(number, source)
-            if d >= len(names) or names[d] != name + suffix:
-                faults.append("destination %d is not %s" % (d, name + suffix))
-    for d, name in zip(numbered(2 * PER_SOURCE, VOICE_DESTINATIONS), VOICE_DESTINATIONS):
-        if d >= len(names) or names[d] != name:
-            faults.append("destination %d is not %s" % (d, name))
-    return faults
+    """The program's stored number of each destination, by name (quorvane_layout_dump --destinations)."""
+    out = run_dump(dump, "--destinations")
+    return {name: int(number) for number, name in (line.split("\t") for line in out.splitlines())}
 
 
 def semitones(n):
@@ -315,10 +292,11 @@ def sine_wave(amp=0.9, h=1):
 
 
 class Preset:
-    def __init__(self, name, category, layout, created=("0.1.1", 257)):
+    def __init__(self, name, category, layout, destinations, created=("0.1.1", 257)):
         self.name = name
         self.category = category
         self.layout = layout
+        self.destinations = destinations
         self.values = {ident: default for ident, default in layout}
         self.created = created
         self.waves = [zero_wave(), zero_wave()]
@@ -381,7 +359,10 @@ class Preset:
         return self
 
     def route(self, source, destination, amount):
-        self.routes.setdefault(source, []).append((destination, amount))
+        """Adds a route from source (LFO1...) to the destination of that name (dest(), CUT_A...)."""
+        if destination not in self.destinations:
+            raise KeyError("%s: the program has no destination %s" % (self.name, destination))
+        self.routes.setdefault(source, []).append((self.destinations[destination], amount))
         return self
 
     def wave(self, index, w):

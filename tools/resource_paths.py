@@ -8,6 +8,9 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COMMITTED = os.path.join(ROOT, "src", "resources")
 OUT = os.environ.get("QUORVANE_RESOURCE_OUT") or COMMITTED
+# The built layout dump, where scripts/build.sh puts it; the generators that read the layout
+# take another path as their argument.
+DEFAULT_DUMP = os.path.join(ROOT, "build", "tools", "quorvane_layout_dump")
 
 
 def out(*parts):

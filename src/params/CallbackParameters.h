@@ -133,9 +133,10 @@ protected:
     void valueChanged (int newIndex) override { this->dispatch (newIndex); }
 };
 
-// Pushes the current value of each parameter through its callbacks, in argument order.
+// Pushes the current value of each parameter (a pointer or a block's ParameterSlot) through
+// its callbacks, in argument order.
 template <typename... Parameters>
-void pushCurrentValues (Parameters*... parameters)
+void pushCurrentValues (const Parameters&... parameters)
 {
     (parameters->pushCurrentValue(), ...);
 }

@@ -32,8 +32,7 @@ void DisplayFrames::registerDisplayCallbacks (const SourceParams& source,
                                               const std::function<void (std::function<void()>)>& keepRemover)
 {
     // Each change stores its display copy and asks for a refresh.
-    const auto subscribe = [this, &keepRemover] (auto* parameter, auto store) {
-        jassert (parameter != nullptr);
+    const auto subscribe = [this, &keepRemover] (const auto& parameter, auto store) {
         keepRemover (parameter->addCallback ([this, store] (auto value) {
             store (value);
             updateWaveVisual();

@@ -13,8 +13,8 @@ struct FilterParams
 
     void initializeParameters();
 
-    CallbackParameterBool<false>* filterEnabled_ = nullptr;
-    CallbackParameterChoice<false>* shapeMode_ = nullptr;
-    CallbackParameterFloat<false, false>* cutoff_ = nullptr;
-    CallbackParameterFloat<false, false>* q_ = nullptr;
+    ParameterSlot<CallbackParameterBool<false>> filterEnabled_ { "filterEnabled_" };
+    ParameterSlot<CallbackParameterChoice<false>> shapeMode_ { "shapeMode_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> cutoff_ { "cutoff_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> q_ { "q_" };
 };

@@ -14,10 +14,10 @@ struct ModEnvParams
 
     void initializeParameters();
 
-    CallbackParameterBool<false>* legato = nullptr;
-    CallbackParameterFloat<false, true>* attack = nullptr;
-    CallbackParameterFloat<false, true>* decay = nullptr;
-    CallbackParameterFloat<false, false>* sustain = nullptr;
-    CallbackParameterFloat<false, true>* release = nullptr;
-    CallbackParameterInt<false, false>* reps = nullptr;
+    ParameterSlot<CallbackParameterBool<false>> legato { "legato" };
+    ParameterSlot<CallbackParameterFloat<false, true>> attack { "attack" };
+    ParameterSlot<CallbackParameterFloat<false, true>> decay { "decay" };
+    ParameterSlot<CallbackParameterFloat<false, false>> sustain { "sustain" };
+    ParameterSlot<CallbackParameterFloat<false, true>> release { "release" };
+    ParameterSlot<CallbackParameterInt<false, false>> reps { "reps" };
 };

@@ -13,10 +13,10 @@ struct ModLFOParams
 
     void initializeParameters();
 
-    CallbackParameterChoice<false>* mode = nullptr;
-    CallbackParameterBool<true>* sync = nullptr;
-    CallbackParameterBool<false>* retrig = nullptr;
-    CallbackParameterFloat<false, false>* freqHz = nullptr;
-    CallbackParameterChoice<false>* freqSync = nullptr;
-    CallbackParameterFloat<false, false>* phaseOffset = nullptr;
+    ParameterSlot<CallbackParameterChoice<false>> mode { "mode" };
+    ParameterSlot<CallbackParameterBool<true>> sync { "sync" };
+    ParameterSlot<CallbackParameterBool<false>> retrig { "retrig" };
+    ParameterSlot<CallbackParameterFloat<false, false>> freqHz { "freqHz" };
+    ParameterSlot<CallbackParameterChoice<false>> freqSync { "freqSync" };
+    ParameterSlot<CallbackParameterFloat<false, false>> phaseOffset { "phaseOffset" };
 };

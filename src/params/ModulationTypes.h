@@ -3,17 +3,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // A modulation destination. 0..15 belong to source I, the same sixteen follow for
-// source II (source II = source I + destinationsPerSource), then the voice-wide ones.
-// A per-source destination added since takes two numbers after the last one: source I's,
-// then source II's (sourceDestination finds the second). Any value from destNone up counts
-// as no destination.
+// source II (source II = source I + destinationsPerSource), then the voice-wide ones
+// (destFilterCutA..destLfoRate2). Every destination added since comes after those, in the
+// order it was added: a voice-wide one takes one number, a per-source one two, source I's
+// and then source II's (sourceDestination finds the second). Any value from destNone up
+// counts as no destination.
 //
 // These numbers are a stored format: presets and plug-in states keep each route as a
 // property "d_" + number (ModsTree.cpp), and the user interface's list of destination names
 // is indexed by them. Never renumber or reorder them; a new destination goes just before
-// destNone. Every module names its destinations from here, never by a bare number.
+// destNone, with its row in sourceDestinations or voiceDestinations below. Every module
+// names its destinations from here, never by a bare number.
 enum DestinationType : std::uint8_t
 {
     destGain = 0,
@@ -41,8 +44,9 @@ enum DestinationType : std::uint8_t
     destZavrinBA,
     destLfoRate1,
     destLfoRate2,
-    // A per-source one (source I's number; source II's follows it unnamed, say
-    // "destDrift, destDriftII,") comes here.
+    // Added destinations come here, the newest last: a voice-wide one as one name
+    // ("destNewKnob,"), a per-source one as two, source I's and then source II's
+    // ("destNewKnob, destNewKnobII,"); "NewKnob" stands for the parameter's own name.
     destNone
 };
 
@@ -60,8 +64,6 @@ static_assert (destFilterQA == destFilterCutA + 1 && destFilterCutB == destFilte
 static_assert (destZavrinAngle == 36 && destZavrinAB == 37 && destZavrinBA == 38);
 static_assert (destLfoRate2 == destLfoRate1 + 1);
 static_assert (destLfoRate1 == 39);
-// Where the per-source destinations added since the first sixteen begin.
-constexpr int firstLaterSourceDestination = destLfoRate2 + 1;
 
 // The destination d (one of source I's) for source 0 or 1.
 constexpr DestinationType sourceDestination (int source, DestinationType d)
@@ -69,54 +71,130 @@ constexpr DestinationType sourceDestination (int source, DestinationType d)
     return static_cast<DestinationType> (d < destinationsPerSource ? d + destinationsPerSource * source : d + source);
 }
 
-// Every destination a source has, named by source I's number, in the order the source
-// applies them. The engine (SourceModule::applyMods) modulates exactly these; the tests walk
-// this table for the names, the modulation buttons and the engine's cases. A new per-source
-// destination is appended here and nowhere else is a count or an offset to change.
-inline constexpr std::array sourceDestinations {
-    destGain,    destPan,     destPitch,   destSpeed, destKinetic, destPotential, destReverse, destPreGain,
-    destFmDepth, destFmRatio, destStretch, destWarp,  destSteps,   destWidth,     destSmooth,  destAutoRate,
+// One destination each source has: source I's number, and the stem of the parameter whose
+// value its routes move (the identifier without the source's "I" or "II"; the editor's
+// modulation button for it lies beside that parameter's control).
+struct SourceDestinationRow
+{
+    DestinationType destination;
+    const char* parameterStem;
 };
+
+// Every destination a source has, in the order the source applies them. The engine
+// (SourceModule::applyMods) modulates exactly these; the tests walk this table for the
+// names, the modulation buttons beside the controls and the engine's cases. A new
+// per-source destination is appended here and nowhere else is a count or an offset to
+// change.
+inline constexpr auto sourceDestinations = std::to_array<SourceDestinationRow> ({
+    { destGain, "gain_" },
+    { destPan, "pan_" },
+    { destPitch, "transpose_" },
+    { destSpeed, "simSpeed_" },
+    { destKinetic, "kineticStrength_" },
+    { destPotential, "potentialStrength_" },
+    { destReverse, "simReverse_" },
+    { destPreGain, "preGain_" },
+    { destFmDepth, "fmDepth_" },
+    { destFmRatio, "fmRatio_" },
+    { destStretch, "waveStretch_" },
+    { destWarp, "waveWarp_" },
+    { destSteps, "waveStep_" },
+    { destWidth, "peakWidth_" },
+    { destSmooth, "waveSmooth_" },
+    { destAutoRate, "autoReinitTimeMs_" },
+});
 constexpr int numSourceDestinations = (int) sourceDestinations.size();
+
+// Every voice-wide destination: one number each, read by the module that applies it. A new
+// one is appended here.
+inline constexpr auto voiceDestinations = std::to_array<DestinationType> ({
+    destFilterCutA,
+    destFilterQA,
+    destFilterCutB,
+    destFilterQB,
+    destZavrinAngle,
+    destZavrinAB,
+    destZavrinBA,
+    destLfoRate1,
+    destLfoRate2,
+});
 
 // The place of destination d in sourceDestinations and the source it belongs to; -1 for a
 // voice-wide one or none.
 constexpr int sourceDestinationIndex (int d)
 {
     for (int k = 0; k < numSourceDestinations; ++k)
-        if (sourceDestination (0, sourceDestinations[(std::size_t) k]) == d
-            || sourceDestination (1, sourceDestinations[(std::size_t) k]) == d)
+    {
+        const auto sd = sourceDestinations[(std::size_t) k].destination;
+        if (sourceDestination (0, sd) == d || sourceDestination (1, sd) == d)
             return k;
+    }
     return -1;
 }
 
 constexpr int sourceOfDestination (int d)
 {
     const int k = sourceDestinationIndex (d);
-    return k < 0 ? -1 : (sourceDestination (1, sourceDestinations[(std::size_t) k]) == d ? 1 : 0);
+    return k < 0 ? -1 : (sourceDestination (1, sourceDestinations[(std::size_t) k].destination) == d ? 1 : 0);
 }
 
-// Each number below destNone belongs to exactly one owner: one source's row of the table or
-// the voice. A per-source destination in the list above without its row, or without source
-// II's number after it, fails here.
-constexpr bool everyDestinationHasOneOwner()
+// Each number below destNone belongs to exactly one row: one source's of sourceDestinations
+// or one of voiceDestinations. A destination in the list above without its row, or a
+// per-source one without source II's number after it, fails to compile here, and the
+// compiler names the number ("[with int destination = ...]").
+namespace DestinationRows
 {
-    for (auto sd : sourceDestinations)
-        if (sourceDestination (1, sd) >= numDestinations)
-            return false;
-    for (int d = 0; d < numDestinations; ++d)
-    {
-        int owners = d >= destFilterCutA && d < firstLaterSourceDestination ? 1 : 0;
-        for (auto sd : sourceDestinations)
-            owners += (sourceDestination (0, sd) == d ? 1 : 0) + (sourceDestination (1, sd) == d ? 1 : 0);
-        if (owners != 1)
-            return false;
-    }
+constexpr int ownersOf (int d)
+{
+    int owners = 0;
+    for (const auto& row : sourceDestinations)
+        owners += (sourceDestination (0, row.destination) == d ? 1 : 0)
+                  + (sourceDestination (1, row.destination) == d ? 1 : 0);
+    for (const auto voiceWide : voiceDestinations)
+        owners += voiceWide == d ? 1 : 0;
+    return owners;
+}
+
+template <int destination>
+constexpr bool checkOne()
+{
+    static_assert (ownersOf (destination) > 0,
+                   "a destination without its row: a per-source one (source I's number) in sourceDestinations, "
+                   "a voice-wide one in voiceDestinations");
+    static_assert (ownersOf (destination) < 2,
+                   "a destination that two rows claim: a per-source one without source II's number after it, "
+                   "or a number in both tables");
     return true;
 }
-static_assert (everyDestinationHasOneOwner(),
-               "a per-source destination without its row in sourceDestinations or without source II's "
-               "number after it, or a number used twice");
+
+template <int... destinations>
+constexpr bool checkAll (std::integer_sequence<int, destinations...>)
+{
+    return (checkOne<destinations>() && ...);
+}
+
+constexpr bool everySourceRowHasBothNumbers()
+{
+    for (const auto& row : sourceDestinations)
+        if (row.destination >= numDestinations || sourceDestination (1, row.destination) >= numDestinations)
+            return false;
+    return true;
+}
+
+constexpr bool everySourceRowNamesItsParameter()
+{
+    for (const auto& row : sourceDestinations)
+        if (row.parameterStem == nullptr || row.parameterStem[0] == '\0')
+            return false;
+    return true;
+}
+} // namespace DestinationRows
+
+static_assert (DestinationRows::checkAll (std::make_integer_sequence<int, numDestinations>()));
+static_assert (DestinationRows::everySourceRowHasBothNumbers(),
+               "the last per-source destination has no number for source II: add it after source I's");
+static_assert (DestinationRows::everySourceRowNamesItsParameter(),
+               "a row of sourceDestinations without the stem of the parameter it moves");
 
 constexpr bool isValidDestination (int d)
 {

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "params/CallbackParameters.h"
+#include "params/ParameterSlot.h"
 #include "params/ValueTexts.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
 // Creates the parameters of one block: identifier = stem + suffix (version hint 1),
 // name = prefix + suffix, linear continuous float ranges, the block's text formats with
-// their inverses. Each new parameter's pointer is stored into its field before the
+// their inverses. Each new parameter is stored into its field (a ParameterSlot) before the
 // parameter is appended to the list.
 class ParameterBuilder
 {
@@ -25,8 +26,8 @@ public:
 
     template <bool Multi, bool Transform>
     void add (
-        CallbackParameterFloat<Multi, Transform>*& field, const char* stem, const char* prefix, float minimum,
-        float maximum, float defaultValue, const FloatText& text,
+        ParameterSlot<CallbackParameterFloat<Multi, Transform>>& field, const char* stem, const char* prefix,
+        float minimum, float maximum, float defaultValue, const FloatText& text,
         std::function<float (float)> transform = [] (float v) { return v; })
     {
         auto attributes = juce::AudioParameterFloatAttributes()
@@ -43,8 +44,9 @@ public:
 
     template <bool Multi, bool Transform>
     void add (
-        CallbackParameterInt<Multi, Transform>*& field, const char* stem, const char* prefix, int minimum, int maximum,
-        int defaultValue, const IntText& text, std::function<int (int)> transform = [] (int v) { return v; })
+        ParameterSlot<CallbackParameterInt<Multi, Transform>>& field, const char* stem, const char* prefix, int minimum,
+        int maximum, int defaultValue, const IntText& text,
+        std::function<int (int)> transform = [] (int v) { return v; })
     {
         auto attributes = juce::AudioParameterIntAttributes()
                               .withStringFromValueFunction ([toText = text.toText] (int v, int) { return toText (v); })
@@ -57,8 +59,8 @@ public:
     }
 
     template <bool Multi>
-    void add (CallbackParameterBool<Multi>*& field, const char* stem, const char* prefix, bool defaultValue,
-              const BoolText& text)
+    void add (ParameterSlot<CallbackParameterBool<Multi>>& field, const char* stem, const char* prefix,
+              bool defaultValue, const BoolText& text)
     {
         auto attributes = juce::AudioParameterBoolAttributes()
                               .withStringFromValueFunction ([toText = text.toText] (bool v, int) { return toText (v); })
@@ -69,7 +71,7 @@ public:
 
     // Choices show their choice text, which the framework already reads back.
     template <bool Multi>
-    void add (CallbackParameterChoice<Multi>*& field, const char* stem, const char* prefix,
+    void add (ParameterSlot<CallbackParameterChoice<Multi>>& field, const char* stem, const char* prefix,
               const juce::StringArray& choices, int defaultIndex)
     {
         store (field,
@@ -86,9 +88,9 @@ private:
     juce::String name (const char* prefix) const { return juce::String (prefix) + suffix; }
 
     template <typename Parameter>
-    void store (Parameter*& field, std::unique_ptr<Parameter> parameter)
+    void store (ParameterSlot<Parameter>& field, std::unique_ptr<Parameter> parameter)
     {
-        field = parameter.get();
+        field.fill (parameter.get());
         list.push_back (std::move (parameter));
     }
 

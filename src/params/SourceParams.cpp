@@ -24,11 +24,11 @@ const juce::StringArray SourceParams::EdgeModeValues { "Wrap", "Mirror", "Scroll
 void SourceParams::initializeParameters()
 {
     uiParams.initializeParameters();
-    pushCurrentValues (enabledSource_, transpose_, fineTuning_, valueMode_, combinedMode_, absValues_, bandlimit_,
-                       collapseMode_, collapseShape_, useImaginary_, stereoPlanes_, simSpeed_, linkSpeed_, simReverse_,
-                       simFramerate_, kineticStrength_, potentialStrength_, ampMode_, compressThreshold_, preGain_,
-                       postGain_, waveSmooth_, waveDamp_, waveStretch_, waveWarp_, fmDepth_, fmRatio_, peakWidth_,
-                       waveStep_, edgeMode_, edgeFade_, flipEdges_, dirtyEdges_, legatoReinit_, autoReinit_,
+    pushCurrentValues (enabledSource_, transpose_, fineTuning_, valueMode_, combinedMode_, collapseMode_,
+                       collapseShape_, absValues_, bandlimit_, useImaginary_, stereoPlanes_, simSpeed_, linkSpeed_,
+                       simReverse_, simFramerate_, kineticStrength_, potentialStrength_, ampMode_, compressThreshold_,
+                       preGain_, postGain_, waveSmooth_, waveDamp_, waveStretch_, waveWarp_, fmDepth_, fmRatio_,
+                       peakWidth_, waveStep_, edgeMode_, edgeFade_, flipEdges_, dirtyEdges_, legatoReinit_, autoReinit_,
                        autoReinitSync_, autoReinitTimeMs_, autoReinitTimeSync_, gain_, pan_, toFilterA_, toFilterB_,
                        ampEnvA_, ampEnvD_, ampEnvS_, ampEnvR_);
 }

@@ -17,11 +17,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include <vector>
 
 // Everything one source ("I" or "II") shares between editor, hub and voices. The
-// parameter pointers are written by the parameter layout and owned by the hub's
-// value-tree state.
+// parameter fields (ParameterSlot) are filled by the parameter layout; the parameters are
+// owned by the hub's value-tree state.
 //
 // The blocks shared with the audio thread (initial wave, newest voice state, live edit,
 // potential list and field) are immutable once stored and are exchanged only through
@@ -43,7 +42,7 @@ public:
     static const juce::StringArray AmpModeValues;       // Constants::AmpMode
     static const juce::StringArray EdgeModeValues;      // Constants::EdgeMode
 
-    // Creates the sound parameters in host order into this object's pointers.
+    // Creates the sound parameters in host order into this object's fields.
     // sourceIndex 0 = "I", 1 = "II".
     void addSoundParameters (ParameterBuilder& builder, int sourceIndex);
 
@@ -58,7 +57,7 @@ public:
 
     // Subscribes to the view mode, the wave-shaping parameters the display copies, autosave
     // and the twelve potential strengths, so that the field always follows the strengths.
-    // Called once, after the layout has stored the final parameter pointers and before
+    // Called once, after the layout has filled the parameter fields and before
     // their values are pushed.
     void registerParameterCallbacks();
 
@@ -240,52 +239,52 @@ public:
     // Tests install fields of their own; the engine reads it through getPotentialField.
     std::atomic<std::shared_ptr<const Utilities::FieldValues>> potentialField;
 
-    CallbackParameterBool<true>* enabledSource_ = nullptr;
-    CallbackParameterInt<false, false>* transpose_ = nullptr;
-    CallbackParameterFloat<false, false>* fineTuning_ = nullptr;
-    CallbackParameterChoice<true>* valueMode_ = nullptr;
-    CallbackParameterChoice<true>* combinedMode_ = nullptr;
-    CallbackParameterBool<true>* absValues_ = nullptr;
-    CallbackParameterBool<false>* bandlimit_ = nullptr;
-    CallbackParameterChoice<true>* collapseMode_ = nullptr;
-    CallbackParameterChoice<false>* collapseShape_ = nullptr;
-    CallbackParameterBool<true>* useImaginary_ = nullptr;
-    CallbackParameterBool<true>* stereoPlanes_ = nullptr;
-    CallbackParameterFloat<false, false>* simSpeed_ = nullptr;
-    CallbackParameterBool<false>* linkSpeed_ = nullptr;
-    CallbackParameterBool<false>* simReverse_ = nullptr;
-    CallbackParameterChoice<false>* simFramerate_ = nullptr;
-    CallbackParameterFloat<false, true>* kineticStrength_ = nullptr;
-    CallbackParameterFloat<false, true>* potentialStrength_ = nullptr;
-    CallbackParameterChoice<true>* ampMode_ = nullptr;
-    CallbackParameterFloat<true, false>* compressThreshold_ = nullptr;
-    CallbackParameterFloat<true, false>* preGain_ = nullptr;
-    CallbackParameterFloat<true, true>* postGain_ = nullptr;
-    CallbackParameterFloat<true, false>* waveSmooth_ = nullptr;
-    CallbackParameterFloat<false, false>* waveDamp_ = nullptr;
-    CallbackParameterFloat<true, false>* waveStretch_ = nullptr;
-    CallbackParameterFloat<true, false>* waveWarp_ = nullptr;
-    CallbackParameterFloat<true, false>* fmDepth_ = nullptr;
-    CallbackParameterFloat<true, false>* fmRatio_ = nullptr;
-    CallbackParameterFloat<true, false>* peakWidth_ = nullptr;
-    CallbackParameterInt<true, true>* waveStep_ = nullptr;
-    CallbackParameterChoice<false>* edgeMode_ = nullptr;
-    CallbackParameterFloat<true, true>* edgeFade_ = nullptr;
-    CallbackParameterBool<false>* flipEdges_ = nullptr;
-    CallbackParameterBool<false>* dirtyEdges_ = nullptr;
-    CallbackParameterBool<false>* legatoReinit_ = nullptr;
-    CallbackParameterBool<true>* autoReinit_ = nullptr;
-    CallbackParameterBool<true>* autoReinitSync_ = nullptr;
-    CallbackParameterFloat<false, false>* autoReinitTimeMs_ = nullptr;
-    CallbackParameterChoice<false>* autoReinitTimeSync_ = nullptr;
-    CallbackParameterFloat<false, false>* gain_ = nullptr;
-    CallbackParameterFloat<false, false>* pan_ = nullptr;
-    CallbackParameterFloat<false, true>* toFilterA_ = nullptr;
-    CallbackParameterFloat<false, true>* toFilterB_ = nullptr;
-    CallbackParameterFloat<false, true>* ampEnvA_ = nullptr;
-    CallbackParameterFloat<false, true>* ampEnvD_ = nullptr;
-    CallbackParameterFloat<false, false>* ampEnvS_ = nullptr;
-    CallbackParameterFloat<false, true>* ampEnvR_ = nullptr;
+    ParameterSlot<CallbackParameterBool<true>> enabledSource_ { "enabledSource_" };
+    ParameterSlot<CallbackParameterInt<false, false>> transpose_ { "transpose_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> fineTuning_ { "fineTuning_" };
+    ParameterSlot<CallbackParameterChoice<true>> valueMode_ { "valueMode_" };
+    ParameterSlot<CallbackParameterChoice<true>> combinedMode_ { "combinedMode_" };
+    ParameterSlot<CallbackParameterChoice<true>> collapseMode_ { "collapseMode_" };
+    ParameterSlot<CallbackParameterChoice<false>> collapseShape_ { "collapseShape_" };
+    ParameterSlot<CallbackParameterBool<true>> absValues_ { "absValues_" };
+    ParameterSlot<CallbackParameterBool<false>> bandlimit_ { "bandlimit_" };
+    ParameterSlot<CallbackParameterBool<true>> useImaginary_ { "useImaginary_" };
+    ParameterSlot<CallbackParameterBool<true>> stereoPlanes_ { "stereoPlanes_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> simSpeed_ { "simSpeed_" };
+    ParameterSlot<CallbackParameterBool<false>> linkSpeed_ { "linkSpeed_" };
+    ParameterSlot<CallbackParameterBool<false>> simReverse_ { "simReverse_" };
+    ParameterSlot<CallbackParameterChoice<false>> simFramerate_ { "simFramerate_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> kineticStrength_ { "kineticStrength_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> potentialStrength_ { "potentialStrength_" };
+    ParameterSlot<CallbackParameterChoice<true>> ampMode_ { "ampMode_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> compressThreshold_ { "compressThreshold_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> preGain_ { "preGain_" };
+    ParameterSlot<CallbackParameterFloat<true, true>> postGain_ { "postGain_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> waveSmooth_ { "waveSmooth_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> waveDamp_ { "waveDamp_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> waveStretch_ { "waveStretch_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> waveWarp_ { "waveWarp_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> fmDepth_ { "fmDepth_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> fmRatio_ { "fmRatio_" };
+    ParameterSlot<CallbackParameterFloat<true, false>> peakWidth_ { "peakWidth_" };
+    ParameterSlot<CallbackParameterInt<true, true>> waveStep_ { "waveStep_" };
+    ParameterSlot<CallbackParameterChoice<false>> edgeMode_ { "edgeMode_" };
+    ParameterSlot<CallbackParameterFloat<true, true>> edgeFade_ { "edgeFade_" };
+    ParameterSlot<CallbackParameterBool<false>> flipEdges_ { "flipEdges_" };
+    ParameterSlot<CallbackParameterBool<false>> dirtyEdges_ { "dirtyEdges_" };
+    ParameterSlot<CallbackParameterBool<false>> legatoReinit_ { "legatoReinit_" };
+    ParameterSlot<CallbackParameterBool<true>> autoReinit_ { "autoReinit_" };
+    ParameterSlot<CallbackParameterBool<true>> autoReinitSync_ { "autoReinitSync_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> autoReinitTimeMs_ { "autoReinitTimeMs_" };
+    ParameterSlot<CallbackParameterChoice<false>> autoReinitTimeSync_ { "autoReinitTimeSync_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> gain_ { "gain_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> pan_ { "pan_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> toFilterA_ { "toFilterA_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> toFilterB_ { "toFilterB_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> ampEnvA_ { "ampEnvA_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> ampEnvD_ { "ampEnvD_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> ampEnvS_ { "ampEnvS_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> ampEnvR_ { "ampEnvR_" };
 
 private:
     //==============================================================================

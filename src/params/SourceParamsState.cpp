@@ -20,8 +20,6 @@ SourceParams::~SourceParams()
 
 void SourceParams::registerParameterCallbacks()
 {
-    jassert (uiParams.editInitOnly_ != nullptr && uiParams.autoSaveEdits_ != nullptr);
-
     uiParams.editInitOnly_->callback = [this] (bool on) { display.setEditInitOnly (on); };
 
     display.registerDisplayCallbacks (*this,

@@ -7,7 +7,7 @@
 
 #include <array>
 
-// The global parameters, the two sources and the two filters. Plain pointers written
+// The global parameters, the two sources and the two filters. Fields (ParameterSlot) filled
 // once by makeLayout; the parameters belong to the hub's value-tree state.
 struct SynthParams
 {
@@ -29,18 +29,18 @@ struct SynthParams
 
     std::array<SourceParams, 2> sources;
 
-    CallbackParameterChoice<false>* activeVoices_ = nullptr;
-    CallbackParameterFloat<false, true>* portamento_ = nullptr;
-    CallbackParameterFloat<false, true>* mainGain_ = nullptr;
-    CallbackParameterFloat<false, false>* mainPan_ = nullptr;
-    CallbackParameterFloat<false, false>* stereoSpread_ = nullptr;
-    CallbackParameterFloat<false, false>* distortion_ = nullptr;
-    CallbackParameterChoice<true>* zavrinMode_ = nullptr;
-    CallbackParameterBool<false>* zavrinContinuous_ = nullptr;
-    CallbackParameterFloat<false, false>* zavrinAngle_ = nullptr;
-    CallbackParameterFloat<false, false>* zavrinAB_ = nullptr;
-    CallbackParameterFloat<false, false>* zavrinBA_ = nullptr;
-    CallbackParameterChoice<true>* filterRoute_ = nullptr;
+    ParameterSlot<CallbackParameterChoice<false>> activeVoices_ { "activeVoices_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> portamento_ { "portamento_" };
+    ParameterSlot<CallbackParameterFloat<false, true>> mainGain_ { "mainGain_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> mainPan_ { "mainPan_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> stereoSpread_ { "stereoSpread_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> distortion_ { "distortion_" };
+    ParameterSlot<CallbackParameterChoice<true>> zavrinMode_ { "zavrinMode_" };
+    ParameterSlot<CallbackParameterBool<false>> zavrinContinuous_ { "zavrinContinuous_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> zavrinAngle_ { "zavrinAngle_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> zavrinAB_ { "zavrinAB_" };
+    ParameterSlot<CallbackParameterFloat<false, false>> zavrinBA_ { "zavrinBA_" };
+    ParameterSlot<CallbackParameterChoice<true>> filterRoute_ { "filterRoute_" };
 
     std::array<FilterParams, 2> filters;
 };

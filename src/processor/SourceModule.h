@@ -157,7 +157,8 @@ public:
     // Control update of every destination of the source's table (sourceDestinations in
     // params/ModulationTypes.h), each under this source's own number. `modulate
     // (destination, base)` returns the modulated value, so the caller decides which routes
-    // snapshot it evaluates. Does nothing unless the source plays or `force` is set.
+    // snapshot it evaluates. Does nothing unless the source plays or `force` is set; a row
+    // without its case in destinationBase is left out.
     template <typename Modulate>
     void applyMods (Modulate&& modulate, bool force)
     {
@@ -166,19 +167,25 @@ public:
         applyPendingSettings();
         for (int slot = 0; slot < numSourceDestinations; ++slot)
         {
-            const auto d = sourceDestinations[(size_t) slot];
-            applyDestinationAt (slot, modulate (sourceDestination (sourceIndex, d), destinationBase (d)));
+            const auto d = sourceDestinations[(size_t) slot].destination;
+            const float base = destinationBase (d);
+            if (base != noDestinationBase)
+                applyDestinationAt (slot, modulate (sourceDestination (sourceIndex, d), base));
         }
     }
 
-    // What a destination's routes add to: its parameter's value on 0..1. k is one of source
-    // I's destinations, for this source; noDestinationBase when the engine has no case for k.
+    // What a destination's routes add to: its parameter's value on 0..1, from the settings
+    // the binding writes (SourceSettings). k is one of source I's destinations, for this
+    // source; noDestinationBase when the engine has no case for k.
     float destinationBase (int k) const noexcept;
     static constexpr float noDestinationBase = -1.0f;
-    // Takes a modulated value (0..1) of destination k (source I's number) into effect when it
-    // moved. False only when k is none of a source's destinations or the engine has no case
-    // for it.
-    bool applyDestination (int k, float v) noexcept;
+    // Takes a modulated value (0..1) of destination k (source I's number) into effect: it
+    // becomes the row's modulated input (modIn) and its case derives the engine value
+    // (gainValue, pitchSemis and the others below) when it moved by more than 1e-4; Reverse
+    // turns the direction when it leaves its dead band. A non-finite value, a k that is none
+    // of a source's destinations and a row without its case here change nothing. The tests
+    // read both through SourceModuleProbe.
+    void applyDestination (int k, float v) noexcept;
 
     // Adds numSamples samples into the four channels of the send block (0/1 feed filter A,
     // 2/3 filter B), starting at sample 0 of the block. Audio thread only.
@@ -273,7 +280,7 @@ private:
     friend class SourceModuleProbe;
 
     // applyDestination for the row `slot` of sourceDestinations.
-    bool applyDestinationAt (int slot, float v) noexcept;
+    void applyDestinationAt (int slot, float v) noexcept;
 
     //==============================================================================
     // State of the audio thread. Only this source's own calls change it (the voice and the
@@ -329,7 +336,9 @@ private:
     float* backRight = tableStore[3].data();
 
     // Modulated values: the last modulated input of each row of sourceDestinations (-1 before
-    // the first update) and the engine value derived from it.
+    // the first update) and the engine value derived from it. A new destination's value goes
+    // here (or with the simulation's below), with its accessor in
+    // tests/support/SourceModuleProbe.h for the test of its case.
     std::array<float, numSourceDestinations> modIn;
     float gainValue = 1.0f;
     float panValue = 0.5f;

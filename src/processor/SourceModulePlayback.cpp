@@ -190,20 +190,21 @@ float SourceModule::destinationBase (int k) const noexcept
     }
 }
 
-bool SourceModule::applyDestination (int k, float v) noexcept
+void SourceModule::applyDestination (int k, float v) noexcept
 {
-    const int slot = sourceDestinationIndex (k);
-    return slot >= 0 && applyDestinationAt (slot, v);
+    if (const int slot = sourceDestinationIndex (k); slot >= 0)
+        applyDestinationAt (slot, v);
 }
 
-bool SourceModule::applyDestinationAt (int slot, float v) noexcept
+void SourceModule::applyDestinationAt (int slot, float v) noexcept
 {
-    const int k = sourceDestinations[(size_t) slot];
+    const int k = sourceDestinations[(size_t) slot].destination;
     if (! std::isfinite (v))
-        return true;
+        return;
 
     if (k == destReverse)
     {
+        modIn[(size_t) slot] = v;
         // A dead band around the middle keeps the direction, so a wobbling input cannot flip it.
         const int sign = v < 0.49f ? -1 : (v > 0.51f ? 1 : dtSign);
         if (sign != dtSign)
@@ -211,11 +212,11 @@ bool SourceModule::applyDestinationAt (int slot, float v) noexcept
             dtSign = sign;
             updateDt();
         }
-        return true;
+        return;
     }
 
     if (! (std::abs (v - modIn[(size_t) slot]) > modThreshold))
-        return true;
+        return;
     const float before = std::exchange (modIn[(size_t) slot], v);
 
     auto mirror = [this] (SourceParams::VoiceShaping which, auto value) {
@@ -274,9 +275,8 @@ bool SourceModule::applyDestinationAt (int slot, float v) noexcept
             autoTimeValue = v;
             updateAutoReinitRate();
             break;
-        default: modIn[(size_t) slot] = before; return false;
+        default: modIn[(size_t) slot] = before; break;
     }
-    return true;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "params/ParameterSlot.h"
 #include "processor/FixedMpeInstrument.h"
 #include "processor/MasterChain.h"
 #include "processor/SourceModule.h"
@@ -196,7 +197,7 @@ private:
     // Installs fn as the parameter's callback: added to its list (the remover is kept) or,
     // for a single-callback parameter, assigned (and set back to a no-op when we go).
     template <typename Parameter, typename Fn>
-    void follow (Parameter* parameter, Fn&& fn);
+    void follow (const ParameterSlot<Parameter>& field, Fn&& fn);
     // Runs fn (source, voice) on source `sourceIndex` of every voice.
     template <typename Fn>
     void forEachSource (int sourceIndex, Fn&& fn);

@@ -17,8 +17,9 @@
 #include <utility>
 
 template <typename Parameter, typename Fn>
-void Synth::follow (Parameter* parameter, Fn&& fn)
+void Synth::follow (const ParameterSlot<Parameter>& field, Fn&& fn)
 {
+    auto* parameter = field.get();
     if constexpr (Parameter::isMultiSubscriber)
     {
         parameterRemovers.push_back (parameter->addCallback (std::forward<Fn> (fn)));
@@ -70,7 +71,7 @@ void Synth::registerGlobalCallbacks()
     auto& global = params.synthParams;
 
     // The value goes into one field of every voice.
-    auto bind = [this] (auto* parameter, auto field) {
+    auto bind = [this] (const auto& parameter, auto field) {
         follow (parameter, [this, field] (auto value) {
             for (auto* voice : voiceModules)
                 (*voice).*field = value;
@@ -104,7 +105,7 @@ void Synth::registerSourceCallbacks (int i)
     auto& p = params.synthParams.sources[(size_t) i];
 
     // The value goes into one field of the source, then the setting operations run.
-    auto bind = [this, i] (auto* parameter, auto field, auto... then) {
+    auto bind = [this, i] (const auto& parameter, auto field, auto... then) {
         follow (parameter, [this, i, field, then...] (auto value) {
             forEachSource (i, [&] (SourceModule& source, VoiceModule&) {
                 source.*field = value;
@@ -230,7 +231,7 @@ void Synth::registerFilterCallbacks (int j)
     const auto filter = j == 0 ? &VoiceModule::filterA : &VoiceModule::filterB;
 
     // The filter derives its coefficients on the audio thread from these targets.
-    auto bind = [this, filter] (auto* parameter, auto field) {
+    auto bind = [this, filter] (const auto& parameter, auto field) {
         follow (parameter, [this, filter, field] (auto value) {
             for (auto* voice : voiceModules)
                 ((*voice).*filter).*field = value;
@@ -250,7 +251,7 @@ void Synth::registerModulatorCallbacks (int j)
     auto& env = params.modulatorParams.envs[(size_t) j];
 
     // LFO settings are only stored: the voice re-derives the rate at its next control update.
-    auto bindLfo = [this, j] (auto* parameter, auto field) {
+    auto bindLfo = [this, j] (const auto& parameter, auto field) {
         follow (parameter, [this, j, field] (auto value) {
             for (auto* voice : voiceModules)
                 voice->modulation.lfos[j].*field = value;
@@ -258,7 +259,7 @@ void Synth::registerModulatorCallbacks (int j)
     };
     // Envelope times and levels take effect through setADSRValues; legato and repeats act
     // at the next note-on.
-    auto bindEnv = [this, j] (auto* parameter, auto field, bool newTimes) {
+    auto bindEnv = [this, j] (const auto& parameter, auto field, bool newTimes) {
         follow (parameter, [this, j, field, newTimes] (auto value) {
             for (auto* voice : voiceModules)
             {

@@ -282,16 +282,7 @@ void VoiceModule::applyMods (bool force)
         return modulatorParams->modulateParamWithRoutes (view, (DestinationType) destination, base, modValues.data());
     };
 
-    modulation.lfos[0].applyMods (modulate);
-    sourceI.applyMods (modulate, force);
-    filterA.applyMods (modulate);
-    modulation.lfos[1].applyMods (modulate);
-    sourceII.applyMods (modulate, force);
-    filterB.applyMods (modulate);
-
-    applyCouplingInputs (modulate (destZavrinAngle, zavrinAngle.load (std::memory_order_relaxed)),
-                         modulate (destZavrinAB, zavrinAB.load (std::memory_order_relaxed)),
-                         modulate (destZavrinBA, zavrinBA.load (std::memory_order_relaxed)));
+    applyModsWith (modulate, force);
 }
 
 void VoiceModule::applyCouplingInputs (float angle, float ab, float ba) noexcept

@@ -67,6 +67,25 @@ public:
     // Control update from the compiled routes; `force` also updates silent sources.
     void applyMods (bool force);
 
+    // The modules' part of a control update: each takes the modulated values of its own
+    // destinations from `modulate (destination, base)`, so that every destination of the
+    // matrix is asked for once (filters while enabled, sources while they play or `force`
+    // is set). A voice-wide destination is read here, by the module that applies it.
+    template <typename Modulate>
+    void applyModsWith (Modulate&& modulate, bool force)
+    {
+        modulation.lfos[0].applyMods (modulate);
+        sourceI.applyMods (modulate, force);
+        filterA.applyMods (modulate);
+        modulation.lfos[1].applyMods (modulate);
+        sourceII.applyMods (modulate, force);
+        filterB.applyMods (modulate);
+
+        applyCouplingInputs (modulate (destZavrinAngle, zavrinAngle.load (std::memory_order_relaxed)),
+                             modulate (destZavrinAB, zavrinAB.load (std::memory_order_relaxed)),
+                             modulate (destZavrinBA, zavrinBA.load (std::memory_order_relaxed)));
+    }
+
     // Renders numSamples samples (at most the prepared block size) into the voice chunk.
     void renderDSPBlock (juce::dsp::AudioBlock<float>& voiceBlock, int numSamples);
 

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 #include "editor/ToolInfoComponent.h"
 #include "editor/WindowFit.h"
+#include "params/ModulationTypes.h"
 #include "shared/Constants.h"
-#include "ExpectedParameters.h"
 #include "shared/ValueLists.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
@@ -543,9 +543,9 @@ TEST (EditorBindings, EveryBoundControlHasASizeInsideItsPage)
 }
 
 // Every destination of the matrix can be picked in the editor: a modulation button stands for
-// it. A per-source parameter that routes move has its destination in both sources (a row of
-// sourceDestinations, named "<Name> I" and "<Name> II"), and its button lies beside its
-// control, on the same page.
+// it. Each row of the sources' table (sourceDestinations) names the parameter its routes move;
+// in both sources, that parameter's control has the button of the row's destination beside
+// it, on the same page.
 TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl)
 {
     EditorOnScreen shown;
@@ -561,35 +561,29 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
             << "destination " << d << " (\"" << Constants::DestinationTypeValues[d]
             << "\") has no modulation button in the editor: put a ModButton beside its control";
 
-    const auto& names = Constants::DestinationTypeValues;
     for (int source = 0; source < 2; ++source)
-    {
-        const std::string suffix = source == 0 ? "I" : "II";
-        for (const auto& row : expected::sourceModulatedParameters())
+        for (const auto& [firstDestination, stem] : sourceDestinations)
         {
-            const auto id = row.stem + suffix;
-            const auto name = juce::String (row.destinationName + " " + suffix);
-            int destination = -1;
-            for (int d = 0; d < numDestinations; ++d)
-                if (names[d] == name && sourceOfDestination (d) == source)
-                    destination = d;
-            if (destination < 0)
+            const auto destination = sourceDestination (source, firstDestination);
+            const auto id = juce::String (stem) + (source == 0 ? "I" : "II");
+            const auto name = Constants::DestinationTypeValues[destination];
+            const auto found = std::find_if (bound.begin(), bound.end(),
+                                             [&id] (const Binding& b) { return b.parameter->getParameterID() == id; });
+            if (found == bound.end())
             {
-                ADD_FAILURE() << id << " has no destination \"" << name
-                              << "\": add it to params/ModulationTypes.h with its row in sourceDestinations and "
-                                 "its name in DestinationTypeValues";
+                ADD_FAILURE() << "the row of sourceDestinations for \"" << name << "\" names " << id
+                              << ", and no control in the editor is bound to " << id
+                              << ": give the parameter its control, or the row the stem of the parameter its "
+                                 "routes move";
                 continue;
             }
-
-            const auto found = std::find_if (bound.begin(), bound.end(), [&id] (const Binding& b) {
-                return b.parameter->getParameterID() == juce::String (id);
-            });
-            ASSERT_NE (found, bound.end()) << id << " has no bound control";
             // The button is a sibling of the control or of the control's own frame.
-            const auto* control = found->control;
-            EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), [&] (auto* b) {
+            const auto besideTheControl = [destination, control = found->control] (const ModButton* b) {
                 return b->getDestination() == destination && b->getParentComponent()->isParentOf (control);
-            })) << id << " has no ModButton for \"" << name << "\" on the page of its control";
+            };
+            EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), besideTheControl))
+                << id << " has no ModButton for \"" << name
+                << "\" on the page of its control: modButton.setupForSource (its destination, source, accent) as "
+                   "a sibling of the control";
         }
-    }
 }

@@ -99,7 +99,9 @@ TEST_F (ModMap, BoxChangesAddChangeAndRemoveTheDestinationsEntry)
 
     // With no destination selected the boxes write nothing.
     map->setSelectedDestination (destNone);
-    EXPECT_EQ (map->getTitle().getText(), "None");
+    EXPECT_EQ (map->getTitle().getText().toStdString(), "None")
+        << "the title of destNone: DestinationTypeValues (shared/ValueLists.cpp) lacks a destination's name "
+           "(ModulationMatrix.DestinationNamesFollowTheDestinationValues names it)";
     moveBox (0, 0.7);
     EXPECT_TRUE (entries (0).empty());
 }
@@ -141,9 +143,14 @@ TEST_F (ModMap, TitlesNameEveryDestination)
     for (int d = 0; d <= destNone; ++d)
     {
         map->setSelectedDestination ((DestinationType) d);
-        EXPECT_EQ (map->getTitle().getText(), Constants::DestinationTypeValues[d]) << d;
+        EXPECT_EQ (map->getTitle().getText(), Constants::DestinationTypeValues[d]) << "destination " << d;
+        EXPECT_TRUE (map->getTitle().getText().isNotEmpty())
+            << "DestinationTypeValues (shared/ValueLists.cpp) ends before destination " << d
+            << ": it lacks a destination's name";
     }
-    EXPECT_EQ (map->getTitle().getText(), "None");
+    EXPECT_EQ (map->getTitle().getText().toStdString(), "None")
+        << "the title of destNone: DestinationTypeValues (shared/ValueLists.cpp) lacks a destination's name "
+           "(ModulationMatrix.DestinationNamesFollowTheDestinationValues names it)";
 }
 
 // A drag records the whole matrix once, at its end, as one undoable edit; a reset records

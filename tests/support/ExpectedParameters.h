@@ -219,33 +219,4 @@ inline std::vector<Parameter> allParameters()
     switchOff (all, "filterEnabled_B");
     return all;
 }
-
-// The per-source parameters that modulation routes move: the stem of each and the name of its
-// destination without the source's suffix ("Gain" stands for "Gain I" and "Gain II").
-struct Modulated
-{
-    std::string stem, destinationName;
-};
-
-inline std::vector<Modulated> sourceModulatedParameters()
-{
-    return {
-        { "gain_", "Gain" },
-        { "pan_", "Pan" },
-        { "transpose_", "Pitch" },
-        { "simSpeed_", "Speed" },
-        { "kineticStrength_", "Kinetic" },
-        { "potentialStrength_", "Potential" },
-        { "simReverse_", "Reverse" },
-        { "preGain_", "PreGain" },
-        { "fmDepth_", "FM Depth" },
-        { "fmRatio_", "FM Ratio" },
-        { "waveStretch_", "Stretch" },
-        { "waveWarp_", "Warp" },
-        { "waveStep_", "Steps" },
-        { "peakWidth_", "Width" },
-        { "waveSmooth_", "Smooth" },
-        { "autoReinitTimeMs_", "Auto Rate" },
-    };
-}
 } // namespace expected

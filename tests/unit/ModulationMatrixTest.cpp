@@ -454,7 +454,7 @@ TEST (ModulationMatrix, DestinationNamesFollowTheDestinationValues)
     EXPECT_EQ (names[destNone].toStdString(), "None") << "the name after the last destination";
 
     // A source's destination is named "<Name> I" for source I and "<Name> II" for source II.
-    for (const auto d : sourceDestinations)
+    for (const auto& [d, parameterStem] : sourceDestinations)
     {
         const auto first = names[sourceDestination (0, d)];
         const auto second = names[sourceDestination (1, d)];

@@ -1,5 +1,7 @@
 #include "ExpectedParameters.h"
 #include "ListDifference.h"
+#include "params/ParameterBuilder.h"
+#include "params/ParameterId.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,23 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
     }
 }
 
+// A block's field whose `b.add (...)` line is missing stops the program where it is first
+// used, naming the field and the line to add, rather than as a null pointer in whatever
+// reads it first (every program constructs the layout, so none would say why it died).
+TEST (ParameterLayoutDeathTest, AFieldTheLayoutNeverFilledNamesItselfAtItsFirstUse)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    ParameterList layout;
+    ParameterBuilder b (layout, "I");
+    ParameterSlot<CallbackParameterBool<false>> flipEdges_ { "flipEdges_" };
+    ParameterSlot<CallbackParameterBool<false>> mirror_ { "mirror_" };
+    b.add (flipEdges_, "flipEdges_", "Flip Edges ", false, ValueTexts::onOff());
+
+    EXPECT_EQ (flipEdges_->getParameterID(), "flipEdges_I");
+    EXPECT_DEATH (mirror_->pushCurrentValue(), "the parameter field mirror_ .*b\\.add \\(mirror_, ");
+    EXPECT_DEATH ((void) parameterIdOf (mirror_), "mirror_");
+}
+
 // A host that sends a shown text back must land on a value that shows the same text.
 TEST_F (ParameterLayout, EveryShownTextParsesBackToAValueShowingIt)
 {
@@ -226,7 +245,8 @@ TEST_F (ParameterLayout, TypedTextsGiveTheirPlainValue)
 }
 
 // Pushing initialises engine and panels after a load: every parameter except the
-// external pen position, in the order sources and their filters are interleaved.
+// external pen position, each block in host order, in the order sources and their filters
+// are interleaved.
 TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
 {
     std::vector<std::string> pushed;
@@ -246,13 +266,8 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
         for (auto& id : ids (expected::withSuffix (expected::sourceEditingParameters(), s)))
             if (id.rfind ("extDrawX_", 0) != 0 && id.rfind ("extDrawY_", 0) != 0)
                 order.push_back (id);
-        // The sound parameters follow their pointer order: the two switches come before
-        // the collapse settings.
-        for (const char* stem : { "enabledSource_", "transpose_", "fineTuning_", "valueMode_", "combinedMode_",
-                                  "absValues_", "bandlimit_", "collapseMode_", "collapseShape_" })
-            order.push_back (stem + s);
         const auto sound = ids (expected::withSuffix (expected::sourceSoundParameters(), s));
-        order.insert (order.end(), sound.begin() + 9, sound.end());
+        order.insert (order.end(), sound.begin(), sound.end());
         return order;
     };
     auto concat = [] (std::vector<std::vector<std::string>> parts) {
@@ -278,7 +293,8 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
     EXPECT_EQ (ListDifference::of (
                    pushed, concat ({ { "filterRoute_", "zavrinMode_" }, sourceOrder ("I"), sourceOrder ("II") })),
                "")
-        << "recallVisualCallbacks() pushes another list";
+        << "recallVisualCallbacks() keeps no list of its own: it pushes filterRoute_ and zavrinMode_, then "
+           "each source's push list, so a parameter missing here is missing from that list";
 }
 
 TEST_F (ParameterLayout, PushesCarryTheCurrentValueInEngineUnits)

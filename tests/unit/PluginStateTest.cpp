@@ -1,5 +1,4 @@
 #include "MessageLoop.h"
-#include "BinaryData.h"
 #include "params/WaveTreeCodec.h"
 #include "processor/PluginProcessor.h"
 
@@ -392,9 +391,9 @@ TEST (PluginState, DamagedStatesChangeNothingOrOnlyTheirBadParts)
 
 TEST (PluginState, TheDefaultStateListsEveryParameterAndTheFixedValues)
 {
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (BinaryData::Init_xml, BinaryData::Init_xmlSize));
-    ASSERT_NE (xml, nullptr);
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    // Init.xml as the program reads it, through the one reader of every state.
+    const auto tree = Params::defaultStateTree();
+    ASSERT_TRUE (tree.isValid()) << "the program's reader refuses Init.xml";
     EXPECT_EQ (tree["presetName"].toString(), "Init");
     EXPECT_EQ (tree["presetCategory"].toString(), "User");
     EXPECT_EQ (tree["version"].toString(), "0.1.0");

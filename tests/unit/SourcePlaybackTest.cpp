@@ -347,29 +347,34 @@ TEST (SourcePlayback, DestinationTransferCurves)
 
 // The engine walks its source's table of destinations (sourceDestinations); each row needs a
 // case in SourceModule::destinationBase (the parameter value its routes add to) and one in
-// SourceModule::applyDestination (what the modulated value does).
+// SourceModule::applyDestination (what the modulated value does), which keeps the value it
+// took as the row's modulated input.
 TEST (SourcePlayback, EveryDestinationOfTheSourceTableHasItsEngineCases)
 {
-    for (const auto d : sourceDestinations)
+    for (int slot = 0; slot < numSourceDestinations; ++slot)
     {
+        const auto d = sourceDestinations[(size_t) slot].destination;
         PlaybackRig rig;
         const auto name = Constants::DestinationTypeValues[d];
         const float base = rig.source.destinationBase (d);
         EXPECT_TRUE (base >= 0.0f && base <= 1.0f)
             << name << " has no case in SourceModule::destinationBase (processor/SourceModulePlayback.cpp)";
-        EXPECT_TRUE (rig.source.applyDestination (d, 0.5f))
+        rig.source.applyDestination (d, 0.5f);
+        EXPECT_NEAR (rig.probe().modIn()[(size_t) slot], 0.5f, 1e-4f)
             << name << " has no case in SourceModule::applyDestination (processor/SourceModulePlayback.cpp)";
     }
     PlaybackRig rig;
-    EXPECT_FALSE (rig.source.applyDestination (destFilterCutA, 0.5f))
-        << "a voice-wide destination is none of a source's";
+    const auto before = rig.probe().modIn();
+    rig.source.applyDestination (destFilterCutA, 0.5f);
+    EXPECT_EQ (rig.probe().modIn(), before) << "a voice-wide destination is none of a source's";
 }
 
 TEST (SourcePlayback, ModulationThresholdsDeadBandAndSilentSources)
 {
     PlaybackRig rig;
     const float gainBefore = rig.probe().gainValue();
-    rig.source.applyDestination (destGain, rig.probe().modIn()[destGain] + 5e-5f);
+    const auto gainRow = (size_t) sourceDestinationIndex (destGain);
+    rig.source.applyDestination (destGain, rig.probe().modIn()[gainRow] + 5e-5f);
     EXPECT_EQ (rig.probe().gainValue(), gainBefore); // moves of 1e-4 or less are ignored
 
     // Reverse: below 0.49 backwards, above 0.51 forwards, in between the direction holds.

@@ -4,6 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceModule.h"
+#include "shared/ValueLists.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,30 @@ TEST (VoiceModule, ModulationIsRecomputedEveryHundredSamples)
                 << "block " << blockSize << " after " << total;
         }
     }
+}
+
+// Every destination of the matrix is read by the module that applies it: a control update
+// asks for each one exactly once, the voice-wide ones included.
+TEST (VoiceModule, AControlUpdateAsksForEveryDestinationOnce)
+{
+    VoiceRig rig;
+    rig.voice->filterA.enabled = true;
+    rig.voice->filterB.enabled = true;
+    std::vector<int> asked (numDestinations, 0);
+    rig.voice->applyModsWith (
+        [&asked] (int destination, float base) {
+            if (isValidDestination (destination))
+                ++asked[(size_t) destination];
+            else
+                ADD_FAILURE() << "a module asked for destination " << destination << ", past the last one";
+            return base;
+        },
+        true);
+    for (int d = 0; d < numDestinations; ++d)
+        EXPECT_EQ (asked[(size_t) d], 1)
+            << "destination " << d << " (\"" << Constants::DestinationTypeValues[d] << "\") was asked for "
+            << asked[(size_t) d] << " times: the module that applies it reads it once in its applyMods (a per-source "
+            << "one through its row of sourceDestinations, a voice-wide one in VoiceModule::applyModsWith)";
 }
 
 TEST (VoiceModule, BlocksLargerThanPreparedRenderLikeSmallOnes)

@@ -7,10 +7,13 @@ class Params;
 
 // How to add a control (a knob, box, slider, switch, radio or selector) to a panel or page.
 // The other panels, the header and the source pages point here. The steps in order, each
-// with the test that fails while it is missing:
-//  1. The parameter: a pointer field in its block (SynthParams.h for the global ones,
-//     SourceParams.h or SourceUIParams.h per source, FilterParams.h, ModLFOParams.h,
-//     ModEnvParams.h) and its `b.add (field, "stem_", "Name ", ...)` in the block's layout
+// with the test that fails while it is missing. The examples call the new parameter
+// "newKnob_"; use its own name.
+//  1. The parameter: a field in its block (SynthParams.h for the global ones, SourceParams.h
+//     or SourceUIParams.h per source, FilterParams.h, ModLFOParams.h, ModEnvParams.h),
+//     declared as `ParameterSlot<CallbackParameterFloat<false, false>> newKnob_ {
+//     "newKnob_" };` (the class and its callbacks: params/CallbackParameters.h), and its
+//     `b.add (newKnob_, "newKnob_", "Name ", ...)` in the block's layout
 //     (SynthParams::makeLayout, SourceParams::addSoundParameters in
 //     SourceParamsLayout.cpp, SourceUIParams::addParameters, ...). The identifier is the
 //     stem plus the block's suffix ("I", "A", "1"...): hosts and every stored state know the
@@ -21,21 +24,26 @@ class Params;
 //     choice lists. Then its row in tests/support/ExpectedParameters.h at the same place in
 //     host order (kind, range, default, texts, a probe value and what the callbacks receive
 //     for it). No comment counts a block's parameters, and none should start to.
-//     Test: ParameterLayoutTest.EveryHostParameterMatchesItsDefinitionInHostOrder (and the
-//     LV2 host tests, which name the missing or extra identifier) while the row is missing
-//     or elsewhere.
+//     Tests: without the `b.add` line every program stops where the field is first used
+//     and prints its name and the line to add (ParameterLayoutDeathTest shows the message);
+//     ParameterLayout.EveryHostParameterMatchesItsDefinitionInHostOrder (and the LV2 host
+//     tests, which name the missing or extra identifier) while the row is missing or
+//     elsewhere.
 //  2. Its first value: add the field to the push list (pushCurrentValues) of the block's
-//     initializeParameters(), in host order.
-//     Test: ParameterLayoutTest.InitialisationPushesEveryCallbackInItsOrder (it names the
+//     initializeParameters(), in host order, as the lists there are.
+//     Test: ParameterLayout.InitialisationPushesEveryCallbackInItsOrder (it names the
 //     missing identifier).
-//  3. What it does: the engine follows it in processor/SynthParameterBinding.cpp
-//     (follow / bind in Synth::register...Callbacks); the display copies of SourceParams
-//     subscribe in registerDisplayCallbacks when the wave view shows its effect. A callback
-//     may run on the audio thread: it allocates nothing and never waits. No count to keep:
-//     the lists of callbacks grow as subscribers come, and SourceParams keeps a remover for
-//     every subscription it makes (SourceParamsSubscriptions checks that none is lost).
-//     Test: ParameterBindingTest.TheEngineFollowsEveryHostParameter (it leaves out the
-//     sources' editing parameters, which only the editor and its tools read); add a case to
+//  3. What it does: the engine keeps the value in a field of the part that uses it (per
+//     source a RelaxedValue in processor/SourceSettings.h, per voice in VoiceModule.h, per
+//     filter in FilterModule.h) and follows the parameter in
+//     processor/SynthParameterBinding.cpp (follow / bind in Synth::register...Callbacks);
+//     the display copies of SourceParams subscribe in registerDisplayCallbacks when the wave
+//     view shows its effect. A callback may run on the audio thread: it allocates nothing
+//     and never waits. No count to keep: the lists of callbacks grow as subscribers come,
+//     and SourceParams keeps a remover for every subscription it makes
+//     (SourceParamsSubscriptions checks that none is lost).
+//     Test: ParameterBinding.TheEngineFollowsEveryHostParameter (it leaves out the sources'
+//     editing parameters, which only the editor and its tools read); add a case to
 //     ParameterBindingTest for what the engine does with the value.
 //  4. The default state and the factory presets: build, then run tools/make_resources.sh
 //     (or only its last two generators, make_init_state.py and make_factory_presets.py),
@@ -44,19 +52,20 @@ class Params;
 //     parameter at its default; the preset "Init" is Init.xml itself. Never edit either by
 //     hand: a value other than the layout default goes into make_init_state.py's OVERRIDES.
 //     (States and user presets saved before it existed lack it; loading them leaves its
-//     current value.)
+//     current value.) tools/check_resources.py tells without writing anything.
 //     Tests: GeneratedResourcesMatchTheirGenerators (names the file or archive entry that
-//     differs), PluginStateTest.TheDefaultStateListsEveryParameterAndTheFixedValues,
+//     differs), PluginState.TheDefaultStateListsEveryParameterAndTheFixedValues,
 //     FactoryLibraryTest.EveryPresetIsACompleteStateThatLoads.
 //  5. The control: a member of the panel (ControlKnob<float>, ControlBox<float>,
 //     ControlSlider<float>, ControlButton, ControlToggle, ControlRadio, ControlSelector, or
 //     the LCD forms), in the constructor addAndMakeVisible (or addChildComponent while
 //     hidden), `setup` with its caption, accent and help text "(Name) What it does" (the
 //     footer's help line shows it), and `linkAndAttach (apvts, parameterIdOf
-//     (block.field_))`: never a spelled identifier. Source pages use the PageControls
-//     helpers, which take the parameter. Place it in resized() from the panel's size and
-//     Constants (ControlSizes for a control's natural size), clear of its neighbours and
-//     their captions; add a getter for the tests.
+//     (block.newKnob_))`: never a spelled identifier. On source pages the PageControls
+//     helpers do this for captions, switches and LCD boxes; a knob or slider is set up
+//     directly, as SimulationComponent does its speed knob. Place it in resized() from the
+//     panel's size and Constants (ControlSizes for a control's natural size), clear of its
+//     neighbours and their captions; add a getter for the tests.
 //     Test: EditorTest's EditorBindings.EveryHostParameterHasABoundControlWithAHelpText
 //     (no bound control, or one without a help text) and
 //     EditorBindings.EveryBoundControlHasASizeInsideItsPage (never placed, or outside its
@@ -74,28 +83,37 @@ class Params;
 //     matrix adds its routes to the parameter's value on that scale and clamps the sum to
 //     0..1, so the engine keeps the base as 0..1 (as SynthParameterBinding.cpp does for
 //     transpose_) and maps the modulated value to its own units only after.
-//     A voice-wide one: one number, read by the module that applies it (processor/), and a
-//     ModButton beside the control with `setup (destination, offset, accent)`.
-//     A per-source one (say drift_): two numbers, source I's named (destDrift) and source
-//     II's right after it, named "Drift I" and "Drift II"; append destDrift to
-//     sourceDestinations in the same file. SourceModule::applyMods walks that table for both
-//     sources, so the engine needs only its two cases in processor/SourceModulePlayback.cpp:
-//     SourceModule::destinationBase (the parameter's value on 0..1, bound in
-//     SynthParameterBinding.cpp) and SourceModule::applyDestination (what the modulated
-//     value does). On the source page, `modButton.setupForSource (destDrift, source,
-//     accent)`, as a sibling of the control. Then {"drift_", "Drift"} in
-//     expected::sourceModulatedParameters (tests/support/ExpectedParameters.h), and in
-//     tools/preset_tools.py the destination numbers if a preset is to route to it.
-//     Tests: a static_assert in ModulationTypes.h (a number without its row in
-//     sourceDestinations, or without source II's number);
-//     ModulationMatrixTest.DestinationNamesFollowTheDestinationValues (a missing name);
-//     EditorBindings.EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl (no
-//     destination for a modulated parameter, or no button on its control's page, or a
-//     destination without a button);
-//     SourcePlayback.EveryDestinationOfTheSourceTableHasItsEngineCases (no case in either
-//     engine function); ModMapTest (the map's title). Add a case to ParameterBindingTest
-//     that a route moves it, and a row with its ModButton to the page's binding table
-//     (WavePagesTest and its neighbours take sourceDestination for either kind).
+//     A voice-wide one: one number (destNewKnob), appended to voiceDestinations in the same
+//     file; the module that applies it reads it in its applyMods (or
+//     VoiceModule::applyModsWith) with `modulate (destNewKnob, base)`; a ModButton beside
+//     the control with `setup (destination, offset, accent)`.
+//     A per-source one: two numbers, source I's named (destNewKnob) and source II's right
+//     after it (destNewKnobII), named "<Name> I" and "<Name> II"; append
+//     `{ destNewKnob, "newKnob_" }` to sourceDestinations in the same file: the row names
+//     the parameter its routes move, and the editor test finds its control by it.
+//     SourceModule::applyMods walks that table for both sources, so the engine needs only
+//     its two cases in processor/SourceModulePlayback.cpp: SourceModule::destinationBase
+//     (the parameter's value on 0..1, from the field of step 3) and
+//     SourceModule::applyDestination (what the modulated value does: it derives a value
+//     kept with the modulated values in SourceModule.h, which the tests read through an
+//     accessor in tests/support/SourceModuleProbe.h). On the source page,
+//     `modButton.setupForSource (destNewKnob, source, accent)`, as a sibling of the control.
+//     A preset routes to it by name (tools/preset_tools.py: `p.route (LFO1, dest ("<Name>",
+//     I), amount)`); the numbers come from the program.
+//     Tests: the static_asserts in ModulationTypes.h (a number without its row in
+//     sourceDestinations or voiceDestinations, or without source II's number; the compiler
+//     names the number); ModulationMatrix.DestinationNamesFollowTheDestinationValues (a
+//     missing name); VoiceModule.AControlUpdateAsksForEveryDestinationOnce (a destination
+//     no module reads); EditorBindings.EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl
+//     (a destination without a button, or a row of sourceDestinations whose parameter has
+//     no control or no button beside it); SourcePlayback.EveryDestinationOfTheSourceTableHasItsEngineCases
+//     (no case in either engine function); ModMapTest (the map's title). Add a test that a
+//     route moves it: for a per-source one a row of SourcePlayback.DestinationTransferCurves,
+//     for a voice-wide one a case in its module's test (FilterModuleTest calls applyMods with
+//     a modulate of its own; VoiceModule.AudioPathAllocatesNothing sets real routes with
+//     modulatorParams.tables[source].add (destination, amount) and rebuildRoutes()); and a
+//     row with its ModButton in the page's binding table (WavePagesTest and its neighbours
+//     take sourceDestination for either kind).
 
 // Stereo spread, drive and portamento: the settings that act on the whole voice mix.
 class GlobalComponent : public juce::Component

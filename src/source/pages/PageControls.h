@@ -10,6 +10,9 @@
 // How to add a control: see the note in editor/panels/GlobalComponent.h.
 
 // How the wave pages add their plain controls: shown or hidden, as their reactions start.
+// Captions, switches and LCD boxes only; a page sets its knobs and sliders up itself
+// (addAndMakeVisible, linkAndAttach with parameterIdOf, setup), as SimulationComponent does
+// its speed knob and WaveWarpComponent its sliders with their modulation buttons.
 namespace PageControls
 {
 // A caption in the label font and colour, left-aligned.

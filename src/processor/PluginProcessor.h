@@ -65,6 +65,12 @@ public:
     // form, leaves the state as it is and the editor says why, as for a refused state.
     void setStateFromText (const char* text, std::size_t length);
 
+    // The state from a file the user chose (the standalone's "Load a saved state..."): read
+    // as a preset is, only a regular file of at most StateBlob::maxBytes, so that a pipe or a
+    // device can neither block nor fill memory; anything refused leaves the state as it is,
+    // and the editor says why.
+    void setStateFromFile (const juce::File& file);
+
     Params params { *this };
     Synth synth { params };
 

@@ -1,5 +1,7 @@
 #include "shared/RegularFile.h"
 
+#include "shared/ByteCount.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,8 +11,6 @@
 
 namespace
 {
-constexpr std::size_t bytesPerMiB = 1024 * 1024;
-
 class ScopedDescriptor
 {
 public:
@@ -35,9 +35,7 @@ juce::Result systemError (const juce::String& what)
 
 juce::String RegularFile::tooLarge (std::size_t maxBytes)
 {
-    if (maxBytes % bytesPerMiB == 0)
-        return "it is larger than " + juce::String ((juce::uint64) (maxBytes / bytesPerMiB)) + " MiB";
-    return "it is larger than " + juce::String ((juce::uint64) maxBytes) + " bytes";
+    return "it is larger than " + describeByteCount (maxBytes);
 }
 
 juce::Result RegularFile::read (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& out)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -178,6 +179,25 @@ std::unique_ptr<SettingsFile> settingsWith (const std::vector<Value>& values, co
     return settings;
 }
 
+// The most names of values the framework does not write itself that a file may hold, so that
+// it holds no more than maxValues once the framework has added its own.
+const int maxOtherNames = StandaloneStart::maxValues - StandaloneStart::frameworkKeys.size();
+
+juce::String keyOf (const juce::String& name, const juce::PropertiesFile::Options& options)
+{
+    return options.ignoreCaseOfKeyNames ? name.toLowerCase() : name;
+}
+
+int namesBesideTheFrameworks (const juce::XmlElement& file, const juce::PropertiesFile::Options& options)
+{
+    std::set<juce::String> names;
+    for (const auto* entry : file.getChildWithTagNameIterator (SettingsFile::valueTag))
+        if (const auto name = entry->getStringAttribute (SettingsFile::nameAttribute);
+            name.isNotEmpty() && ! StandaloneStart::frameworkKeys.contains (name, options.ignoreCaseOfKeyNames))
+            names.insert (keyOf (name, options));
+    return (int) names.size();
+}
+
 bool isWritable (const juce::File& settingsFile)
 {
     return settingsFile.hasWriteAccess() && settingsFile.getParentDirectory().hasWriteAccess();
@@ -245,7 +265,8 @@ std::optional<StandaloneStart::Notice> noticeFor (const std::vector<SetAside>& s
         const bool keyTaken = std::any_of (taken.begin(), taken.end(),
                                            [&] (const Value& value) { return value.key == each.value.key; });
         paragraphs.add (describe (each, keyTaken, saving));
-        onlyTheState = onlyTheState && each.value.key == StandaloneStart::savedStateKey && ! each.earlier;
+        // Where another saved state is restored, this is about the settings file alone.
+        onlyTheState = onlyTheState && each.value.key == StandaloneStart::savedStateKey && ! keyTaken;
     }
 
     const auto file = "The settings file " + settingsFile.getFullPathName();
@@ -273,13 +294,15 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
     juce::MemoryBlock bytes;
     if (const auto loaded = RegularFile::read (settingsFile, maxFileBytes, bytes); loaded.failed())
         return refuseWholeFile (settingsFile, options, loaded.getErrorMessage());
-    const auto outline = UntrustedXml::parseOutline (bytes.getData(), bytes.getSize(), maxFileBytes);
+    const auto outline = UntrustedXml::parseOutline (bytes.getData(), bytes.getSize(), maxFileBytes, maxValues);
     if (outline.xml == nullptr)
         return refuseWholeFile (settingsFile, options, outline.error);
     if (! outline.xml->hasTagName (SettingsFile::fileTag))
         return refuseWholeFile (settingsFile, options, "it holds no settings of this program");
-    if (outline.contents.size() > (size_t) maxValues)
-        return refuseWholeFile (settingsFile, options, "it holds more than " + juce::String (maxValues) + " values");
+    if (const auto others = namesBesideTheFrameworks (*outline.xml, options); others > maxOtherNames)
+        return refuseWholeFile (settingsFile, options,
+                                "it holds values under more than " + juce::String (maxOtherNames)
+                                    + " names the program does not write");
 
     // Of the values of one name, the last one taken is used, as the framework uses the last;
     // the others are set aside. Entries the framework would not read are left out.
@@ -298,7 +321,7 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
         if (values.back().why.isEmpty())
         {
             const auto& key = values.back().key;
-            lastTaken[options.ignoreCaseOfKeyNames ? key.toLowerCase() : key] = values.size() - 1;
+            lastTaken[keyOf (key, options)] = values.size() - 1;
         }
     }
 
@@ -307,7 +330,7 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
     for (size_t i = 0; i < values.size(); ++i)
     {
         const auto& key = values[i].key;
-        const auto last = lastTaken.find (options.ignoreCaseOfKeyNames ? key.toLowerCase() : key);
+        const auto last = lastTaken.find (keyOf (key, options));
         const bool readable = values[i].why.isEmpty();
         if (last != lastTaken.end() && last->second == i)
             taken.push_back (std::move (values[i]));

@@ -107,8 +107,10 @@ constexpr std::size_t outlineLevels = 2;
 class TreeBuilder
 {
 public:
-    TreeBuilder (std::size_t writtenLimit, bool outline)
-        : parser (XML_ParserCreate ("UTF-8")), maxWritten (writtenLimit), readsOutline (outline)
+    // An outline reads at most maxEntries children of the root.
+    TreeBuilder (std::size_t writtenLimit, bool outline, int maxEntries = 0)
+        : parser (XML_ParserCreate ("UTF-8")), maxWritten (writtenLimit), maxEntriesRead (maxEntries),
+          readsOutline (outline)
     {
         if (parser == nullptr)
             return;
@@ -159,6 +161,7 @@ private:
 
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
     const std::size_t maxWritten;
+    const int maxEntriesRead;
     const bool readsOutline;
     std::string_view document;
     std::vector<OpenElement> open;
@@ -168,6 +171,7 @@ private:
     juce::String refusal;
     bool stopped = false;
     int elements = 0;
+    int entries = 0;
     int textNodes = 0;
     std::size_t written = 0;
     // In an outline: where the content of the open child of the root begins, and how many
@@ -253,6 +257,8 @@ private:
             return builder.refuse ("its elements nest deeper than " + juce::String (maxDepth) + " levels");
         if (++builder.elements > maxElements)
             return builder.refuse ("it holds more than " + juce::String (maxElements) + " elements");
+        if (builder.readsOutline && builder.open.size() == 1 && ++builder.entries > builder.maxEntriesRead)
+            return builder.refuse ("it holds more than " + juce::String (builder.maxEntriesRead) + " entries");
 
         int count = 0;
         while (attributes[2 * count] != nullptr)
@@ -395,7 +401,7 @@ Result parse (const void* data, std::size_t size)
     return TreeBuilder (maxWrittenBytes, false).read (withNonCharacterReferencesReplaced (document.text));
 }
 
-Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline)
+Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline, int maxEntries)
 {
     const auto document = documentText (data, size, maxBytesOfOutline);
     if (document.refusal.isNotEmpty())
@@ -403,7 +409,7 @@ Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOf
 
     // The contents are pieces of this text, which their own reading takes as it is.
     const auto text = withNonCharacterReferencesReplaced (document.text);
-    TreeBuilder builder (std::numeric_limits<std::size_t>::max(), true);
+    TreeBuilder builder (std::numeric_limits<std::size_t>::max(), true, maxEntries);
     auto read = builder.read (text);
     if (read.xml == nullptr)
         return { nullptr, {}, read.error };

@@ -58,10 +58,10 @@ Result parseFile (const juce::File& file);
 
 // A document of entries, each of which is read, and may be refused, on its own: the root and
 // its children are read as parse reads them (within maxBytesOfOutline rather than maxBytes,
-// and counting nothing of what would be written), and what each child holds (its elements
-// and text) is handed over as the bytes it spans, to be read with parse. So an entry beyond
-// the limits is refused alone, never the document. The standalone's settings file is such a
-// document.
+// at most maxEntries children, and counting nothing of what would be written), and what each
+// child holds (its elements and text) is handed over as the bytes it spans, to be read with
+// parse. So an entry beyond the limits is refused alone, never the document. The
+// standalone's settings file is such a document.
 struct Outline
 {
     // The root and its children, which hold nothing.
@@ -71,5 +71,5 @@ struct Outline
     juce::String error;
 };
 
-Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline);
+Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline, int maxEntries);
 } // namespace UntrustedXml

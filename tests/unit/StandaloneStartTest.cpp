@@ -416,6 +416,7 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
         ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entries)));
         auto opened = open();
         ASSERT_TRUE (opened.notice.has_value());
+        EXPECT_EQ (opened.notice->title, "Settings not read") << "a saved state is restored";
         auto asideNames = c.aside;
         asideNames.sort (false);
         EXPECT_EQ (filesBeside(), asideNames);
@@ -439,32 +440,58 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
 }
 
 // The framework writes six values. A file of many more is refused whole at once, however
-// many there are, and as many as the program reads are read quickly.
+// many there are, and so is one with more under other names than leave room for the
+// framework's own; as many as the program reads are read quickly, and read again once the
+// framework has saved its own beside them.
 TEST_F (StandaloneStartTest, AFileOfManyValuesIsRefusedWholeAtOnce)
 {
-    const auto withValues = [] (int count) {
+    const auto withValues = [] (int others, bool withFrameworks) {
         juce::MemoryOutputStream out;
         out << "<PROPERTIES>";
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < others; ++i)
             out << "<VALUE name=\"value" << i << "\" val=\"" << i << "\"/>";
+        for (const auto& key : StandaloneStart::frameworkKeys)
+            if (withFrameworks && key != StandaloneStart::savedStateKey)
+                out << "<VALUE name=\"" << key << "\" val=\"1\"/>";
         out << "</PROPERTIES>";
         return out.toUTF8();
     };
-    for (const int count : { 40688, StandaloneStart::maxValues + 1, StandaloneStart::maxValues })
+    const auto frameworks = StandaloneStart::frameworkKeys.size() - 1;
+    const auto others = StandaloneStart::maxValues - StandaloneStart::frameworkKeys.size();
+    const struct
     {
-        SCOPED_TRACE (count);
+        int others;
+        bool withFrameworks;
+        const char* refusal; // empty: read
+    } cases[] {
+        { 40688, false, "it holds more than 32 entries" },
+        { StandaloneStart::maxValues - frameworks + 1, true, "it holds more than 32 entries" },
+        { others + 1, false, "it holds values under more than 26 names the program does not write" },
+        { others, true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.others);
         settingsFile().deleteFile();
-        ASSERT_TRUE (settingsFile().replaceWithText (withValues (count)));
+        ASSERT_TRUE (settingsFile().replaceWithText (withValues (c.others, c.withFrameworks)));
         const auto started = juce::Time::currentTimeMillis();
-        const auto opened = open();
+        auto opened = open();
         EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
-        const bool read = count <= StandaloneStart::maxValues;
+        const bool read = *c.refusal == 0;
         EXPECT_EQ (opened.notice.has_value(), ! read);
-        EXPECT_EQ (opened.settings->getAllProperties().size(), read ? count : 0);
+        EXPECT_EQ (opened.settings->getAllProperties().size(), read ? c.others + (c.withFrameworks ? frameworks : 0) : 0);
         if (! read)
         {
-            EXPECT_TRUE (opened.notice->message.contains ("it holds more than 32 values")) << opened.notice->message;
+            EXPECT_TRUE (opened.notice->message.contains (c.refusal)) << opened.notice->message;
+            continue;
         }
+
+        for (const auto& key : StandaloneStart::frameworkKeys)
+            opened.settings->setValue (key, "");
+        opened.settings.reset();
+        const auto next = open();
+        EXPECT_FALSE (next.notice.has_value()) << next.notice->message;
+        EXPECT_EQ (next.settings->getAllProperties().size(), StandaloneStart::maxValues);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "TrustedXml.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
@@ -476,6 +477,54 @@ TEST_F (HostileInput, EveryDamagedHostStateTextIsRefusedQuicklyWithAReason)
     }
     processor->setStateFromText ("", 1);
     EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty());
+}
+
+// The standalone's "Load a saved state..." reads the chosen file as a preset is read: a pipe,
+// a device, a folder, an empty file or one past the cap is refused at once with a reason and
+// the sound stays; the program's own saved state restores.
+TEST_F (HostileInput, ASavedStateFileIsReadOnlyWhereItIsARegularFileWithinTheCap)
+{
+    juce::MemoryBlock own;
+    processor->getStateInformation (own);
+    const auto pipe = folder.getChildFile ("pipe.state");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto empty = folder.getChildFile ("empty.state");
+    ASSERT_TRUE (empty.create().wasOk());
+    const auto large = folder.getChildFile ("large.state");
+    const std::string beyondTheCap (StateBlob::maxBytes + 1, 'x');
+    ASSERT_TRUE (large.replaceWithData (beyondTheCap.data(), beyondTheCap.size()));
+
+    const struct
+    {
+        juce::File file;
+        const char* why;
+    } cases[] {
+        { pipe, "it is not a regular file" },
+        { juce::File ("/dev/zero"), "it is not a regular file" },
+        { folder, "it is not a regular file" },
+        { folder.getChildFile ("missing.state"), "it cannot be opened" },
+        { empty, "the file is empty" },
+        { large, "it is larger than 1048585 bytes" },
+    };
+    const auto before = currentState (*processor);
+    for (const auto& c : cases)
+    {
+        const auto took = runBoundedOnSmallStack (c.file.getFullPathName(), [&] { processor->setStateFromFile (c.file); });
+        EXPECT_LT (took, quickLimit) << c.file.getFullPathName();
+        EXPECT_EQ (currentState (*processor), before) << c.file.getFullPathName();
+        const auto warnings = processor->params.presetManager->takeWarnings();
+        ASSERT_EQ (warnings.size(), 1u) << c.file.getFullPathName();
+        EXPECT_EQ (warnings[0].title, "Saved state not restored");
+        EXPECT_TRUE (warnings[0].message.startsWith (juce::String ("The saved state could not be read: ") + c.why))
+            << warnings[0].message;
+    }
+
+    const auto saved = folder.getChildFile ("saved.state");
+    ASSERT_TRUE (saved.replaceWithData (own.getData(), own.getSize()));
+    processor->params.apvts.state.setProperty (PresetManager::presetNameProperty, "Changed", nullptr);
+    processor->setStateFromFile (saved);
+    EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty());
+    EXPECT_EQ (currentState (*processor), before);
 }
 
 // The reader's cap counts a state's text alike whichever way it comes: a preset file, a host's

@@ -37,7 +37,8 @@ struct OwnNodes
 {
     juce::ValueTree root { Params::kStateType };
     juce::ValueTree param { ids::param };
-    std::array<juce::ValueTree, 2> samples { juce::ValueTree (ids::sampleNodes[0]), juce::ValueTree (ids::sampleNodes[1]) };
+    std::array<juce::ValueTree, 2> samples { juce::ValueTree (ids::sampleNodes[0]),
+                                             juce::ValueTree (ids::sampleNodes[1]) };
     juce::ValueTree waves { ids::waves };
     juce::ValueTree potentials { ids::potentials };
     std::vector<juce::ValueTree> mods;
@@ -91,9 +92,9 @@ std::size_t tagBytes (const juce::ValueTree& node)
 // A property of `own` at its longest.
 std::size_t longest (const juce::ValueTree& own, int depth, const juce::Identifier& name)
 {
-    return juce::jmax (WrittenSize::ofProperty (own, depth, name),
-                       WrittenSize::ofAttribute (tagBytes (own), depth, name.toString().getNumBytesAsUTF8(),
-                                                 maxNumberBytes));
+    return juce::jmax (
+        WrittenSize::ofProperty (own, depth, name),
+        WrittenSize::ofAttribute (tagBytes (own), depth, name.toString().getNumBytesAsUTF8(), maxNumberBytes));
 }
 
 // What the program may add to `node` by writing into it the properties `own` holds.
@@ -115,8 +116,9 @@ std::size_t roomFor (const juce::ValueTree& own, const juce::ValueTree& node, in
 std::size_t roomForChild (const juce::ValueTree& parent, const juce::ValueTree& own, int depth)
 {
     const auto node = parent.getChildWithName (own.getType());
-    return node.isValid() ? roomFor (own, node, depth)
-                          : WrittenSize::ofTag (tagBytes (own), depth) + roomFor (own, juce::ValueTree (own.getType()), depth);
+    return node.isValid()
+               ? roomFor (own, node, depth)
+               : WrittenSize::ofTag (tagBytes (own), depth) + roomFor (own, juce::ValueTree (own.getType()), depth);
 }
 
 // The parameters' values, written into every child that names a parameter (the hub's into
@@ -182,7 +184,8 @@ std::size_t StoredStateSize::of (const juce::ValueTree& state, const juce::Value
     const auto samples = completed.getChildWithName (ids::samples);
     for (const auto& sample : own.samples)
         bytes += roomForChild (samples, sample, 2);
-    for (const auto& [section, nodes] : { std::pair (ids::waves, own.waves), std::pair (ids::potentials, own.potentials) })
+    for (const auto& [section, nodes] :
+         { std::pair (ids::waves, own.waves), std::pair (ids::potentials, own.potentials) })
     {
         const auto node = completed.getChildWithName (section);
         for (const auto& child : nodes)

@@ -8,12 +8,12 @@
 
 // The most bytes a state takes when the program saves it (a preset file, a host's state, the
 // standalone's saved state), whatever the program changes in it later: the framework's writer
-// at its widest (WrittenSize) over the state as the program completes it (the default state's
-// sections and a PARAM child for every parameter it lacks added), every value the program writes itself counted
-// at its longest (a parameter's number, a file name, a sample's path, the waves, potentials and
-// routes). The program changes nothing else in a state it took, so what it saves of one never
-// takes more than this, and it takes a state only where this fits what its reader takes: then
-// whatever it saves reads back, at every size.
+// at its widest (WrittenSize) over the state as the program completes it (with the default
+// state's sections and a PARAM child for every parameter it lacks), every value the program
+// writes itself counted at its longest (a parameter's number, a file name, a sample's path,
+// the waves, potentials and routes). The program changes nothing else in a state it took, so
+// what it saves of one never takes more than this, and it takes a state only where this fits
+// what its reader takes: then whatever it saves reads back, at every size.
 namespace StoredStateSize
 {
 constexpr std::size_t maxBytes = UntrustedXml::maxWrittenBytes;

@@ -13,8 +13,7 @@ SettingsFile::SettingsFile (const juce::File& settingsFile, const juce::Properti
       file (settingsFile),
       millisecondsBeforeSaving (options.doNotSave ? -1 : options.millisecondsBeforeSaving),
       writes (writesFile && ! options.doNotSave)
-{
-}
+{}
 
 SettingsFile::~SettingsFile()
 {
@@ -24,13 +23,13 @@ SettingsFile::~SettingsFile()
 
 bool SettingsFile::saveIfNeeded()
 {
-    const juce::ScopedLock lock (getLock());
+    const juce::ScopedLock held (getLock());
     return ! needsWriting || save();
 }
 
 bool SettingsFile::save()
 {
-    const juce::ScopedLock lock (getLock());
+    const juce::ScopedLock held (getLock());
     stopTimer();
     if (! writes || file.getParentDirectory().createDirectory().failed())
         return false;
@@ -63,7 +62,7 @@ std::unique_ptr<juce::XmlElement> SettingsFile::entryOf (const juce::String& nam
 
 void SettingsFile::propertyChanged()
 {
-    const juce::ScopedLock lock (getLock());
+    const juce::ScopedLock held (getLock());
     needsWriting = true;
     if (millisecondsBeforeSaving > 0)
         startTimer (millisecondsBeforeSaving);

@@ -137,7 +137,9 @@ Value read (const juce::XmlElement& entry, const std::string& content, Standalon
     const auto held = juce::String::fromUTF8 (content.data(), (int) content.size());
     const bool holdsElement = held.containsNonWhitespaceChars();
     Value value { entry.getStringAttribute (SettingsFile::nameAttribute),
-                  holdsElement ? held : entry.getStringAttribute (SettingsFile::valueAttribute), {}, {} };
+                  holdsElement ? held : entry.getStringAttribute (SettingsFile::valueAttribute),
+                  {},
+                  {} };
     if (value.key == StandaloneStart::savedStateKey)
         checkSavedState (value, findStateRefusal);
     else if (holdsElement || looksLikeXml (value.text))
@@ -165,7 +167,7 @@ struct SetAside
 enum class Saving
 {
     yes,
-    readOnly, // the file or its folder: it stays as the user made it
+    readOnly,     // the file or its folder: it stays as the user made it
     notKeptAside, // what was set aside could not be kept elsewhere, so the file stays
     notRewritten
 };
@@ -212,8 +214,9 @@ StandaloneStart::Opened refuseWholeFile (const juce::File& settingsFile, const j
     };
     if (! isWritable (settingsFile))
         return { settingsWith ({}, settingsFile, options, false),
-                 notice (message + " It cannot be written (it or its folder is read-only), so it stays as it is: "
-                                   "the program starts with its default settings and saves none this time.") };
+                 notice (message
+                         + " It cannot be written (it or its folder is read-only), so it stays as it is: "
+                           "the program starts with its default settings and saves none this time.") };
 
     const auto aside = asideFile (settingsFile, refusedSettingsName + settingsFile.getFileExtension());
     if (settingsFile.moveFileTo (aside))
@@ -238,8 +241,8 @@ juce::String describe (const SetAside& setAside, bool keyTaken, Saving saving)
         paragraph = (isState ? juce::String ("An earlier saved state") : "An earlier value of the " + setting)
                     + " was set aside: the file holds another one after it, which is used.";
     else
-        paragraph = (isState ? juce::String ("The saved state") : "The " + setting) + " could not be read: "
-                    + value.why + ".";
+        paragraph = (isState ? juce::String ("The saved state") : "The " + setting) + " could not be read: " + value.why
+                    + ".";
 
     if (saving == Saving::readOnly)
         return paragraph + " It stays in the settings file.";

@@ -42,7 +42,8 @@ constexpr std::size_t maxSavedStateBytes = 20 + 1 + MemoryBase64::encodedLength 
 // each far less.
 constexpr std::size_t framingBytes = 256;
 // The file, as the framework writes the most it can hold.
-constexpr std::size_t maxFileBytes = framingBytes + (framingBytes + maxSavedStateBytes) + (maxValues - 1) * maxValueBytes;
+constexpr std::size_t maxFileBytes = framingBytes + (framingBytes + maxSavedStateBytes)
+                                     + (maxValues - 1) * maxValueBytes;
 
 // Why the processor would not restore these state bytes; empty when it would.
 using StateCheck = juce::String (*) (const void* data, int sizeInBytes);

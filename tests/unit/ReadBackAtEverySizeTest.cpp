@@ -181,7 +181,9 @@ TEST_F (ReadBackAtEverySize, TheLargestStateOfEachShapeIsSavedAndReadBackEveryWa
         // Each character of the attribute adds its written size to what the state takes.
         auto without = defaults.createCopy();
         without.setProperty ("x", juce::String(), nullptr);
-        const auto largest = (StoredStateSize::maxBytes - StoredStateSize::of (without, defaults, Params::parameterIds())) / shape.writtenBytes;
+        const auto largest = (StoredStateSize::maxBytes
+                              - StoredStateSize::of (without, defaults, Params::parameterIds()))
+                             / shape.writtenBytes;
         const auto tooLarge = defaultStateWith (shape, largest + 1);
         EXPECT_EQ (QuorvaneAudioProcessor::findStateRefusal (tooLarge.getData(), (int) tooLarge.getSize()),
                    "it would be saved larger than 1 MiB");

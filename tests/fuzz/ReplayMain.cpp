@@ -3,15 +3,13 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 // A libFuzzer target's entry point run without libFuzzer, so that every test build compiles
 // the targets with its own sanitizers and runs them briefly: the target's own seeds (which
@@ -19,8 +17,9 @@
 // mutations of them up to a fixed number of inputs, the same on every run. scripts/fuzz.sh
 // builds the real fuzzer for long runs.
 //   replay INPUTS [SEED_FILE...]
-// A fault stops the run, as it stops libFuzzer; the input that made it is written to
-// replay-fault-input in the working folder.
+// A fault stops the run, as it stops libFuzzer; the input that made it is then in
+// replay-fault-input in the working folder (each input is written there before it runs, and
+// the file is removed after a run without a fault).
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
@@ -31,29 +30,14 @@ constexpr std::uint64_t mutationSeed = 0x7265'706c'6179'2121;
 constexpr std::size_t maxInputBytes = 256 * 1024;
 const char* const faultInputName = "replay-fault-input";
 
-// The input under way, for the handler of a fault.
-const std::string* current = nullptr;
-
-void writeInputAndStop (int signal)
-{
-    if (current != nullptr)
-    {
-        const int fd = ::open (faultInputName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0)
-        {
-            [[maybe_unused]] const auto written = ::write (fd, current->data(), current->size());
-            ::close (fd);
-        }
-    }
-    std::signal (signal, SIG_DFL);
-    std::raise (signal);
-}
-
 void run (const std::string& input)
 {
-    current = &input;
+    if (auto* file = std::fopen (faultInputName, "wb"))
+    {
+        std::fwrite (input.data(), 1, input.size(), file);
+        std::fclose (file);
+    }
     LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (input.data()), input.size());
-    current = nullptr;
 }
 
 std::vector<std::string> seedsIn (const juce::Array<juce::File>& files)
@@ -95,8 +79,6 @@ int main (int argc, char** argv)
         return EXIT_FAILURE;
     }
 
-    std::signal (SIGABRT, writeInputAndStop);
-    std::signal (SIGSEGV, writeInputAndStop);
     Mutations::Random random (mutationSeed);
     std::size_t ran = 0;
     for (; ran < seeds.size() && ran < inputs; ++ran)
@@ -104,6 +86,7 @@ int main (int argc, char** argv)
     for (; ran < inputs; ++ran)
         run (Mutations::mutated (seeds[random.below (seeds.size())], seeds, random, maxInputBytes));
 
+    std::remove (faultInputName);
     std::printf ("%zu inputs, %zu of them seeds, no fault\n", ran, std::min (ran, seeds.size()));
     return EXIT_SUCCESS;
 }

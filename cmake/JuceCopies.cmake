@@ -1,5 +1,5 @@
 # What the checked copies of JUCE's files share (cmake/Lv2ClientCopy.cmake,
-# cmake/JuceWindowingCopy.cmake, cmake/JuceCoreCopy.cmake).
+# cmake/JuceWindowingCopy.cmake, cmake/JuceCoreCopy.cmake, cmake/StandaloneWindowCopy.cmake).
 
 # Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
 # names the change in the error when the original differs.

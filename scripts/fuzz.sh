@@ -4,17 +4,21 @@
 #       default state, the factory presets and the states a host keeps for them
 #   scripts/fuzz.sh settings [runs] [libFuzzer options...]  the standalone program's settings
 #       file, seeded with the test settings files and one as the framework saves it
-# Several processes: add -fork=N (the runs count for all of them together).
+# Each target writes its own seeds (QUORVANE_FUZZ_SEED_DIR). Several processes: add -fork=N
+# (the runs count for all of them together). Every test build runs the same entry points
+# briefly on their seeds (tests/fuzz/ReplayMain.cpp).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 target=quorvane_state_fuzzer
 corpus="$build_dir/fuzz-corpus"
-max_len=196608 # the largest real state text and more
+# The largest input each reads: an LV2 host's text of the largest state blob (1 MiB and its
+# wrapper, as memory-block text), and the largest settings file (StandaloneStart::maxFileBytes).
+max_len=1400000
 if [ "${1:-}" = settings ]; then
     target=quorvane_settings_fuzzer
     corpus="$build_dir/settings-corpus"
-    max_len=65536
+    max_len=3500000
     shift
 fi
 runs="${1:-1000000}"
@@ -37,31 +41,9 @@ fuzzer="$(find "$build_dir" -type f -name "$target" -perm -u+x | head -n 1)"
 mkdir -p "$corpus"
 if [ "$target" = quorvane_settings_fuzzer ]; then
     cp "$root"/tests/host/*.settings "$corpus/"
-    # The framework's memory-block text of its binary state wrapper around the default state.
-    python3 - "$root/src/resources/Init.xml" "$corpus/saved.settings" <<'PY'
-import struct, sys
-text = open(sys.argv[1], 'rb').read()
-state = struct.pack('<II', 0x21324356, len(text) + 1) + text + b'\0'
-alphabet = '.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+'
-bits = int.from_bytes(state, 'little')
-encoded = ''.join(alphabet[(bits >> (6 * i)) & 63] for i in range((8 * len(state) + 5) // 6))
-open(sys.argv[2], 'w').write(
-    '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
-    '  <VALUE name="audioSetup">\n    <DEVICESETUP deviceType="ALSA" audioOutputDeviceName="Built-in Audio" '
-    'audioInputDeviceName="" audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>\n  </VALUE>\n'
-    '  <VALUE name="shouldMuteInput" val="1"/>\n'
-    f'  <VALUE name="filterState" val="{len(state)}.{encoded}"/>\n'
-    '  <VALUE name="windowX" val="40"/>\n  <VALUE name="windowY" val="60"/>\n</PROPERTIES>\n')
-PY
-else
-    cp "$root/src/resources/Init.xml" "$corpus/"
-    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
-        "$root/src/resources/FactoryPresets.zip" "$corpus/factory"
-    find "$corpus/factory" -type f -name '*.quorvanePreset' -exec mv -t "$corpus" {} +
-    rm -rf "$corpus/factory"
-    # The states the instance saves for each of them, as blobs and texts (no input run).
-    QUORVANE_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 "$corpus" >/dev/null 2>&1
 fi
+# The target's own seeds (no input run).
+QUORVANE_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 "$corpus" >/dev/null 2>&1
 
 # Under the sanitizers one input takes some milliseconds; on a loaded machine the sanitizer's
 # recycling of freed memory can stall one for most of a second, so only ten seconds make a

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. This is what CI runs.
 #  1. the normal build: core, standalone program, LV2 bundle, unit and host tests;
-#  2. the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and
-#     the editor's lifetime test on its own under them with the leak check (label
-#     editor-sanitized, see tests/CMakeLists.txt);
+#  2. the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+#     fuzz targets' entry points replayed on their seeds (tests/fuzz), and the editor's
+#     lifetime test on its own under them with the leak check (label editor-sanitized, see
+#     tests/CMakeLists.txt);
 #  3. the robustness group built with ThreadSanitizer.
 # QUORVANE_SKIP_SANITIZERS=1 runs only the first stage.
 set -uo pipefail
@@ -47,6 +48,7 @@ sanitizer_build() # build dir, sanitizers, ON to build the editor's lifetime tes
     local dir="$1" sanitize="$2" editor="$3" start targets=(quorvane_tests)
     start=$(date +%s)
     [ "$editor" = ON ] && targets+=(quorvane_editor_lifetime)
+    [ "$sanitize" != thread ] && targets+=(quorvane_state_fuzz_replay quorvane_settings_fuzz_replay)
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_SANITIZE="$sanitize" \
         -DQUORVANE_SANITIZE_EDITOR="$editor" >/dev/null || return 1
     cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}" || return 1

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "params/ModsTree.h"
 #include "params/StateSections.h"
+#include "params/StoredStateSize.h"
 #include "params/StateTreeIds.h"
 #include "params/StateValues.h"
 #include "shared/StorableText.h"
@@ -151,6 +152,7 @@ Params::Params (juce::AudioProcessor& processor)
     presetManager->onBeforeSave = [this] (juce::ValueTree& tree) { prepareOutgoingState (tree); };
     presetManager->onBeforeLoad = [this] (juce::ValueTree& tree) { prepareIncomingState (tree); };
     presetManager->findMissingSections = StateSections::findMissing;
+    presetManager->findSizeExcess = findStoredSizeExcess;
     presetManager->onPresetLoaded = [this] {
         const std::lock_guard lock (stateReplacement);
         finishStateReplacement();
@@ -186,14 +188,36 @@ Params::~Params()
             remove();
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout Params::makeLayout()
+ParameterList Params::makeParameters (SynthParams& synth, ModulatorParams& modulators)
 {
     ParameterList parameters;
-    synthParams.makeLayout (parameters);
-    modulatorParams.makeLayout (parameters);
+    synth.makeLayout (parameters);
+    modulators.makeLayout (parameters);
     parameters.push_back (
         std::make_unique<juce::AudioParameterInt> (juce::ParameterID { kEditRevId, 1 }, kEditRevName, 0, 255, 0));
+    return parameters;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Params::makeLayout()
+{
+    auto parameters = makeParameters (synthParams, modulatorParams);
     return { parameters.begin(), parameters.end() };
+}
+
+const juce::StringArray& Params::parameterIds()
+{
+    static const juce::StringArray ids = [] {
+        // The parameters outlive the blocks, which reach them when they go.
+        ParameterList parameters;
+        SynthParams synth;
+        ModulatorParams modulators;
+        parameters = makeParameters (synth, modulators);
+        juce::StringArray all;
+        for (const auto& parameter : parameters)
+            all.add (parameter->getParameterID());
+        return all;
+    }();
+    return ids;
 }
 
 void Params::postToMessageThread (std::function<void (Params&)> fn)
@@ -273,6 +297,11 @@ const juce::ValueTree& embeddedDefaultState()
 juce::ValueTree Params::defaultStateTree()
 {
     return embeddedDefaultState().createCopy();
+}
+
+juce::String Params::findStoredSizeExcess (const juce::ValueTree& state)
+{
+    return StoredStateSize::findExcess (state, embeddedDefaultState(), parameterIds());
 }
 
 void Params::loadDefaultState()

@@ -38,6 +38,14 @@ public:
     // The embedded default state as a tree.
     static juce::ValueTree defaultStateTree();
 
+    // Why a state is refused for what the program could save of it (see StoredStateSize):
+    // empty when whatever it saves of the state reads back.
+    static juce::String findStoredSizeExcess (const juce::ValueTree& state);
+
+    // Every host parameter's identifier, in host order: the layout's, made once aside, so
+    // that a state can be checked before any instance exists.
+    static const juce::StringArray& parameterIds();
+
     // Replaces the state with a restored host state and re-syncs everything derived from
     // it; the sections it lacks (see StateSections) come from the default state. A tree of
     // another type is refused (returns false, nothing changes). Any thread; replacements
@@ -196,6 +204,7 @@ private:
 
     // Every host parameter in host order: global, sources, filters, modulators, then the
     // edit revision. Writes the pointer blocks on the way.
+    static ParameterList makeParameters (SynthParams& synth, ModulatorParams& modulators);
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
 
     void applyActiveRenderings();

@@ -401,6 +401,9 @@ juce::String PresetManager::applyPreset (const juce::String& name)
     dropNonFiniteParameterValues (tree);
     if (onBeforeLoad)
         onBeforeLoad (tree);
+    if (findSizeExcess)
+        if (const auto excess = findSizeExcess (tree); excess.isNotEmpty())
+            return unreadable (excess + ".");
 
     valueTreeState.replaceState (tree);
 

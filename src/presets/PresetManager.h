@@ -68,6 +68,9 @@ public:
     // Names what a preset lacks of the sections every preset holds (empty: nothing); a
     // preset that lacks anything is refused as incomplete. The hub sets it.
     std::function<juce::StringArray (const juce::ValueTree&)> findMissingSections;
+    // Says why a preset, readied for loading, would be saved larger than a preset may be
+    // read (empty: it fits); such a preset is refused. The hub sets it.
+    std::function<juce::String (const juce::ValueTree&)> findSizeExcess;
 
     juce::String getCurrentPreset() const;
     juce::String getCurrentCategory() const;

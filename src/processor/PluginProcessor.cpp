@@ -2,8 +2,10 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/HostStateText.h"
+#include "processor/SavedStateFile.h"
 #include "processor/StateBlob.h"
 #include "params/MemoryBase64.h"
+#include "shared/RegularFile.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
@@ -31,7 +33,11 @@ StateRead readState (const void* data, int sizeInBytes)
     if (! read.xml->hasTagName (Params::kStateType.toString()))
         return { {}, "it holds no state of this program" };
     auto converted = UntrustedTree::fromXml (*read.xml);
-    return { converted.tree, converted.error };
+    if (! converted.tree.isValid())
+        return { {}, converted.error };
+    if (auto excess = Params::findStoredSizeExcess (converted.tree); excess.isNotEmpty())
+        return { {}, excess };
+    return { converted.tree, {} };
 }
 } // namespace
 
@@ -151,8 +157,10 @@ void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t length)
 {
-    // Hosts keep the text with its closing NUL.
-    if (length > 0 && text != nullptr && text[length - 1] == '\0')
+    if (text == nullptr)
+        return;
+    // Hosts keep the text with its closing NUL, some with more than one.
+    while (length > 0 && text[length - 1] == '\0')
         --length;
     if (length == 0)
         return;
@@ -160,6 +168,16 @@ void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t len
     juce::MemoryBlock state;
     if (const auto decoded = MemoryBase64::decode (text, length, StateBlob::maxBytes, state); decoded.failed())
         return reportRefusedState (decoded.getErrorMessage());
+    setStateInformation (state.getData(), (int) state.getSize());
+}
+
+void QuorvaneAudioProcessor::setStateFromFile (const juce::File& file)
+{
+    juce::MemoryBlock state;
+    if (const auto read = RegularFile::read (file, StateBlob::maxBytes, state); read.failed())
+        return reportRefusedState (read.getErrorMessage());
+    if (state.isEmpty())
+        return reportRefusedState ("the file is empty");
     setStateInformation (state.getData(), (int) state.getSize());
 }
 
@@ -178,6 +196,12 @@ void HostStateText::restore (juce::AudioProcessor& processor, const char* text, 
 {
     if (auto* ours = dynamic_cast<QuorvaneAudioProcessor*> (&processor))
         ours->setStateFromText (text, length);
+}
+
+void SavedStateFile::restore (juce::AudioProcessor& processor, const juce::File& file)
+{
+    if (auto* ours = dynamic_cast<QuorvaneAudioProcessor*> (&processor))
+        ours->setStateFromFile (file);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -63,8 +63,15 @@ public:
     // The state from the text an LV2 host keeps (the blob in the framework's memory-block
     // text form, as its wrapper stores it), decoded strictly: a text that declares more
     // than StateBlob::maxBytes, more or fewer bytes than it holds, or a character outside the
-    // form, leaves the state as it is and the editor says why, as for a refused state.
+    // form, leaves the state as it is and the editor says why, as for a refused state. The
+    // NULs a host keeps after the text are no part of it.
     void setStateFromText (const char* text, std::size_t length);
+
+    // The state from a file the user chose (the standalone's "Load a saved state..."): read
+    // as a preset is, only a regular file of at most StateBlob::maxBytes, so that a pipe or a
+    // device can neither block nor fill memory; anything refused leaves the state as it is,
+    // and the editor says why.
+    void setStateFromFile (const juce::File& file);
 
 private:
     // First, so that it goes last: held from the start of the destructor, it keeps the message

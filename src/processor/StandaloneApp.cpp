@@ -6,10 +6,13 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
 #include "processor/PluginProcessor.h"
+#include "processor/SavedStateFile.h"
 #include "processor/StandaloneStart.h"
+
+// The framework's window, from a checked copy whose "Load a saved state..." reads the file as
+// the program reads a state (cmake/StandaloneWindowCopy.cmake).
+#include <juce_StandaloneFilterWindow.h>
 
 namespace
 {
@@ -54,8 +57,8 @@ public:
     void shutdown() override
     {
         mainWindow = nullptr;
-        if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings.get()))
-            file->saveIfNeeded();
+        if (settings != nullptr)
+            settings->saveIfNeeded();
         settings = nullptr;
     }
 
@@ -77,8 +80,9 @@ public:
 
 private:
     juce::PropertiesFile::Options options;
-    // The settings file, or the settings in memory where it cannot be used (StandaloneStart).
-    std::unique_ptr<juce::PropertySet> settings;
+    // The checked settings, written back to the settings file unless it is to stay as it is
+    // (StandaloneStart).
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 } // namespace

@@ -1,16 +1,20 @@
 #include "processor/StandaloneStart.h"
 
-#include "params/MemoryBase64.h"
 #include "processor/SavedStateTitle.h"
-#include "processor/StateBlob.h"
+#include "shared/ByteCount.h"
+#include "shared/RegularFile.h"
 #include "shared/UntrustedXml.h"
+#include "shared/WrittenSize.h"
 
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace
 {
 const juce::String settingsRefusedTitle { "Settings not read" };
-const juce::String settingsNotSavedTitle { "Settings not saved" };
 
 // Beside the settings file, numbered where an earlier one lies there already.
 const juce::String refusedSettingsName { " (refused settings)" };
@@ -18,17 +22,17 @@ const juce::String refusedStateName { " (refused saved state).bin" };
 const juce::String refusedSettingName { " (refused setting " };
 const juce::String refusedSettingExtension { ").txt" };
 
-// The framework's names in its settings files.
-const juce::String fileTag { "PROPERTIES" };
-const juce::String valueTag { "VALUE" };
-const juce::String nameAttribute { "name" };
-const juce::String valueAttribute { "val" };
-
-// Real settings hold a handful of values; a file with more that cannot be read than this
-// is refused whole rather than scattered over as many files beside it.
+// Real settings hold a handful of values; a file with more to set aside than this is
+// refused whole rather than scattered over as many files beside it.
 constexpr int maxValuesKeptAside = 8;
 // A setting's name, which comes from the file, is shown up to this many characters.
 constexpr int maxNameShown = 64;
+// The longest file name the file system takes, and the room in one for the number that
+// keeps an earlier copy (" (12)").
+constexpr int maxFileNameBytes = NAME_MAX;
+constexpr int numberRoomBytes = 16;
+// An entry sits in the file's root.
+constexpr int entryDepth = 1;
 
 juce::File asideFile (const juce::File& settingsFile, const juce::String& nameAndExtension)
 {
@@ -36,29 +40,35 @@ juce::File asideFile (const juce::File& settingsFile, const juce::String& nameAn
         .getNonexistentSibling();
 }
 
+// Where a setting is kept aside: its name made legal for a file name, and cut short where the
+// whole would be too long for one.
+juce::File asideFileForSetting (const juce::File& settingsFile, const juce::String& key)
+{
+    const auto fixedBytes = (int) (settingsFile.getFileNameWithoutExtension() + refusedSettingName
+                                   + refusedSettingExtension)
+                                .getNumBytesAsUTF8();
+    const auto room = maxFileNameBytes - numberRoomBytes - fixedBytes;
+    juce::String shortened;
+    int bytes = 0;
+    for (const auto c : juce::File::createLegalFileName (key))
+    {
+        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (bytes > room)
+            break;
+        shortened += juce::String::charToString (c);
+    }
+    return asideFile (settingsFile, refusedSettingName + shortened + refusedSettingExtension);
+}
+
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
-bool holdsExactly (const juce::File& file, const juce::String& text)
-{
-    juce::MemoryBlock bytes;
-    return file.loadFileAsData (bytes) && bytes == bytesOf (text);
-}
-
-// How the framework writes an element it keeps as a value in memory.
+// How the framework keeps an element as a value in memory.
 juce::XmlElement::TextFormat valueFormat()
 {
     return juce::XmlElement::TextFormat().singleLine().withoutHeader();
-}
-
-// A value as the framework takes it from an entry of its file.
-juce::String valueOf (const juce::XmlElement& entry)
-{
-    if (const auto* child = entry.getFirstChildElement())
-        return child->toString (valueFormat());
-    return entry.getStringAttribute (valueAttribute);
 }
 
 // True when the framework's XML reader takes the value for a document, as it does for
@@ -71,159 +81,208 @@ bool looksLikeXml (const juce::String& value)
     return *start == '<';
 }
 
-struct Entry
+// One value of the file, checked as the framework will use it.
+struct Value
 {
     juce::String key;
     // What the framework is given: its own writing of what was read.
-    juce::String value;
-    // The value's element, where the value is XML.
-    std::unique_ptr<juce::XmlElement> element;
-};
-
-struct Refusal
-{
-    juce::String key;
+    juce::String text;
+    // Why it is refused; empty when it is taken.
     juce::String why;
-    // What was in the file: the text, or the state the processor was to read when the
-    // text decodes (never more bytes than the text).
+    // What was in the file, to keep aside: the text, or the state the processor was to read
+    // when the text decodes (never more bytes than the file held for it).
     juce::MemoryBlock bytes;
-    juce::File aside;
-    bool kept = false;
 };
 
 // The saved state: decoded strictly, then checked as the processor would check it. The
 // framework is then given its own encoding of the same bytes.
-juce::String checkSavedState (Entry& entry, juce::MemoryBlock& kept, StandaloneStart::StateCheck findStateRefusal)
+void checkSavedState (Value& value, StandaloneStart::StateCheck findStateRefusal)
 {
     // Empty: nothing saved (an earlier build emptied a refused one).
-    if (entry.value.isEmpty())
-        return {};
+    if (value.text.isEmpty())
+        return;
 
     juce::MemoryBlock state;
-    const auto text = bytesOf (entry.value);
-    if (const auto decoded = MemoryBase64::decode (static_cast<const char*> (text.getData()), text.getSize(),
-                                                   StateBlob::maxBytes, state);
+    value.bytes = bytesOf (value.text);
+    if (const auto decoded = MemoryBase64::decode (static_cast<const char*> (value.bytes.getData()),
+                                                   value.bytes.getSize(), StateBlob::maxBytes, state);
         decoded.failed())
     {
-        kept = text;
-        return decoded.getErrorMessage();
+        value.why = decoded.getErrorMessage();
+        return;
     }
 
+    value.bytes = state;
     // The framework restores no empty state.
     if (state.getSize() > 0)
-        if (const auto why = findStateRefusal (state.getData(), (int) state.getSize()); why.isNotEmpty())
-        {
-            kept = state;
-            return why;
-        }
-
-    entry.value = MemoryBase64::encode (state.getData(), state.getSize());
-    return {};
+        if (value.why = findStateRefusal (state.getData(), (int) state.getSize()); value.why.isNotEmpty())
+            return;
+    value.text = MemoryBase64::encode (state.getData(), state.getSize());
 }
 
-juce::String checkXmlValue (Entry& entry, juce::MemoryBlock& kept)
+void checkXml (Value& value)
 {
-    const auto text = bytesOf (entry.value);
-    auto read = UntrustedXml::parse (text.getData(), text.getSize());
+    value.bytes = bytesOf (value.text);
+    auto read = UntrustedXml::parse (value.bytes.getData(), value.bytes.getSize());
     if (read.xml == nullptr)
-    {
-        kept = text;
-        return read.error;
-    }
-    entry.value = read.xml->toString (valueFormat());
-    entry.element = std::move (read.xml);
-    return {};
+        value.why = read.error;
+    else
+        value.text = read.xml->toString (valueFormat());
 }
 
-juce::String checkValue (Entry& entry, juce::MemoryBlock& kept, StandaloneStart::StateCheck findStateRefusal)
+// The value of an entry as the framework takes it: the element it holds (given here as its
+// bytes) or else its attribute.
+Value read (const juce::XmlElement& entry, const std::string& content, StandaloneStart::StateCheck findStateRefusal)
 {
-    if (entry.key == StandaloneStart::savedStateKey)
-        return checkSavedState (entry, kept, findStateRefusal);
-    if (looksLikeXml (entry.value))
-        return checkXmlValue (entry, kept);
-    return {};
+    const auto held = juce::String::fromUTF8 (content.data(), (int) content.size());
+    const bool holdsElement = held.containsNonWhitespaceChars();
+    Value value { entry.getStringAttribute (SettingsFile::nameAttribute),
+                  holdsElement ? held : entry.getStringAttribute (SettingsFile::valueAttribute),
+                  {},
+                  {} };
+    if (value.key == StandaloneStart::savedStateKey)
+        checkSavedState (value, findStateRefusal);
+    else if (holdsElement || looksLikeXml (value.text))
+        checkXml (value);
+    else
+        value.bytes = bytesOf (value.text);
+
+    // The saved state's size is the state's own check.
+    if (value.why.isEmpty() && value.key != StandaloneStart::savedStateKey
+        && WrittenSize::ofElement (*SettingsFile::entryOf (value.key, value.text), entryDepth)
+               > StandaloneStart::maxValueBytes)
+        value.why = "it would be saved larger than " + describeByteCount (StandaloneStart::maxValueBytes);
+    return value;
 }
 
-// The file as the framework writes these values.
-std::unique_ptr<juce::XmlElement> asFrameworkWrites (const std::vector<Entry>& entries)
+struct SetAside
 {
-    auto file = std::make_unique<juce::XmlElement> (fileTag);
-    for (const auto& entry : entries)
-    {
-        auto* element = file->createNewChildElement (valueTag);
-        element->setAttribute (nameAttribute, entry.key);
-        if (entry.element != nullptr)
-            element->addChildElement (new juce::XmlElement (*entry.element));
-        else
-            element->setAttribute (valueAttribute, entry.value);
-    }
-    return file;
-}
+    Value value;
+    // Taken, but another value of the same name after it is the one used.
+    bool earlier = false;
+    juce::File aside;
+    bool kept = false;
+};
 
-std::unique_ptr<juce::PropertySet> inMemory (const std::vector<Entry>& entries,
-                                             const juce::PropertiesFile::Options& options)
+enum class Saving
 {
-    auto settings = std::make_unique<juce::PropertySet> (options.ignoreCaseOfKeyNames);
-    for (const auto& entry : entries)
-        settings->setValue (entry.key, entry.value);
+    yes,
+    readOnly,     // the file or its folder: it stays as the user made it
+    notKeptAside, // what was set aside could not be kept elsewhere, so the file stays
+    notRewritten
+};
+
+std::unique_ptr<SettingsFile> settingsWith (const std::vector<Value>& values, const juce::File& settingsFile,
+                                            const juce::PropertiesFile::Options& options, bool writesFile)
+{
+    auto settings = std::make_unique<SettingsFile> (settingsFile, options, writesFile);
+    for (const auto& value : values)
+        settings->getAllProperties().set (value.key, value.text);
     return settings;
+}
+
+// The most names of values the framework does not write itself that a file may hold, so that
+// it holds no more than maxValues once the framework has added its own.
+const int maxOtherNames = StandaloneStart::maxValues - StandaloneStart::frameworkKeys.size();
+
+juce::String keyOf (const juce::String& name, const juce::PropertiesFile::Options& options)
+{
+    return options.ignoreCaseOfKeyNames ? name.toLowerCase() : name;
+}
+
+int namesBesideTheFrameworks (const juce::XmlElement& file, const juce::PropertiesFile::Options& options)
+{
+    std::set<juce::String> names;
+    for (const auto* entry : file.getChildWithTagNameIterator (SettingsFile::valueTag))
+        if (const auto name = entry->getStringAttribute (SettingsFile::nameAttribute);
+            name.isNotEmpty() && ! StandaloneStart::frameworkKeys.contains (name, options.ignoreCaseOfKeyNames))
+            names.insert (keyOf (name, options));
+    return (int) names.size();
+}
+
+bool isWritable (const juce::File& settingsFile)
+{
+    return settingsFile.hasWriteAccess() && settingsFile.getParentDirectory().hasWriteAccess();
 }
 
 StandaloneStart::Opened refuseWholeFile (const juce::File& settingsFile, const juce::PropertiesFile::Options& options,
                                          const juce::String& why)
 {
-    const auto aside = asideFile (settingsFile, refusedSettingsName + settingsFile.getFileExtension());
     const auto message = "The settings file " + settingsFile.getFullPathName() + " could not be read: " + why + ".";
+    const auto notice = [] (const juce::String& text) {
+        return StandaloneStart::Notice { settingsRefusedTitle, text };
+    };
+    if (! isWritable (settingsFile))
+        return { settingsWith ({}, settingsFile, options, false),
+                 notice (message
+                         + " It cannot be written (it or its folder is read-only), so it stays as it is: "
+                           "the program starts with its default settings and saves none this time.") };
+
+    const auto aside = asideFile (settingsFile, refusedSettingsName + settingsFile.getFileExtension());
     if (settingsFile.moveFileTo (aside))
-        return { std::make_unique<juce::PropertiesFile> (settingsFile, options),
-                 StandaloneStart::Notice { settingsRefusedTitle,
-                                           message + " It was moved to " + aside.getFullPathName()
-                                               + "; the program starts with its default settings." } };
+        return { settingsWith ({}, settingsFile, options, true),
+                 notice (message + " It was moved to " + aside.getFullPathName()
+                         + "; the program starts with its default settings.") };
 
-    // Left where it is, so not read by the framework at all.
-    return { inMemory ({}, options),
-             StandaloneStart::Notice { settingsRefusedTitle,
-                                       message
-                                           + " It could not be moved aside either, so it is left as it is: the program "
-                                             "starts with its default settings and saves none this time." } };
+    // Left where it is, so never written over.
+    return { settingsWith ({}, settingsFile, options, false),
+             notice (message
+                     + " It could not be moved aside either, so it is left as it is: the program starts with its "
+                       "default settings and saves none this time.") };
 }
 
-juce::String describe (const Refusal& refusal)
+juce::String describe (const SetAside& setAside, bool keyTaken, Saving saving)
 {
-    const bool isState = refusal.key == StandaloneStart::savedStateKey;
-    const auto what = isState ? juce::String ("The saved state")
-                              : "The setting \"" + refusal.key.substring (0, maxNameShown) + "\"";
-    const auto paragraph = what + " could not be read: " + refusal.why + ".";
-    if (! refusal.kept)
-        return paragraph + " It could not be kept aside as " + refusal.aside.getFullPathName() + " either.";
-    return paragraph + " It was kept as " + refusal.aside.getFullPathName() + "; the program starts "
-           + (isState ? "with the default sound." : "without it.");
+    const auto& value = setAside.value;
+    const bool isState = value.key == StandaloneStart::savedStateKey;
+    const auto setting = "setting \"" + value.key.substring (0, maxNameShown) + "\"";
+    juce::String paragraph;
+    if (setAside.earlier)
+        paragraph = (isState ? juce::String ("An earlier saved state") : "An earlier value of the " + setting)
+                    + " was set aside: the file holds another one after it, which is used.";
+    else
+        paragraph = (isState ? juce::String ("The saved state") : "The " + setting) + " could not be read: " + value.why
+                    + ".";
+
+    if (saving == Saving::readOnly)
+        return paragraph + " It stays in the settings file.";
+    if (! setAside.kept)
+        return paragraph + " It could not be kept aside as " + setAside.aside.getFullPathName() + " either.";
+    paragraph << " It was kept as " << setAside.aside.getFullPathName();
+    if (setAside.earlier || keyTaken)
+        return paragraph + ".";
+    return paragraph + "; the program starts " + (isState ? "with the default sound." : "without it.");
 }
 
-std::optional<StandaloneStart::Notice> noticeFor (const std::vector<Refusal>& refusals, const juce::File& settingsFile,
-                                                  bool savesSettings)
+std::optional<StandaloneStart::Notice> noticeFor (const std::vector<SetAside>& setAside,
+                                                  const std::vector<Value>& taken, const juce::File& settingsFile,
+                                                  Saving saving)
 {
-    if (refusals.empty() && savesSettings)
+    if (setAside.empty())
         return std::nullopt;
 
     juce::StringArray paragraphs;
     bool onlyTheState = true;
-    bool allKept = true;
-    for (const auto& refusal : refusals)
+    for (const auto& each : setAside)
     {
-        paragraphs.add (describe (refusal));
-        onlyTheState = onlyTheState && refusal.key == StandaloneStart::savedStateKey;
-        allKept = allKept && refusal.kept;
+        const bool keyTaken = std::any_of (taken.begin(), taken.end(),
+                                           [&] (const Value& value) { return value.key == each.value.key; });
+        paragraphs.add (describe (each, keyTaken, saving));
+        // Where another saved state is restored, this is about the settings file alone.
+        onlyTheState = onlyTheState && each.value.key == StandaloneStart::savedStateKey && ! keyTaken;
     }
 
-    if (! savesSettings)
-        paragraphs.add ("The settings file " + settingsFile.getFullPathName()
-                        + (allKept ? " could not be rewritten" : " is therefore left as it is")
-                        + ": this run uses the settings that could be read and saves none.");
+    const auto file = "The settings file " + settingsFile.getFullPathName();
+    const auto runs = ": this run uses the settings that could be read and saves none.";
+    if (saving == Saving::readOnly)
+        paragraphs.add (file + " cannot be written (it or its folder is read-only), so it stays as it is" + runs);
+    else if (saving == Saving::notKeptAside)
+        paragraphs.add (file + " is therefore left as it is" + runs);
+    else if (saving == Saving::notRewritten)
+        paragraphs.add (file + " could not be rewritten" + runs);
 
-    const auto title = refusals.empty() ? settingsNotSavedTitle
-                                        : (onlyTheState ? stateNotRestoredTitle : settingsRefusedTitle);
-    return StandaloneStart::Notice { title, paragraphs.joinIntoString ("\n\n") };
+    return StandaloneStart::Notice { onlyTheState ? stateNotRestoredTitle : settingsRefusedTitle,
+                                     paragraphs.joinIntoString ("\n\n") };
 }
 } // namespace
 
@@ -232,55 +291,80 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
                                                StateCheck findStateRefusal)
 {
     if (! settingsFile.exists())
-        return { std::make_unique<juce::PropertiesFile> (settingsFile, options), std::nullopt };
+        return { settingsWith ({}, settingsFile, options, true), std::nullopt };
 
-    auto read = UntrustedXml::parseFile (settingsFile);
-    if (read.xml == nullptr)
-        return refuseWholeFile (settingsFile, options, read.error);
-    if (! read.xml->hasTagName (fileTag))
+    // Read once: what is checked here is all the framework gets.
+    juce::MemoryBlock bytes;
+    if (const auto loaded = RegularFile::read (settingsFile, maxFileBytes, bytes); loaded.failed())
+        return refuseWholeFile (settingsFile, options, loaded.getErrorMessage());
+    const auto outline = UntrustedXml::parseOutline (bytes.getData(), bytes.getSize(), maxFileBytes, maxValues);
+    if (outline.xml == nullptr)
+        return refuseWholeFile (settingsFile, options, outline.error);
+    if (! outline.xml->hasTagName (SettingsFile::fileTag))
         return refuseWholeFile (settingsFile, options, "it holds no settings of this program");
-
-    // The values as the framework reads them: a later entry of a name replaces an earlier one.
-    juce::StringPairArray values (options.ignoreCaseOfKeyNames);
-    for (const auto* element : read.xml->getChildWithTagNameIterator (valueTag))
-        if (const auto name = element->getStringAttribute (nameAttribute); name.isNotEmpty())
-            values.set (name, valueOf (*element));
-
-    std::vector<Entry> taken;
-    std::vector<Refusal> refusals;
-    for (int i = 0; i < values.size(); ++i)
-    {
-        Entry entry { values.getAllKeys()[i], values.getAllValues()[i], nullptr };
-        juce::MemoryBlock kept;
-        if (auto why = checkValue (entry, kept, findStateRefusal); why.isNotEmpty())
-            refusals.push_back ({ entry.key, why, std::move (kept), {}, false });
-        else
-            taken.push_back (std::move (entry));
-    }
-
-    if ((int) refusals.size() > maxValuesKeptAside)
+    if (const auto others = namesBesideTheFrameworks (*outline.xml, options); others > maxOtherNames)
         return refuseWholeFile (settingsFile, options,
-                                "it holds " + juce::String ((int) refusals.size()) + " values that cannot be read");
+                                "it holds values under more than " + juce::String (maxOtherNames)
+                                    + " names the program does not write");
 
-    bool allKept = true;
-    for (auto& refusal : refusals)
+    // Of the values of one name, the last one taken is used, as the framework uses the last;
+    // the others are set aside. Entries the framework would not read are left out.
+    std::vector<Value> values;
+    std::map<juce::String, size_t> lastTaken;
+    auto content = outline.contents.begin();
+    for (const auto* entry : outline.xml->getChildIterator())
     {
-        refusal.aside = asideFile (settingsFile, refusal.key == savedStateKey
-                                                     ? refusedStateName
-                                                     : refusedSettingName + juce::File::createLegalFileName (refusal.key)
-                                                           + refusedSettingExtension);
-        refusal.kept = refusal.aside.replaceWithData (refusal.bytes.getData(), refusal.bytes.getSize());
-        allKept = allKept && refusal.kept;
+        if (entry->isTextElement())
+            continue;
+        const auto& held = *content++;
+        if (! entry->hasTagName (SettingsFile::valueTag)
+            || entry->getStringAttribute (SettingsFile::nameAttribute).isEmpty())
+            continue;
+        values.push_back (read (*entry, held, findStateRefusal));
+        if (values.back().why.isEmpty())
+        {
+            const auto& key = values.back().key;
+            lastTaken[keyOf (key, options)] = values.size() - 1;
+        }
     }
 
-    // Rewritten only once everything taken out is safe elsewhere; where it cannot be, the
-    // framework never opens it and nothing is saved over it.
-    const auto ownWriting = asFrameworkWrites (taken);
-    const bool savesSettings = allKept
-                               && (holdsExactly (settingsFile, ownWriting->toString())
-                                   || ownWriting->writeTo (settingsFile, {}));
-    auto notice = noticeFor (refusals, settingsFile, savesSettings);
-    if (savesSettings)
-        return { std::make_unique<juce::PropertiesFile> (settingsFile, options), std::move (notice) };
-    return { inMemory (taken, options), std::move (notice) };
+    std::vector<Value> taken;
+    std::vector<SetAside> setAside;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto& key = values[i].key;
+        const auto last = lastTaken.find (keyOf (key, options));
+        const bool readable = values[i].why.isEmpty();
+        if (last != lastTaken.end() && last->second == i)
+            taken.push_back (std::move (values[i]));
+        else
+            setAside.push_back ({ std::move (values[i]), readable, {}, false });
+    }
+
+    if ((int) setAside.size() > maxValuesKeptAside)
+        return refuseWholeFile (settingsFile, options,
+                                "it holds " + juce::String ((int) setAside.size())
+                                    + " values that cannot be read or are repeated");
+
+    // A file that cannot be written keeps what was set aside itself.
+    auto saving = isWritable (settingsFile) ? Saving::yes : Saving::readOnly;
+    if (saving == Saving::yes)
+        for (auto& each : setAside)
+        {
+            each.aside = each.value.key == savedStateKey ? asideFile (settingsFile, refusedStateName)
+                                                         : asideFileForSetting (settingsFile, each.value.key);
+            each.kept = each.aside.replaceWithData (each.value.bytes.getData(), each.value.bytes.getSize());
+            if (! each.kept)
+                saving = Saving::notKeptAside;
+        }
+
+    // Rewritten without what was set aside, once that is safe elsewhere, so that the next
+    // start does not meet it again.
+    auto settings = settingsWith (taken, settingsFile, options, saving == Saving::yes);
+    if (saving == Saving::yes && ! setAside.empty() && ! settings->save())
+    {
+        saving = Saving::notRewritten;
+        settings = settingsWith (taken, settingsFile, options, false);
+    }
+    return { std::move (settings), noticeFor (setAside, taken, settingsFile, saving) };
 }

@@ -1,5 +1,6 @@
 #include "shared/RegularFile.h"
 
+#include "shared/ByteCount.h"
 #include "shared/ScopedDescriptor.h"
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr std::size_t bytesPerMiB = 1024 * 1024;
 
 juce::Result systemError (const juce::String& what)
 {
@@ -21,9 +21,7 @@ juce::Result systemError (const juce::String& what)
 
 juce::String RegularFile::tooLarge (std::size_t maxBytes)
 {
-    if (maxBytes % bytesPerMiB == 0)
-        return "it is larger than " + juce::String ((juce::uint64) (maxBytes / bytesPerMiB)) + " MiB";
-    return "it is larger than " + juce::String ((juce::uint64) maxBytes) + " bytes";
+    return "it is larger than " + describeByteCount (maxBytes);
 }
 
 juce::Result RegularFile::read (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& out)

@@ -1,10 +1,13 @@
 #include "shared/UntrustedXml.h"
 
+#include "shared/ByteCount.h"
 #include "shared/RegularFile.h"
 #include "shared/StorableText.h"
+#include "shared/WrittenSize.h"
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,14 +96,21 @@ struct ParserDeleter
     void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
 };
 
+// The levels an outline reads: the root and its children.
+constexpr std::size_t outlineLevels = 2;
+
 // Builds the tree from expat's callbacks. Open elements wait on a stack with their
 // children, which are linked in when the element closes: the framework's own appends walk
 // the list of children each time. Every limit is counted as the callbacks come, and the
-// first one broken stops the parser.
+// first one broken stops the parser. For an outline, what the children of the root hold is
+// passed over and only the bytes it spans are kept.
 class TreeBuilder
 {
 public:
-    TreeBuilder() : parser (XML_ParserCreate ("UTF-8"))
+    // An outline reads at most maxEntries children of the root.
+    TreeBuilder (std::size_t writtenLimit, bool outline, int maxEntries = 0)
+        : parser (XML_ParserCreate ("UTF-8")), maxWritten (writtenLimit), maxEntriesRead (maxEntries),
+          readsOutline (outline)
     {
         if (parser == nullptr)
             return;
@@ -112,11 +122,15 @@ public:
         XML_SetStartDoctypeDeclHandler (parser.get(), onDoctype);
     }
 
-    Result read (std::string_view document)
+    // What the children of an outline's root hold, once read.
+    std::vector<std::string> takeContents() { return std::move (contents); }
+
+    Result read (std::string_view whole)
     {
         if (parser == nullptr)
             return { nullptr, "there is not enough memory to read it" };
 
+        document = whole;
         XML_Parse (parser.get(), document.data(), (int) document.size(), XML_TRUE);
         if (refusal.isNotEmpty())
             return { nullptr, refusal };
@@ -146,6 +160,10 @@ private:
     };
 
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
+    const std::size_t maxWritten;
+    const int maxEntriesRead;
+    const bool readsOutline;
+    std::string_view document;
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text; // since the last tag
@@ -153,8 +171,14 @@ private:
     juce::String refusal;
     bool stopped = false;
     int elements = 0;
+    int entries = 0;
     int textNodes = 0;
-    std::size_t characters = 0;
+    std::size_t written = 0;
+    // In an outline: where the content of the open child of the root begins, and how many
+    // elements inside it are open.
+    std::size_t contentStart = 0;
+    int levelsPassedOver = 0;
+    std::vector<std::string> contents;
 
     static TreeBuilder& of (void* self) { return *static_cast<TreeBuilder*> (self); }
 
@@ -171,14 +195,25 @@ private:
         stop();
     }
 
-    // Counts characters kept in the tree; false once there are too many.
-    bool keep (std::size_t bytes)
+    // Counts what the writer would give for what is kept; false once that is too much.
+    bool keep (std::size_t writtenBytes)
     {
-        characters += bytes;
-        if (characters <= maxCharacters)
+        written += writtenBytes;
+        if (written <= maxWritten)
             return true;
-        refuse ("it holds more than " + juce::String ((juce::int64) maxCharacters) + " characters");
+        refuse ("it would be written back larger than " + describeByteCount (maxWritten));
         return false;
+    }
+
+    // Inside a child of the root of an outline, where nothing is read.
+    bool isPassingOver() const noexcept
+    {
+        return readsOutline && (levelsPassedOver > 0 || open.size() == outlineLevels);
+    }
+
+    std::size_t currentByteIndex() const
+    {
+        return (std::size_t) juce::jmax ((XML_Index) 0, XML_GetCurrentByteIndex (parser.get()));
     }
 
     bool countTextNode()
@@ -199,7 +234,7 @@ private:
         text.clear();
         const bool counted = std::exchange (textHoldsCdata, false);
         if (! content.containsNonWhitespaceChars() || (! counted && ! countTextNode())
-            || ! keep (content.getNumBytesAsUTF8()))
+            || ! keep (WrittenSize::ofText (content, false)))
             return;
         open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
     }
@@ -209,6 +244,11 @@ private:
         auto& builder = of (self);
         if (builder.stopped)
             return;
+        if (builder.isPassingOver())
+        {
+            ++builder.levelsPassedOver;
+            return;
+        }
         if (! builder.open.empty())
             builder.endText();
         if (builder.stopped)
@@ -217,6 +257,8 @@ private:
             return builder.refuse ("its elements nest deeper than " + juce::String (maxDepth) + " levels");
         if (++builder.elements > maxElements)
             return builder.refuse ("it holds more than " + juce::String (maxElements) + " elements");
+        if (builder.readsOutline && builder.open.size() == 1 && ++builder.entries > builder.maxEntriesRead)
+            return builder.refuse ("it holds more than " + juce::String (builder.maxEntriesRead) + " entries");
 
         int count = 0;
         while (attributes[2 * count] != nullptr)
@@ -224,18 +266,24 @@ private:
         if (count > maxAttributesPerElement)
             return builder.refuse ("it has a tag with more than " + juce::String (maxAttributesPerElement) + " attributes");
 
-        if (! builder.keep (std::strlen (name)))
+        const auto depth = (int) builder.open.size();
+        const auto nameBytes = std::strlen (name);
+        if ((depth == 0 && ! builder.keep (WrittenSize::documentBytes))
+            || ! builder.keep (WrittenSize::ofTag (nameBytes, depth)))
             return;
         auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
         // Expat has refused repeated names, so each one lands at the end, in order.
         for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
         {
-            if (! builder.keep (std::strlen (attribute[0]) + std::strlen (attribute[1])))
+            auto value = juce::String::fromUTF8 (attribute[1]);
+            if (! builder.keep (WrittenSize::ofAttribute (nameBytes, depth, std::strlen (attribute[0]),
+                                                          WrittenSize::ofText (value, true))))
                 return;
-            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attribute[0])),
-                                   juce::String::fromUTF8 (attribute[1]));
+            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attribute[0])), std::move (value));
         }
         builder.open.push_back ({ std::move (element), {} });
+        if (builder.isPassingOver())
+            builder.contentStart = builder.currentByteIndex() + (std::size_t) XML_GetCurrentByteCount (builder.parser.get());
     }
 
     static void XMLCALL onEnd (void* self, const XML_Char*)
@@ -243,7 +291,19 @@ private:
         auto& builder = of (self);
         if (builder.stopped)
             return;
-        builder.endText();
+        if (builder.levelsPassedOver > 0)
+        {
+            --builder.levelsPassedOver;
+            return;
+        }
+        if (builder.isPassingOver())
+        {
+            // An empty element's end comes with its start tag, before where its content would begin.
+            const auto end = juce::jmax (builder.currentByteIndex(), builder.contentStart);
+            builder.contents.emplace_back (builder.document.substr (builder.contentStart, end - builder.contentStart));
+        }
+        else
+            builder.endText();
         if (builder.stopped)
             return;
 
@@ -265,21 +325,21 @@ private:
     static void XMLCALL onText (void* self, const XML_Char* characters, int length)
     {
         auto& builder = of (self);
-        if (! builder.stopped)
+        if (! builder.stopped && ! builder.isPassingOver())
             builder.text.append (characters, (std::size_t) length);
     }
 
     static void XMLCALL onCdata (void* self)
     {
         auto& builder = of (self);
-        if (! builder.stopped && builder.countTextNode())
+        if (! builder.stopped && ! builder.isPassingOver() && builder.countTextNode())
             builder.textHoldsCdata = true;
     }
 
     static void XMLCALL onInstruction (void* self, const XML_Char*, const XML_Char*)
     {
         auto& builder = of (self);
-        if (! builder.stopped && ! builder.open.empty())
+        if (! builder.stopped && ! builder.open.empty() && ! builder.isPassingOver())
             builder.refuse ("it holds a processing instruction inside an element");
     }
 
@@ -305,25 +365,55 @@ Result refuse (const juce::String& why)
 {
     return { nullptr, why };
 }
+
+// The document's text: the bytes up to a NUL that ends them, after a UTF-8 byte order mark;
+// or why they are none to read.
+struct DocumentText
+{
+    std::string_view text;
+    juce::String refusal;
+};
+
+DocumentText documentText (const void* data, std::size_t size, std::size_t cap)
+{
+    // The cap counts the text up to a NUL that ends it, as a file's size counts a file:
+    // a state's closing NUL is no part of it. Only one byte past the cap is looked at.
+    auto text = textOf (data, juce::jmin (size, cap + 1));
+    if (text.size() > cap)
+        return { {}, RegularFile::tooLarge (cap) };
+    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
+        text.remove_prefix (3);
+    if (text.empty())
+        return { {}, "it is empty" };
+    // Expat would read text behind a UTF-16 byte order mark, and report the NUL that ended
+    // it here as a truncation.
+    if (text.size() >= 2 && (text.substr (0, 2) == "\xff\xfe" || text.substr (0, 2) == "\xfe\xff"))
+        return { {}, "it is not UTF-8 text" };
+    return { text, {} };
+}
 } // namespace
 
 Result parse (const void* data, std::size_t size)
 {
-    // The cap counts the text up to a NUL that ends it, as a file's size counts a file:
-    // a state's closing NUL is no part of it. Only one byte past the cap is looked at.
-    auto text = textOf (data, juce::jmin (size, maxBytes + 1));
-    if (text.size() > maxBytes)
-        return refuse (RegularFile::tooLarge (maxBytes));
-    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
-        text.remove_prefix (3);
-    if (text.empty())
-        return refuse ("it is empty");
-    // Expat would read text behind a UTF-16 byte order mark, and report the NUL that ended
-    // it here as a truncation.
-    if (text.size() >= 2 && (text.substr (0, 2) == "\xff\xfe" || text.substr (0, 2) == "\xfe\xff"))
-        return refuse ("it is not UTF-8 text");
+    const auto document = documentText (data, size, maxBytes);
+    if (document.refusal.isNotEmpty())
+        return refuse (document.refusal);
+    return TreeBuilder (maxWrittenBytes, false).read (withNonCharacterReferencesReplaced (document.text));
+}
 
-    return TreeBuilder().read (withNonCharacterReferencesReplaced (text));
+Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline, int maxEntries)
+{
+    const auto document = documentText (data, size, maxBytesOfOutline);
+    if (document.refusal.isNotEmpty())
+        return { nullptr, {}, document.refusal };
+
+    // The contents are pieces of this text, which their own reading takes as it is.
+    const auto text = withNonCharacterReferencesReplaced (document.text);
+    TreeBuilder builder (std::numeric_limits<std::size_t>::max(), true, maxEntries);
+    auto read = builder.read (text);
+    if (read.xml == nullptr)
+        return { nullptr, {}, read.error };
+    return { std::move (read.xml), builder.takeContents(), {} };
 }
 
 Result parseFile (const juce::File& file)

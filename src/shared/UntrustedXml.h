@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The one way in for XML that comes from outside the program: preset files, host states
 // and the standalone's saved state. The framework's reader loops for ever on a processing
@@ -33,9 +35,10 @@ constexpr int maxAttributesPerElement = 128;
 // Text runs and CDATA sections: the program writes none, and each one costs the tree code
 // a warning.
 constexpr int maxTextNodes = 64;
-// Characters kept in the tree (names, attribute values, text), as UTF-8 bytes: six times
-// the largest real state, whatever the references in the bytes expand to.
-constexpr std::size_t maxCharacters = 512 * 1024;
+// What the framework's writer gives for what is kept (see WrittenSize), at most: whatever is
+// read is written back within the cap and read again. A character kept counts at the size it
+// is written ('"' six bytes, "é" six), whatever the bytes held.
+constexpr std::size_t maxWrittenBytes = maxBytes;
 
 struct Result
 {
@@ -52,4 +55,21 @@ Result parse (const void* data, std::size_t size);
 // Reads a regular file of at most maxBytes (see RegularFile). Anything else (a folder, a
 // pipe, a device) is refused.
 Result parseFile (const juce::File& file);
+
+// A document of entries, each of which is read, and may be refused, on its own: the root and
+// its children are read as parse reads them (within maxBytesOfOutline rather than maxBytes,
+// at most maxEntries children, and counting nothing of what would be written), and what each
+// child holds (its elements and text) is handed over as the bytes it spans, to be read with
+// parse. So an entry beyond the limits is refused alone, never the document. The
+// standalone's settings file is such a document.
+struct Outline
+{
+    // The root and its children, which hold nothing.
+    std::unique_ptr<juce::XmlElement> xml;
+    // What each child of the root holds, in their order (empty for an empty element).
+    std::vector<std::string> contents;
+    juce::String error;
+};
+
+Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline, int maxEntries);
 } // namespace UntrustedXml

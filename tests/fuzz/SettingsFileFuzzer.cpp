@@ -1,28 +1,38 @@
+#include "FuzzSetUp.h"
+
 #include "params/MemoryBase64.h"
+#include "processor/PluginProcessor.h"
 #include "processor/StandaloneStart.h"
-#include "shared/UntrustedXml.h"
+#include "processor/StateBlob.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 // libFuzzer's entry for the standalone program's settings file: any bytes as that file,
 // through the program's checks, then used as the framework uses the settings (the audio
-// set-up read as XML, the saved state decoded, every value read as XML again on saving).
-// A hang there runs into libFuzzer's timeout; any other fault stops the run with the input
-// saved.
+// set-up read as XML, the saved state decoded, every value read as XML again on saving),
+// then started on again: the next start must take what this one left, and the one after
+// that the same. A hang runs into libFuzzer's timeout; any other fault stops the run with
+// the input saved.
 namespace
 {
-const juce::File& folder()
+using FuzzSetUp::fault;
+
+// The folder the settings file of each input lies in, for the whole run.
+struct Rig
 {
-    static const juce::File made = [] {
-        auto file = juce::File::createTempFile ("settings-fuzz");
-        file.createDirectory();
-        return file;
-    }();
-    return made;
+    Rig() { folder.createDirectory(); }
+
+    const FuzzSetUp::Home home;
+    const juce::File folder { home.folder.getFile().getChildFile ("settings") };
+};
+
+Rig& rig()
+{
+    static Rig instance;
+    return instance;
 }
 
 juce::PropertiesFile::Options options()
@@ -33,18 +43,12 @@ juce::PropertiesFile::Options options()
     return o;
 }
 
-// The processor reads the text after the framework's binary header with the strict
-// reader; that reading stands for it here.
-juce::String findStateRefusal (const void* data, int sizeInBytes)
+StandaloneStart::Opened open (const juce::File& settingsFile)
 {
-    constexpr int headerBytes = 8;
-    if (sizeInBytes <= headerBytes)
-        return "it is not a state in the form this program saves";
-    return UntrustedXml::parse (juce::addBytesToPointer (data, headerBytes), (std::size_t) (sizeInBytes - headerBytes))
-        .error;
+    return StandaloneStart::open (settingsFile, options(), QuorvaneAudioProcessor::findStateRefusal);
 }
 
-juce::String useAsTheFrameworkDoes (juce::PropertySet& settings)
+juce::String useAsTheFrameworkDoes (SettingsFile& settings)
 {
     for (const auto& key : settings.getAllProperties().getAllKeys())
         settings.getXmlValue (key);
@@ -53,21 +57,24 @@ juce::String useAsTheFrameworkDoes (juce::PropertySet& settings)
     const auto state = settings.getValue (StandaloneStart::savedStateKey);
     juce::MemoryBlock strict;
     if (state.isNotEmpty()
-        && MemoryBase64::decode (state.toRawUTF8(), state.getNumBytesAsUTF8(), UntrustedXml::maxBytes, strict).failed())
+        && MemoryBase64::decode (state.toRawUTF8(), state.getNumBytesAsUTF8(), StateBlob::maxBytes, strict).failed())
         return "the saved state left for the framework is not one the strict decoder takes: " + state.substring (0, 40);
     juce::MemoryBlock lenient;
     if (state.isNotEmpty() && (! lenient.fromBase64Encoding (state) || lenient != strict))
         return "the framework decodes the saved state differently";
 
-    if (auto* file = dynamic_cast<juce::PropertiesFile*> (&settings))
-        file->save();
+    // It saves its own values beside the others when the program ends.
+    for (const auto& key : StandaloneStart::frameworkKeys)
+        if (key != StandaloneStart::savedStateKey)
+            settings.setValue (key, settings.getValue (key, "1"));
+    settings.save();
     return {};
 }
 
 juce::int64 bytesBeside (const juce::File& settingsFile)
 {
     juce::int64 total = 0;
-    for (const auto& file : folder().findChildFiles (juce::File::findFiles, false))
+    for (const auto& file : rig().folder.findChildFiles (juce::File::findFiles, false))
         if (file != settingsFile)
             total += file.getSize();
     return total;
@@ -75,41 +82,69 @@ juce::int64 bytesBeside (const juce::File& settingsFile)
 
 juce::String check (const std::uint8_t* data, std::size_t size)
 {
-    for (const auto& file : folder().findChildFiles (juce::File::findFiles, false))
+    for (const auto& file : rig().folder.findChildFiles (juce::File::findFiles, false))
         file.deleteFile();
-    const auto settingsFile = folder().getChildFile ("Quorvane.settings");
+    const auto settingsFile = rig().folder.getChildFile ("Quorvane.settings");
     if (! settingsFile.replaceWithData (data, size))
         return "the input could not be written";
 
-    auto first = StandaloneStart::open (settingsFile, options(), findStateRefusal);
+    auto first = open (settingsFile);
     if (first.settings == nullptr)
         return "no settings";
-    if (auto fault = useAsTheFrameworkDoes (*first.settings); fault.isNotEmpty())
-        return fault;
+    if (auto problem = useAsTheFrameworkDoes (*first.settings); problem.isNotEmpty())
+        return problem;
     if (bytesBeside (settingsFile) > (juce::int64) size)
         return "more was kept aside than the file held";
-    const bool fromFile = dynamic_cast<juce::PropertiesFile*> (first.settings.get()) != nullptr;
+    if (! first.settings->writesFile())
+        return "a file in a writable folder is not written";
     first.settings.reset();
 
     // The next start is clean, and reads what this one left.
-    if (! fromFile)
-        return "a writable folder's file was not handed to the framework";
-    const auto second = StandaloneStart::open (settingsFile, options(), findStateRefusal);
+    const auto second = open (settingsFile);
     if (second.notice.has_value())
         return "the next start refused what this one left: " + second.notice->message;
-    const auto third = StandaloneStart::open (settingsFile, options(), findStateRefusal);
+    const auto third = open (settingsFile);
     if (third.settings->getAllProperties() != second.settings->getAllProperties())
         return "the settings change from one start to the next";
     return {};
 }
+
+// A settings file as the framework saves one, with the default state as the saved state,
+// into the folder named by QUORVANE_FUZZ_SEED_DIR, when it is set.
+void writeSeed (const juce::File& folder)
+{
+    juce::MemoryBlock state;
+    QuorvaneAudioProcessor().getStateInformation (state);
+    const auto file = folder.getChildFile ("saved.settings");
+    file.deleteFile();
+    SettingsFile saved (file, options(), true);
+    saved.setValue ("audioSetup", juce::parseXML ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Built-in "
+                                                  "Audio\" audioInputDeviceName=\"\" audioDeviceRate=\"48000.0\" "
+                                                  "audioDeviceBufferSize=\"512\"/>")
+                                      .get());
+    saved.setValue ("shouldMuteInput", true);
+    saved.setValue (StandaloneStart::savedStateKey, state.toBase64Encoding());
+    saved.setValue ("windowX", 40);
+    saved.setValue ("windowY", 60);
+    if (! saved.save())
+        fault ("the seed could not be written");
+}
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    rig();
+    if (const auto* seedDir = std::getenv ("QUORVANE_FUZZ_SEED_DIR"))
+        writeSeed (juce::File (juce::String::fromUTF8 (seedDir)));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (const auto fault = check (data, size); fault.isNotEmpty())
-    {
-        std::fprintf (stderr, "%s\n", fault.toRawUTF8());
-        std::abort();
-    }
+    if (const auto problem = check (data, size); problem.isNotEmpty())
+        fault (problem);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "FuzzSetUp.h"
 #include "TrustedXml.h"
 #include "WrappedState.h"
 #include "XmlReadBack.h"
@@ -10,7 +11,6 @@
 #include "shared/UntrustedXml.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,27 +35,11 @@ namespace
 {
 constexpr std::uint8_t stateMagic[] { 0x56, 0x43, 0x32, 0x21 };
 
-[[noreturn]] void fault (const juce::String& what)
-{
-    std::fprintf (stderr, "%s\n", what.toRawUTF8());
-    std::abort();
-}
+using FuzzSetUp::fault;
 
-// One instance for the whole run, as a host keeps one; its presets in a temporary folder,
-// no factory library.
+// One instance for the whole run, as a host keeps one.
 struct Rig
 {
-    Rig()
-    {
-        PresetManager::setDefaultLocation (home.getFile().getChildFile ("Presets"), {}, false);
-        processor = std::make_unique<QuorvaneAudioProcessor>();
-    }
-
-    ~Rig()
-    {
-        processor.reset();
-        home.getFile().deleteRecursively();
-    }
 
     std::vector<PresetManager::Warning> takeWarnings() { return processor->params.presetManager->takeWarnings(); }
 
@@ -73,9 +57,8 @@ struct Rig
         {}
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    const juce::TemporaryFile home;
-    std::unique_ptr<QuorvaneAudioProcessor> processor;
+    const FuzzSetUp::Home home;
+    const std::unique_ptr<QuorvaneAudioProcessor> processor = std::make_unique<QuorvaneAudioProcessor>();
 };
 
 Rig& rig()
@@ -129,11 +112,14 @@ void runText (const char* text, std::size_t length)
 {
     auto& r = rig();
     juce::MemoryBlock blob;
-    const auto withoutNul = length > 0 && text[length - 1] == '\0' ? length - 1 : length;
-    const auto decoded = MemoryBase64::decode (text, withoutNul, StateBlob::maxBytes, blob);
+    // The NULs a host may keep after the text are no part of it.
+    auto withoutNuls = length;
+    while (withoutNuls > 0 && text[withoutNuls - 1] == '\0')
+        --withoutNuls;
+    const auto decoded = MemoryBase64::decode (text, withoutNuls, StateBlob::maxBytes, blob);
     const auto refusal = restoreAndCheck ([&] { r.processor->setStateFromText (text, length); });
     // The decoder's refusal is the one reported.
-    if (decoded.failed() && withoutNul > 0 && ! refusal.contains (decoded.getErrorMessage()))
+    if (decoded.failed() && withoutNuls > 0 && ! refusal.contains (decoded.getErrorMessage()))
         fault ("a refused text is not reported with the decoder's reason (" + decoded.getErrorMessage() + ")");
 }
 
@@ -142,12 +128,16 @@ void runBlob (const juce::MemoryBlock& blob)
     restoreAndCheck ([&] { rig().processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
 }
 
-// The states a host would keep for the default state and each factory preset, as seeds: the
-// blob and an LV2 host's text of it, written into the folder named by QUORVANE_FUZZ_SEED_DIR,
-// when it is set.
+// The default state and each factory preset, and the states a host would keep for them (the
+// blob and an LV2 host's text of it), as seeds written into the folder named by
+// QUORVANE_FUZZ_SEED_DIR, when it is set.
 void writeStateSeeds (const juce::File& folder)
 {
     auto& r = rig();
+    for (const auto& document : trustedXmlDocuments())
+        folder.getChildFile (juce::File::createLegalFileName (document.name))
+            .replaceWithData (document.bytes.getData(), document.bytes.getSize());
+
     int written = 0;
     const auto write = [&] {
         const auto blob = r.saved();

@@ -3,6 +3,7 @@
 
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "TrustedXml.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
@@ -202,14 +203,16 @@ const std::vector<HostileCase>& hostileCases()
         { "50 MB of unknown children",
           [] { return ("<Quorvane>" + repeated ("<junk/>", 7500000) + "</Quorvane>").toStdString(); }, false },
         { "a pipe named like a preset", {}, false },
-        { "30,000 MOD nodes", [] { return manyModNodes (30000).toStdString(); }, true },
+        { "12,000 MOD nodes", [] { return manyModNodes (12000).toStdString(); }, true },
+        // What the program would save of them is larger than it reads.
+        { "30,000 MOD nodes", [] { return manyModNodes (30000).toStdString(); }, false },
         { "a million unknown children",
           [] { return ("<Quorvane>" + repeated ("<j/>", 1000000) + "</Quorvane>").toStdString(); }, false },
         { "half a million attributes on one element", [] { return manyAttributes (500000).toStdString(); }, false },
         { "100,000 attributes on one element", [] { return manyAttributes (100000).toStdString(); }, false },
-        { "65,000 unknown children",
+        { "50,000 unknown children",
           [] {
-              return ("<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 65000) + "</Quorvane>")
+              return ("<Quorvane>" + sectionsButMods + "<MODS><MOD/></MODS>" + repeated ("<j/>", 50000) + "</Quorvane>")
                   .toStdString();
           },
           true },
@@ -217,9 +220,11 @@ const std::vector<HostileCase>& hostileCases()
           [] { return "<Quorvane a=\"" + referencesFlood ("&amp;", fourMiB) + "\"/>"; }, false },
         { "4 MiB of 'x&#1;' in a real preset's name", [] { return initNamed (referencesFlood ("x&#1;", fourMiB)); },
           false },
+        // Each '&' is written back as "&amp;": 150,000 of them fit, 1 MiB of them not.
+        { "a real preset named with 150,000 '&amp;'", [] { return initNamed (referencesFlood ("&amp;", 750000)); },
+          true, std::string (150000, '&') },
         { "a real preset named with 1 MiB of '&amp;'",
-          [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); }, true,
-          std::string (justUnderTheCap / 5, '&') },
+          [] { return initNamed (referencesFlood ("&amp;", justUnderTheCap)); }, false },
         // As many characters as there are bytes, and more than the reader keeps.
         { "a real preset named with 1 MiB of 'x&#1;'",
           [] { return initNamed (referencesFlood ("x&#1;", justUnderTheCap)); }, false },
@@ -366,9 +371,9 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 
             const auto state = wrappedState (c.text());
             const auto before = currentState (*processor);
+            juce::MemoryBlock saved;
             const auto took = runBoundedOnSmallStack (c.what, [&] {
                 restore (state);
-                juce::MemoryBlock saved;
                 processor->getStateInformation (saved);
             });
             EXPECT_LT (took, quickLimit) << c.what << " " << way;
@@ -378,6 +383,9 @@ TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
             {
                 EXPECT_TRUE (warnings.empty()) << c.what << " " << way;
                 expectLoaded (c);
+                // What it saves of what it took, it takes again.
+                const auto refusal = QuorvaneAudioProcessor::findStateRefusal (saved.getData(), (int) saved.getSize());
+                EXPECT_TRUE (refusal.isEmpty()) << c.what << " " << way << ": " << refusal;
                 if (! c.restoredName.empty())
                 {
                     EXPECT_EQ (processor->params.copyStateForSaving()[PresetManager::presetNameProperty].toString(),
@@ -456,17 +464,67 @@ TEST_F (HostileInput, EveryDamagedHostStateTextIsRefusedQuicklyWithAReason)
             << c.what << ": " << warnings[0].message;
     }
 
-    // The instance's own text restores it, with or without the closing NUL, and an empty text
-    // is no state at all: nothing to say.
+    // The instance's own text restores it, with or without the closing NUL or with more of
+    // them, and an empty text is no state at all: nothing to say.
     const auto gain = processor->params.apvts.getParameter ("mainGain_");
-    for (const auto length : { text.size() + 1, text.size() })
+    const auto withNuls = text + std::string (3, '\0');
+    for (const auto length : { text.size() + 3, text.size() + 2, text.size() + 1, text.size() })
     {
         gain->setValueNotifyingHost (gain->getValue() * 0.5f);
-        processor->setStateFromText (text.data(), length);
+        processor->setStateFromText (withNuls.data(), length);
         EXPECT_EQ (currentState (*processor), before) << length;
+        EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty()) << length;
     }
     processor->setStateFromText ("", 1);
     EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty());
+}
+
+// The standalone's "Load a saved state..." reads the chosen file as a preset is read: a pipe,
+// a device, a folder, an empty file or one past the cap is refused at once with a reason and
+// the sound stays; the program's own saved state restores.
+TEST_F (HostileInput, ASavedStateFileIsReadOnlyWhereItIsARegularFileWithinTheCap)
+{
+    juce::MemoryBlock own;
+    processor->getStateInformation (own);
+    const auto pipe = folder.getChildFile ("pipe.state");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto empty = folder.getChildFile ("empty.state");
+    ASSERT_TRUE (empty.create().wasOk());
+    const auto large = folder.getChildFile ("large.state");
+    const std::string beyondTheCap (StateBlob::maxBytes + 1, 'x');
+    ASSERT_TRUE (large.replaceWithData (beyondTheCap.data(), beyondTheCap.size()));
+
+    const struct
+    {
+        juce::File file;
+        const char* why;
+    } cases[] {
+        { pipe, "it is not a regular file" },
+        { juce::File ("/dev/zero"), "it is not a regular file" },
+        { folder, "it is not a regular file" },
+        { folder.getChildFile ("missing.state"), "it cannot be opened" },
+        { empty, "the file is empty" },
+        { large, "it is larger than 1048585 bytes" },
+    };
+    const auto before = currentState (*processor);
+    for (const auto& c : cases)
+    {
+        const auto took = runBoundedOnSmallStack (c.file.getFullPathName(), [&] { processor->setStateFromFile (c.file); });
+        EXPECT_LT (took, quickLimit) << c.file.getFullPathName();
+        EXPECT_EQ (currentState (*processor), before) << c.file.getFullPathName();
+        const auto warnings = processor->params.presetManager->takeWarnings();
+        ASSERT_EQ (warnings.size(), 1u) << c.file.getFullPathName();
+        EXPECT_EQ (warnings[0].title, "Saved state not restored");
+        EXPECT_TRUE (warnings[0].message.startsWith (juce::String ("The saved state could not be read: ") + c.why))
+            << warnings[0].message;
+    }
+
+    const auto saved = folder.getChildFile ("saved.state");
+    ASSERT_TRUE (saved.replaceWithData (own.getData(), own.getSize()));
+    processor->params.apvts.state.setProperty (PresetManager::presetNameProperty, "Changed", nullptr);
+    processor->setStateFromFile (saved);
+    EXPECT_TRUE (processor->params.presetManager->takeWarnings().empty());
+    EXPECT_EQ (currentState (*processor), before);
 }
 
 // The reader's cap counts a state's text alike whichever way it comes: a preset file, a host's
@@ -599,9 +657,6 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         // A section and the text it is joined with are one piece.
         { [] (int n) { return "<Quorvane>" + repeated ("<a>t<![CDATA[x]]>t</a>", n) + "</Quorvane>"; },
           UntrustedXml::maxTextNodes, "it holds more than 64 pieces of text" },
-        // The root's name and the attribute's take two.
-        { [] (int n) { return "<Q a=\"" + repeated ("x", n - 2) + "\"/>"; }, (int) UntrustedXml::maxCharacters,
-          "it holds more than 524288 characters" },
     };
     for (const auto& l : limits)
         for (const int n : { l.limit, l.limit + 1 })

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 // The standalone program's settings file: nothing in it reaches one of the framework's
-// lenient decoders, what cannot be read is kept aside and named once, and a file the
-// program cannot rewrite is never handed to the framework.
+// lenient decoders, the framework is given the values checked and never the file, what
+// cannot be read is kept aside and named once, value by value, and a file the program
+// cannot write stays as it is.
 namespace
 {
 // The framework's reading and writing of its settings, timed: the holder reads the audio
@@ -36,7 +39,7 @@ FrameworkUse useAsTheFrameworkDoes (juce::PropertySet& settings, QuorvaneAudioPr
         use.restoredState = true;
     }
     settings.getIntValue ("windowX");
-    if (auto* file = dynamic_cast<juce::PropertiesFile*> (&settings))
+    if (auto* file = dynamic_cast<SettingsFile*> (&settings))
         file->save();
     use.milliseconds = juce::Time::currentTimeMillis() - started;
     return use;
@@ -94,6 +97,14 @@ protected:
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
 
+    static juce::String repeated (const juce::String& piece, int times)
+    {
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < times; ++i)
+            out << piece;
+        return out.toUTF8();
+    }
+
     juce::String savedStateOf (QuorvaneAudioProcessor& processor) const
     {
         juce::MemoryBlock state;
@@ -114,6 +125,14 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     QuorvaneAudioProcessor processor;
     runMessageLoop();
     const auto refusedState = wrappedState ("<Quorvane><?x?>t</Quorvane");
+    juce::MemoryOutputStream attributes;
+    attributes << "<DEVICESETUP";
+    for (int i = 0; i < 65000; ++i)
+        attributes << " a" << i << "=\"\"";
+    attributes << "/>";
+    const auto manyAttributes = attributes.toUTF8();
+    const auto deeplyNested = repeated ("<a>", 40) + repeated ("</a>", 40);
+    const auto longText = repeated ("x", 70000);
     const struct
     {
         const char* what;
@@ -139,6 +158,13 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
         { "any value the framework's reader would spin on when it saves",
           "<VALUE name=\"lastStateFile\" val=\" &lt;a&gt;&lt;?x?&gt;t&lt;/a&gt;\"/>",
           "Quorvane (refused setting lastStateFile).txt", bytesOf (" <a><?x?>t</a>"), "Settings not read" },
+        // Beyond the reader's limits: only that value, never the file.
+        { "an audio set-up with 65,000 attributes", "<VALUE name=\"audioSetup\">" + manyAttributes + "</VALUE>",
+          "Quorvane (refused setting audioSetup).txt", bytesOf (manyAttributes), "Settings not read" },
+        { "an audio set-up nested 40 deep", "<VALUE name=\"audioSetup\">" + deeplyNested + "</VALUE>",
+          "Quorvane (refused setting audioSetup).txt", bytesOf (deeplyNested), "Settings not read" },
+        { "a value larger than any the program writes", "<VALUE name=\"lastStateFile\" val=\"" + longText + "\"/>",
+          "Quorvane (refused setting lastStateFile).txt", bytesOf (longText), "Settings not read" },
     };
 
     for (const auto& c : cases)
@@ -161,7 +187,7 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
         EXPECT_TRUE (kept == c.kept) << kept.getSize() << " bytes kept";
 
         // Taken out of the file too; the rest is as it was.
-        ASSERT_NE (dynamic_cast<juce::PropertiesFile*> (opened.settings.get()), nullptr);
+        ASSERT_TRUE (opened.settings->writesFile());
         EXPECT_EQ (opened.settings->getAllProperties().size(), 2);
         EXPECT_EQ (opened.settings->getValue ("windowX"), "12");
         EXPECT_EQ (opened.settings->getValue ("shouldMuteInput"), "1");
@@ -214,7 +240,7 @@ TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)
 
     const auto opened = open();
     EXPECT_FALSE (opened.notice.has_value());
-    ASSERT_NE (dynamic_cast<juce::PropertiesFile*> (opened.settings.get()), nullptr);
+    ASSERT_TRUE (opened.settings->writesFile());
     EXPECT_EQ (opened.settings->getAllProperties(), asSaved.getAllProperties());
     EXPECT_EQ (opened.settings->getValue (StandaloneStart::savedStateKey), savedState);
     juce::MemoryBlock after;
@@ -228,9 +254,9 @@ TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)
 
 // A settings file the strict reader refuses, that holds no settings, or that holds more
 // values that cannot be read than real settings hold, is moved aside, an earlier one never
-// overwritten; one it takes is left to the framework as it writes such
-// files, and reads the same.
-TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsTheFrameworksOwnWriting)
+// overwritten; one it takes is read once, its values are what the framework gets, and they
+// are written back in the framework's own form.
+TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsReadOnce)
 {
     const auto firstAside = beside ("Quorvane (refused settings).settings");
     juce::String manyRefusedValues ("<PROPERTIES>");
@@ -261,21 +287,37 @@ TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsT
         EXPECT_EQ (firstAside.loadFileAsString(), refused[0]) << "never overwritten";
     }
 
-    // Taken: whatever else it holds, the framework's reader only meets its own writing.
-    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\"?>\n<!-- saved --><PROPERTIES>\n "
-                                                 "<VALUE name='a' val=\"1 &amp; 2\"/><!-- c --></PROPERTIES>"));
-    EXPECT_FALSE (open().notice.has_value());
-    const auto ownWriting = UntrustedXml::parseFile (settingsFile()).xml->toString();
-    EXPECT_EQ (settingsFile().loadFileAsString(), ownWriting);
-    EXPECT_FALSE (ownWriting.contains ("<!--")) << ownWriting;
-    EXPECT_EQ (open().settings->getValue ("a"), "1 & 2");
-    EXPECT_EQ (settingsFile().loadFileAsString(), ownWriting) << "and again, unchanged";
+    // Taken: read as it is and not rewritten, for the framework is given the values.
+    const juce::String withComments ("<?xml version=\"1.0\"?>\n<!-- saved --><PROPERTIES>\n "
+                                     "<VALUE name='a' val=\"1 &amp; 2\"/><!-- c --></PROPERTIES>");
+    const auto withCommentsBytes = bytesOf (withComments);
+    ASSERT_TRUE (settingsFile().replaceWithData (withCommentsBytes.getData(), withCommentsBytes.getSize()));
+    auto opened = open();
+    EXPECT_FALSE (opened.notice.has_value());
+    EXPECT_EQ (opened.settings->getValue ("a"), "1 & 2");
+    EXPECT_EQ (settingsFile().loadFileAsString(), withComments) << "not rewritten";
+
+    // Whatever the file holds after it was read is never read: the values checked are the
+    // ones used, and written back in the framework's own form.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><?x?>t</PROPERTIES>"));
+    EXPECT_EQ (opened.settings->getValue ("a"), "1 & 2");
+    opened.settings->setValue ("b", 2);
+    ASSERT_TRUE (opened.settings->saveIfNeeded());
+    const auto written = settingsFile().loadFileAsString();
+    EXPECT_TRUE (written.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << written;
+    EXPECT_FALSE (written.contains ("<?x?>")) << written;
+    opened.settings.reset();
+    const auto next = open();
+    EXPECT_FALSE (next.notice.has_value());
+    EXPECT_EQ (next.settings->getValue ("a"), "1 & 2");
+    EXPECT_EQ (next.settings->getValue ("b"), "2");
 }
 
-// Where the settings file can be neither rewritten nor moved aside, the framework never
-// opens it: the program runs on what could be checked (nothing, when the file was refused
-// whole), saves nothing over the file, and says so once, with what it refused.
-TEST_F (StandaloneStartTest, AFileThatCanBeNeitherRewrittenNorMovedIsNeverHandedToTheFramework)
+// A settings file the program cannot write (it, or its folder, is read-only) stays as the
+// user made it: the program runs on what could be checked (nothing, when the file was
+// refused whole) in memory, saves nothing, keeps nothing aside (the file keeps it), and says
+// so only where something was refused.
+TEST_F (StandaloneStartTest, AFileThatCannotBeWrittenStaysAsItIs)
 {
     QuorvaneAudioProcessor processor;
     runMessageLoop();
@@ -284,43 +326,196 @@ TEST_F (StandaloneStartTest, AFileThatCanBeNeitherRewrittenNorMovedIsNeverHanded
     {
         const char* what;
         juce::String text;
-        const char* title;
+        const char* title; // empty: nothing to say
         const char* says;
         juce::StringArray keys;
     } cases[] {
-        { "refused whole", "<PROPERTIES><?x?>t</PROPERTIES>", "Settings not read", "could not be moved aside either", {} },
+        { "refused whole", "<PROPERTIES><?x?>t</PROPERTIES>", "Settings not read", "so it stays as it is", {} },
         { "a refused saved state", settingsWith ("<VALUE name=\"filterState\" val=\"-1.A\"/>"),
-          "Saved state not restored", "could not be kept aside as", { "windowX", "shouldMuteInput" } },
+          "Saved state not restored", "It stays in the settings file", { "windowX", "shouldMuteInput" } },
         { "taken, in another writing than the framework's",
-          settingsWith ("<!-- c --><VALUE name=\"filterState\" val=\"" + good + "\"/>"), "Settings not saved",
-          "could not be rewritten", { "windowX", "shouldMuteInput", "filterState" } },
+          settingsWith ("<!-- c --><VALUE name=\"filterState\" val=\"" + good + "\"/>"), "", "",
+          { "windowX", "shouldMuteInput", "filterState" } },
     };
     const auto folder = home.getFile().getFullPathName();
+    const auto file = settingsFile().getFullPathName();
+    for (const auto readOnlyFolder : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (readOnlyFolder ? ", in a read-only folder" : ", read-only"));
+            chmod (folder.toRawUTF8(), 0755);
+            settingsFile().deleteFile();
+            ASSERT_TRUE (settingsFile().replaceWithText (c.text));
+            chmod (file.toRawUTF8(), readOnlyFolder ? 0644 : 0444);
+            chmod (folder.toRawUTF8(), readOnlyFolder ? 0555 : 0755);
+            const auto before = settingsFile().loadFileAsString();
+            StandaloneStart::Opened opened;
+            {
+                const ScopedUnprivileged unprivileged;
+                opened = open();
+                EXPECT_FALSE (opened.settings->writesFile());
+                opened.settings->setValue ("windowY", 7);
+                EXPECT_FALSE (opened.settings->saveIfNeeded());
+            }
+            EXPECT_EQ (opened.notice.has_value(), *c.title != 0);
+            if (opened.notice.has_value())
+            {
+                EXPECT_EQ (opened.notice->title, c.title);
+                EXPECT_TRUE (opened.notice->message.contains (c.says)) << opened.notice->message;
+                EXPECT_TRUE (opened.notice->message.contains (settingsFile().getFullPathName()))
+                    << opened.notice->message;
+            }
+            auto keys = c.keys;
+            keys.add ("windowY");
+            EXPECT_EQ (opened.settings->getAllProperties().getAllKeys(), keys);
+            // One box: the processor is never handed the refused state to refuse again.
+            useAsTheFrameworkDoes (*opened.settings, processor);
+            EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
+            opened.settings.reset();
+            EXPECT_EQ (settingsFile().loadFileAsString(), before) << "left as it was";
+            EXPECT_TRUE (filesBeside().isEmpty());
+        }
+    chmod (folder.toRawUTF8(), 0755);
+}
+
+// Of several values of one name, the last that can be read is used, as the framework uses the
+// last one; every other is kept aside: a damaged saved state after a good one never costs the
+// user's sound, and the next start is clean.
+TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    auto gain = processor.params.apvts.getParameter ("mainGain_");
+    gain->setValueNotifyingHost (0.25f);
+    const auto earlierState = savedStateOf (processor);
+    gain->setValueNotifyingHost (0.75f);
+    const auto good = savedStateOf (processor);
+
+    const struct
+    {
+        const char* what;
+        juce::String entries;
+        juce::StringArray aside;
+        const char* state; // the one restored, empty for none
+        const char* windowY;
+    } cases[] {
+        { "a good saved state, then a damaged one",
+          "<VALUE name=\"filterState\" val=\"" + good + "\"/><VALUE name=\"windowY\" val=\"3\"/>"
+          "<VALUE name=\"filterState\" val=\"-1.\"/>",
+          { "Quorvane (refused saved state).bin" }, "good", "3" },
+        { "two good saved states and two window positions",
+          "<VALUE name=\"filterState\" val=\"" + earlierState + "\"/><VALUE name=\"windowY\" val=\"3\"/>"
+          "<VALUE name=\"filterState\" val=\"" + good + "\"/><VALUE name=\"windowY\" val=\"4\"/>",
+          { "Quorvane (refused saved state).bin", "Quorvane (refused setting windowY).txt" }, "good", "4" },
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        chmod (folder.toRawUTF8(), 0755);
-        ASSERT_TRUE (settingsFile().replaceWithText (c.text));
-        chmod (settingsFile().getFullPathName().toRawUTF8(), 0644);
-        const auto before = settingsFile().loadFileAsString();
-        chmod (folder.toRawUTF8(), 0555);
-        StandaloneStart::Opened opened;
-        {
-            const ScopedUnprivileged unprivileged;
-            opened = open();
-        }
+        for (const auto& name : filesBeside())
+            beside (name).deleteFile();
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entries)));
+        auto opened = open();
         ASSERT_TRUE (opened.notice.has_value());
-        EXPECT_EQ (opened.notice->title, c.title);
-        EXPECT_TRUE (opened.notice->message.contains (c.says)) << opened.notice->message;
-        EXPECT_TRUE (opened.notice->message.contains (settingsFile().getFullPathName())) << opened.notice->message;
-        EXPECT_EQ (dynamic_cast<juce::PropertiesFile*> (opened.settings.get()), nullptr) << "the file is not opened";
-        EXPECT_EQ (opened.settings->getAllProperties().getAllKeys(), c.keys);
-        EXPECT_EQ (settingsFile().loadFileAsString(), before) << "left as it was";
-        EXPECT_TRUE (filesBeside().isEmpty());
+        EXPECT_EQ (opened.notice->title, "Settings not read") << "a saved state is restored";
+        auto asideNames = c.aside;
+        asideNames.sort (false);
+        EXPECT_EQ (filesBeside(), asideNames);
+        for (const auto& name : c.aside)
+            EXPECT_TRUE (opened.notice->message.contains (beside (name).getFullPathName())) << opened.notice->message;
+        EXPECT_EQ (opened.settings->getValue (StandaloneStart::savedStateKey), good);
+        EXPECT_EQ (opened.settings->getValue ("windowY"), c.windowY);
+        EXPECT_EQ (opened.settings->getValue ("windowX"), "12");
 
-        // One box: the processor is never handed the refused state to refuse again.
-        useAsTheFrameworkDoes (*opened.settings, processor);
-        EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
+        gain->setValueNotifyingHost (0.0f);
+        EXPECT_TRUE (useAsTheFrameworkDoes (*opened.settings, processor).restoredState);
+        EXPECT_FLOAT_EQ (gain->getValue(), 0.75f);
+        opened.settings.reset();
+
+        const auto next = open();
+        EXPECT_FALSE (next.notice.has_value()) << "the next start is clean";
+        EXPECT_EQ (next.settings->getValue (StandaloneStart::savedStateKey), good);
+        EXPECT_EQ (filesBeside(), asideNames);
     }
+    EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
+}
+
+// The framework writes six values. A file of many more is refused whole at once, however
+// many there are, and so is one with more under other names than leave room for the
+// framework's own; as many as the program reads are read quickly, and read again once the
+// framework has saved its own beside them.
+TEST_F (StandaloneStartTest, AFileOfManyValuesIsRefusedWholeAtOnce)
+{
+    const auto withValues = [] (int others, bool withFrameworks) {
+        juce::MemoryOutputStream out;
+        out << "<PROPERTIES>";
+        for (int i = 0; i < others; ++i)
+            out << "<VALUE name=\"value" << i << "\" val=\"" << i << "\"/>";
+        for (const auto& key : StandaloneStart::frameworkKeys)
+            if (withFrameworks && key != StandaloneStart::savedStateKey)
+                out << "<VALUE name=\"" << key << "\" val=\"1\"/>";
+        out << "</PROPERTIES>";
+        return out.toUTF8();
+    };
+    const auto frameworks = StandaloneStart::frameworkKeys.size() - 1;
+    const auto others = StandaloneStart::maxValues - StandaloneStart::frameworkKeys.size();
+    const struct
+    {
+        int others;
+        bool withFrameworks;
+        const char* refusal; // empty: read
+    } cases[] {
+        { 40688, false, "it holds more than 32 entries" },
+        { StandaloneStart::maxValues - frameworks + 1, true, "it holds more than 32 entries" },
+        { others + 1, false, "it holds values under more than 26 names the program does not write" },
+        { others, true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.others);
+        settingsFile().deleteFile();
+        ASSERT_TRUE (settingsFile().replaceWithText (withValues (c.others, c.withFrameworks)));
+        const auto started = juce::Time::currentTimeMillis();
+        auto opened = open();
+        EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
+        const bool read = *c.refusal == 0;
+        EXPECT_EQ (opened.notice.has_value(), ! read);
+        EXPECT_EQ (opened.settings->getAllProperties().size(), read ? c.others + (c.withFrameworks ? frameworks : 0) : 0);
+        if (! read)
+        {
+            EXPECT_TRUE (opened.notice->message.contains (c.refusal)) << opened.notice->message;
+            continue;
+        }
+
+        for (const auto& key : StandaloneStart::frameworkKeys)
+            opened.settings->setValue (key, "");
+        opened.settings.reset();
+        const auto next = open();
+        EXPECT_FALSE (next.notice.has_value()) << next.notice->message;
+        EXPECT_EQ (next.settings->getAllProperties().size(), StandaloneStart::maxValues);
+    }
+}
+
+// A setting whose name is too long for a file name is kept aside all the same, under the name
+// cut short, and the settings are saved again.
+TEST_F (StandaloneStartTest, ANameTooLongForAFileNameIsKeptAsideUnderAShortenedOne)
+{
+    const auto name = juce::String::repeatedString (juce::String::charToString (0xe9), 128);
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        settingsWith ("<VALUE name=\"" + name + "\" val=\"&lt;a&gt;&lt;?x?&gt;&lt;/a&gt;\"/>")));
+    auto opened = open();
+    ASSERT_TRUE (opened.notice.has_value());
+    const auto aside = filesBeside();
+    ASSERT_EQ (aside.size(), 1);
+    EXPECT_TRUE (aside[0].startsWith ("Quorvane (refused setting " + name.substring (0, 32))) << aside[0];
+    EXPECT_LE (aside[0].getNumBytesAsUTF8(), (size_t) NAME_MAX);
+    EXPECT_EQ (beside (aside[0]).loadFileAsString(), "<a><?x?></a>");
+    EXPECT_TRUE (opened.notice->message.contains (beside (aside[0]).getFullPathName())) << opened.notice->message;
+    EXPECT_TRUE (opened.settings->writesFile());
+    opened.settings->setValue ("windowY", 5);
+    opened.settings.reset();
+
+    const auto next = open();
+    EXPECT_FALSE (next.notice.has_value());
+    EXPECT_EQ (next.settings->getValue ("windowY"), "5");
 }
 } // namespace

@@ -1,0 +1,76 @@
+#include "processor/SettingsFile.h"
+
+#include "shared/UntrustedXml.h"
+
+const juce::String SettingsFile::fileTag { "PROPERTIES" };
+const juce::String SettingsFile::valueTag { "VALUE" };
+const juce::String SettingsFile::nameAttribute { "name" };
+const juce::String SettingsFile::valueAttribute { "val" };
+
+SettingsFile::SettingsFile (const juce::File& settingsFile, const juce::PropertiesFile::Options& options,
+                            bool writesFile)
+    : juce::PropertySet (options.ignoreCaseOfKeyNames),
+      file (settingsFile),
+      millisecondsBeforeSaving (options.doNotSave ? -1 : options.millisecondsBeforeSaving),
+      writes (writesFile && ! options.doNotSave)
+{}
+
+SettingsFile::~SettingsFile()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock held (getLock());
+    return ! needsWriting || save();
+}
+
+bool SettingsFile::save()
+{
+    const juce::ScopedLock held (getLock());
+    stopTimer();
+    if (! writes || file.getParentDirectory().createDirectory().failed())
+        return false;
+
+    // Linked in from the last, so that each one goes in front: appending walks the list.
+    juce::XmlElement document (fileTag);
+    const auto& values = getAllProperties();
+    for (int i = values.size(); --i >= 0;)
+        document.prependChildElement (entryOf (values.getAllKeys()[i], values.getAllValues()[i]).release());
+
+    if (! document.writeTo (file, {}))
+        return false;
+    needsWriting = false;
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> SettingsFile::entryOf (const juce::String& name, const juce::String& value)
+{
+    auto entry = std::make_unique<juce::XmlElement> (valueTag);
+    entry->setAttribute (nameAttribute, name);
+
+    // The framework stores every value that reads as XML as its element.
+    auto read = UntrustedXml::parse (value.toRawUTF8(), value.getNumBytesAsUTF8());
+    if (read.xml != nullptr)
+        entry->addChildElement (read.xml.release());
+    else
+        entry->setAttribute (valueAttribute, value);
+    return entry;
+}
+
+void SettingsFile::propertyChanged()
+{
+    const juce::ScopedLock held (getLock());
+    needsWriting = true;
+    if (millisecondsBeforeSaving > 0)
+        startTimer (millisecondsBeforeSaving);
+    else if (millisecondsBeforeSaving == 0)
+        saveIfNeeded();
+}
+
+void SettingsFile::timerCallback()
+{
+    saveIfNeeded();
+}

@@ -19,10 +19,21 @@ namespace FuzzSetUp
 
 // The framework, set up for the whole run, and a temporary home for what the run writes:
 // the presets of any instance (no factory library) and a target's own files.
+// A target keeps its home in a static, so the initialiser here ends at exit, and empties the
+// framework's list of what it deletes at shutdown. That list is itself a static, made with the
+// first object on it: made while this home is, it is destroyed after it, whatever the run makes
+// first.
 struct Home
 {
-    Home() { PresetManager::setDefaultLocation (folder.getFile().getChildFile ("Presets"), {}, false); }
+    Home()
+    {
+        const OnTheShutdownList first;
+        PresetManager::setDefaultLocation (folder.getFile().getChildFile ("Presets"), {}, false);
+    }
     ~Home() { folder.getFile().deleteRecursively(); }
+
+    struct OnTheShutdownList : juce::DeletedAtShutdown
+    {};
 
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::TemporaryFile folder;

@@ -25,11 +25,15 @@ constexpr int stepButtonWidth = 25;
 using Constants::scaledSize;
 
 // The name as typed, without the preset extension when it ends with it in any case.
+juce::String presetNameOf (const juce::String& typed)
+{
+    const auto suffix = "." + PresetManager::extension;
+    return typed.endsWithIgnoreCase (suffix) ? typed.dropLastCharacters (suffix.length()) : typed;
+}
+
 juce::String presetNameOf (const juce::File& chosen)
 {
-    const auto name = chosen.getFileName();
-    const auto suffix = "." + PresetManager::extension;
-    return name.endsWithIgnoreCase (suffix) ? name.dropLastCharacters (suffix.length()) : name;
+    return presetNameOf (chosen.getFileName());
 }
 
 // Over the box and the text inside it, which take the mouse themselves.
@@ -256,6 +260,20 @@ void PresetsComponent::save()
     {
         saveBox = std::make_unique<SaveBox> (saveDialogTitle, folder, manager.getRootDirectory(), pattern,
                                              *getTopLevelComponent());
+        if (const auto missing = saveBox->getMissingParts(); missing.isNotEmpty())
+        {
+            // A framework whose browser is built otherwise: its own dialog asks instead.
+            juce::Logger::writeToLog ("The save box is not shown, the framework's file browser lacks " + missing
+                                      + "; the framework's own dialog asks instead.");
+            saveBox.reset();
+        }
+    }
+    if (saveBox != nullptr)
+    {
+        // A name that could not be saved is refused in the box, which stays open with it.
+        saveBox->findRefusal = [this] (const juce::File& shownFolder, const juce::String& typed) {
+            return manager.whyNotSaveable (shownFolder, presetNameOf (typed));
+        };
         // The box goes before its answer is acted on: a question about replacing a preset
         // is never left over it, nor it under one.
         saveBox->enterModalState (true,
@@ -285,7 +303,7 @@ void PresetsComponent::saveToChosenFile (const juce::File& chosen)
         return;
 
     const auto name = presetNameOf (chosen);
-    const auto file = chosen.getSiblingFile (name + "." + PresetManager::extension);
+    const auto file = PresetManager::presetFileIn (chosen.getParentDirectory(), name);
     // A name the lists could not show, load or delete is refused (and why said) before any
     // question about replacing; so is a name of spaces only, or none.
     if (! manager.acceptsSaveTarget (file))

@@ -1,8 +1,11 @@
 #include "editor/SaveBox.h"
 
+#include "presets/PresetManager.h"
+#include "shared/ChildName.h"
 #include "shared/Fonts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -22,7 +25,8 @@ constexpr int focusRingGap = 3;
 
 const juce::String nameCaption { "Name:" };
 const juce::String categoryCaptionText { "New category:" };
-const juce::String categoryNotCreatedText { "Could not create it:" };
+// What a refusal speaks of where the owner gives no check of its own.
+const juce::String nameSubject { "A name" };
 
 template <typename Part>
 Part* firstChildOf (juce::Component& parent)
@@ -98,9 +102,11 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
     : juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, &window),
       presetRoot (root),
       titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont())),
+      refusalFont (Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont())),
       filter (pattern, "*", pattern),
       browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, folder, &filter,
                nullptr),
+      refusal ({}, refusalFont, 1),
       placement (*this, window, [this] { arrange(); })
 {
     // The keyboard goes to a control, never to the box itself: keys always reach what shows
@@ -108,14 +114,18 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
     setWantsKeyboardFocus (false);
 
     browser.setFilenameBoxLabel (nameCaption);
-    browser.addListener (this);
     addAndMakeVisible (browser);
-    nameField = firstChildOf<juce::TextEditor> (browser);
-    folderBox = firstChildOf<juce::ComboBox> (browser);
-    nameFieldCaption = firstChildOf<juce::Label> (browser);
-    fileList = dynamic_cast<juce::Component*> (browser.getDisplayComponent());
-    jassert (nameField != nullptr && folderBox != nullptr && nameFieldCaption != nullptr && fileList != nullptr);
+    const auto parts = findBrowserParts (browser);
+    nameField = parts.nameField;
+    folderBox = parts.folderBox;
+    nameFieldCaption = parts.nameFieldCaption;
+    fileList = parts.fileList;
+    missingParts = parts.missing;
+    // Never shown (see getMissingParts): nothing below may reach a part that is not there.
+    if (missingParts.isNotEmpty())
+        return;
 
+    browser.addListener (this);
     // The folder box lists the folders above; typed into, it would take Escape for itself.
     folderBox->setEditableText (false);
     nameField->onReturnKey = [this] { save(); };
@@ -133,11 +143,13 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
     categoryField.setMultiLine (false);
     categoryField.onReturnKey = [this] { createCategory(); };
     categoryField.onEscapeKey = [this] { closeCategoryRow(); };
+    categoryField.onTextChange = [this] { showRefusal ({}); };
     createCategoryButton.onClick = [this] { createCategory(); };
     closeCategoryButton.onClick = [this] { closeCategoryRow(); };
     for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField, &createCategoryButton,
                                                                 &closeCategoryButton })
         addChildComponent (*part);
+    addChildComponent (refusal);
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     setDescription (title);
@@ -149,8 +161,29 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
 SaveBox::~SaveBox()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    fileList->removeKeyListener (listReturnKey.get());
+    if (fileList != nullptr && listReturnKey != nullptr)
+        fileList->removeKeyListener (listReturnKey.get());
     browser.removeListener (this);
+}
+
+SaveBox::BrowserParts SaveBox::findBrowserParts (juce::FileBrowserComponent& browser)
+{
+    BrowserParts parts;
+    parts.nameField = firstChildOf<juce::TextEditor> (browser);
+    parts.nameFieldCaption = firstChildOf<juce::Label> (browser);
+    parts.folderBox = firstChildOf<juce::ComboBox> (browser);
+    parts.fileList = dynamic_cast<juce::Component*> (browser.getDisplayComponent());
+
+    juce::StringArray missing;
+    const std::pair<const void*, const char*> named[] = { { parts.nameField, "the name field" },
+                                                          { parts.nameFieldCaption, "the name field's caption" },
+                                                          { parts.folderBox, "the folder box" },
+                                                          { parts.fileList, "the file list" } };
+    for (const auto& [part, name] : named)
+        if (part == nullptr)
+            missing.add (name);
+    parts.missing = missing.joinIntoString (", ");
+    return parts;
 }
 
 std::vector<juce::Component*> SaveBox::getFocusStops()
@@ -205,6 +238,9 @@ void SaveBox::globalFocusChanged (juce::Component*)
 void SaveBox::selectionChanged()
 {
     saveButton.setEnabled (nameField->getText().trim().isNotEmpty());
+    // A reason given for a name no longer typed would mislead.
+    if (! categoryRowOpen)
+        showRefusal ({});
 }
 
 void SaveBox::fileDoubleClicked (const juce::File& file)
@@ -231,9 +267,20 @@ bool SaveBox::keyPressed (const juce::KeyPress& key)
 
 void SaveBox::save()
 {
-    if (nameField->getText().trim().isEmpty())
+    // The name as typed, one name in the folder shown: the browser's own choice would read a
+    // leading "~" as the home folder.
+    const auto typed = nameField->getText();
+    const auto folder = browser.getRoot();
+    const auto file = ChildName::join (folder, typed);
+    auto why = findRefusal != nullptr ? findRefusal (folder, typed) : juce::String();
+    if (why.isEmpty() && file == juce::File())
+        why = ChildName::whyRefused (typed, nameSubject, ChildName::maxBytes);
+    if (why.isNotEmpty())
+    {
+        showRefusal (why);
         return;
-    chosenFile = browser.getSelectedFile (0);
+    }
+    chosenFile = file;
     exitModalState (savedResult);
 }
 
@@ -246,8 +293,8 @@ void SaveBox::cancel()
 void SaveBox::openCategoryRow()
 {
     categoryRowOpen = true;
-    categoryCaption.setText (categoryCaptionText, juce::dontSendNotification);
     categoryField.clear();
+    showRefusal ({});
     browser.setEnabled (false);
     for (auto* button : { &newCategoryButton, &cancelButton, &saveButton })
         button->setVisible (false);
@@ -261,6 +308,7 @@ void SaveBox::openCategoryRow()
 void SaveBox::closeCategoryRow()
 {
     categoryRowOpen = false;
+    showRefusal ({});
     for (auto* part : std::initializer_list<juce::Component*> { &categoryCaption, &categoryField, &createCategoryButton,
                                                                 &closeCategoryButton })
         part->setVisible (false);
@@ -273,19 +321,33 @@ void SaveBox::closeCategoryRow()
 
 void SaveBox::createCategory()
 {
-    const auto name = juce::File::createLegalFileName (categoryField.getText().trim());
-    if (name.isEmpty())
-        return;
-
-    const auto folder = presetRoot.getChildFile (name);
-    if (! folder.isDirectory() && folder.createDirectory().failed())
+    // The name exactly as typed, or a reason why not: a folder of another name would hold
+    // presets under a category the user never chose.
+    const auto name = categoryField.getText();
+    if (const auto why = PresetManager::whyNotCategoryName (name); why.isNotEmpty())
     {
-        categoryCaption.setText (categoryNotCreatedText, juce::dontSendNotification);
-        arrange();
+        showRefusal (why);
         return;
     }
+
+    const auto folder = ChildName::join (presetRoot, name);
+    if (! folder.isDirectory())
+        if (const auto made = folder.createDirectory(); made.failed())
+        {
+            showRefusal ("Could not create the category " + name.quoted() + ": " + made.getErrorMessage());
+            return;
+        }
     closeCategoryRow();
     browser.setRoot (folder);
+}
+
+void SaveBox::showRefusal (const juce::String& why)
+{
+    if (why == refusal.getText())
+        return;
+    refusal.setText (why);
+    refusal.setVisible (why.isNotEmpty());
+    arrange();
 }
 
 void SaveBox::arrange()
@@ -302,6 +364,14 @@ void SaveBox::arrange()
     inside.removeFromTop ((int) std::ceil (titleFont.getHeight()) + titleGap);
     auto row = inside.removeFromBottom (buttonHeight);
     inside.removeFromBottom (rowGap);
+    if (refusal.isVisible())
+    {
+        // Above the buttons, below the field it concerns; the browser gives it the room.
+        refusal.setFontAndWidth (refusalFont, inside.getWidth());
+        const auto lines = inside.removeFromBottom (juce::jmin (refusal.getHeight(), inside.getHeight() / 2));
+        refusal.setBounds (lines.withWidth (refusal.getWidth()));
+        inside.removeFromBottom (rowGap);
+    }
     browser.setBounds (inside);
     // The browser's own layout leaves the name field's caption a sliver of its margin: the
     // field starts after the caption, which sits left of it.

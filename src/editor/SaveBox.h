@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/BoxPlacement.h"
+#include "editor/MessageText.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,12 +20,18 @@
 // the box (or closes the new-category row first, when that is open); Return in the name field
 // saves, Return on a focused button presses that button only, Return in the list opens a
 // folder or takes the keyboard back to the name field; Tab goes round the controls in the
-// order they are seen, and a ring shows the focused one. Nothing is written unless Save is
-// pressed or Return is pressed in the name field. "New Category" opens a row inside the box
-// (never a box of its own) that makes a folder in the preset root and opens it.
+// order they are seen, and a ring shows the focused one. A name is chosen, and only then
+// written, when Save is pressed, Return is pressed in the name field or a file is
+// double-clicked in the list (which takes that file's name). The name is taken as typed, one
+// name in the folder shown, whatever its first character; one that cannot be saved is refused
+// in the box, with the reason, and the box stays open with it. "New Category" opens a row
+// inside the box (never a box of its own) that makes a folder of the name typed in the preset
+// root and opens it; a name the file system would not keep as typed is refused the same way.
 //
 // Owned by whoever opens it; it closes itself with exitModalState: savedResult after a save,
-// with the chosen file in getChosenFile(), or 0. Message thread only.
+// with the chosen file in getChosenFile(), or 0. A box whose framework browser lacks a part
+// it takes over (see findBrowserParts) is never whole: getMissingParts() names what is
+// missing, and its owner asks otherwise. Message thread only.
 class SaveBox : public juce::AlertWindow, private juce::FileBrowserListener, private juce::FocusChangeListener
 {
 public:
@@ -35,8 +43,33 @@ public:
              const juce::String& pattern, juce::Component& window);
     ~SaveBox() override;
 
+    // The parts of the framework's browser the box takes over, found among its children.
+    struct BrowserParts
+    {
+        juce::TextEditor* nameField = nullptr;
+        juce::Label* nameFieldCaption = nullptr;
+        juce::ComboBox* folderBox = nullptr;
+        juce::Component* fileList = nullptr;
+        // The parts not found, by name ("the name field, the file list"); empty when all are there.
+        juce::String missing;
+    };
+    static BrowserParts findBrowserParts (juce::FileBrowserComponent& browser);
+    // What the box lacks of the framework's browser; empty when the box is whole.
+    const juce::String& getMissingParts() const noexcept { return missingParts; }
+
+    // Says why the name typed cannot be saved in the folder the box shows (empty: it can).
+    // The box asks it before it closes; without it any one name is taken.
+    std::function<juce::String (const juce::File& folder, const juce::String& typed)> findRefusal;
+
     // The file to save, once the box closed with savedResult.
     const juce::File& getChosenFile() const noexcept { return chosenFile; }
+    // Why the name or category typed last was refused, as the box shows it; empty when nothing
+    // was refused since.
+    const juce::String& getRefusal() const noexcept { return refusal.getText(); }
+    juce::Rectangle<int> getRefusalArea() const
+    {
+        return refusal.isVisible() ? refusal.getBounds() : juce::Rectangle<int>();
+    }
 
     juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
     juce::TextEditor& getNameField() noexcept { return *nameField; }
@@ -76,9 +109,12 @@ private:
     void openCategoryRow();
     void closeCategoryRow();
     void createCategory();
+    // Shows why what was typed was refused, or nothing for the empty text.
+    void showRefusal (const juce::String& why);
 
     juce::File presetRoot;
     juce::Font titleFont;
+    juce::Font refusalFont;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     // Parts of the browser that it keeps for its life: its name field and the field's
@@ -87,6 +123,7 @@ private:
     juce::Label* nameFieldCaption = nullptr;
     juce::ComboBox* folderBox = nullptr;
     juce::Component* fileList = nullptr;
+    juce::String missingParts;
     // Return in the file list, before the list takes it.
     std::unique_ptr<juce::KeyListener> listReturnKey;
 
@@ -99,6 +136,7 @@ private:
     juce::TextButton createCategoryButton { "Create" };
     juce::TextButton closeCategoryButton { "Cancel" };
     bool categoryRowOpen = false;
+    MessageText refusal;
 
     juce::File chosenFile;
     BoxPlacement placement;

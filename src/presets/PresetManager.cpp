@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "presets/FactoryLibrary.h"
+#include "shared/ChildName.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
@@ -31,24 +32,15 @@ const juce::String saveFailedTitle { "Could not save preset" };
 const juce::String loadFailedTitle { "Could not load preset" };
 const juce::String skippedTitle { "Skipped presets that could not be loaded" };
 
-// The longest name, in bytes of UTF-8, whose preset file the file system takes: a file name
-// holds at most 255 bytes, and the framework writes through a temporary sibling named
-// after the preset with "_temp" and up to eight hex digits before the extension.
-constexpr int maxFileNameBytes = 255;
+// The longest name, in bytes of UTF-8, whose preset file the file system takes: the
+// framework writes through a temporary sibling named after the preset with "_temp" and up to
+// eight hex digits before the extension.
 constexpr int temporaryFileSuffixBytes = 5 + 8;
-const int maxPresetNameBytes = maxFileNameBytes - temporaryFileSuffixBytes - 1
+const int maxPresetNameBytes = ChildName::maxBytes - temporaryFileSuffixBytes - 1
                                - (int) PresetManager::extension.getNumBytesAsUTF8();
 
 // How many unloadable presets one warning names.
 constexpr int maxNamedLoadFailures = 3;
-
-bool hasControlCharacter (const juce::String& text)
-{
-    for (auto c : text)
-        if (c < 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
 
 struct DefaultLocation
 {
@@ -67,6 +59,13 @@ DefaultLocation& defaultLocation()
 bool isPlainName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != "..";
+}
+
+// The preset name of a file to be saved: its name before the extension (for ".quorvanePreset"
+// the framework would call the whole of it the name), or the whole name where it has none.
+juce::String presetNameOf (const juce::File& file)
+{
+    return file.getFileName().upToLastOccurrenceOf (".", false, false);
 }
 
 // The path with every symbolic link and "." or ".." resolved, also where its tail does
@@ -209,13 +208,18 @@ juce::File PresetManager::getCategoryDirectory (const juce::String& category) co
     if (! isPlainName (category))
         return {};
 
-    const auto folder = root.getChildFile (category);
+    const auto folder = ChildName::join (root, category);
     return isInsideRoot (folder) ? folder : juce::File();
 }
 
 juce::File PresetManager::getUserCategoryDirectory() const
 {
-    return root.getChildFile (userCategory);
+    return ChildName::join (root, userCategory);
+}
+
+juce::File PresetManager::presetFileIn (const juce::File& folder, const juce::String& name)
+{
+    return ChildName::join (folder, name + "." + extension);
 }
 
 juce::File PresetManager::presetFile (const juce::String& category, const juce::String& name) const
@@ -224,7 +228,7 @@ juce::File PresetManager::presetFile (const juce::String& category, const juce::
     if (folder == juce::File() || ! isPlainName (name))
         return {};
 
-    const auto file = folder.getChildFile (name + "." + extension);
+    const auto file = presetFileIn (folder, name);
     return isInsideRoot (file) ? file : juce::File();
 }
 
@@ -261,21 +265,25 @@ juce::StringArray PresetManager::getAllPresets() const
     return getPresetsInCategory (getCurrentCategory());
 }
 
+juce::String PresetManager::whyNotPresetName (const juce::String& name)
+{
+    return ChildName::whyRefused (name, "A preset name", maxPresetNameBytes);
+}
+
+juce::String PresetManager::whyNotCategoryName (const juce::String& name)
+{
+    if (const auto why = ChildName::whyRefused (name, "A category name", ChildName::maxBytes); why.isNotEmpty())
+        return why;
+    // The framework's folder listings pass over every name of dots alone.
+    if (name.containsOnly ("."))
+        return "A category name cannot be only dots: the lists would not show " + name.quoted() + ".";
+    return {};
+}
+
 juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 {
-    const auto name = file.getFileNameWithoutExtension();
-    // The file name before the extension: for ".quorvanePreset" the framework would call the
-    // whole of it the name.
-    if (file.getFileName().upToLastOccurrenceOf (".", false, false).trim().isEmpty())
-        return "A preset name needs at least one character other than spaces.";
-    if (name.containsChar ('\\'))
-        return "A preset name cannot contain \"\\\": " + name.quoted() + " would be a preset that can't be loaded.";
-    if (hasControlCharacter (name))
-        return "A preset name cannot contain control characters (tabs, line breaks).";
-    if ((int) name.getNumBytesAsUTF8() > maxPresetNameBytes)
-        return "The name is too long for a file name: a preset name can have at most "
-               + juce::String (maxPresetNameBytes) + " bytes (this one has "
-               + juce::String ((int) name.getNumBytesAsUTF8()) + "; a letter outside plain ASCII takes two to four).";
+    if (const auto why = whyNotPresetName (presetNameOf (file)); why.isNotEmpty())
+        return why;
 
     if (! isInsideRoot (file))
         return "Presets can only be saved inside the preset folder:\n" + root.getFullPathName();
@@ -299,6 +307,13 @@ bool PresetManager::acceptsSaveTarget (const juce::File& file) const
     if (why.isNotEmpty())
         alert (saveFailedTitle, why);
     return why.isEmpty();
+}
+
+juce::String PresetManager::whyNotSaveable (const juce::File& folder, const juce::String& name) const
+{
+    if (const auto why = whyNotPresetName (name); why.isNotEmpty())
+        return why;
+    return whyNotSaveableAs (presetFileIn (folder, name));
 }
 
 void PresetManager::saveUserPreset (const juce::File& file)

@@ -86,13 +86,25 @@ public:
     juce::StringArray getPresetsInCategory (const juce::String& category) const;
     juce::StringArray getAllPresets() const;
 
+    // The file of the preset `name` in folder, the name taken whole whatever its first
+    // character; invalid when it holds a "/" (see ChildName::join).
+    static juce::File presetFileIn (const juce::File& folder, const juce::String& name);
+    // Empty when the name, as it stands, can name a preset: one name that fits the file
+    // system, with no backslash or control character, not "." or ".." (see ChildName); else
+    // why not. A category's name, in addition, is not dots alone.
+    static juce::String whyNotPresetName (const juce::String& name);
+    static juce::String whyNotCategoryName (const juce::String& name);
+
     // Writes the state as a preset into file, which must be one the lists show and that loads
     // and deletes like any other (see acceptsSaveTarget).
     void saveUserPreset (const juce::File& file);
     // True when a preset saved as file would be listed in its category, load and delete:
-    // the file lies directly in a category folder and its name fits the file system and
-    // holds no backslash or control character. Otherwise tells the user why and returns false.
+    // the file lies directly in a category folder and its name passes whyNotPresetName.
+    // Otherwise tells the user why and returns false.
     bool acceptsSaveTarget (const juce::File& file) const;
+    // Empty when a preset named `name` saved in folder would be listed, load and delete; else
+    // why not. Tells nobody: a box that asks for the name shows the reason itself.
+    juce::String whyNotSaveable (const juce::File& folder, const juce::String& name) const;
 
     // Loads the preset of that name from the current category; a preset that can't be
     // loaded changes nothing, and the user is told which file and why.

@@ -142,9 +142,10 @@ protected:
     PresetsComponent& browser() { return header().getPresets(); }
     PresetManager& manager() { return *shown->processor.params.presetManager; }
     float gain() { return shown->processor.params.apvts.getRawParameterValue ("mainGain_")->load(); }
+    // Spelled out: a name beginning with "~" is no home folder here.
     juce::File fileOf (const juce::String& category, const juce::String& name)
     {
-        return root.getChildFile (category).getChildFile (name + "." + PresetManager::extension);
+        return juce::File (root.getFullPathName() + "/" + category + "/" + name + "." + PresetManager::extension);
     }
 
     // The shown preset: its text when one is selected, else empty.
@@ -545,20 +546,22 @@ TEST_F (HeaderPresets, ShownPresetFollowsHostRestoreAndUndo)
 
 namespace
 {
-// Every file under folder, as paths relative to it.
-juce::StringArray filesUnder (const juce::File& folder)
+// Every file (or what else juce::File::findChildFiles is told to look for) under folder, as
+// paths relative to it.
+juce::StringArray filesUnder (const juce::File& folder, int whatToLookFor = juce::File::findFiles)
 {
     juce::StringArray paths;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+    for (const auto& file : folder.findChildFiles (whatToLookFor, true, "*"))
         paths.add (file.getRelativePathFrom (folder));
     paths.sort (false);
     return paths;
 }
 
-// The name the framework's save dialog sends for what was typed into it, in folder.
+// The file a desktop dialog program answers for what was typed into it in folder: its full
+// path.
 juce::File typedInto (const juce::File& folder, const juce::String& typed)
 {
-    return folder.getChildFile (typed);
+    return juce::File (folder.getFullPathName() + "/" + typed);
 }
 } // namespace
 
@@ -768,6 +771,175 @@ TEST_F (HeaderSaveBox, MakesANewCategoryInsideTheBox)
     EXPECT_TRUE (itemsOf (browser().getCategorySelector()).contains ("Pads"));
 }
 
+namespace
+{
+// What the box does with a name typed: takes it as it stands, or refuses it with a reason that
+// holds `refusal`.
+struct TypedName
+{
+    juce::String typed;
+    const char* refusal; // empty: taken
+};
+} // namespace
+
+// A name typed into the box is one name in the folder shown, whatever its first character:
+// saved there, listed, loaded, stepped onto with the arrows and deleted. A name that could not
+// be is refused in the box, which stays open with the name typed and says why; nothing is
+// written and the editor shows no notice of its own.
+TEST_F (HeaderSaveBox, TakesTheNameAsTypedOrSaysInTheBoxWhyNot)
+{
+    const TypedName rows[] = {
+        { "~Lead", "" },
+        { "~", "" },
+        { "~root", "" }, // the framework would read it as root's home folder
+        { ".x", "" },
+        { "-x", "" },
+        { " x ", "" },
+        { "...", "" },
+        { "~/x", "cannot contain \"/\"" },
+        { "/x", "cannot contain \"/\"" },
+        { "../x", "cannot contain \"/\"" },
+        { ".", "cannot be \".\" or \"..\"" },
+        { "..", "cannot be \".\" or \"..\"" },
+        { "   ", "other than spaces" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("\"" + row.typed + "\"");
+        warnings.clear();
+        const auto before = filesUnder (root);
+        auto* box = openSaveBox();
+        ASSERT_NE (box, nullptr);
+        type (*box, row.typed);
+        press (*box, returnKey);
+
+        if (juce::String (row.refusal).isNotEmpty())
+        {
+            ASSERT_EQ (browser().getOpenSaveBox(), box) << "the box stays open";
+            EXPECT_EQ (box->getNameField().getText(), row.typed);
+            EXPECT_TRUE (box->getRefusal().contains (row.refusal)) << box->getRefusal();
+            const auto shownAt = box->getRefusalArea();
+            EXPECT_TRUE (box->getLocalBounds().contains (shownAt)) << shownAt.toString();
+            EXPECT_LT (box->getNameField().getScreenBounds().getBottom(), box->localAreaToGlobal (shownAt).getY());
+            EXPECT_LT (shownAt.getBottom(), box->getSaveButton().getY());
+            if (row.typed == "~/x")
+                saveForInspection (box->createComponentSnapshot (box->getLocalBounds()), "save-box-refusal");
+            type (*box, "y");
+            EXPECT_TRUE (box->getRefusal().isEmpty()) << "the reason goes with the name it was for";
+            press (*box, escape);
+            EXPECT_EQ (browser().getOpenSaveBox(), nullptr);
+            EXPECT_EQ (filesUnder (root), before) << "nothing written";
+            EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+            continue;
+        }
+
+        ASSERT_TRUE (waitUntil ([this] { return browser().getOpenSaveBox() == nullptr; }, 5000));
+        const auto saved = fileOf ("Bass", row.typed);
+        EXPECT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
+        EXPECT_EQ (filesUnder (root).size(), before.size() + 1) << "one file, and only there";
+        ASSERT_TRUE (itemsOf (browser().getPresetSelector()).contains (row.typed));
+
+        pick (browser().getPresetSelector(), "Acid");
+        bool steppedOnto = false;
+        for (int i = 0; i < itemsOf (browser().getPresetSelector()).size() && ! steppedOnto; ++i)
+        {
+            HeaderPresets::press (Step::next);
+            steppedOnto = shownPreset() == row.typed && manager().getCurrentPreset() == row.typed;
+        }
+        EXPECT_TRUE (steppedOnto);
+        pick (browser().getPresetSelector(), "Acid");
+        pick (browser().getPresetSelector(), row.typed);
+        EXPECT_EQ (manager().getCurrentPreset(), row.typed);
+
+        input->click (browser().getDeleteButton());
+        answer (Answer::confirm, "Delete");
+        EXPECT_FALSE (saved.exists());
+        EXPECT_FALSE (itemsOf (browser().getPresetSelector()).contains (row.typed));
+        EXPECT_EQ (filesUnder (root), before);
+        EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+    }
+}
+
+// "New Category" makes the folder of the name exactly as typed, or keeps its row open with the
+// text typed and says why: dots alone, a separator, only spaces, too long a name or a file in
+// the way. No folder of another name is made in its place.
+TEST_F (HeaderSaveBox, NewCategoryTakesTheNameAsTypedOrSaysWhyNot)
+{
+    ASSERT_TRUE (root.getChildFile ("Blocked").replaceWithText ("a file, not a folder"));
+    const TypedName rows[] = {
+        { "~Pads", "" },
+        { "#@?", "" },
+        { " Pads ", "" },
+        { "-x", "" },
+        { "...", "cannot be only dots" },
+        { ".", "cannot be \".\" or \"..\"" },
+        { "..", "cannot be \".\" or \"..\"" },
+        { "Pads/Soft #1", "cannot contain \"/\"" },
+        { "~/x", "cannot contain \"/\"" },
+        { "", "other than spaces" },
+        { "  ", "other than spaces" },
+        { juce::String::repeatedString ("c", 256), "at most 255 bytes (this one has 256" },
+        { "Blocked", "Could not create the category \"Blocked\":" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("\"" + row.typed.substring (0, 20) + "\"");
+        const auto before = filesUnder (root, juce::File::findDirectories);
+        auto* box = openSaveBox();
+        ASSERT_NE (box, nullptr);
+        PeerInput (*box).click (box->getNewCategoryButton());
+        ASSERT_TRUE (waitUntil ([box] { return box->isNewCategoryRowOpen(); }));
+        if (row.typed.length() > 20)
+            box->getCategoryField().setText (row.typed, true);
+        else
+            type (*box, row.typed);
+        press (*box, returnKey);
+
+        if (juce::String (row.refusal).isNotEmpty())
+        {
+            EXPECT_TRUE (box->isNewCategoryRowOpen());
+            EXPECT_EQ (box->getCategoryField().getText(), row.typed);
+            EXPECT_TRUE (box->getRefusal().contains (row.refusal)) << box->getRefusal();
+            EXPECT_TRUE (box->getLocalBounds().contains (box->getRefusalArea()));
+            EXPECT_EQ (filesUnder (root, juce::File::findDirectories), before) << "no folder made";
+            if (row.typed == "Pads/Soft #1")
+                saveForInspection (box->createComponentSnapshot (box->getLocalBounds()), "save-box-category-refusal");
+        }
+        else
+        {
+            const auto folder = root.getFullPathName() + "/" + row.typed;
+            EXPECT_FALSE (box->isNewCategoryRowOpen());
+            EXPECT_TRUE (juce::File (folder).isDirectory()) << folder;
+            EXPECT_EQ (box->getBrowser().getRoot().getFullPathName(), folder);
+            EXPECT_EQ (filesUnder (root, juce::File::findDirectories).size(), before.size() + 1)
+                << "one folder, and only there";
+            EXPECT_TRUE (manager().getAllCategories().contains (row.typed));
+        }
+        for (int i = 0; i < 2 && browser().getOpenSaveBox() != nullptr; ++i)
+            press (*browser().getOpenSaveBox(), escape);
+        ASSERT_EQ (browser().getOpenSaveBox(), nullptr);
+    }
+}
+
+// The box takes over parts of the framework's browser; a browser built otherwise is named
+// part by part, in every build, so that the box is never shown with one missing.
+TEST (SaveBoxParts, NamesEachPartTheBrowserLacks)
+{
+    juce::WildcardFileFilter filter ("*", "*", "all");
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode
+                                            | juce::FileBrowserComponent::canSelectFiles,
+                                        juce::File::getSpecialLocation (juce::File::tempDirectory), &filter, nullptr);
+    const auto whole = SaveBox::findBrowserParts (browser);
+    EXPECT_EQ (whole.missing, "");
+    ASSERT_NE (whole.nameField, nullptr);
+    ASSERT_NE (whole.fileList, nullptr);
+
+    browser.removeChildComponent (whole.nameField);
+    EXPECT_EQ (SaveBox::findBrowserParts (browser).missing, "the name field");
+    browser.removeChildComponent (whole.folderBox);
+    browser.removeChildComponent (whole.nameFieldCaption);
+    EXPECT_EQ (SaveBox::findBrowserParts (browser).missing, "the name field, the name field's caption, the folder box");
+}
 
 // Whatever name the save accepts gives a preset that is listed in its category, loads and
 // deletes; a name that could not is refused before anything is written, with the reason.
@@ -785,6 +957,7 @@ TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
     };
     const Row rows[] = {
         { "Plain Name", "" },
+        { "~Lead", "" },
         { juce::CharPointer_UTF8 ("Ch\xc3\xb6r \xe2\x99\xab \xe5\xa3\xb0"), "" },
         { juce::String::repeatedString ("n", longest), "" },
         { juce::String::repeatedString ("n", longest + 1), "too long" },

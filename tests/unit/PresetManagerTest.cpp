@@ -393,6 +393,117 @@ TEST_F (PresetManagerTest, NamesThatLeaveTheRootAreRefused)
     EXPECT_FLOAT_EQ (processor.value ("gain"), 1.0f);
 }
 
+// A name the user types or a file carries is one preset or category name whatever it begins
+// with: saved as it stands, listed, loaded, stepped onto and deleted, as a preset and as a
+// category. "." and ".." and a "/" are refused with the reason, and a file that carries a
+// refused name says why it does not load.
+TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
+{
+    const auto inRoot = [this] (const juce::String& path) { return juce::File (root.getFullPathName() + "/" + path); };
+    const auto user = inRoot ("User");
+    writePreset ("User", "A", presetXml (1));
+    auto& presets = make();
+
+    struct Row
+    {
+        juce::String name;
+        const char* refusal; // empty: taken
+        const char* categoryRefusal;
+    };
+    const Row rows[] = {
+        { "~x", "", "" },
+        { "~", "", "" },
+        { "~root", "", "" },
+        { ".x", "", "" },
+        { "-x", "", "" },
+        { " x ", "", "" },
+        { "...", "", "cannot be only dots" }, // the framework's listings pass over such folders
+        { "~/x", "cannot contain \"/\"", "cannot contain \"/\"" },
+        { ".", "cannot be \".\" or \"..\"", "cannot be \".\" or \"..\"" },
+        { "..", "cannot be \".\" or \"..\"", "cannot be \".\" or \"..\"" },
+    };
+    float gain = 2.0f;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("\"" + row.name + "\"");
+        alerts.clear();
+        const auto file = inRoot ("User/" + row.name + "." + PresetManager::extension);
+        const auto why = presets.whyNotSaveable (user, row.name);
+        const auto categoryWhy = PresetManager::whyNotCategoryName (row.name);
+        EXPECT_TRUE (juce::String (row.categoryRefusal).isEmpty() ? categoryWhy.isEmpty()
+                                                                  : categoryWhy.contains (row.categoryRefusal))
+            << categoryWhy;
+        if (juce::String (row.refusal).isNotEmpty())
+        {
+            EXPECT_TRUE (why.contains (row.refusal)) << why;
+            const auto category = presets.getCurrentCategory();
+            const auto loaded = processor.value ("gain");
+            presets.setCurrentCategory (row.name);
+            EXPECT_EQ (presets.getCurrentCategory(), category) << "a category that is no single name is never current";
+            if (row.name.containsChar ('/'))
+                continue;
+
+            // The same name carried by a file put there by hand.
+            presets.saveUserPreset (file);
+            ASSERT_EQ (alerts.size(), 1u);
+            EXPECT_TRUE (alerts[0].message.contains (row.refusal)) << alerts[0].message;
+            EXPECT_FALSE (file.exists());
+            ASSERT_TRUE (file.replaceWithText (presetXml (9)));
+            EXPECT_FALSE (presets.loadPreset (row.name));
+            EXPECT_TRUE (alerts.back().message.contains ("could not be read")) << alerts.back().message;
+            EXPECT_FLOAT_EQ (processor.value ("gain"), loaded) << "what was loaded stays";
+            file.deleteFile();
+            continue;
+        }
+
+        EXPECT_EQ (why, "");
+        EXPECT_EQ (PresetManager::presetFileIn (user, row.name), file);
+
+        // As a preset in "User": saved there and nowhere else, listed, loaded, stepped onto, deleted.
+        presets.setCurrentCategory ("User");
+        ASSERT_TRUE (presets.loadPreset ("A"));
+        gain += 1.0f;
+        processor.set ("gain", gain);
+        presets.saveUserPreset (PresetManager::presetFileIn (user, row.name));
+        EXPECT_TRUE (alerts.empty()) << alerts.front().message;
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "*").size(), 2);
+        EXPECT_TRUE (presets.getAllPresets().contains (row.name));
+
+        processor.set ("gain", 0.0f);
+        ASSERT_TRUE (presets.loadPreset (row.name));
+        EXPECT_FLOAT_EQ (processor.value ("gain"), gain);
+        ASSERT_TRUE (presets.loadPreset ("A"));
+        EXPECT_EQ (presets.loadNextPreset(), presets.getAllPresets().indexOf (row.name));
+        EXPECT_EQ (presets.getCurrentPreset(), row.name);
+        EXPECT_FLOAT_EQ (processor.value ("gain"), gain);
+
+        presets.deletePreset (row.name);
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (presets.getCurrentPreset(), "");
+
+        if (categoryWhy.isNotEmpty())
+            continue;
+
+        // As a category: listed, current, and its preset loads, steps and deletes.
+        const auto category = inRoot (row.name);
+        ASSERT_TRUE (category.createDirectory().wasOk());
+        const auto inside = juce::File (category.getFullPathName() + "/P." + PresetManager::extension);
+        ASSERT_TRUE (inside.replaceWithText (presetXml (gain)));
+        EXPECT_TRUE (presets.getAllCategories().contains (row.name));
+        presets.setCurrentCategory (row.name);
+        EXPECT_EQ (presets.getCurrentCategory(), row.name);
+        EXPECT_EQ (presets.getCategoryDirectory (row.name), category);
+        processor.set ("gain", 0.0f);
+        EXPECT_EQ (presets.loadNextPreset(), 0);
+        EXPECT_FLOAT_EQ (processor.value ("gain"), gain);
+        presets.deletePreset ("P");
+        EXPECT_FALSE (inside.exists());
+        EXPECT_TRUE (alerts.empty()) << alerts.front().message;
+        ASSERT_TRUE (category.deleteRecursively());
+    }
+}
+
 //==============================================================================
 // Factory install from an archive made by the test.
 

@@ -1,7 +1,7 @@
 #include "editor/ConfirmationBox.h"
 
 #include "editor/BoxPlacement.h"
-#include "editor/MessageText.h"
+#include "editor/ScrollingMessage.h"
 #include "shared/Fonts.h"
 
 #include <cmath>
@@ -42,13 +42,12 @@ public:
         : juce::AlertWindow (title, {}, juce::MessageBoxIconType::WarningIcon, &window),
           titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont())),
           messageFont (Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont())),
-          text (message, messageFont, maxLineWidth),
+          text (messageFont),
           placement (*this, window, [this] { arrange(); })
     {
-        // Children the framework's layout does not know: arrange() places them.
-        messageView.setViewedComponent (&text, false);
-        messageView.setScrollBarsShown (true, false);
-        addAndMakeVisible (messageView);
+        // A child the framework's layout does not know: arrange() places it.
+        text.setText (message);
+        addAndMakeVisible (text);
         setDescription (title + ". " + message);
         ready = true;
     }
@@ -78,26 +77,18 @@ public:
 
         // As wide as a line is read, or as the display allows; as high as the message needs,
         // or as the display allows with the message scrolling.
-        const int textWidth = juce::jlimit (1, maxLineWidth, area.getWidth() - textLeft - edge);
-        text.setFontAndWidth (messageFont, textWidth);
-        int h = juce::jmax (edge + iconSize, textTop + text.getHeight()) + belowMessage;
-        const bool scrolls = h > area.getHeight();
-        const int scrollBar = scrolls ? messageView.getScrollBarThickness() : 0;
-        if (scrolls)
-        {
-            text.setFontAndWidth (messageFont, juce::jmax (1, textWidth - scrollBar));
-            h = area.getHeight();
-        }
+        text.fitWithin (messageFont, juce::jlimit (1, maxLineWidth, area.getWidth() - textLeft - edge),
+                        area.getHeight() - textTop - belowMessage);
+        const int h = juce::jmin (area.getHeight(),
+                                  juce::jmax (edge + iconSize, textTop + text.getHeight()) + belowMessage);
 
         const int titleWidth = (int) std::ceil (titleFont.getStringWidthFloat (getName()));
         const int w = juce::jmin (area.getWidth(),
-                                  juce::jmax (minBoxWidth,
-                                              textLeft + juce::jmax (titleWidth, text.getWidth() + scrollBar) + edge,
+                                  juce::jmax (minBoxWidth, textLeft + juce::jmax (titleWidth, text.getWidth()) + edge,
                                               buttonsWidth + 2 * edge));
         placement.place (w, h);
 
-        messageView.setBounds (textLeft, textTop, juce::jmax (0, w - textLeft - edge),
-                               juce::jmax (0, h - textTop - belowMessage));
+        text.setTopLeftPosition (textLeft, textTop);
         int x = (w - buttonsWidth) / 2;
         for (auto* button : row)
         {
@@ -141,8 +132,7 @@ public:
 
 private:
     juce::Font titleFont, messageFont;
-    MessageText text;
-    juce::Viewport messageView;
+    ScrollingMessage text;
     BoxPlacement placement;
     bool ready = false;
 };

@@ -3,6 +3,7 @@
 #include "editor/PresetsComponent.h"
 #include "editor/MessageText.h"
 #include "editor/SaveBox.h"
+#include "editor/ScrollingMessage.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -830,6 +831,70 @@ TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
     }
 }
 
+// The editor's window as small as low screens make it (365x298 on a 1366x300 screen, 314x258
+// on a 1366x260 one): each notice of a refused name reads whole, scrolling its message where
+// the window is too low, and its OK lies inside the notice, clear of the message and of the
+// wave view.
+TEST_F (HeaderPresets, ANoticeReadsWholeWithItsButtonClearOnALowWindow)
+{
+    auto& editor = *shown->editor;
+    const auto& notice = editor.getWarningNotice();
+    const auto& view = editor.getMainPanel().getWaveView();
+    const auto user = root.getChildFile ("User");
+    bool scrolled = false;
+    for (const auto size : { juce::Point<int> (365, 298), juce::Point<int> (314, 258) })
+        for (const auto& typed :
+             { juce::String::repeatedString ("n", 300), juce::String ("a/b"), juce::String ("../dotdot") })
+        {
+            SCOPED_TRACE (size.toString() + ": " + typed.substring (0, 12));
+            editor.setSize (size.x, size.y);
+            warnings.clear();
+            browser().saveToChosenFile (typedInto (user, typed));
+            ASSERT_EQ (warnings.size(), 1);
+            ASSERT_TRUE (
+                waitUntil ([&] { return notice.isShowing() && warnings[0].endsWith (notice.currentMessage()); }));
+            const auto placed = notice.getBounds();
+            EXPECT_TRUE (editor.getLocalBounds().contains (placed)) << placed.toString();
+            EXPECT_FALSE (placed.intersects (editor.getLocalArea (&view, view.getLocalBounds()))) << placed.toString();
+
+            const auto& message = notice.getMessage();
+            const auto& button = notice.getOkButton();
+            EXPECT_TRUE (notice.getLocalBounds().contains (button.getBounds())) << button.getBounds().toString();
+            EXPECT_TRUE (notice.getLocalBounds().contains (message.getBounds())) << message.getBounds().toString();
+            EXPECT_FALSE (button.getBounds().intersects (message.getBounds()))
+                << "OK " << button.getBounds().toString() << " over the message " << message.getBounds().toString();
+
+            // Every line in view once scrolled to, the last one included; a thumb shows that
+            // there is more.
+            auto& scrolling = const_cast<ScrollingMessage&> (message);
+            const auto& lines = message.getMessageText();
+            EXPECT_EQ (lines.getLines().joinIntoString (""), notice.currentMessage().removeCharacters ("\n"));
+            EXPECT_GE (message.getViewHeight(), lines.heightOfLines (1));
+            for (int i = 0; i < 100 && message.getViewPositionY() + message.getViewHeight() < lines.getHeight(); ++i)
+                input->scroll (scrolling, -0.2f);
+            EXPECT_EQ (message.getViewPositionY() + message.getViewHeight(), lines.getHeight());
+            if (message.getViewPositionY() > 0)
+            {
+                scrolled = true;
+                auto& bar = scrolling.getVerticalScrollBar();
+                const auto thumb = bar.findColour (juce::ScrollBar::thumbColourId);
+                const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+                int thumbPixels = 0;
+                for (int y = 0; y < picture.getHeight(); ++y)
+                    for (int x = 0; x < picture.getWidth(); ++x)
+                        thumbPixels += coloursNear (picture.getPixelAt (x, y), thumb, 40) ? 1 : 0;
+                EXPECT_GT (thumbPixels, bar.getHeight()) << "no thumb in the scroll bar " << bar.getBounds().toString();
+            }
+            pumpMessages (100); // painted
+            saveForInspection (XScreen::capture (editor.getScreenBounds()),
+                               "notice-low-" + juce::String (size.y) + "-" + juce::String (typed.length()));
+
+            input->click (const_cast<juce::Button&> (button));
+            EXPECT_TRUE (waitUntil ([&] { return ! notice.isVisible(); }));
+        }
+    EXPECT_TRUE (scrolled) << "no message scrolled: the windows are not low enough to tell";
+}
+
 // A category with presets that can't be loaded between good ones: the arrows step past them
 // to the next good one and the notice names each file passed over; choosing one from the
 // list says so and keeps what is loaded.
@@ -1190,6 +1255,10 @@ TEST_F (HeaderLongNames, TheQuestionStaysWholeOnTheDisplayAndFollowsTheEditor)
     ASSERT_NE (view, nullptr);
     EXPECT_LT (view->getHeight(), questionTextOf (*box)->getHeight()) << "the message scrolls";
     EXPECT_TRUE (box->getLocalBounds().contains (view->getBounds()));
+
+    // The wheel over the message scrolls it.
+    PeerInput (*box).scroll (*view, -1.0f);
+    EXPECT_GT (view->getViewPositionY(), 0) << "the wheel scrolls the message";
     box->exitModalState ((int) ConfirmationAnswer::cancel);
     EXPECT_TRUE (waitUntil ([&] { return box == nullptr; }));
     EXPECT_FALSE (confirmed);

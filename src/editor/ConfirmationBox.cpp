@@ -1,6 +1,7 @@
 #include "editor/ConfirmationBox.h"
 
 #include "editor/BoxPlacement.h"
+#include "editor/FocusStops.h"
 #include "editor/ScrollingMessage.h"
 #include "shared/Fonts.h"
 
@@ -34,7 +35,8 @@ constexpr int textLeft = edge + iconSize + edge;
 // screen, so a long name would leave the window, cut off, and on a low display the buttons
 // would leave the box. Here the message wraps to the width the display allows and scrolls
 // where the display is too low for it; the box stays centred over the editor's window, also
-// when that moves or changes size.
+// when that moves or changes size. The buttons take the keyboard, the one that cancels
+// first, with a ring around the focused one.
 class QuestionBox : public juce::AlertWindow
 {
 public:
@@ -43,6 +45,7 @@ public:
           titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont())),
           messageFont (Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont())),
           text (messageFont),
+          focusStops (*this, [this] { return buttonsCancelFirst(); }),
           placement (*this, window, [this] { arrange(); })
     {
         // A child the framework's layout does not know: arrange() places it.
@@ -103,6 +106,15 @@ public:
         arrange();
     }
 
+    // Return on a focused button presses it (the button takes it); Space does too. The arrow
+    // and page keys scroll a long message.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return focusStops.pressFocusedButton (key) || text.keyPressed (key) || juce::AlertWindow::keyPressed (key);
+    }
+
+    void paintOverChildren (juce::Graphics& g) override { focusStops.paintRing (g); }
+
     void paint (juce::Graphics& g) override
     {
         const auto bounds = getLocalBounds().toFloat();
@@ -131,8 +143,25 @@ public:
     }
 
 private:
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return focusStops.createTraverser();
+    }
+
+    // The safe answer first: it holds the keyboard when the box opens.
+    FocusStops::Stops buttonsCancelFirst()
+    {
+        FocusStops::Stops stops;
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                stops.insert (button->getCommandID() == (int) ConfirmationAnswer::cancel ? stops.begin() : stops.end(),
+                              button);
+        return stops;
+    }
+
     juce::Font titleFont, messageFont;
     ScrollingMessage text;
+    FocusStops focusStops;
     BoxPlacement placement;
     bool ready = false;
 };
@@ -149,15 +178,9 @@ juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::St
 
     // Centred over the whole window.
     auto* box = new QuestionBox (title, message, *associatedComponent.getTopLevelComponent());
+    // No shortcut key on either button: a key presses only the button that shows the ring.
     box->addButton (confirmButtonText, (int) ConfirmationAnswer::confirm);
-    // Return and Escape cancel; no key confirms. The box's buttons would take the keyboard
-    // focus, the confirming one first, and Return would press it with nothing on screen
-    // showing that: none of them takes it, so every key reaches the box.
-    box->addButton ("Cancel", (int) ConfirmationAnswer::cancel, juce::KeyPress (juce::KeyPress::escapeKey),
-                    juce::KeyPress (juce::KeyPress::returnKey));
-    for (auto* child : box->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child))
-            button->setWantsKeyboardFocus (false);
+    box->addButton ("Cancel", (int) ConfirmationAnswer::cancel);
     box->setEscapeKeyCancels (true);
     box->arrange();
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/BoxPlacement.h"
+#include "editor/FocusStops.h"
 
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@
 //
 // Owned by whoever opens it; it closes itself with exitModalState: savedResult after a save,
 // with the chosen file in getChosenFile(), or 0. Message thread only.
-class SaveBox : public juce::AlertWindow, private juce::FileBrowserListener, private juce::FocusChangeListener
+class SaveBox : public juce::AlertWindow, private juce::FileBrowserListener
 {
 public:
     static constexpr int savedResult = 1;
@@ -48,10 +49,10 @@ public:
 
     // The controls that take the keyboard, in Tab order (those of the new-category row while
     // it is open); and the one of them that holds the keyboard now, or null.
-    std::vector<juce::Component*> getFocusStops();
-    juce::Component* getFocusedStop();
+    std::vector<juce::Component*> getFocusStops() const { return focusStops.reachable(); }
+    juce::Component* getFocusedStop() const { return focusStops.focused(); }
     // Where the ring around the focused control is drawn, in the box's coordinates.
-    juce::Rectangle<int> getFocusRingArea();
+    juce::Rectangle<int> getFocusRingArea() const { return focusStops.ringArea(); }
 
     bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
@@ -59,15 +60,13 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    class Traverser;
-
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::vector<juce::Component*> listFocusStops();
 
     void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File&) override {}
-    void globalFocusChanged (juce::Component* focused) override;
 
     // Sizes the box within the display and lays out its content.
     void arrange();
@@ -101,6 +100,7 @@ private:
     bool categoryRowOpen = false;
 
     juce::File chosenFile;
+    FocusStops focusStops;
     BoxPlacement placement;
     bool ready = false;
 

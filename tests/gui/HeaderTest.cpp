@@ -205,19 +205,14 @@ protected:
             case Answer::returnKey:
             case Answer::spaceKey:
             {
+                // The keys go where the keyboard is, once the question has it.
+                ASSERT_TRUE (waitUntil (
+                    [question] { return question->isParentOf (juce::Component::getCurrentlyFocusedComponent()); },
+                    5000));
                 const int key = how == Answer::escape      ? juce::KeyPress::escapeKey
                                 : how == Answer::returnKey ? juce::KeyPress::returnKey
                                                            : juce::KeyPress::spaceKey;
                 question->getPeer()->handleKeyPress (juce::KeyPress (key));
-                // A key no button takes leaves the question open: then only a click answers.
-                if (how == Answer::spaceKey)
-                {
-                    pumpMessages (100);
-                    ASSERT_NE (browser().getOpenQuestion(), nullptr);
-                    auto* cancel = questionButton (*question, "Cancel");
-                    ASSERT_NE (cancel, nullptr);
-                    PeerInput (*question).click (*cancel);
-                }
                 break;
             }
             case Answer::closeBox: question->getPeer()->handleUserClosingWindow(); break;
@@ -431,6 +426,97 @@ TEST_F (HeaderPresets, AnOpenQuestionClosesWithTheEditor)
     shown->editor.reset();
     EXPECT_TRUE (waitUntil ([&] { return question == nullptr; }, 5000));
     EXPECT_TRUE (fileOf ("Bass", "Sub").existsAsFile());
+}
+
+namespace
+{
+// The pixels in the ring's colour around a control: in the band just outside its bounds,
+// where the ring is drawn.
+int ringPixelsAround (const juce::Image& picture, juce::Rectangle<int> control, juce::Colour ring)
+{
+    constexpr int band = 5;
+    int pixels = 0;
+    const auto around = control.expanded (band);
+    for (int y = around.getY(); y < around.getBottom(); ++y)
+        for (int x = around.getX(); x < around.getRight(); ++x)
+            if (! control.contains (x, y) && coloursNear (picture.getPixelAt (x, y), ring, 40))
+                ++pixels;
+    return pixels;
+}
+
+const juce::KeyPress tabKey (juce::KeyPress::tabKey),
+    shiftTabKey (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), enterKey (juce::KeyPress::returnKey),
+    spaceKey (juce::KeyPress::spaceKey), escapeKey (juce::KeyPress::escapeKey);
+const juce::KeyPress closingTheBox ('\0'); // stands for closing the box's window
+} // namespace
+
+// The Delete question by keys alone: it opens with the keyboard on "Cancel", a ring around
+// it; Tab and shift-Tab move the ring between the buttons; Return or Space presses the button
+// with the ring; Escape and closing the box cancel wherever the ring is. Only "Delete" deletes.
+TEST_F (HeaderPresets, TheDeleteQuestionIsAnsweredByKeysAlone)
+{
+    struct Path
+    {
+        std::vector<juce::KeyPress> keys;
+        bool deletes;
+    };
+    const Path paths[] = {
+        { { escapeKey }, false },
+        { { enterKey }, false },
+        { { spaceKey }, false },
+        { { tabKey, escapeKey }, false },
+        { { tabKey, closingTheBox }, false },
+        { { tabKey, tabKey, enterKey }, false },
+        { { shiftTabKey, shiftTabKey, spaceKey }, false },
+        { { tabKey, enterKey }, true },
+        { { shiftTabKey, spaceKey }, true },
+    };
+    for (const auto& path : paths)
+    {
+        juce::StringArray names;
+        for (const auto& key : path.keys)
+            names.add (key == closingTheBox ? juce::String ("close the box") : key.getTextDescription());
+        SCOPED_TRACE (names.joinIntoString (", "));
+
+        loadFromBrowser ("Bass", "Deep");
+        input->click (browser().getDeleteButton());
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        auto* cancel = questionButton (*question, "Cancel");
+        auto* confirm = questionButton (*question, "Delete");
+        ASSERT_TRUE (cancel != nullptr && confirm != nullptr);
+        EXPECT_TRUE (waitUntil ([cancel] { return juce::Component::getCurrentlyFocusedComponent() == cancel; }, 5000))
+            << "the safe answer has the keyboard first";
+
+        const auto ring = question->findColour (juce::CaretComponent::caretColourId);
+        auto* focused = cancel;
+        for (const auto& key : path.keys)
+        {
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focused);
+            auto* other = focused == cancel ? confirm : cancel;
+            pumpMessages (50); // the ring follows the keyboard
+            const auto picture = question->createComponentSnapshot (question->getLocalBounds());
+            EXPECT_GT (ringPixelsAround (picture, focused->getBounds(), ring), focused->getWidth())
+                << "a ring around \"" << focused->getButtonText() << "\"";
+            EXPECT_EQ (ringPixelsAround (picture, other->getBounds(), ring), 0)
+                << "no ring around \"" << other->getButtonText() << "\"";
+            if (key == tabKey && focused == confirm)
+                saveForInspection (picture, "delete-question-focus-ring");
+
+            if (key == closingTheBox)
+                question->getPeer()->handleUserClosingWindow();
+            else
+                question->getPeer()->handleKeyPress (key);
+            pumpMessages (50);
+            if (key == tabKey || key == shiftTabKey)
+                focused = other;
+        }
+        EXPECT_TRUE (waitUntil ([this] { return browser().getOpenQuestion() == nullptr; }, 5000));
+        pumpMessages (50);
+        EXPECT_EQ (fileOf ("Bass", "Deep").existsAsFile(), ! path.deletes);
+        if (path.deletes) // put it back
+            browser().saveToChosenFile (fileOf ("Bass", "Deep"));
+    }
 }
 
 namespace
@@ -1256,10 +1342,24 @@ TEST_F (HeaderLongNames, TheQuestionStaysWholeOnTheDisplayAndFollowsTheEditor)
     EXPECT_LT (view->getHeight(), questionTextOf (*box)->getHeight()) << "the message scrolls";
     EXPECT_TRUE (box->getLocalBounds().contains (view->getBounds()));
 
-    // The wheel over the message scrolls it.
+    // The wheel over the message scrolls it, and so do the keys while a button has the keyboard.
+    const int end = questionTextOf (*box)->getHeight() - view->getViewHeight();
     PeerInput (*box).scroll (*view, -1.0f);
     EXPECT_GT (view->getViewPositionY(), 0) << "the wheel scrolls the message";
-    box->exitModalState ((int) ConfirmationAnswer::cancel);
+    ASSERT_TRUE (waitUntil ([&] { return box->isParentOf (juce::Component::getCurrentlyFocusedComponent()); }));
+    struct Scroll
+    {
+        int key, expectedPosition;
+    };
+    for (const auto& scroll : { Scroll { juce::KeyPress::endKey, end }, Scroll { juce::KeyPress::homeKey, 0 } })
+    {
+        box->getPeer()->handleKeyPress (juce::KeyPress (scroll.key));
+        EXPECT_TRUE (waitUntil ([&] { return view->getViewPositionY() == scroll.expectedPosition; }, 2000))
+            << view->getViewPositionY() << " after " << juce::KeyPress (scroll.key).getTextDescription();
+    }
+    EXPECT_NE (box.getComponent(), nullptr) << "scrolling answers nothing";
+
+    box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_TRUE (waitUntil ([&] { return box == nullptr; }));
     EXPECT_FALSE (confirmed);
 }

@@ -1,7 +1,8 @@
 #include "editor/ConfirmationBox.h"
 
 #include "editor/BoxPlacement.h"
-#include "editor/MessageText.h"
+#include "editor/FocusStops.h"
+#include "editor/ScrollingMessage.h"
 #include "shared/Fonts.h"
 
 #include <cmath>
@@ -34,7 +35,8 @@ constexpr int textLeft = edge + iconSize + edge;
 // screen, so a long name would leave the window, cut off, and on a low display the buttons
 // would leave the box. Here the message wraps to the width the display allows and scrolls
 // where the display is too low for it; the box stays centred over the editor's window, also
-// when that moves or changes size.
+// when that moves or changes size. The buttons take the keyboard, the one that cancels
+// first, with a ring around the focused one.
 class QuestionBox : public juce::AlertWindow
 {
 public:
@@ -42,13 +44,13 @@ public:
         : juce::AlertWindow (title, {}, juce::MessageBoxIconType::WarningIcon, &window),
           titleFont (Fonts::withFallback (getLookAndFeel().getAlertWindowTitleFont())),
           messageFont (Fonts::withFallback (getLookAndFeel().getAlertWindowMessageFont())),
-          text (message, messageFont, maxLineWidth),
+          text (messageFont),
+          focusStops (*this, [this] { return buttonsCancelFirst(); }),
           placement (*this, window, [this] { arrange(); })
     {
-        // Children the framework's layout does not know: arrange() places them.
-        messageView.setViewedComponent (&text, false);
-        messageView.setScrollBarsShown (true, false);
-        addAndMakeVisible (messageView);
+        // A child the framework's layout does not know: arrange() places it.
+        text.setText (message);
+        addAndMakeVisible (text);
         setDescription (title + ". " + message);
         ready = true;
     }
@@ -78,26 +80,18 @@ public:
 
         // As wide as a line is read, or as the display allows; as high as the message needs,
         // or as the display allows with the message scrolling.
-        const int textWidth = juce::jlimit (1, maxLineWidth, area.getWidth() - textLeft - edge);
-        text.setFontAndWidth (messageFont, textWidth);
-        int h = juce::jmax (edge + iconSize, textTop + text.getHeight()) + belowMessage;
-        const bool scrolls = h > area.getHeight();
-        const int scrollBar = scrolls ? messageView.getScrollBarThickness() : 0;
-        if (scrolls)
-        {
-            text.setFontAndWidth (messageFont, juce::jmax (1, textWidth - scrollBar));
-            h = area.getHeight();
-        }
+        text.fitWithin (messageFont, juce::jlimit (1, maxLineWidth, area.getWidth() - textLeft - edge),
+                        area.getHeight() - textTop - belowMessage);
+        const int h = juce::jmin (area.getHeight(),
+                                  juce::jmax (edge + iconSize, textTop + text.getHeight()) + belowMessage);
 
         const int titleWidth = (int) std::ceil (titleFont.getStringWidthFloat (getName()));
         const int w = juce::jmin (area.getWidth(),
-                                  juce::jmax (minBoxWidth,
-                                              textLeft + juce::jmax (titleWidth, text.getWidth() + scrollBar) + edge,
+                                  juce::jmax (minBoxWidth, textLeft + juce::jmax (titleWidth, text.getWidth()) + edge,
                                               buttonsWidth + 2 * edge));
         placement.place (w, h);
 
-        messageView.setBounds (textLeft, textTop, juce::jmax (0, w - textLeft - edge),
-                               juce::jmax (0, h - textTop - belowMessage));
+        text.setTopLeftPosition (textLeft, textTop);
         int x = (w - buttonsWidth) / 2;
         for (auto* button : row)
         {
@@ -111,6 +105,15 @@ public:
         juce::AlertWindow::lookAndFeelChanged();
         arrange();
     }
+
+    // Return on a focused button presses it (the button takes it); Space does too. The arrow
+    // and page keys scroll a long message.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return focusStops.pressFocusedButton (key) || text.keyPressed (key) || juce::AlertWindow::keyPressed (key);
+    }
+
+    void paintOverChildren (juce::Graphics& g) override { focusStops.paintRing (g); }
 
     void paint (juce::Graphics& g) override
     {
@@ -140,9 +143,25 @@ public:
     }
 
 private:
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return focusStops.createTraverser();
+    }
+
+    // The safe answer first: it holds the keyboard when the box opens.
+    FocusStops::Stops buttonsCancelFirst()
+    {
+        FocusStops::Stops stops;
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                stops.insert (button->getCommandID() == (int) ConfirmationAnswer::cancel ? stops.begin() : stops.end(),
+                              button);
+        return stops;
+    }
+
     juce::Font titleFont, messageFont;
-    MessageText text;
-    juce::Viewport messageView;
+    ScrollingMessage text;
+    FocusStops focusStops;
     BoxPlacement placement;
     bool ready = false;
 };
@@ -159,15 +178,9 @@ juce::AlertWindow* askForConfirmation (const juce::String& title, const juce::St
 
     // Centred over the whole window.
     auto* box = new QuestionBox (title, message, *associatedComponent.getTopLevelComponent());
+    // No shortcut key on either button: a key presses only the button that shows the ring.
     box->addButton (confirmButtonText, (int) ConfirmationAnswer::confirm);
-    // Return and Escape cancel; no key confirms. The box's buttons would take the keyboard
-    // focus, the confirming one first, and Return would press it with nothing on screen
-    // showing that: none of them takes it, so every key reaches the box.
-    box->addButton ("Cancel", (int) ConfirmationAnswer::cancel, juce::KeyPress (juce::KeyPress::escapeKey),
-                    juce::KeyPress (juce::KeyPress::returnKey));
-    for (auto* child : box->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child))
-            button->setWantsKeyboardFocus (false);
+    box->addButton ("Cancel", (int) ConfirmationAnswer::cancel);
     box->setEscapeKeyCancels (true);
     box->arrange();
 

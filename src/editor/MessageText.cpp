@@ -191,7 +191,7 @@ int MessageText::heightOfLines (int numLines) const
 void MessageText::paint (juce::Graphics& g)
 {
     g.setFont (font);
-    g.setColour (findColour (juce::AlertWindow::textColourId));
+    g.setColour (findColour (juce::AlertWindow::textColourId, true));
     // Single lines, not fitted text: a fitted line would be cut where rounding makes it wider
     // than the box by a fraction of a pixel.
     const int pitch = heightOfLines (1);

@@ -8,7 +8,7 @@
 // word wider than a line on its own breaks between characters, so that every character of
 // a long name shows. The text's own line breaks stay; its spaces are drawn as typed. The
 // component takes the size of its lines and draws them in the colour of the framework's
-// message boxes (juce::AlertWindow::textColourId).
+// message boxes (juce::AlertWindow::textColourId), as it or a component holding it sets it.
 class MessageText : public juce::Component
 {
 public:

@@ -20,8 +20,6 @@ constexpr int buttonSpacing = 16;
 constexpr int captionGap = 8;
 constexpr float boxCornerRadius = 4.0f;
 constexpr float boxOutlineThickness = 2.0f;
-constexpr float focusRingThickness = 2.0f;
-constexpr int focusRingGap = 3;
 
 const juce::String nameCaption { "Name:" };
 const juce::String categoryCaptionText { "New category:" };
@@ -35,11 +33,6 @@ Part* firstChildOf (juce::Component& parent)
         if (auto* part = dynamic_cast<Part*> (child))
             return part;
     return nullptr;
-}
-
-bool isInside (const juce::Component& stop, const juce::Component* focused)
-{
-    return focused != nullptr && (focused == &stop || stop.isParentOf (focused));
 }
 
 // Return in the file list: a folder opens (the list does that), a file hands the keyboard to
@@ -66,37 +59,6 @@ private:
 };
 } // namespace
 
-// Tab goes round the box's stops; a component inside a stop counts as the stop.
-class SaveBox::Traverser : public juce::ComponentTraverser
-{
-public:
-    explicit Traverser (SaveBox& saveBox) : box (saveBox) {}
-
-    juce::Component* getDefaultComponent (juce::Component*) override
-    {
-        const auto stops = box.getFocusStops();
-        return stops.empty() ? nullptr : stops.front();
-    }
-    juce::Component* getNextComponent (juce::Component* current) override { return step (current, 1); }
-    juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
-    std::vector<juce::Component*> getAllComponents (juce::Component*) override { return box.getFocusStops(); }
-
-private:
-    juce::Component* step (juce::Component* current, int direction)
-    {
-        const auto stops = box.getFocusStops();
-        if (stops.empty())
-            return nullptr;
-        const int count = (int) stops.size();
-        for (int i = 0; i < count; ++i)
-            if (isInside (*stops[(size_t) i], current))
-                return stops[(size_t) ((i + direction + count) % count)];
-        return stops.front();
-    }
-
-    SaveBox& box;
-};
-
 SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juce::File& root,
                   const juce::String& pattern, juce::Component& window)
     : juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, &window),
@@ -107,6 +69,7 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
       browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, folder, &filter,
                nullptr),
       refusal ({}, refusalFont, 1),
+      focusStops (*this, [this] { return listFocusStops(); }),
       placement (*this, window, [this] { arrange(); })
 {
     // The keyboard goes to a control, never to the box itself: keys always reach what shows
@@ -151,7 +114,6 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
         addChildComponent (*part);
     addChildComponent (refusal);
 
-    juce::Desktop::getInstance().addFocusChangeListener (this);
     setDescription (title);
     ready = true;
     selectionChanged();
@@ -160,7 +122,6 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
 
 SaveBox::~SaveBox()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (fileList != nullptr && listReturnKey != nullptr)
         fileList->removeKeyListener (listReturnKey.get());
     browser.removeListener (this);
@@ -186,53 +147,20 @@ SaveBox::BrowserParts SaveBox::findBrowserParts (juce::FileBrowserComponent& bro
     return parts;
 }
 
-std::vector<juce::Component*> SaveBox::getFocusStops()
+std::vector<juce::Component*> SaveBox::listFocusStops()
 {
     // In the order they are seen, from the name field on: the buttons below it, then the
     // folder row above the list and the list.
-    const auto stops = categoryRowOpen
-                           ? std::vector<juce::Component*> { &categoryField, &createCategoryButton,
-                                                             &closeCategoryButton }
-                           : std::vector<juce::Component*> { nameField,
-                                                             &newCategoryButton,
-                                                             &cancelButton,
-                                                             &saveButton,
-                                                             folderBox,
-                                                             // The browser makes its up button anew with each
-                                                             // change of look.
-                                                             firstChildOf<juce::Button> (browser),
-                                                             fileList };
-    std::vector<juce::Component*> reachable;
-    for (auto* stop : stops)
-        if (stop != nullptr && stop->isShowing() && stop->isEnabled())
-            reachable.push_back (stop);
-    return reachable;
-}
-
-juce::Component* SaveBox::getFocusedStop()
-{
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    for (auto* stop : getFocusStops())
-        if (isInside (*stop, focused))
-            return stop;
-    return nullptr;
-}
-
-juce::Rectangle<int> SaveBox::getFocusRingArea()
-{
-    const auto* stop = getFocusedStop();
-    return stop != nullptr ? getLocalArea (stop, stop->getLocalBounds()).expanded (focusRingGap)
-                           : juce::Rectangle<int>();
+    if (categoryRowOpen)
+        return { &categoryField, &createCategoryButton, &closeCategoryButton };
+    return { nameField, &newCategoryButton, &cancelButton, &saveButton, folderBox,
+             // The browser makes its up button anew with each change of look.
+             firstChildOf<juce::Button> (browser), fileList };
 }
 
 std::unique_ptr<juce::ComponentTraverser> SaveBox::createKeyboardFocusTraverser()
 {
-    return std::make_unique<Traverser> (*this);
-}
-
-void SaveBox::globalFocusChanged (juce::Component*)
-{
-    repaint();
+    return focusStops.createTraverser();
 }
 
 void SaveBox::selectionChanged()
@@ -261,8 +189,9 @@ bool SaveBox::keyPressed (const juce::KeyPress& key)
             cancel();
         return true;
     }
-    // Nothing else is the box's: Return presses only a focused button, which took it.
-    return false;
+    // Space presses a focused button as Return does; nothing else is the box's: Return
+    // presses only a focused button, which took it.
+    return focusStops.pressFocusedButton (key);
 }
 
 void SaveBox::save()
@@ -428,10 +357,5 @@ void SaveBox::paint (juce::Graphics& g)
 
 void SaveBox::paintOverChildren (juce::Graphics& g)
 {
-    // Where the keyboard is: a ring in the colour of the name field's caret.
-    const auto ring = getFocusRingArea();
-    if (ring.isEmpty())
-        return;
-    g.setColour (findColour (juce::CaretComponent::caretColourId));
-    g.drawRoundedRectangle (ring.toFloat(), boxCornerRadius, focusRingThickness);
+    focusStops.paintRing (g);
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/BoxPlacement.h"
+#include "editor/FocusStops.h"
 #include "editor/MessageText.h"
 
 #include <functional>
@@ -18,7 +19,7 @@
 // This one opens centred over the editor's window (and follows it), with the keyboard in the
 // name field. Keys do what their labels say, one thing each: Escape cancels from anywhere in
 // the box (or closes the new-category row first, when that is open); Return in the name field
-// saves, Return on a focused button presses that button only, Return in the list opens a
+// saves, Return or Space on a focused button presses that button only, Return in the list opens a
 // folder or takes the keyboard back to the name field; Tab goes round the controls in the
 // order they are seen, and a ring shows the focused one. A name is chosen, and only then
 // written, when Save is pressed, Return is pressed in the name field or a file is
@@ -32,7 +33,7 @@
 // with the chosen file in getChosenFile(), or 0. A box whose framework browser lacks a part
 // it takes over (see findBrowserParts) is never whole: getMissingParts() names what is
 // missing, and its owner asks otherwise. Message thread only.
-class SaveBox : public juce::AlertWindow, private juce::FileBrowserListener, private juce::FocusChangeListener
+class SaveBox : public juce::AlertWindow, private juce::FileBrowserListener
 {
 public:
     static constexpr int savedResult = 1;
@@ -81,10 +82,10 @@ public:
 
     // The controls that take the keyboard, in Tab order (those of the new-category row while
     // it is open); and the one of them that holds the keyboard now, or null.
-    std::vector<juce::Component*> getFocusStops();
-    juce::Component* getFocusedStop();
+    std::vector<juce::Component*> getFocusStops() const { return focusStops.reachable(); }
+    juce::Component* getFocusedStop() const { return focusStops.focused(); }
     // Where the ring around the focused control is drawn, in the box's coordinates.
-    juce::Rectangle<int> getFocusRingArea();
+    juce::Rectangle<int> getFocusRingArea() const { return focusStops.ringArea(); }
 
     bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
@@ -92,15 +93,13 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    class Traverser;
-
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::vector<juce::Component*> listFocusStops();
 
     void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File&) override {}
-    void globalFocusChanged (juce::Component* focused) override;
 
     // Sizes the box within the display and lays out its content.
     void arrange();
@@ -139,6 +138,7 @@ private:
     MessageText refusal;
 
     juce::File chosenFile;
+    FocusStops focusStops;
     BoxPlacement placement;
     bool ready = false;
 

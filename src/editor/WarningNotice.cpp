@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -14,9 +15,12 @@ constexpr float smallestMessageFontHeight = 10.0f;
 constexpr float fontHeightStep = 1.0f;
 constexpr int preferredWidth = 520;
 constexpr int margin = 16;
+// The margin where the area is too low for the usual layout: every line of it counts.
+constexpr int lowMargin = 8;
 constexpr int titleHeight = 26;
 constexpr int gapAfterTitle = 4;
 constexpr int gapBeforeButton = 8;
+constexpr int gapBetweenTitleAndButton = 8;
 constexpr int buttonWidth = 80;
 constexpr int buttonHeight = 28;
 constexpr float cornerSize = 6.0f;
@@ -25,6 +29,16 @@ constexpr float outlineThickness = 2.0f;
 bool sameWarning (const PresetManager::Warning& a, const PresetManager::Warning& b)
 {
     return a.title == b.title && a.message == b.message;
+}
+
+// The largest font, from the usual one down to the smallest, in which the message's lines
+// fit the room; none where they do not fit even in the smallest.
+std::optional<float> fontFitting (ScrollingMessage& message, int width, int room)
+{
+    for (float height = messageFontHeight; height >= smallestMessageFontHeight; height -= fontHeightStep)
+        if (message.heightOfLinesFor (juce::Font (height), width) <= room)
+            return height;
+    return std::nullopt;
 }
 } // namespace
 
@@ -86,22 +100,30 @@ void WarningNotice::placeWithin (juce::Rectangle<int> area)
 
 void WarningNotice::updateBounds()
 {
+    // The usual layout, with "OK" below the message, where the message fits in some font;
+    // else "OK" beside the title, the message in the largest font that fits, or scrolling.
     const int width = juce::jmin (preferredWidth, allowedArea.getWidth());
-    const auto heightAt = [&] (float fontHeight) {
-        message.setFontAndWidth (juce::Font (fontHeight), width - 2 * margin);
-        return 2 * margin + titleHeight + gapAfterTitle + message.getHeight() + gapBeforeButton + buttonHeight;
-    };
+    const int usualRoom = allowedArea.getHeight()
+                          - (2 * margin + titleHeight + gapAfterTitle + gapBeforeButton + buttonHeight);
+    const int lowRoom = allowedArea.getHeight()
+                        - (2 * lowMargin + juce::jmax (titleHeight, buttonHeight) + gapAfterTitle);
 
-    float fontHeight = messageFontHeight;
-    int wanted = heightAt (fontHeight);
-    while (wanted > allowedArea.getHeight() && fontHeight > smallestMessageFontHeight)
+    const auto usualFont = fontFitting (message, width - 2 * margin, usualRoom);
+    okBesideTitle = ! usualFont.has_value();
+    if (okBesideTitle)
     {
-        fontHeight -= fontHeightStep;
-        wanted = heightAt (fontHeight);
+        const auto lowFont = fontFitting (message, width - 2 * lowMargin, lowRoom);
+        message.fitWithin (juce::Font (lowFont.value_or (smallestMessageFontHeight)), width - 2 * lowMargin, lowRoom);
     }
+    else
+    {
+        message.fitWithin (juce::Font (*usualFont), width - 2 * margin, usualRoom);
+    }
+    const int room = okBesideTitle ? lowRoom : usualRoom;
 
     setBounds (allowedArea.withSizeKeepingCentre (width, allowedArea.getHeight())
-                   .withHeight (juce::jmin (wanted, allowedArea.getHeight())));
+                   .withHeight (allowedArea.getHeight() - room + message.getHeight()));
+    resized();
 }
 
 void WarningNotice::paint (juce::Graphics& g)
@@ -115,13 +137,21 @@ void WarningNotice::paint (juce::Graphics& g)
 
 void WarningNotice::resized()
 {
+    if (okBesideTitle)
+    {
+        auto area = getLocalBounds().reduced (lowMargin);
+        auto topRow = area.removeFromTop (juce::jmax (titleHeight, buttonHeight));
+        okButton.setBounds (topRow.removeFromRight (buttonWidth).withSizeKeepingCentre (buttonWidth, buttonHeight));
+        topRow.removeFromRight (gapBetweenTitleAndButton);
+        title.setBounds (topRow);
+        area.removeFromTop (gapAfterTitle);
+        message.setTopLeftPosition (area.getPosition());
+        return;
+    }
+
     auto area = getLocalBounds().reduced (margin);
     title.setBounds (area.removeFromTop (titleHeight));
     area.removeFromTop (gapAfterTitle);
     okButton.setBounds (area.removeFromBottom (buttonHeight).removeFromRight (buttonWidth));
-    area.removeFromBottom (gapBeforeButton);
-    messageArea = area;
-    // Lines the area has no room for, at the smallest font, are cut at its bottom.
-    const int linesHeight = message.heightOfLines (message.getLines().size());
-    message.setBounds (messageArea.withHeight (juce::jmin (messageArea.getHeight(), linesHeight)));
+    message.setTopLeftPosition (area.getPosition());
 }

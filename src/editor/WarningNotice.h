@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/MessageText.h"
+#include "editor/ScrollingMessage.h"
 #include "presets/PresetManager.h"
 
 #include <deque>
@@ -15,7 +15,9 @@
 // The wave view's OpenGL surface covers whatever the editor paints over it, so the notice
 // lies only within an area it is given that stays clear of the view, at its top and as
 // high as its text needs: the whole message, wrapped (a long path at its separators, see
-// MessageText), is on screen, in a smaller font where the area is too low for it.
+// MessageText), is on screen, in a smaller font where the area is too low for it. Where it
+// is too low even for that, the notice takes the area's height, its "OK" moves up beside
+// the title, and the message scrolls below them (see ScrollingMessage).
 class WarningNotice : public juce::Component
 {
 public:
@@ -31,10 +33,12 @@ public:
     juce::String currentTitle() const { return title.getText(); }
     juce::String currentMessage() const { return message.getText(); }
     // The message's lines as they are drawn.
-    const juce::StringArray& currentLines() const { return message.getLines(); }
+    const juce::StringArray& currentLines() const { return message.getMessageText().getLines(); }
     int numWaiting() const { return (int) waiting.size(); }
-    // Where the message is drawn, in the notice's coordinates; its text fits inside.
-    juce::Rectangle<int> getMessageArea() const { return messageArea; }
+    // Where the message is drawn, in the notice's coordinates: the part of its lines in view.
+    juce::Rectangle<int> getMessageArea() const { return message.getBounds(); }
+    const ScrollingMessage& getMessage() const { return message; }
+    const juce::Button& getOkButton() const { return okButton; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -45,10 +49,10 @@ private:
 
     std::deque<PresetManager::Warning> waiting;
     juce::Label title;
-    MessageText message { {}, {}, 1 };
+    ScrollingMessage message { juce::Font() };
     juce::TextButton okButton { "OK" };
     juce::Rectangle<int> allowedArea;
-    juce::Rectangle<int> messageArea;
+    bool okBesideTitle = false;
 
     JUCE_DECLARE_NON_COPYABLE (WarningNotice)
 };

@@ -3,6 +3,7 @@
 #include "editor/PresetsComponent.h"
 #include "editor/MessageText.h"
 #include "editor/SaveBox.h"
+#include "editor/ScrollingMessage.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -205,19 +206,14 @@ protected:
             case Answer::returnKey:
             case Answer::spaceKey:
             {
+                // The keys go where the keyboard is, once the question has it.
+                ASSERT_TRUE (waitUntil (
+                    [question] { return question->isParentOf (juce::Component::getCurrentlyFocusedComponent()); },
+                    5000));
                 const int key = how == Answer::escape      ? juce::KeyPress::escapeKey
                                 : how == Answer::returnKey ? juce::KeyPress::returnKey
                                                            : juce::KeyPress::spaceKey;
                 question->getPeer()->handleKeyPress (juce::KeyPress (key));
-                // A key no button takes leaves the question open: then only a click answers.
-                if (how == Answer::spaceKey)
-                {
-                    pumpMessages (100);
-                    ASSERT_NE (browser().getOpenQuestion(), nullptr);
-                    auto* cancel = questionButton (*question, "Cancel");
-                    ASSERT_NE (cancel, nullptr);
-                    PeerInput (*question).click (*cancel);
-                }
                 break;
             }
             case Answer::closeBox: question->getPeer()->handleUserClosingWindow(); break;
@@ -435,6 +431,97 @@ TEST_F (HeaderPresets, AnOpenQuestionClosesWithTheEditor)
 
 namespace
 {
+// The pixels in the ring's colour around a control: in the band just outside its bounds,
+// where the ring is drawn.
+int ringPixelsAround (const juce::Image& picture, juce::Rectangle<int> control, juce::Colour ring)
+{
+    constexpr int band = 5;
+    int pixels = 0;
+    const auto around = control.expanded (band);
+    for (int y = around.getY(); y < around.getBottom(); ++y)
+        for (int x = around.getX(); x < around.getRight(); ++x)
+            if (! control.contains (x, y) && coloursNear (picture.getPixelAt (x, y), ring, 40))
+                ++pixels;
+    return pixels;
+}
+
+const juce::KeyPress tabKey (juce::KeyPress::tabKey),
+    shiftTabKey (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), enterKey (juce::KeyPress::returnKey),
+    spaceKey (juce::KeyPress::spaceKey), escapeKey (juce::KeyPress::escapeKey);
+const juce::KeyPress closingTheBox ('\0'); // stands for closing the box's window
+} // namespace
+
+// The Delete question by keys alone: it opens with the keyboard on "Cancel", a ring around
+// it; Tab and shift-Tab move the ring between the buttons; Return or Space presses the button
+// with the ring; Escape and closing the box cancel wherever the ring is. Only "Delete" deletes.
+TEST_F (HeaderPresets, TheDeleteQuestionIsAnsweredByKeysAlone)
+{
+    struct Path
+    {
+        std::vector<juce::KeyPress> keys;
+        bool deletes;
+    };
+    const Path paths[] = {
+        { { escapeKey }, false },
+        { { enterKey }, false },
+        { { spaceKey }, false },
+        { { tabKey, escapeKey }, false },
+        { { tabKey, closingTheBox }, false },
+        { { tabKey, tabKey, enterKey }, false },
+        { { shiftTabKey, shiftTabKey, spaceKey }, false },
+        { { tabKey, enterKey }, true },
+        { { shiftTabKey, spaceKey }, true },
+    };
+    for (const auto& path : paths)
+    {
+        juce::StringArray names;
+        for (const auto& key : path.keys)
+            names.add (key == closingTheBox ? juce::String ("close the box") : key.getTextDescription());
+        SCOPED_TRACE (names.joinIntoString (", "));
+
+        loadFromBrowser ("Bass", "Deep");
+        input->click (browser().getDeleteButton());
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr);
+        auto* cancel = questionButton (*question, "Cancel");
+        auto* confirm = questionButton (*question, "Delete");
+        ASSERT_TRUE (cancel != nullptr && confirm != nullptr);
+        EXPECT_TRUE (waitUntil ([cancel] { return juce::Component::getCurrentlyFocusedComponent() == cancel; }, 5000))
+            << "the safe answer has the keyboard first";
+
+        const auto ring = question->findColour (juce::CaretComponent::caretColourId);
+        auto* focused = cancel;
+        for (const auto& key : path.keys)
+        {
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focused);
+            auto* other = focused == cancel ? confirm : cancel;
+            pumpMessages (50); // the ring follows the keyboard
+            const auto picture = question->createComponentSnapshot (question->getLocalBounds());
+            EXPECT_GT (ringPixelsAround (picture, focused->getBounds(), ring), focused->getWidth())
+                << "a ring around \"" << focused->getButtonText() << "\"";
+            EXPECT_EQ (ringPixelsAround (picture, other->getBounds(), ring), 0)
+                << "no ring around \"" << other->getButtonText() << "\"";
+            if (key == tabKey && focused == confirm)
+                saveForInspection (picture, "delete-question-focus-ring");
+
+            if (key == closingTheBox)
+                question->getPeer()->handleUserClosingWindow();
+            else
+                question->getPeer()->handleKeyPress (key);
+            pumpMessages (50);
+            if (key == tabKey || key == shiftTabKey)
+                focused = other;
+        }
+        EXPECT_TRUE (waitUntil ([this] { return browser().getOpenQuestion() == nullptr; }, 5000));
+        pumpMessages (50);
+        EXPECT_EQ (fileOf ("Bass", "Deep").existsAsFile(), ! path.deletes);
+        if (path.deletes) // put it back
+            browser().saveToChosenFile (fileOf ("Bass", "Deep"));
+    }
+}
+
+namespace
+{
 // The pixels of a question's warning sign, which alone is red: its bounds in the question.
 juce::Rectangle<int> warningSignIn (juce::AlertWindow& question, int& pixels)
 {
@@ -482,7 +569,8 @@ TEST_F (HeaderPresets, TheQuestionsShowTheirSignWholeAndTheTextClearOfIt)
         const auto sign = warningSignIn (*question, pixels);
         EXPECT_GT (pixels, 400) << "no warning sign";
         EXPECT_TRUE (question->getLocalBounds().reduced (2).contains (sign))
-            << "the sign " << sign.toString() << " reaches the edge of the box " << question->getLocalBounds().toString();
+            << "the sign " << sign.toString() << " reaches the edge of the box "
+            << question->getLocalBounds().toString();
         ASSERT_NE (questionTextOf (*question), nullptr);
         const auto message = messageAreaIn (*question);
         EXPECT_FALSE (message.intersects (sign))
@@ -635,7 +723,7 @@ TEST_F (HeaderSaveBox, OpensOverTheEditorInTheCurrentCategory)
 namespace
 {
 const juce::KeyPress tab (juce::KeyPress::tabKey), returnKey (juce::KeyPress::returnKey),
-    escape (juce::KeyPress::escapeKey);
+    escape (juce::KeyPress::escapeKey), space (juce::KeyPress::spaceKey);
 const juce::KeyPress typeName ('\0'); // stands for typing the name "Fresh"
 
 juce::String nameOfKeys (const std::vector<juce::KeyPress>& keys)
@@ -649,7 +737,7 @@ juce::String nameOfKeys (const std::vector<juce::KeyPress>& keys)
 
 // Key paths through the box, as a person takes them without the mouse, and the files they
 // write: only Return in the name field or on Save saves; Escape cancels from anywhere (the
-// new-category row first); Return on a focused button presses that button alone; Tab goes
+// new-category row first); Return or Space on a focused button presses that button alone; Tab goes
 // round the controls with a ring on the focused one.
 TEST_F (HeaderSaveBox, AnswersKeysAsTheirLabelsSay)
 {
@@ -674,10 +762,13 @@ TEST_F (HeaderSaveBox, AnswersKeysAsTheirLabelsSay)
         { { typeName, tab, returnKey, escape, escape }, false, After::closed },
         { { typeName, tab, tab, returnKey }, false, After::closed },     // "Cancel"
         { { typeName, tab, tab, tab, returnKey }, true, After::closed }, // "Save"
+        { { typeName, tab, tab, space }, false, After::closed },         // Space on "Cancel"
+        { { typeName, tab, tab, tab, space }, true, After::closed },     // Space on "Save"
         { { typeName, returnKey }, true, After::closed },                // in the name field
         { { returnKey }, false, After::open },                           // no name yet
         { { typeName, juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), returnKey },
-          false, After::open }, // the list: the keyboard goes back to the name field
+          false,
+          After::open }, // the list: the keyboard goes back to the name field
     };
     const auto fresh = fileOf ("Bass", "Fresh");
     for (const auto& path : paths)
@@ -1003,6 +1094,70 @@ TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
     }
 }
 
+// The editor's window as small as low screens make it (365x298 on a 1366x300 screen, 314x258
+// on a 1366x260 one): each notice of a refused name reads whole, scrolling its message where
+// the window is too low, and its OK lies inside the notice, clear of the message and of the
+// wave view.
+TEST_F (HeaderPresets, ANoticeReadsWholeWithItsButtonClearOnALowWindow)
+{
+    auto& editor = *shown->editor;
+    const auto& notice = editor.getWarningNotice();
+    const auto& view = editor.getMainPanel().getWaveView();
+    const auto user = root.getChildFile ("User");
+    bool scrolled = false;
+    for (const auto size : { juce::Point<int> (365, 298), juce::Point<int> (314, 258) })
+        for (const auto& typed :
+             { juce::String::repeatedString ("n", 300), juce::String ("a/b"), juce::String ("../dotdot") })
+        {
+            SCOPED_TRACE (size.toString() + ": " + typed.substring (0, 12));
+            editor.setSize (size.x, size.y);
+            warnings.clear();
+            browser().saveToChosenFile (typedInto (user, typed));
+            ASSERT_EQ (warnings.size(), 1);
+            ASSERT_TRUE (
+                waitUntil ([&] { return notice.isShowing() && warnings[0].endsWith (notice.currentMessage()); }));
+            const auto placed = notice.getBounds();
+            EXPECT_TRUE (editor.getLocalBounds().contains (placed)) << placed.toString();
+            EXPECT_FALSE (placed.intersects (editor.getLocalArea (&view, view.getLocalBounds()))) << placed.toString();
+
+            const auto& message = notice.getMessage();
+            const auto& button = notice.getOkButton();
+            EXPECT_TRUE (notice.getLocalBounds().contains (button.getBounds())) << button.getBounds().toString();
+            EXPECT_TRUE (notice.getLocalBounds().contains (message.getBounds())) << message.getBounds().toString();
+            EXPECT_FALSE (button.getBounds().intersects (message.getBounds()))
+                << "OK " << button.getBounds().toString() << " over the message " << message.getBounds().toString();
+
+            // Every line in view once scrolled to, the last one included; a thumb shows that
+            // there is more.
+            auto& scrolling = const_cast<ScrollingMessage&> (message);
+            const auto& lines = message.getMessageText();
+            EXPECT_EQ (lines.getLines().joinIntoString (""), notice.currentMessage().removeCharacters ("\n"));
+            EXPECT_GE (message.getViewHeight(), lines.heightOfLines (1));
+            for (int i = 0; i < 100 && message.getViewPositionY() + message.getViewHeight() < lines.getHeight(); ++i)
+                input->scroll (scrolling, -0.2f);
+            EXPECT_EQ (message.getViewPositionY() + message.getViewHeight(), lines.getHeight());
+            if (message.getViewPositionY() > 0)
+            {
+                scrolled = true;
+                auto& bar = scrolling.getVerticalScrollBar();
+                const auto thumb = bar.findColour (juce::ScrollBar::thumbColourId);
+                const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+                int thumbPixels = 0;
+                for (int y = 0; y < picture.getHeight(); ++y)
+                    for (int x = 0; x < picture.getWidth(); ++x)
+                        thumbPixels += coloursNear (picture.getPixelAt (x, y), thumb, 40) ? 1 : 0;
+                EXPECT_GT (thumbPixels, bar.getHeight()) << "no thumb in the scroll bar " << bar.getBounds().toString();
+            }
+            pumpMessages (100); // painted
+            saveForInspection (XScreen::capture (editor.getScreenBounds()),
+                               "notice-low-" + juce::String (size.y) + "-" + juce::String (typed.length()));
+
+            input->click (const_cast<juce::Button&> (button));
+            EXPECT_TRUE (waitUntil ([&] { return ! notice.isVisible(); }));
+        }
+    EXPECT_TRUE (scrolled) << "no message scrolled: the windows are not low enough to tell";
+}
+
 // A category with presets that can't be loaded between good ones: the arrows step past them
 // to the next good one and the notice names each file passed over; choosing one from the
 // list says so and keeps what is loaded.
@@ -1139,7 +1294,6 @@ namespace
 {
 // 名前 ☃
 const juce::String cjkName = juce::String (juce::CharPointer_UTF8 ("\xe5\x90\x8d\xe5\x89\x8d \xe2\x98\x83"));
-
 
 // That the font draws each character of text with a glyph of its own: ink, and not the
 // placeholder box of a character that no font has.
@@ -1363,7 +1517,25 @@ TEST_F (HeaderLongNames, TheQuestionStaysWholeOnTheDisplayAndFollowsTheEditor)
     ASSERT_NE (view, nullptr);
     EXPECT_LT (view->getHeight(), questionTextOf (*box)->getHeight()) << "the message scrolls";
     EXPECT_TRUE (box->getLocalBounds().contains (view->getBounds()));
-    box->exitModalState ((int) ConfirmationAnswer::cancel);
+
+    // The wheel over the message scrolls it, and so do the keys while a button has the keyboard.
+    const int end = questionTextOf (*box)->getHeight() - view->getViewHeight();
+    PeerInput (*box).scroll (*view, -1.0f);
+    EXPECT_GT (view->getViewPositionY(), 0) << "the wheel scrolls the message";
+    ASSERT_TRUE (waitUntil ([&] { return box->isParentOf (juce::Component::getCurrentlyFocusedComponent()); }));
+    struct Scroll
+    {
+        int key, expectedPosition;
+    };
+    for (const auto& scroll : { Scroll { juce::KeyPress::endKey, end }, Scroll { juce::KeyPress::homeKey, 0 } })
+    {
+        box->getPeer()->handleKeyPress (juce::KeyPress (scroll.key));
+        EXPECT_TRUE (waitUntil ([&] { return view->getViewPositionY() == scroll.expectedPosition; }, 2000))
+            << view->getViewPositionY() << " after " << juce::KeyPress (scroll.key).getTextDescription();
+    }
+    EXPECT_NE (box.getComponent(), nullptr) << "scrolling answers nothing";
+
+    box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_TRUE (waitUntil ([&] { return box == nullptr; }));
     EXPECT_FALSE (confirmed);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/MessageText.h"
+
+// The message of a question or a notice in a given room: wrapped to the room's width (see
+// MessageText) and as high as its lines, or, where they are higher than the room, as high as
+// the room with the lines scrolling beside a scroll bar (its thumb shows however low the
+// room is), still within the room's width. The mouse wheel over the message scrolls it, and
+// so do the arrow and page keys handed to keyPressed. It never takes the keyboard itself:
+// Tab passes over it.
+class ScrollingMessage : public juce::Viewport
+{
+public:
+    explicit ScrollingMessage (const juce::Font& font);
+
+    void setText (const juce::String& newText);
+    const juce::String& getText() const noexcept { return text.getText(); }
+    const MessageText& getMessageText() const noexcept { return text; }
+
+    // The height the lines need, unscrolled, in this font at this width.
+    int heightOfLinesFor (const juce::Font& font, int maxWidth);
+
+    // Wraps the lines for the room and takes the size the message needs within it (see above).
+    void fitWithin (const juce::Font& font, int maxWidth, int maxHeight);
+
+private:
+    juce::ScrollBar* createScrollBarComponent (bool isVertical) override;
+
+    MessageText text;
+
+    JUCE_DECLARE_NON_COPYABLE (ScrollingMessage)
+};

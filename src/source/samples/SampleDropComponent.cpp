@@ -107,11 +107,13 @@ void SampleDropComponent::openChooser()
             if (self != nullptr && self->chooser.get() == done)
                 self->chooser.reset();
         });
-        if (result.existsAsFile())
-        {
+        // Nothing chosen: cancelled. Whatever else was chosen is loaded or refused with the
+        // reason (a name typed for a file that is not there, say).
+        if (result == juce::File())
+            return;
+        if (result.getParentDirectory().isDirectory())
             self->lastFolder = result.getParentDirectory();
-            self->loadFile (result);
-        }
+        self->loadFile (result);
     });
 }
 

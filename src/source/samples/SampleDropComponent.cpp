@@ -1,6 +1,7 @@
 #include "source/samples/SampleDropComponent.h"
 
 #include "shared/Constants.h"
+#include "shared/OpenFileBox.h"
 #include "source/samples/SampleStore.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LcdPainting.h"
@@ -96,9 +97,8 @@ void SampleDropComponent::openChooser()
     const auto folder = lastFolder.isDirectory() ? lastFolder
                                                  : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Choose an audio file", folder, chooserPatterns, true);
-    const auto chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::WeakReference<SampleDropComponent> self (this);
-    chooser->launchAsync (chooserFlags, [self] (const juce::FileChooser& finished) {
+    OpenFileBox::launch (*chooser, this, [self] (const juce::FileChooser& finished) {
         if (self == nullptr)
             return;
         const auto result = finished.getResult();

@@ -36,8 +36,8 @@ protected:
         ASSERT_TRUE (first.waitUntilShowing() && second.waitUntilShowing());
     }
 
-    // The box's window belongs to the host's: under it in the window manager's stacking of
-    // the host's own window, over it.
+    // The box's window belongs to the host's: transient for it, and stacked over it by the
+    // window manager.
     void expectItBelongsTo (juce::Component& box, const EditorInAHost& owner, const char* what)
     {
         const auto window = WindowManager::windowOf (box);
@@ -67,7 +67,8 @@ TEST_F (BoxesStayWithTheirEditor, AQuestionComesUpWithItsOwnHostsWindowOnly)
     // The other host's window brought to the front covers the question with its own window.
     ASSERT_TRUE (manager.activate (second.host));
     auto order = manager.stacking();
-    EXPECT_LT (placeOf (order, questionWindow), placeOf (order, second.host)) << "the question stays over another host";
+    EXPECT_LT (placeOf (order, questionWindow), placeOf (order, second.host))
+        << "the question stayed over the other host's window";
 
     // A click into the other editor, which the question blocks: the question comes to the
     // front, and with it its own host's window, over the other one.

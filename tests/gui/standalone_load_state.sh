@@ -2,9 +2,9 @@
 # "Load a saved state..." in the standalone program where no desktop dialog program answers,
 # under a window manager (openbox): the framework's own box opens over the program's window,
 # transient for it, with the file last loaded highlighted. A name typed in its field is what
-# is loaded, however it is chosen: garbage.bin typed (state1.bin highlighted) and Return, then
-# state1.bin typed (state3.bin highlighted) and a click on Open. The sound the program saves
-# when it closes tells which state it kept. Each step is a start of its own.
+# is chosen, however it is chosen: state3.bin typed (state1.bin highlighted) and Return, then
+# garbage.bin typed (state3.bin highlighted) and a click on Open. The sound and the last file
+# chosen, which the program saves when it closes, tell what it took.
 #   standalone_load_state.sh PROGRAM INIT_XML   (run it through scripts/in-xvfb.sh)
 set -u
 program="$1"; init="$2"
@@ -64,20 +64,10 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
-# One start: the box opened from the Options menu with `highlighted` as the last file, `typed`
-# typed into its field and chosen with `choice` (Return or Open); the program then closed.
-load() {
-    local highlighted="$1" typed="$2" choice="$3"
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="lastStateFile" val="%s"/>\n</PROPERTIES>\n' \
-        "$states/$highlighted" >"$settings"
-    "$program" >"$log" 2>&1 &
-    local pid=$! win="" box=""
-    for _ in $(seq 1 150); do
-        win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.2
-    done
-    [ -n "$win" ] || fail "no Quorvane window appeared"
+# The box opened from the Options menu, `typed` typed into its field and chosen with `choice`
+# (Return or Open).
+choose() {
+    local typed="$1" choice="$2" box=""
     # The Options button at the left of the program's title bar, then the menu's
     # "Load a saved state..." (a busy machine may drop the first click: click again).
     for attempt in $(seq 1 10); do
@@ -109,31 +99,45 @@ load() {
         xdotool mousemove --window "$box" $((WIDTH - 57)) $((HEIGHT - 24)) click 1
     fi
     for _ in $(seq 1 50); do
-        xdotool search --name '^Load a saved state$' >/dev/null 2>&1 || break
+        xdotool search --name '^Load a saved state$' >/dev/null 2>&1 || return 0
         sleep 0.1
     done
-    xdotool search --name '^Load a saved state$' >/dev/null 2>&1 && fail "the box stayed open after $choice"
-    # The close button at the right end of the program's title bar, until it closes.
-    for _ in $(seq 1 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || break
-        xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
-        for _ in $(seq 1 10); do
-            kill -0 "$pid" 2>/dev/null || break 2
-            sleep 0.1
-        done
-    done
-    kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the program did not close"; }
-    wait "$pid" || fail "the program did not exit cleanly"
+    fail "the box stayed open after $choice"
 }
 
-load state1.bin garbage.bin Return
-grep -q "val=\"$states/garbage.bin\"" "$settings" || fail "the box did not choose the typed garbage.bin"
-sound=$(saved_sound)
-[ "$sound" = "Init" ] || fail "garbage.bin changed the sound to '$sound'"
-echo "garbage.bin typed over state1.bin and Return: chosen, refused, the sound kept"
+# The box opens with the last file chosen highlighted: state1.bin at the start.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="lastStateFile" val="%s"/>\n</PROPERTIES>\n' \
+    "$states/state1.bin" >"$settings"
+"$program" >"$log" 2>&1 &
+pid=$!
+win=""
+for _ in $(seq 1 150); do
+    win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.2
+done
+[ -n "$win" ] || fail "no Quorvane window appeared"
 
-load state3.bin state1.bin Open
+choose state3.bin Return
+choose garbage.bin Open
+
+# The close button at the right end of the program's title bar, until it closes.
+for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || break
+    xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
+    for _ in $(seq 1 10); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
+kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the program did not close"; }
+wait "$pid" || fail "the program did not exit cleanly"
+
+# The last file chosen is garbage.bin, typed over the highlighted state3.bin and opened with a
+# click on Open; it was refused, and the sound is still state3.bin's, which was typed over
+# the highlighted state1.bin and chosen with Return.
+grep -q "val=\"$states/garbage.bin\"" "$settings" || fail "Open did not choose the typed garbage.bin"
 sound=$(saved_sound)
-[ "$sound" = "State One" ] || fail "state1.bin typed over state3.bin and Open loaded '$sound'"
-echo "state1.bin typed over state3.bin and Open: state1.bin loaded"
+[ "$sound" = "State Three" ] || fail "the sound is '$sound', not state3.bin's"
+echo "state3.bin typed and Return loaded it; garbage.bin typed and Open chose it and was refused"

@@ -1,5 +1,6 @@
 # What the checked copies of JUCE's files share (cmake/Lv2ClientCopy.cmake,
-# cmake/JuceWindowingCopy.cmake, cmake/JuceCoreCopy.cmake, cmake/StandaloneWindowCopy.cmake).
+# cmake/JuceWindowingCopy.cmake, cmake/JuceFileBrowserCopy.cmake, cmake/JuceCoreCopy.cmake,
+# cmake/StandaloneWindowCopy.cmake).
 
 # Replaces the one occurrence of `old` in the variable named by text_var with `new`; `what`
 # names the change in the error when the original differs.
@@ -51,31 +52,70 @@ endfunction()
 
 # The path of `relative_path` in the folder of the JUCE module that `target` compiles.
 function(quorvane_juce_module_file target relative_path out_var)
-    quorvane_juce_source(${target} ${target}.cpp module_sources)
+    # Once a copy of the module's unity file stands in, the original is where it was found.
+    get_property(module_sources GLOBAL PROPERTY QUORVANE_UNITY_OF_${target})
+    if(NOT module_sources)
+        quorvane_juce_source(${target} ${target}.cpp module_sources)
+    endif()
     get_filename_component(module_dir "${module_sources}" DIRECTORY)
     set(${out_var} "${module_dir}/${relative_path}" PARENT_SCOPE)
 endfunction()
 
-# Compiles the JUCE module `target` from a copy of its unity file in which the one native
-# file `native_file` (a path below the module's folder) is `patched_text`; every other file
-# of the module is Debian's own, included from where it lies. `include_text` is the unity
-# file's include of the native file, with as much around it as makes it unique there.
+# Compiles the JUCE module `target` from a copy of its unity file in which the file
+# `native_file` (a path below the module's folder) is `patched_text`; every file of the module
+# not copied so is Debian's own, included from where it lies. `include_text` is the unity
+# file's include of that file, with as much around it as makes it unique there. Called again
+# for the same module, the unity copy includes every file copied so far.
 function(quorvane_compile_module_with_copy target native_file patched_text include_text)
-    quorvane_juce_source(${target} ${target}.cpp module_sources)
+    # The includes replaced, kept by number: their texts hold newlines and semicolons. The
+    # module's own unity file is found the first time, before the copy stands in for it, and
+    # the copy is written once, after the last call: a copy written again at each call would
+    # change on every configure and compile the module anew.
+    get_property(count GLOBAL PROPERTY QUORVANE_COPIES_OF_${target})
+    if(NOT count)
+        set(count 0)
+        quorvane_juce_source(${target} ${target}.cpp module_sources)
+        set_property(GLOBAL PROPERTY QUORVANE_UNITY_OF_${target} "${module_sources}")
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL quorvane_write_unity_copy [[${target}]])")
+        quorvane_compile_copy_instead(${target} ${target}.cpp "${CMAKE_BINARY_DIR}/${target}_copy/${target}.cpp")
+    endif()
+    get_property(module_sources GLOBAL PROPERTY QUORVANE_UNITY_OF_${target})
     get_filename_component(module_dir "${module_sources}" DIRECTORY)
     get_filename_component(native_name "${native_file}" NAME)
-    set(copy_dir "${CMAKE_BINARY_DIR}/${target}_copy")
-    quorvane_write_if_changed("${copy_dir}/${native_name}" "${patched_text}")
-
-    file(READ "${module_sources}" unity_text)
-    string(REPLACE "#include \"${native_file}\"" "#include \"${native_name}.copy\"" marked_text "${include_text}")
-    quorvane_replace_once(unity_text "${include_text}" "${marked_text}" "unity file's include of ${native_name}")
-    string(REPLACE "#include \"" "#include \"${module_dir}/" unity_text "${unity_text}")
-    string(REPLACE "#include \"${module_dir}/${native_name}.copy\"" "#include \"${copy_dir}/${native_name}\""
-           unity_text "${unity_text}")
-    set(unity_copy "${copy_dir}/${target}.cpp")
-    quorvane_write_if_changed("${unity_copy}" "${unity_text}")
+    quorvane_write_if_changed("${CMAKE_BINARY_DIR}/${target}_copy/${native_name}" "${patched_text}")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  "${module_dir}/${native_file}" "${module_sources}")
-    quorvane_compile_copy_instead(${target} ${target}.cpp "${unity_copy}")
+
+    set_property(GLOBAL PROPERTY QUORVANE_COPY_${target}_${count}_FILE "${native_file}")
+    set_property(GLOBAL PROPERTY QUORVANE_COPY_${target}_${count}_INCLUDE "${include_text}")
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY QUORVANE_COPIES_OF_${target} ${count})
+endfunction()
+
+# Writes the copy of the module's unity file that includes every file copied for it.
+function(quorvane_write_unity_copy target)
+    get_property(module_sources GLOBAL PROPERTY QUORVANE_UNITY_OF_${target})
+    get_property(count GLOBAL PROPERTY QUORVANE_COPIES_OF_${target})
+    get_filename_component(module_dir "${module_sources}" DIRECTORY)
+    set(copy_dir "${CMAKE_BINARY_DIR}/${target}_copy")
+    file(READ "${module_sources}" unity_text)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        get_property(copied_file GLOBAL PROPERTY QUORVANE_COPY_${target}_${index}_FILE)
+        get_property(copied_include GLOBAL PROPERTY QUORVANE_COPY_${target}_${index}_INCLUDE)
+        get_filename_component(copied_name "${copied_file}" NAME)
+        string(REPLACE "#include \"${copied_file}\"" "#include \"${copied_name}.copy\"" marked_text
+               "${copied_include}")
+        quorvane_replace_once(unity_text "${copied_include}" "${marked_text}"
+                              "unity file's include of ${copied_name}")
+    endforeach()
+    string(REPLACE "#include \"" "#include \"${module_dir}/" unity_text "${unity_text}")
+    foreach(index RANGE ${last})
+        get_property(copied_file GLOBAL PROPERTY QUORVANE_COPY_${target}_${index}_FILE)
+        get_filename_component(copied_name "${copied_file}" NAME)
+        string(REPLACE "#include \"${module_dir}/${copied_name}.copy\"" "#include \"${copy_dir}/${copied_name}\""
+               unity_text "${unity_text}")
+    endforeach()
+    quorvane_write_if_changed("${copy_dir}/${target}.cpp" "${unity_text}")
 endfunction()

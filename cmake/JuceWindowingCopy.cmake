@@ -1,8 +1,9 @@
 # JUCE 7.0.5's GUI module is compiled from a copy of its unity file, made here, whose X11
 # window (juce_linux_Windowing.cpp) is a copy with two checked changes. Every other file of the
-# module is Debian's own, included from where it lies. As with the LV2 wrapper's copy, each
-# change replaces a piece of the original that must be there exactly once, so that another
-# JUCE version stops the configure instead of compiling a window changed blindly.
+# module but the file browser's (cmake/JuceFileBrowserCopy.cmake) is Debian's own, included
+# from where it lies. As with the LV2 wrapper's copy, each change replaces a piece of the
+# original that must be there exactly once, so that another JUCE version stops the configure
+# instead of compiling a window changed blindly.
 #
 # The window's vertical-blank timer runs at the display's refresh rate for as long as the
 # window exists (100 Hz where the display reports none, as Xvfb and some VNC servers do).

@@ -8,7 +8,9 @@
 # its kind (a device grew the program by gigabytes, a pipe held the message thread), and gave
 # the bytes to the processor. The copy hands the file to the program's own read
 # (src/processor/SavedStateFile.h), which reads only a regular file within the state's cap
-# and refuses anything else with a reason, as for a preset or a host's state.
+# and refuses anything else with a reason, as for a preset or a host's state. Its box, where
+# the framework shows its own, opens over the program's window and stays with it
+# (src/shared/OpenFileBox.h).
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -18,6 +20,16 @@ function(quorvane_use_patched_standalone_window)
     set(original "${client_dir}/Standalone/juce_StandaloneFilterWindow.h")
     file(READ "${original}" text)
     quorvane_replace_once(text [==[
+        auto flags = FileBrowserComponent::openMode
+                   | FileBrowserComponent::canSelectFiles;
+
+        stateFileChooser->launchAsync (flags, [this] (const FileChooser& fc)
+        {
+            if (fc.getResult() == File{})
+                return;
+
+            setLastFile (fc);
+
             MemoryBlock data;
 
             if (fc.getResult().loadFileAsData (data))
@@ -26,8 +38,17 @@ function(quorvane_use_patched_standalone_window)
                 AlertWindow::showMessageBoxAsync (AlertWindow::WarningIcon,
                                                   TRANS("Error whilst loading"),
                                                   TRANS("Couldn't read from the specified file!"));
+        });
 ]==] [==[
+        ::OpenFileBox::launch (*stateFileChooser, processor->getActiveEditor(), [this] (const FileChooser& fc)
+        {
+            if (fc.getResult() == File{})
+                return;
+
+            setLastFile (fc);
+
             ::SavedStateFile::restore (*processor, fc.getResult());
+        });
 ]==] "load of a saved state in askUserToLoadState()")
 
     # Included from where the copy lies, so by its place in the module.

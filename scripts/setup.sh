@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     lv2-dev liblilv-dev lilv-utils jalv jackd2 libjack-jackd2-dev lame
     xvfb xauth x11-utils xdotool imagemagick
+    # A window manager, for the tests of how boxes stack over their editor's window.
+    openbox
     # The check that the committed resources match their generators.
     python3
     # A small font with CJK glyphs: the tests draw names in other scripts through the fallback fonts.

@@ -1,6 +1,7 @@
 #include "editor/BoxPlacement.h"
 
 #include "editor/WindowOnScreen.h"
+#include "shared/BoxOwnerWindow.h"
 
 namespace
 {
@@ -16,6 +17,8 @@ BoxPlacement::BoxPlacement (juce::Component& boxToPlace, juce::Component& ownerC
       owner (&ownerComponent),
       layOut (std::move (layOutBox))
 {
+    // Before the box first shows, when the window manager reads what it belongs to.
+    BoxOwnerWindow::tie (box, ownerComponent);
     startTimer (followIntervalMs);
 }
 

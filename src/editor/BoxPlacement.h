@@ -10,8 +10,9 @@
 // belongs to and inside the user area of the display that shows that window: when the box
 // is laid out, and again whenever that window moves or changes size on screen (a host's
 // window maximised or moved takes the editor with it), coming to the front once the window
-// holds still. A box the user dragged stays where it was put until the window moves.
-// Message thread.
+// holds still. A box the user dragged stays where it was put until the window moves. The box
+// belongs to the owner's top-level window (BoxOwnerWindow): the window manager keeps it over
+// that window, never behind it nor over another. Message thread.
 class BoxPlacement : private ClockedTimer
 {
 public:

@@ -1,9 +1,9 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/WindowFit.h"
-#include "editor/XEventBacklog.h"
 #include "processor/PluginProcessor.h"
 #include "shared/Constants.h"
+#include "shared/XEventBacklog.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "editor/WindowOnScreen.h"
 
-#include "editor/XEventBacklog.h"
+#include "shared/XEventBacklog.h"
 
 juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
 {

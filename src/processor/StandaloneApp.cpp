@@ -9,9 +9,11 @@
 #include "processor/PluginProcessor.h"
 #include "processor/SavedStateFile.h"
 #include "processor/StandaloneStart.h"
+#include "shared/OpenFileBox.h"
 
 // The framework's window, from a checked copy whose "Load a saved state..." reads the file as
-// the program reads a state (cmake/StandaloneWindowCopy.cmake).
+// the program reads a state, from a box that stays with the window
+// (cmake/StandaloneWindowCopy.cmake).
 #include <juce_StandaloneFilterWindow.h>
 
 namespace

@@ -1,6 +1,7 @@
 #include "source/samples/SampleDropComponent.h"
 
 #include "shared/Constants.h"
+#include "shared/OpenFileBox.h"
 #include "source/samples/SampleStore.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LcdPainting.h"
@@ -96,9 +97,8 @@ void SampleDropComponent::openChooser()
     const auto folder = lastFolder.isDirectory() ? lastFolder
                                                  : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Choose an audio file", folder, chooserPatterns, true);
-    const auto chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::WeakReference<SampleDropComponent> self (this);
-    chooser->launchAsync (chooserFlags, [self] (const juce::FileChooser& finished) {
+    OpenFileBox::launch (*chooser, this, [self] (const juce::FileChooser& finished) {
         if (self == nullptr)
             return;
         const auto result = finished.getResult();
@@ -107,11 +107,13 @@ void SampleDropComponent::openChooser()
             if (self != nullptr && self->chooser.get() == done)
                 self->chooser.reset();
         });
-        if (result.existsAsFile())
-        {
+        // Nothing chosen: cancelled. Whatever else was chosen is loaded or refused with the
+        // reason (a name typed for a file that is not there, say).
+        if (result == juce::File())
+            return;
+        if (result.getParentDirectory().isDirectory())
             self->lastFolder = result.getParentDirectory();
-            self->loadFile (result);
-        }
+        self->loadFile (result);
     });
 }
 

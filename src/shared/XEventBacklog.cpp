@@ -1,4 +1,4 @@
-#include "editor/XEventBacklog.h"
+#include "shared/XEventBacklog.h"
 
 // The framework's X11 declarations are needed here only; X11's macros stay out of every
 // other file.

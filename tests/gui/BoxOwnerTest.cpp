@@ -1,0 +1,107 @@
+#include "editor/ConfirmationBox.h"
+#include "editor/PluginEditor.h"
+#include "editor/PresetsComponent.h"
+#include "shared/Constants.h"
+#include "support/EditorInAHost.h"
+#include "support/FileBox.h"
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
+#include "support/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// Two editors, each in a host's window as an LV2 host embeds it, under a window manager: a
+// box one of them opens (a question, the save box, the framework's file box) belongs to its
+// own host's window. The window manager keeps it over that window, never behind it, and it
+// never comes up over the other host's window without its own.
+
+namespace
+{
+using WindowId = WindowManager::WindowId;
+
+long placeOf (const std::vector<WindowId>& order, WindowId window)
+{
+    const auto found = std::find (order.begin(), order.end(), window);
+    return found != order.end() ? (long) (found - order.begin()) : -1;
+}
+
+class BoxesStayWithTheirEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (manager.isRunning()) << "openbox did not start";
+        ASSERT_TRUE (first.waitUntilShowing() && second.waitUntilShowing());
+    }
+
+    // The box's window belongs to the host's: transient for it, and stacked over it by the
+    // window manager.
+    void expectItBelongsTo (juce::Component& box, const EditorInAHost& owner, const char* what)
+    {
+        const auto window = WindowManager::windowOf (box);
+        EXPECT_EQ (manager.transientFor (window), owner.host) << what;
+        EXPECT_TRUE (waitUntil ([&] {
+            const auto order = manager.stacking();
+            return placeOf (order, window) > placeOf (order, owner.host) && placeOf (order, owner.host) >= 0;
+        })) << what
+            << " lies under its own host's window";
+    }
+
+    WindowManager manager;
+    EditorInAHost first { manager, { 40, 40 } };
+    EditorInAHost second { manager, { 240, 140 } };
+};
+
+TEST_F (BoxesStayWithTheirEditor, AQuestionComesUpWithItsOwnHostsWindowOnly)
+{
+    auto* question = askForConfirmation ("Delete preset", "Delete \"Init\"?", "Delete",
+                                         first.editor->getHeader().getPresets(), [] {});
+    ASSERT_NE (question, nullptr);
+    juce::Component::SafePointer<juce::Component> shownQuestion (question);
+    ASSERT_TRUE (waitUntil ([&] { return question->isShowing(); }));
+    expectItBelongsTo (*question, first, "the question");
+    const auto questionWindow = WindowManager::windowOf (*question);
+
+    // The other host's window brought to the front covers the question with its own window.
+    ASSERT_TRUE (manager.activate (second.host));
+    auto order = manager.stacking();
+    EXPECT_LT (placeOf (order, questionWindow), placeOf (order, second.host))
+        << "the question stayed over the other host's window";
+
+    // A click into the other editor, which the question blocks: the question comes to the
+    // front, and with it its own host's window, over the other one.
+    PeerInput (*second.editor).click (second.editor->getHeader().getPresets().getSaveButton());
+    EXPECT_TRUE (waitUntil ([&] {
+        order = manager.stacking();
+        return placeOf (order, questionWindow) > placeOf (order, second.host);
+    })) << "the question did not come to the front";
+    EXPECT_GT (placeOf (order, first.host), placeOf (order, second.host))
+        << "the question came up over the other host's window without its own";
+    EXPECT_GT (placeOf (order, questionWindow), placeOf (order, first.host));
+
+    question->exitModalState (0);
+    EXPECT_TRUE (waitUntil ([&] { return shownQuestion == nullptr; }));
+}
+
+TEST_F (BoxesStayWithTheirEditor, TheSaveBoxAndTheFileBoxBelongToTheirOwnHostsWindow)
+{
+    auto& presets = second.editor->getHeader().getPresets();
+    PeerInput (*second.editor).click (presets.getSaveButton());
+    ASSERT_TRUE (
+        waitUntil ([&] { return presets.getOpenSaveBox() != nullptr && presets.getOpenSaveBox()->isShowing(); }));
+    expectItBelongsTo (*presets.getOpenSaveBox(), second, "the save box");
+    presets.getOpenSaveBox()->exitModalState (0);
+    ASSERT_TRUE (waitUntil ([&] { return presets.getOpenSaveBox() == nullptr; }));
+
+    auto& tools = first.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
+    PeerInput mouse (*first.editor);
+    mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
+    mouse.click (tools.getWavePage().getDropBox());
+    auto* fileBox = FileBox::waitUntilOpen();
+    ASSERT_NE (fileBox, nullptr);
+    expectItBelongsTo (*fileBox, first, "the file box");
+    fileBox->exitModalState (0);
+}
+} // namespace

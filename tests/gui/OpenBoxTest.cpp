@@ -1,0 +1,156 @@
+#include "editor/PluginEditor.h"
+#include "shared/Constants.h"
+#include "source/tools/CursorBoxComponent.h"
+#include "support/EditorOnScreen.h"
+#include "support/FileBox.h"
+#include "support/GuiSupport.h"
+#include "support/PeerInput.h"
+
+#include "TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+// The wave tool's Load box where no desktop dialog program answers: the framework's own box
+// opens in its place. Whatever row is highlighted, what its field names when Open, Return or a
+// double-click chooses is what is loaded, or refused with the reason in the help line while
+// the loaded sample stays.
+
+namespace
+{
+enum class Choose
+{
+    withReturn,
+    withOpen,
+    byDoubleClickOnTheHighlightedRow
+};
+
+enum class Outcome
+{
+    loads,
+    isRefused,
+    opensTheFolder
+};
+
+struct Step
+{
+    const char* highlighted; // a file of the folder shown, or none
+    const char* typed;       // "@" stands for the folder of other files, as a full path
+    Choose choice;
+    Outcome outcome;
+    const char* expected; // the sample loaded, a text of the refusal, or the folder opened
+};
+
+class OpenBox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "a desktop dialog program answers";
+        ASSERT_TRUE (waves.createDirectory() && elsewhere.createDirectory());
+        // Joined by hand: File::getChildFile would read "~tilde" as a home folder.
+        for (const auto* name : { "square3.wav", "mysaw.wav", "~tilde.wav" })
+            ASSERT_TRUE (TestAudioFiles::writeSine (juce::File (waves.getFullPathName() + "/" + name)).existsAsFile())
+                << name;
+        ASSERT_TRUE (TestAudioFiles::writeSine (elsewhere.getChildFile ("far.wav")).existsAsFile());
+        ASSERT_TRUE (waves.getChildFile ("Loops").createDirectory());
+        // 3,000 bytes that are no audio file, as a person may name one.
+        juce::MemoryBlock noise (3000);
+        juce::Random random (69);
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        ASSERT_TRUE (waves.getChildFile ("garbage.wav").replaceWithData (noise.getData(), noise.getSize()));
+
+        ASSERT_TRUE (shown.waitUntilShowing());
+        mouse.click (*tools().getModeRadio().getButton (Constants::cursorWave));
+        ASSERT_TRUE (tools().getWavePage().isShowing());
+    }
+
+    CursorComponent& tools() { return shown.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel(); }
+
+    juce::String sampleName()
+    {
+        const auto
+            sample = shown.editor->getMainPanel().getSourcePanel (0).getEditingLayer().sampleStore.getCurrentSample();
+        return sample != nullptr ? sample->name : juce::String();
+    }
+
+    juce::String helpLine() { return shown.editor->getFooter().getToolInfo().getText(); }
+
+    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::File waves = home.getChildFile ("Waves");
+    const juce::File elsewhere = home.getChildFile ("Elsewhere");
+    EditorOnScreen shown;
+    PeerInput mouse { *shown.editor };
+};
+
+TEST_F (OpenBox, TheFileItsFieldNamesIsLoadedOrRefusedWithTheReason)
+{
+    const Step steps[] {
+        // The box opens in the home folder: a folder named there opens in the list.
+        { nullptr, "Waves", Choose::withReturn, Outcome::opensTheFolder, "Waves" },
+        { "square3.wav", "mysaw.wav", Choose::withReturn, Outcome::loads, "mysaw" },
+        // Open takes the keyboard from the field: the typed name still counts.
+        { "mysaw.wav", "square3.wav", Choose::withOpen, Outcome::loads, "square3" },
+        { "square3.wav", "garbage.wav", Choose::withReturn, Outcome::isRefused, "garbage.wav" },
+        { "mysaw.wav", "garbage.wav", Choose::withOpen, Outcome::isRefused, "garbage.wav" },
+        { "mysaw.wav", "missing.wav", Choose::withOpen, Outcome::isRefused, "missing.wav" },
+        // A name that begins with "~" lies in the folder shown, not in the home folder.
+        { "square3.wav", "~tilde.wav", Choose::withReturn, Outcome::loads, "~tilde" },
+        // The row double-clicked is what is chosen, whatever was typed.
+        { "mysaw.wav", "square3.wav", Choose::byDoubleClickOnTheHighlightedRow, Outcome::loads, "mysaw" },
+        { "square3.wav", "Loops", Choose::withOpen, Outcome::opensTheFolder, "Loops" },
+        { nullptr, "@/far.wav", Choose::withOpen, Outcome::loads, "far" },
+    };
+
+    for (const auto& step : steps)
+    {
+        const juce::String typed = juce::String (step.typed).replace ("@", elsewhere.getFullPathName());
+        SCOPED_TRACE (juce::String (step.highlighted != nullptr ? step.highlighted : "no row") + " highlighted, "
+                      + typed + " typed, choice " + juce::String ((int) step.choice));
+        if (FileBox::findOpen() == nullptr)
+            mouse.click (tools().getWavePage().getDropBox());
+        auto* open = FileBox::waitUntilOpen();
+        ASSERT_NE (open, nullptr) << "the Load box opened no file box";
+        FileBox box (*open);
+        ASSERT_TRUE (box.isWhole());
+        const auto shownFolder = box.browser->getRoot();
+        if (step.highlighted != nullptr)
+        {
+            ASSERT_TRUE (box.highlight (juce::File (shownFolder.getFullPathName() + "/" + step.highlighted)));
+            EXPECT_EQ (box.field->getText(), step.highlighted) << "a highlighted row names itself in the field";
+        }
+        const auto before = sampleName();
+
+        box.typeIntoField (typed);
+        ASSERT_EQ (box.field->getText(), typed);
+        switch (step.choice)
+        {
+            case Choose::withReturn: box.pressReturn(); break;
+            case Choose::withOpen: box.clickOpen(); break;
+            case Choose::byDoubleClickOnTheHighlightedRow:
+                ASSERT_TRUE (box.doubleClick (shownFolder.getChildFile (step.highlighted)));
+                break;
+        }
+
+        if (step.outcome == Outcome::opensTheFolder)
+        {
+            EXPECT_TRUE (
+                waitUntil ([&] { return box.browser->getRoot() == shownFolder.getChildFile (step.expected); }));
+            EXPECT_EQ (box.field->getText(), "");
+            EXPECT_EQ (FileBox::findOpen(), open) << "the box closed on a folder";
+            EXPECT_EQ (sampleName(), before);
+            continue;
+        }
+        EXPECT_TRUE (waitUntil ([] { return FileBox::findOpen() == nullptr; })) << "the box stayed open";
+        if (step.outcome == Outcome::loads)
+        {
+            EXPECT_TRUE (waitUntil ([&] { return sampleName() == step.expected; })) << "loaded " << sampleName();
+            continue;
+        }
+        EXPECT_TRUE (waitUntil ([&] { return helpLine().contains (step.expected); }))
+            << "the help line says " << helpLine();
+        EXPECT_EQ (sampleName(), before) << "a refused file changed the sample";
+    }
+    if (auto* open = FileBox::findOpen())
+        open->exitModalState (0);
+}
+} // namespace

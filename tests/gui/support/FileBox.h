@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/PeerInput.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The framework's own file box, which juce::FileChooser shows where no desktop dialog program
+// answers, driven as a person drives it: a row highlighted, a name typed into the field, then
+// Return, a click on Open or a double-click on a row. Mouse input through the box's peer.
+class FileBox
+{
+public:
+    // The file box open now (the topmost modal component), or null.
+    static juce::FileChooserDialogBox* findOpen();
+    // Waits until a file box shows, painted once with its list read; null when none came.
+    static juce::FileChooserDialogBox* waitUntilOpen();
+
+    explicit FileBox (juce::FileChooserDialogBox& box);
+
+    // True when the parts the test drives were all found.
+    bool isWhole() const;
+    juce::Component::SafePointer<juce::FileChooserDialogBox> box;
+    juce::FileBrowserComponent* browser = nullptr;
+    juce::TextEditor* field = nullptr;
+    juce::ListBox* list = nullptr;
+    juce::Button* openButton = nullptr;
+
+    // Highlights the file's row as a click on it does, once the list holds it; true when the
+    // row is highlighted.
+    bool highlight (const juce::File& file);
+    // Clicks into the field and types the text over what it held.
+    void typeIntoField (const juce::String& text);
+    void pressReturn();
+    void clickOpen();
+    // Double-clicks the file's row; false when the list shows no such row.
+    bool doubleClick (const juce::File& file);
+
+private:
+    void press (const juce::KeyPress& key);
+
+    PeerInput mouse;
+};

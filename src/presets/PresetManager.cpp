@@ -515,7 +515,6 @@ void PresetManager::prepareLibrary()
 
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)
 {
-    const FactoryLibrary library (root, [this] (const juce::File& file) { return isInsideRoot (file); },
-                                  stateType.toString());
+    const FactoryLibrary library (root, [this] (const juce::File& file) { return isInsideRoot (file); });
     return library.install (zipData, zipSize);
 }

@@ -379,7 +379,7 @@ juce::String PresetManager::applyPreset (const juce::String& name)
         return unreadable ("the file is gone.");
 
     // Whatever the file holds, it is read in bounded time and memory or refused.
-    const auto read = UntrustedXml::parseFile (file);
+    const auto read = UntrustedXml::parseFile (file, UntrustedXml::Text::dropped);
     if (read.xml == nullptr)
         return unreadable (read.error + ".");
     const auto& xml = read.xml;

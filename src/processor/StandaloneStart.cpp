@@ -125,7 +125,7 @@ void checkSavedState (Value& value, StandaloneStart::StateCheck findStateRefusal
 void checkXml (Value& value)
 {
     value.bytes = bytesOf (value.text);
-    auto read = UntrustedXml::parse (value.bytes.getData(), value.bytes.getSize());
+    auto read = UntrustedXml::parse (value.bytes.getData(), value.bytes.getSize(), UntrustedXml::Text::kept);
     if (read.xml == nullptr)
         value.why = read.error;
     else

@@ -148,7 +148,8 @@ void writeStateSeeds (const juce::File& folder)
     write();
     for (const auto& document : trustedXmlDocuments())
     {
-        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize(),
+                                               UntrustedXml::Text::dropped);
         if (read.xml == nullptr)
             fault (document.name + " is refused: " + read.error);
         r.processor->params.loadState (UntrustedTree::fromXml (*read.xml).tree);

@@ -33,8 +33,6 @@ constexpr int maxNameShown = 64;
 // keeps an earlier copy (" (12)").
 constexpr int maxFileNameBytes = NAME_MAX;
 constexpr int numberRoomBytes = 16;
-// An entry sits in the file's root.
-constexpr int entryDepth = 1;
 
 juce::File asideFile (const juce::File& settingsFile, const juce::String& nameAndExtension)
 {
@@ -151,7 +149,7 @@ Value read (const juce::XmlElement& entry, const std::string& content, Standalon
 
     // The saved state's size is the state's own check.
     if (value.why.isEmpty() && value.key != StandaloneStart::savedStateKey
-        && WrittenSize::ofElement (*SettingsFile::entryOf (value.key, value.text), entryDepth)
+        && WrittenSize::ofElement (*SettingsFile::entryOf (value.key, value.text), StandaloneStart::entryDepth)
                > StandaloneStart::maxValueBytes)
         value.why = "it would be saved larger than " + describeByteCount (StandaloneStart::maxValueBytes);
     return value;

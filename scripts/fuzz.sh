@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds a libFuzzer target with clang into build-fuzz/ and runs it:
 #   scripts/fuzz.sh [runs] [libFuzzer options...]           the state path, seeded with the
-#       default state, the factory presets and the states a host keeps for them
+#       default state, the factory presets, the states a host keeps for them and the largest
+#       state in each form, at the caps
 #   scripts/fuzz.sh settings [runs] [libFuzzer options...]  the standalone program's settings
-#       file, seeded with the test settings files and one as the framework saves it
+#       file, seeded with the test settings files, one as the framework saves it and one at
+#       every cap
 # Each target writes its own seeds (QUORVANE_FUZZ_SEED_DIR). Several processes: add -fork=N
 # (the runs count for all of them together). Every test build runs the same entry points
 # briefly on their seeds (tests/fuzz/ReplayMain.cpp).
@@ -13,7 +15,8 @@ build_dir="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 target=quorvane_state_fuzzer
 corpus="$build_dir/fuzz-corpus"
 # The largest input each reads: an LV2 host's text of the largest state blob (1 MiB and its
-# wrapper, as memory-block text), and the largest settings file (StandaloneStart::maxFileBytes).
+# wrapper, as memory-block text: 1,398,122 bytes), and the largest settings file
+# (StandaloneStart::maxFileBytes: 3,430,263 bytes). Each target writes a seed at these caps.
 max_len=1400000
 if [ "${1:-}" = settings ]; then
     target=quorvane_settings_fuzzer
@@ -51,4 +54,8 @@ QUORVANE_FUZZ_SEED_DIR="$corpus" "$fuzzer" -runs=0 "$corpus" >/dev/null 2>&1
 # of new blocks, short allocation stacks and no handing back of freed pages make a run some
 # 40 % faster, finding the same faults.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0:malloc_context_size=3:allocator_release_to_os_interval_ms=-1}"
-exec "$fuzzer" -runs="$runs" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "$corpus"
+# By default libFuzzer holds inputs to the longest seed and raises that limit only slowly, never
+# near the caps in a long run; -len_control=0 lets them take any length up to max_len from the
+# start, so that mutations of the seeds at the caps go past them.
+exec "$fuzzer" -runs="$runs" -max_len="$max_len" -len_control=0 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$@" "$corpus"

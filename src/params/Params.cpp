@@ -287,7 +287,8 @@ namespace
 const juce::ValueTree& embeddedDefaultState()
 {
     static const juce::ValueTree tree = [] {
-        const auto read = UntrustedXml::parse (BinaryData::Init_xml, (std::size_t) BinaryData::Init_xmlSize);
+        const auto read = UntrustedXml::parse (BinaryData::Init_xml, (std::size_t) BinaryData::Init_xmlSize,
+                                               UntrustedXml::Text::dropped);
         return read.xml != nullptr ? UntrustedTree::fromXml (*read.xml).tree : juce::ValueTree();
     }();
     return tree;

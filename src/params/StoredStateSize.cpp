@@ -17,9 +17,6 @@ namespace ids = StateTreeIds;
 
 namespace
 {
-// A number as the framework writes one: a sign, 17 significant digits, a point and an
-// exponent ("-1.2345678901234567e-308"), or a 64-bit integer (at most 20 characters).
-constexpr std::size_t maxNumberBytes = 24;
 // A file or folder name (a preset, its category, a sample) and the path of a file the system
 // opened (a sample). Each byte of one that is no UTF-8 becomes U+FFFD when the state is saved,
 // which is written as "&#65533;".
@@ -92,9 +89,9 @@ std::size_t tagBytes (const juce::ValueTree& node)
 // A property of `own` at its longest.
 std::size_t longest (const juce::ValueTree& own, int depth, const juce::Identifier& name)
 {
-    return juce::jmax (
-        WrittenSize::ofProperty (own, depth, name),
-        WrittenSize::ofAttribute (tagBytes (own), depth, name.toString().getNumBytesAsUTF8(), maxNumberBytes));
+    return juce::jmax (WrittenSize::ofProperty (own, depth, name),
+                       WrittenSize::ofAttribute (tagBytes (own), depth, name.toString().getNumBytesAsUTF8(),
+                                                 StoredStateSize::maxNumberBytes));
 }
 
 // What the program may add to `node` by writing into it the properties `own` holds.

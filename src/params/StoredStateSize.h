@@ -17,6 +17,10 @@
 namespace StoredStateSize
 {
 constexpr std::size_t maxBytes = UntrustedXml::maxWrittenBytes;
+// The longest number the framework writes (a property's value): a sign, 16 significant digits,
+// a point and a three-digit exponent ("-2.225073858507201e-308"), or a sign, "0.", four zeros and
+// 16 digits ("-0.00001234567890123457"); a 64-bit integer takes at most 20 characters.
+constexpr std::size_t maxNumberBytes = 23;
 
 // The state as read, or as completed; `defaults` is the default state, which holds every
 // section, and `parameterIds` names every host parameter.

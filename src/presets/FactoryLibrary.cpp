@@ -1,9 +1,9 @@
 #include "presets/FactoryLibrary.h"
 
 #include "shared/RegularFile.h"
-#include "shared/UntrustedXml.h"
 #include "shared/WholeFile.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -61,9 +61,9 @@ bool readEntry (juce::ZipFile& archive, int index, juce::MemoryBlock& bytes)
 }
 } // namespace
 
-FactoryLibrary::FactoryLibrary (const juce::File& libraryRoot, std::function<bool (const juce::File&)> insideRoot,
-                                const juce::String& rootElement)
-    : root (libraryRoot), isInsideRoot (std::move (insideRoot)), presetType (rootElement)
+FactoryLibrary::FactoryLibrary (const juce::File& libraryRoot, std::function<bool (const juce::File&)> insideRoot)
+    : root (libraryRoot),
+      isInsideRoot (std::move (insideRoot))
 {}
 
 juce::String FactoryLibrary::readMarker() const
@@ -75,10 +75,11 @@ juce::String FactoryLibrary::readMarker() const
     return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()).trim();
 }
 
-bool FactoryLibrary::holdsAPreset (const juce::File& file) const
+bool FactoryLibrary::isCutShortCopy (const juce::File& file, const juce::MemoryBlock& entry)
 {
-    const auto read = UntrustedXml::parseFile (file);
-    return read.xml != nullptr && read.xml->hasTagName (presetType);
+    juce::MemoryBlock held;
+    return RegularFile::read (file, entry.getSize(), held).wasOk() && held.getSize() < entry.getSize()
+           && (held.isEmpty() || std::memcmp (held.getData(), entry.getData(), held.getSize()) == 0);
 }
 
 void FactoryLibrary::removeLeftovers (const juce::File& folder, const std::set<juce::String>& formerNames) const
@@ -122,10 +123,12 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
         }
 
         formerNamesByFolder[target.getParentDirectory()].insert (formerTemporaryName (target));
-        // A preset the user deleted after the library was installed stays deleted, and one of
-        // the archive's size is whole: every copy takes its name only once it is complete.
+        // A preset the user deleted after the library was installed stays deleted. One of the
+        // archive's size is whole (every copy takes its name only once it is complete), and
+        // one larger is no copy of ours.
         const auto place = look (target);
-        if ((! place.exists && installed) || (place.isRegularFile && place.size == archive.getEntry (i)->uncompressedSize)
+        const auto entrySize = archive.getEntry (i)->uncompressedSize;
+        if ((! place.exists && installed) || (place.isRegularFile && place.size >= entrySize)
             || ! isInsideRoot (target))
             continue;
         if (place.exists && ! place.isRegularFile)
@@ -134,21 +137,25 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
             anyFailed |= ! installed;
             continue;
         }
-        // Not the archive's size: the user's own preset, saved over the factory one, or a copy
-        // that an older version left empty or cut short, which would never load.
-        if (place.exists && holdsAPreset (target))
-            continue;
 
         juce::MemoryBlock bytes;
-        auto outcome = WholeFile::Outcome::failed;
-        if (ensureFolder (target.getParentDirectory()) && readEntry (archive, i, bytes))
+        if (! ensureFolder (target.getParentDirectory()) || ! readEntry (archive, i, bytes))
         {
-            if (! place.exists)
-                // Another process may put it there first: then its whole copy stays.
-                outcome = WholeFile::create (target, bytes.getData(), bytes.getSize());
-            else if (WholeFile::replace (target, bytes.getData(), bytes.getSize()))
-                outcome = WholeFile::Outcome::written;
+            anyFailed = true;
+            continue;
         }
+        // Shorter than the entry: a copy that an older version left empty or cut short, which
+        // would never load, or a file of the user's (a hand edit, a preset saved over the
+        // factory one), which stays as it is.
+        if (place.exists && ! isCutShortCopy (target, bytes))
+            continue;
+
+        auto outcome = WholeFile::Outcome::failed;
+        if (! place.exists)
+            // Another process may put it there first: then its whole copy stays.
+            outcome = WholeFile::create (target, bytes.getData(), bytes.getSize());
+        else if (WholeFile::replace (target, bytes.getData(), bytes.getSize()))
+            outcome = WholeFile::Outcome::written;
         anyWritten |= outcome == WholeFile::Outcome::written;
         anyFailed |= outcome == WholeFile::Outcome::failed;
     }

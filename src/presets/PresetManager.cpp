@@ -394,7 +394,7 @@ juce::String PresetManager::applyPreset (const juce::String& name)
         return unreadable ("the file is gone.");
 
     // Whatever the file holds, it is read in bounded time and memory or refused.
-    const auto read = UntrustedXml::parseFile (file);
+    const auto read = UntrustedXml::parseFile (file, UntrustedXml::Text::dropped);
     if (read.xml == nullptr)
         return unreadable (read.error + ".");
     const auto& xml = read.xml;
@@ -530,7 +530,6 @@ void PresetManager::prepareLibrary()
 
 bool PresetManager::installFactoryPresets (const void* zipData, size_t zipSize)
 {
-    const FactoryLibrary library (root, [this] (const juce::File& file) { return isInsideRoot (file); },
-                                  stateType.toString());
+    const FactoryLibrary library (root, [this] (const juce::File& file) { return isInsideRoot (file); });
     return library.install (zipData, zipSize);
 }

@@ -27,7 +27,8 @@ StateRead readState (const void* data, int sizeInBytes)
     const auto textBytes = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto available = (juce::uint32) (sizeInBytes - StateBlob::headerBytes);
     const auto read = UntrustedXml::parse (juce::addBytesToPointer (data, StateBlob::headerBytes),
-                                           (std::size_t) juce::jmin (textBytes, available));
+                                           (std::size_t) juce::jmin (textBytes, available),
+                                           UntrustedXml::Text::dropped);
     if (read.xml == nullptr)
         return { {}, read.error };
     if (! read.xml->hasTagName (Params::kStateType.toString()))

@@ -52,7 +52,7 @@ std::unique_ptr<juce::XmlElement> SettingsFile::entryOf (const juce::String& nam
     entry->setAttribute (nameAttribute, name);
 
     // The framework stores every value that reads as XML as its element.
-    auto read = UntrustedXml::parse (value.toRawUTF8(), value.getNumBytesAsUTF8());
+    auto read = UntrustedXml::parse (value.toRawUTF8(), value.getNumBytesAsUTF8(), UntrustedXml::Text::kept);
     if (read.xml != nullptr)
         entry->addChildElement (read.xml.release());
     else

@@ -22,8 +22,10 @@ const juce::String refusedStateName { " (refused saved state).bin" };
 const juce::String refusedSettingName { " (refused setting " };
 const juce::String refusedSettingExtension { ").txt" };
 
-// Real settings hold a handful of values; a file with more to set aside than this is
-// refused whole rather than scattered over as many files beside it.
+// Real settings hold a handful of values; a file with more than this that cannot be read,
+// under names that have no value taken, is refused whole rather than scattered over as many
+// files beside it. Repeats of a name whose value is taken never count: they are kept aside
+// (the file's limit of entries bounds them) and the value taken is used.
 constexpr int maxValuesKeptAside = 8;
 // A setting's name, which comes from the file, is shown up to this many characters.
 constexpr int maxNameShown = 64;
@@ -31,8 +33,6 @@ constexpr int maxNameShown = 64;
 // keeps an earlier copy (" (12)").
 constexpr int maxFileNameBytes = NAME_MAX;
 constexpr int numberRoomBytes = 16;
-// An entry sits in the file's root.
-constexpr int entryDepth = 1;
 
 juce::File asideFile (const juce::File& settingsFile, const juce::String& nameAndExtension)
 {
@@ -123,7 +123,7 @@ void checkSavedState (Value& value, StandaloneStart::StateCheck findStateRefusal
 void checkXml (Value& value)
 {
     value.bytes = bytesOf (value.text);
-    auto read = UntrustedXml::parse (value.bytes.getData(), value.bytes.getSize());
+    auto read = UntrustedXml::parse (value.bytes.getData(), value.bytes.getSize(), UntrustedXml::Text::kept);
     if (read.xml == nullptr)
         value.why = read.error;
     else
@@ -149,7 +149,7 @@ Value read (const juce::XmlElement& entry, const std::string& content, Standalon
 
     // The saved state's size is the state's own check.
     if (value.why.isEmpty() && value.key != StandaloneStart::savedStateKey
-        && WrittenSize::ofElement (*SettingsFile::entryOf (value.key, value.text), entryDepth)
+        && WrittenSize::ofElement (*SettingsFile::entryOf (value.key, value.text), StandaloneStart::entryDepth)
                > StandaloneStart::maxValueBytes)
         value.why = "it would be saved larger than " + describeByteCount (StandaloneStart::maxValueBytes);
     return value;
@@ -330,6 +330,7 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
 
     std::vector<Value> taken;
     std::vector<SetAside> setAside;
+    int withoutATakenValue = 0;
     for (size_t i = 0; i < values.size(); ++i)
     {
         const auto& key = values[i].key;
@@ -339,12 +340,12 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
             taken.push_back (std::move (values[i]));
         else
             setAside.push_back ({ std::move (values[i]), readable, {}, false });
+        withoutATakenValue += last == lastTaken.end() ? 1 : 0;
     }
 
-    if ((int) setAside.size() > maxValuesKeptAside)
+    if (withoutATakenValue > maxValuesKeptAside)
         return refuseWholeFile (settingsFile, options,
-                                "it holds " + juce::String ((int) setAside.size())
-                                    + " values that cannot be read or are repeated");
+                                "it holds " + juce::String (withoutATakenValue) + " values that cannot be read");
 
     // A file that cannot be written keeps what was set aside itself.
     auto saving = isWritable (settingsFile) ? Saving::yes : Saving::readOnly;

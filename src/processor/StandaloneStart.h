@@ -35,6 +35,8 @@ constexpr int maxValues = 32;
 // Each value but the saved state, as its entry is written in the file (its name included):
 // the audio set-up holds a handful of device names and a line per MIDI input.
 constexpr std::size_t maxValueBytes = 64 * 1024;
+// Where an entry sits in the file, as WrittenSize counts depths: in its root.
+constexpr int entryDepth = 1;
 // The saved state's text: the largest state blob the processor reads as its count (at most
 // 20 digits), a "." and its characters.
 constexpr std::size_t maxSavedStateBytes = 20 + 1 + MemoryBase64::encodedLength (StateBlob::maxBytes);

@@ -108,8 +108,11 @@ class TreeBuilder
 {
 public:
     // An outline reads at most maxEntries children of the root.
-    TreeBuilder (std::size_t writtenLimit, bool outline, int maxEntries = 0)
-        : parser (XML_ParserCreate ("UTF-8")), maxWritten (writtenLimit), maxEntriesRead (maxEntries),
+    TreeBuilder (std::size_t writtenLimit, Text betweenElements, bool outline, int maxEntries = 0)
+        : parser (XML_ParserCreate ("UTF-8")),
+          maxWritten (writtenLimit),
+          maxEntriesRead (maxEntries),
+          keepsText (betweenElements == Text::kept),
           readsOutline (outline)
     {
         if (parser == nullptr)
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
     const std::size_t maxWritten;
     const int maxEntriesRead;
+    const bool keepsText;
     const bool readsOutline;
     std::string_view document;
     std::vector<OpenElement> open;
@@ -225,15 +229,15 @@ private:
     }
 
     // The text since the last tag becomes a text element unless it is only whitespace, as
-    // the framework's reader has it. It counts as one piece with the CDATA sections in it,
-    // which were counted as they came.
+    // the framework's reader has it, or the caller keeps no text. It counts as one piece with
+    // the CDATA sections in it, which were counted as they came.
     void endText()
     {
         const bool onlyAsciiSpace = text.find_first_not_of (" \t\n\r") == std::string::npos;
         auto content = onlyAsciiSpace ? juce::String() : juce::String::fromUTF8 (text.data(), (int) text.size());
         text.clear();
         const bool counted = std::exchange (textHoldsCdata, false);
-        if (! content.containsNonWhitespaceChars() || (! counted && ! countTextNode())
+        if (! content.containsNonWhitespaceChars() || (! counted && ! countTextNode()) || ! keepsText
             || ! keep (WrittenSize::ofText (content, false)))
             return;
         open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
@@ -393,12 +397,12 @@ DocumentText documentText (const void* data, std::size_t size, std::size_t cap)
 }
 } // namespace
 
-Result parse (const void* data, std::size_t size)
+Result parse (const void* data, std::size_t size, Text text)
 {
     const auto document = documentText (data, size, maxBytes);
     if (document.refusal.isNotEmpty())
         return refuse (document.refusal);
-    return TreeBuilder (maxWrittenBytes, false).read (withNonCharacterReferencesReplaced (document.text));
+    return TreeBuilder (maxWrittenBytes, text, false).read (withNonCharacterReferencesReplaced (document.text));
 }
 
 Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOfOutline, int maxEntries)
@@ -409,14 +413,14 @@ Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOf
 
     // The contents are pieces of this text, which their own reading takes as it is.
     const auto text = withNonCharacterReferencesReplaced (document.text);
-    TreeBuilder builder (std::numeric_limits<std::size_t>::max(), true, maxEntries);
+    TreeBuilder builder (std::numeric_limits<std::size_t>::max(), Text::kept, true, maxEntries);
     auto read = builder.read (text);
     if (read.xml == nullptr)
         return { nullptr, {}, read.error };
     return { std::move (read.xml), builder.takeContents(), {} };
 }
 
-Result parseFile (const juce::File& file)
+Result parseFile (const juce::File& file, Text text)
 {
     juce::MemoryBlock bytes;
     if (const auto read = RegularFile::read (file, maxBytes, bytes); read.failed())
@@ -424,6 +428,6 @@ Result parseFile (const juce::File& file)
     if (bytes.isEmpty())
         return refuse ("the file is empty");
 
-    return parse (bytes.getData(), bytes.getSize());
+    return parse (bytes.getData(), bytes.getSize(), text);
 }
 } // namespace UntrustedXml

@@ -21,7 +21,8 @@
 // instructions inside an element are refused; whatever follows the root element is
 // ignored, as the framework does. The tree is the one the framework's reader builds for
 // the files this program writes; text between elements is one text element where it holds
-// more than whitespace, CDATA sections joined with the text around them.
+// more than whitespace, CDATA sections joined with the text around them, or is left out
+// where the caller keeps none.
 namespace UntrustedXml
 {
 // Eleven times the largest real state (some 89 KB; presets are some 21 KB).
@@ -40,6 +41,15 @@ constexpr int maxTextNodes = 64;
 // is written ('"' six bytes, "é" six), whatever the bytes held.
 constexpr std::size_t maxWrittenBytes = maxBytes;
 
+// What becomes of the text between elements. A state keeps none (a value tree holds no text),
+// so there it is left out of the tree and of what would be written; it still counts against
+// maxBytes and maxTextNodes.
+enum class Text
+{
+    kept,
+    dropped
+};
+
 struct Result
 {
     std::unique_ptr<juce::XmlElement> xml;
@@ -50,11 +60,11 @@ struct Result
 
 // Reads the text of `size` bytes; a NUL byte ends the text early. The cap counts the text
 // without the NUL, so a state's text and a file of the same text are read alike.
-Result parse (const void* data, std::size_t size);
+Result parse (const void* data, std::size_t size, Text text);
 
 // Reads a regular file of at most maxBytes (see RegularFile). Anything else (a folder, a
 // pipe, a device) is refused.
-Result parseFile (const juce::File& file);
+Result parseFile (const juce::File& file, Text text);
 
 // A document of entries, each of which is read, and may be refused, on its own: the root and
 // its children are read as parse reads them (within maxBytesOfOutline rather than maxBytes,

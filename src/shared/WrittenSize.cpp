@@ -5,10 +5,6 @@
 
 namespace
 {
-// "<?xml version="1.0" encoding="UTF-8"?>", the two line ends after it and the one after the
-// root element.
-constexpr std::size_t declarationBytes = 38;
-constexpr std::size_t lineEndBytes = 2; // "\r\n"
 constexpr std::size_t indentPerLevel = 2;
 
 // The characters the writer copies as they are (its table of legal characters).
@@ -67,8 +63,6 @@ std::size_t walk (const Node& root, int depth, Visit&& visit)
     return total;
 }
 } // namespace
-
-const std::size_t WrittenSize::documentBytes = declarationBytes + 3 * lineEndBytes;
 
 std::size_t WrittenSize::ofText (const juce::String& text, bool inAttribute)
 {

@@ -13,8 +13,12 @@
 // form (host states) too.
 namespace WrittenSize
 {
-// The declaration the writer puts first and the line ends around the root element.
-extern const std::size_t documentBytes;
+// "<?xml version="1.0" encoding="UTF-8"?>", which the writer puts first.
+constexpr std::size_t declarationBytes = 38;
+// "\r\n", the writer's line end.
+constexpr std::size_t lineEndBytes = 2;
+// The declaration, the two line ends after it and the one after the root element.
+constexpr std::size_t documentBytes = declarationBytes + 3 * lineEndBytes;
 
 // The text as the writer gives it, in an attribute (where line ends become references) or between
 // elements.

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "params/Params.h"
+#include "params/StoredStateSize.h"
 #include "presets/PresetManager.h"
+#include "shared/UntrustedXml.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // What the fuzz targets share.
 namespace FuzzSetUp
@@ -38,4 +42,23 @@ struct Home
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::TemporaryFile folder;
 };
+
+// A seed at the caps: the largest state the program takes (the default state with a property of
+// as many plain characters as the size it would be saved at leaves room for), on one line as a
+// host keeps it, followed by white space, which the reader passes over, up to the reader's cap.
+// libFuzzer grows inputs from the seeds it has, so without one this large it never comes near
+// the caps.
+inline std::string largestStateText()
+{
+    const auto defaults = Params::defaultStateTree();
+    auto state = defaults.createCopy();
+    state.setProperty ("x", juce::String(), nullptr);
+    const auto room = StoredStateSize::maxBytes - StoredStateSize::of (state, defaults, Params::parameterIds());
+    state.setProperty ("x", juce::String::repeatedString ("x", (int) room), nullptr);
+    auto text = state.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    if (text.size() > UntrustedXml::maxBytes)
+        fault ("the largest state is longer than the reader's cap");
+    text.resize (UntrustedXml::maxBytes, ' ');
+    return text;
+}
 } // namespace FuzzSetUp

@@ -1,9 +1,11 @@
 #include "FuzzSetUp.h"
+#include "WrappedState.h"
 
 #include "params/MemoryBase64.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StandaloneStart.h"
 #include "processor/StateBlob.h"
+#include "shared/WrittenSize.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -129,6 +131,44 @@ void writeSeed (const juce::File& folder)
     if (! saved.save())
         fault ("the seed could not be written");
 }
+
+// A value of plain characters between `before` and `after`, as long as an entry may be.
+juce::String valueAtTheCap (const juce::String& key, const juce::String& before, const juce::String& after)
+{
+    const auto framing = WrittenSize::ofElement (*SettingsFile::entryOf (key, before + after),
+                                                 StandaloneStart::entryDepth);
+    return before + juce::String::repeatedString ("x", (int) (StandaloneStart::maxValueBytes - framing)) + after;
+}
+
+// A settings file at every cap, as the framework saves it: the largest saved state, the audio
+// set-up (a value the framework reads as XML) and every other value as long as an entry may be,
+// as many values as the file may hold, and white space after the root, which the reader passes
+// over, up to the file's cap.
+void writeSeedAtTheCaps (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("cap.settings");
+    file.deleteFile();
+    {
+        SettingsFile saved (file, options(), true);
+        saved.setValue (StandaloneStart::savedStateKey,
+                        wrappedState (FuzzSetUp::largestStateText()).toBase64Encoding());
+        saved.setValue ("audioSetup", valueAtTheCap ("audioSetup", "<DEVICESETUP audioOutputDeviceName=\"", "\"/>"));
+        for (const auto& key : StandaloneStart::frameworkKeys)
+            if (key != StandaloneStart::savedStateKey && key != "audioSetup")
+                saved.setValue (key, valueAtTheCap (key, {}, {}));
+        for (int i = saved.getAllProperties().size(); i < StandaloneStart::maxValues; ++i)
+            saved.setValue ("value" + juce::String (i), valueAtTheCap ("value" + juce::String (i), {}, {}));
+        if (! saved.save())
+            fault ("the seed could not be written");
+    }
+    const auto padding = (juce::int64) StandaloneStart::maxFileBytes - file.getSize();
+    juce::FileOutputStream out (file);
+    if (padding < 0 || ! out.openedOk() || ! out.writeRepeatedByte (' ', (size_t) padding))
+        fault ("the seed at the caps does not fit the file's cap");
+    out.flush();
+    if (const auto opened = open (file); opened.notice.has_value())
+        fault ("the seed at the caps is refused: " + opened.notice->message);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
@@ -138,7 +178,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     rig();
     if (const auto* seedDir = std::getenv ("QUORVANE_FUZZ_SEED_DIR"))
-        writeSeed (juce::File (juce::String::fromUTF8 (seedDir)));
+    {
+        const juce::File folder (juce::String::fromUTF8 (seedDir));
+        writeSeed (folder);
+        writeSeedAtTheCaps (folder);
+    }
     return 0;
 }
 

@@ -128,9 +128,9 @@ void runBlob (const juce::MemoryBlock& blob)
     restoreAndCheck ([&] { rig().processor->setStateInformation (blob.getData(), (int) blob.getSize()); });
 }
 
-// The default state and each factory preset, and the states a host would keep for them (the
-// blob and an LV2 host's text of it), as seeds written into the folder named by
-// QUORVANE_FUZZ_SEED_DIR, when it is set.
+// The default state and each factory preset, the states a host would keep for them (the blob
+// and an LV2 host's text of it) and the largest of each, as seeds written into the folder named
+// by QUORVANE_FUZZ_SEED_DIR, when it is set.
 void writeStateSeeds (const juce::File& folder)
 {
     auto& r = rig();
@@ -146,9 +146,23 @@ void writeStateSeeds (const juce::File& folder)
         folder.getChildFile (name + ".txt").replaceWithText (blob.toBase64Encoding());
     };
     write();
+
+    // At the caps: the largest state as XML of the reader's cap, as a host's blob of it (the
+    // largest blob read) and as an LV2 host's text of that blob (the longest text read).
+    const auto largest = FuzzSetUp::largestStateText();
+    const auto largestBlob = wrappedState (largest);
+    if (const auto refusal = QuorvaneAudioProcessor::findStateRefusal (largestBlob.getData(),
+                                                                       (int) largestBlob.getSize());
+        refusal.isNotEmpty())
+        fault ("the largest state is refused: " + refusal);
+    folder.getChildFile ("cap-state.xml").replaceWithData (largest.data(), largest.size());
+    folder.getChildFile ("cap-state.bin").replaceWithData (largestBlob.getData(), largestBlob.getSize());
+    folder.getChildFile ("cap-state.txt").replaceWithText (largestBlob.toBase64Encoding());
+
     for (const auto& document : trustedXmlDocuments())
     {
-        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize(),
+                                               UntrustedXml::Text::dropped);
         if (read.xml == nullptr)
             fault (document.name + " is refused: " + read.error);
         r.processor->params.loadState (UntrustedTree::fromXml (*read.xml).tree);

@@ -41,7 +41,7 @@ inline AsWritten withTextLineEndsAsWritten (const juce::XmlElement& xml)
 // come back unchanged from either way of writing it.
 inline juce::String check (const void* data, std::size_t size)
 {
-    const auto read = UntrustedXml::parse (data, size);
+    const auto read = UntrustedXml::parse (data, size, UntrustedXml::Text::kept);
     if (read.xml == nullptr)
         return read.error.isEmpty() ? "refused without a reason" : juce::String();
 
@@ -55,7 +55,8 @@ inline juce::String check (const void* data, std::size_t size)
     for (const auto& format : formats)
     {
         const auto written = read.xml->toString (format);
-        const auto again = UntrustedXml::parse (written.toRawUTF8(), written.getNumBytesAsUTF8());
+        const auto again = UntrustedXml::parse (written.toRawUTF8(), written.getNumBytesAsUTF8(),
+                                                UntrustedXml::Text::kept);
         if (again.xml == nullptr)
             return "what was written is refused (" + again.error + "):\n" + written;
         if (! again.xml->isEquivalentTo (expected.xml.get(), false))

@@ -629,7 +629,7 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
     };
     for (const auto& c : cases)
     {
-        const auto result = UntrustedXml::parse (c.text.data(), c.text.size());
+        const auto result = UntrustedXml::parse (c.text.data(), c.text.size(), UntrustedXml::Text::kept);
         EXPECT_EQ (result.error, juce::String (c.refusal)) << c.text;
         ASSERT_EQ (result.xml != nullptr, *c.refusal == 0) << c.text;
         if (result.xml != nullptr)
@@ -662,12 +662,15 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         for (const int n : { l.limit, l.limit + 1 })
         {
             const auto text = l.text (n).toStdString();
-            EXPECT_EQ (UntrustedXml::parse (text.data(), text.size()).error, n > l.limit ? l.refusal : "") << l.refusal;
+            EXPECT_EQ (UntrustedXml::parse (text.data(), text.size(), UntrustedXml::Text::kept).error,
+                       n > l.limit ? l.refusal : "")
+                << l.refusal;
         }
 
     // Past the cap nothing is looked at.
     const std::string large (UntrustedXml::maxBytes + 1, ' ');
-    EXPECT_EQ (UntrustedXml::parse (large.data(), large.size()).error, "it is larger than 1 MiB");
+    EXPECT_EQ (UntrustedXml::parse (large.data(), large.size(), UntrustedXml::Text::kept).error,
+               "it is larger than 1 MiB");
 }
 
 // Text between elements is kept where it holds more than whitespace, as the framework's
@@ -675,7 +678,7 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
 TEST (UntrustedXml, TextBetweenElementsIsOneTextElementWhereItHoldsMoreThanWhitespace)
 {
     const std::string text ("<r>\n  <a/>\n  <!-- c -->x &lt;<![CDATA[ y&#1;]]> z\n  <b> </b><c><![CDATA[  ]]></c></r>");
-    const auto result = UntrustedXml::parse (text.data(), text.size());
+    const auto result = UntrustedXml::parse (text.data(), text.size(), UntrustedXml::Text::kept);
     ASSERT_NE (result.xml, nullptr) << result.error;
     const auto& root = *result.xml;
     ASSERT_EQ (root.getNumChildElements(), 4);
@@ -695,7 +698,8 @@ TEST (UntrustedXml, EveryFactoryPresetAndTheDefaultStateReadAsTheFrameworkReadsT
     EXPECT_GT (documents.size(), 1u);
     for (const auto& document : documents)
     {
-        const auto result = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        const auto result = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize(),
+                                                 UntrustedXml::Text::kept);
         ASSERT_NE (result.xml, nullptr) << document.name << ": " << result.error;
         const auto framework = juce::XmlDocument::parse (document.bytes.toString());
         ASSERT_NE (framework, nullptr) << document.name;
@@ -709,7 +713,8 @@ TEST (UntrustedTree, EveryFactoryPresetAndTheDefaultStateGiveTheFrameworksTree)
 {
     for (const auto& document : trustedXmlDocuments())
     {
-        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize());
+        const auto read = UntrustedXml::parse (document.bytes.getData(), document.bytes.getSize(),
+                                               UntrustedXml::Text::kept);
         ASSERT_NE (read.xml, nullptr) << document.name;
         const auto ours = UntrustedTree::fromXml (*read.xml);
         ASSERT_TRUE (ours.tree.isValid()) << document.name << ": " << ours.error;
@@ -736,7 +741,7 @@ TEST (UntrustedTree, BinaryAttributesAreRefusedAndTextIsLeftOut)
     };
     for (const auto& c : cases)
     {
-        const auto read = UntrustedXml::parse (c.text, std::strlen (c.text));
+        const auto read = UntrustedXml::parse (c.text, std::strlen (c.text), UntrustedXml::Text::kept);
         ASSERT_NE (read.xml, nullptr) << c.text;
         const auto converted = UntrustedTree::fromXml (*read.xml);
         EXPECT_EQ (converted.error, juce::String (c.refusal)) << c.text;
@@ -744,7 +749,9 @@ TEST (UntrustedTree, BinaryAttributesAreRefusedAndTextIsLeftOut)
     }
 
     const auto* withText = cases[3].text;
-    const auto tree = UntrustedTree::fromXml (*UntrustedXml::parse (withText, std::strlen (withText)).xml).tree;
+    const auto tree = UntrustedTree::fromXml (
+                          *UntrustedXml::parse (withText, std::strlen (withText), UntrustedXml::Text::kept).xml)
+                          .tree;
     ASSERT_EQ (tree.getNumChildren(), 2);
     EXPECT_EQ (tree.getChild (0)["x"].toString(), "1");
     EXPECT_TRUE (tree.getChild (1).hasType ("b"));

@@ -587,22 +587,29 @@ TEST_F (FactoryInstallTest, TheMarkerDecidesWhetherToInstall)
     }
 }
 
-// The marker is read only as a small regular file: a pipe in its place cannot hold the start,
-// and a folder or a long file is no marker of ours.
-// What older versions left when several processes installed at once: files that are empty,
-// cut short or written twice over one another, which would never load. The next start mends
-// them, whether or not a marker was written; a preset of the user's, any size, stays.
-TEST_F (FactoryInstallTest, ADamagedFileIsMendedAtTheNextStart)
+// What older versions left when several processes installed at once or a run was cut short:
+// a file that is empty or a beginning of the preset, which would never load. The next start
+// mends it, whether or not a marker was written. Any other file at that place is the user's
+// (a preset saved over the factory one, a hand edit left unfinished) and stays as it is.
+TEST_F (FactoryInstallTest, OnlyACopyCutShortIsMendedAtTheNextStart)
 {
+    const auto factory = presetXml (1.5f);
+    const auto beginning = factory.substring (0, 40);
     const struct
     {
         const char* what;
         juce::String content;
         bool mended;
     } cases[] = { { "an empty file", "", true },
-                  { "a file cut short", "pia", true },
-                  { "two copies over one another", "pipiano", true },
-                  { "the user's own preset", presetXml (3.0f), false } };
+                  { "a beginning of the preset", beginning, true },
+                  { "all but its last byte", factory.dropLastCharacters (1), true },
+                  { "a beginning and a comment line, unfinished", beginning + "\n<!-- to do -->\n", false },
+                  { "a beginning with its last byte changed", beginning.dropLastCharacters (1) + "_", false },
+                  { "two copies over one another", beginning + factory, false },
+                  { "the user's own preset of the same size", presetXml (3.5f), false },
+                  { "the user's own shorter preset", presetXml (3.0f, "Q"), false } };
+    const auto withPreset = makeArchive (
+        { { "Keys/Piano.quorvanePreset", factory }, { "Bass/Deep.quorvanePreset", "deep" } });
 
     make();
     for (const bool withMarker : { false, true })
@@ -615,8 +622,8 @@ TEST_F (FactoryInstallTest, ADamagedFileIsMendedAtTheNextStart)
             if (withMarker)
                 marker().replaceWithText ("2\r\n");
 
-            EXPECT_TRUE (install (archive));
-            EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), c.mended ? "piano" : c.content);
+            EXPECT_TRUE (install (withPreset));
+            EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), c.mended ? factory : c.content);
             EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
             EXPECT_EQ (root.getChildFile ("Bass/Deep.quorvanePreset").existsAsFile(), ! withMarker);
         }
@@ -695,6 +702,8 @@ TEST_F (FactoryInstallTest, InstancesInstallingAtOnceLeaveEveryFileWhole)
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, true, "*.part").size(), 0);
 }
 
+// The marker is read only as a small regular file: a pipe in its place cannot hold the start,
+// and a folder or a long file is no marker of ours.
 TEST_F (FactoryInstallTest, AMarkerThatIsNoSmallRegularFileIsNoMarker)
 {
     make();

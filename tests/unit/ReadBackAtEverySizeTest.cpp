@@ -85,7 +85,7 @@ TEST (UntrustedXml, TheLargestTextOfEachShapeItTakesIsWrittenWithinTheCap)
             };
             const auto reads = [&] (std::size_t n) {
                 const auto text = document (n);
-                return UntrustedXml::parse (text.data(), text.size()).xml != nullptr;
+                return UntrustedXml::parse (text.data(), text.size(), UntrustedXml::Text::kept).xml != nullptr;
             };
             constexpr std::size_t room = 1024;
             const auto fits = (UntrustedXml::maxBytes - room) / shape.writtenBytes;
@@ -93,12 +93,22 @@ TEST (UntrustedXml, TheLargestTextOfEachShapeItTakesIsWrittenWithinTheCap)
             const auto largest = largestTaken (fits, UntrustedXml::maxBytes / shape.writtenBytes + 1, reads);
 
             const auto beyond = document (largest + 1);
-            EXPECT_EQ (UntrustedXml::parse (beyond.data(), beyond.size()).error,
+            EXPECT_EQ (UntrustedXml::parse (beyond.data(), beyond.size(), UntrustedXml::Text::kept).error,
                        "it would be written back larger than 1 MiB");
+
+            // Where the caller keeps no text, text costs nothing of what would be written.
+            if (around.first == "<Q>")
+            {
+                const auto dropped = UntrustedXml::parse (beyond.data(), beyond.size(), UntrustedXml::Text::dropped);
+                ASSERT_NE (dropped.xml, nullptr) << dropped.error;
+                EXPECT_EQ (dropped.xml->getNumChildElements(), 0);
+            }
 
             const auto text = document (largest);
             EXPECT_EQ (XmlReadBack::check (text.data(), text.size()), juce::String());
-            const auto written = UntrustedXml::parse (text.data(), text.size()).xml->toString().getNumBytesAsUTF8();
+            const auto written = UntrustedXml::parse (text.data(), text.size(), UntrustedXml::Text::kept)
+                                     .xml->toString()
+                                     .getNumBytesAsUTF8();
             EXPECT_LE (written, UntrustedXml::maxBytes);
         }
 }
@@ -163,7 +173,8 @@ juce::MemoryBlock defaultStateWith (const Shape& shape, std::size_t n)
 {
     auto tree = Params::defaultStateTree();
     const auto element = "<Q a=\"" + shape.inXml + "\"/>";
-    const auto character = UntrustedXml::parse (element.data(), element.size()).xml->getStringAttribute ("a");
+    const auto character = UntrustedXml::parse (element.data(), element.size(), UntrustedXml::Text::kept)
+                               .xml->getStringAttribute ("a");
     tree.setProperty ("x", juce::String::repeatedString (character, (int) n), nullptr);
     return wrappedState (tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).toStdString());
 }
@@ -235,4 +246,39 @@ TEST_F (ReadBackAtEverySize, TheLargestStateOfEachShapeIsSavedAndReadBackEveryWa
             second.setStateInformation (state.getData(), (int) state.getSize());
         });
     }
+}
+
+// Text between elements, which a state does not keep, is no part of what the state would be
+// written as: a state with more of it than would fit the cap written out is taken as the state
+// without it, from a host and from a preset file, and saved as that.
+TEST_F (ReadBackAtEverySize, TextTheStateDropsIsNotCountedAsWritten)
+{
+    const auto withoutText = Params::defaultStateTree().createXml()->toString (
+        juce::XmlElement::TextFormat().singleLine());
+    const auto wavesEnd = withoutText.indexOf ("</WAVES>");
+    ASSERT_GT (wavesEnd, 0);
+    // Six bytes each where the writer would give them.
+    constexpr int quotes = 200000;
+    const auto withText = withoutText.substring (0, wavesEnd) + juce::String::repeatedString ("\"", quotes)
+                          + withoutText.substring (wavesEnd);
+    ASSERT_GT ((std::size_t) quotes * 6, UntrustedXml::maxWrittenBytes);
+    ASSERT_LT (withText.getNumBytesAsUTF8(), UntrustedXml::maxBytes);
+
+    const auto blob = wrappedState (withoutText.toStdString());
+    second.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto expected = valuesOf (second);
+
+    const auto withTextBlob = wrappedState (withText.toStdString());
+    first.setStateInformation (withTextBlob.getData(), (int) withTextBlob.getSize());
+    const auto told = warnings();
+    EXPECT_TRUE (told.empty()) << (told.empty() ? juce::String() : told[0].message);
+    EXPECT_EQ (valuesOf (first), expected);
+
+    const auto file = first.params.presetManager->getCategoryDirectory (category).getChildFile (
+        juce::String ("WithText.") + PresetManager::extension);
+    ASSERT_TRUE (file.replaceWithText (withText));
+    first.params.loadState (Params::defaultStateTree());
+    first.params.presetManager->setCurrentCategory (category);
+    EXPECT_TRUE (first.params.presetManager->loadPreset ("WithText"));
+    EXPECT_EQ (valuesOf (first), expected);
 }

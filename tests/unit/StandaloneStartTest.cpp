@@ -220,9 +220,10 @@ TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)
     QuorvaneAudioProcessor processor;
     runMessageLoop();
     const auto savedState = savedStateOf (processor);
-    const juce::String audioSetup ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Built-in Audio\" "
-                                   "audioInputDeviceName=\"\" audioDeviceRate=\"48000.0\" audioDeviceBufferSize=\"512\">"
-                                   "<MIDIINPUT name=\"Keys &amp; Pads\" identifier=\"hw:2,0,0\"/></DEVICESETUP>");
+    const juce::String audioSetup (
+        "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Built-in Audio\" "
+        "audioInputDeviceName=\"\" audioDeviceRate=\"48000.0\" audioDeviceBufferSize=\"512\">"
+        "<MIDIINPUT name=\"Keys &amp; Pads\" identifier=\"hw:2,0,0\"/></DEVICESETUP>");
     {
         juce::PropertiesFile saved (settingsFile(), options);
         saved.setValue ("audioSetup", juce::parseXML (audioSetup).get());
@@ -263,10 +264,13 @@ TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsR
     for (int i = 0; i < 9; ++i)
         manyRefusedValues << "<VALUE name=\"v" << i << "\" val=\"&lt;a&gt;&lt;?x?&gt;&lt;/a&gt;\"/>";
     manyRefusedValues << "</PROPERTIES>";
+    // Repeats count where no value of their name can be read.
+    const auto manyDamagedStates = "<PROPERTIES>" + repeated ("<VALUE name=\"filterState\" val=\"-1.\"/>", 20)
+                                   + "</PROPERTIES>";
     const juce::String refused[] { "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>", "<PROPERTIES><?x?>t</PROPERTIES>",
                                    "<Other><VALUE name=\"a\" val=\"1\"/></Other>",
                                    // not scattered over nine files beside it
-                                   manyRefusedValues };
+                                   manyRefusedValues, manyDamagedStates };
     for (const auto& text : refused)
     {
         SCOPED_TRACE (text);
@@ -331,10 +335,15 @@ TEST_F (StandaloneStartTest, AFileThatCannotBeWrittenStaysAsItIs)
         juce::StringArray keys;
     } cases[] {
         { "refused whole", "<PROPERTIES><?x?>t</PROPERTIES>", "Settings not read", "so it stays as it is", {} },
-        { "a refused saved state", settingsWith ("<VALUE name=\"filterState\" val=\"-1.A\"/>"),
-          "Saved state not restored", "It stays in the settings file", { "windowX", "shouldMuteInput" } },
+        { "a refused saved state",
+          settingsWith ("<VALUE name=\"filterState\" val=\"-1.A\"/>"),
+          "Saved state not restored",
+          "It stays in the settings file",
+          { "windowX", "shouldMuteInput" } },
         { "taken, in another writing than the framework's",
-          settingsWith ("<!-- c --><VALUE name=\"filterState\" val=\"" + good + "\"/>"), "", "",
+          settingsWith ("<!-- c --><VALUE name=\"filterState\" val=\"" + good + "\"/>"),
+          "",
+          "",
           { "windowX", "shouldMuteInput", "filterState" } },
     };
     const auto folder = home.getFile().getFullPathName();
@@ -379,8 +388,8 @@ TEST_F (StandaloneStartTest, AFileThatCannotBeWrittenStaysAsItIs)
 }
 
 // Of several values of one name, the last that can be read is used, as the framework uses the
-// last one; every other is kept aside: a damaged saved state after a good one never costs the
-// user's sound, and the next start is clean.
+// last one; every other is kept aside, however many there are: damaged saved states around a
+// good one never cost the user's sound, and the next start is clean.
 TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
 {
     QuorvaneAudioProcessor processor;
@@ -390,23 +399,33 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
     const auto earlierState = savedStateOf (processor);
     gain->setValueNotifyingHost (0.75f);
     const auto good = savedStateOf (processor);
+    const juce::String damagedEntry ("<VALUE name=\"filterState\" val=\"-1.\"/>");
+    const auto earlierEntry = "<VALUE name=\"filterState\" val=\"" + earlierState + "\"/>";
+    const auto goodEntry = "<VALUE name=\"filterState\" val=\"" + good + "\"/>";
 
     const struct
     {
         const char* what;
         juce::String entries;
-        juce::StringArray aside;
-        const char* state; // the one restored, empty for none
+        juce::StringArray aside; // the first file kept aside under each name
+        int keptAside;
         const char* windowY;
     } cases[] {
         { "a good saved state, then a damaged one",
-          "<VALUE name=\"filterState\" val=\"" + good + "\"/><VALUE name=\"windowY\" val=\"3\"/>"
-          "<VALUE name=\"filterState\" val=\"-1.\"/>",
-          { "Quorvane (refused saved state).bin" }, "good", "3" },
+          goodEntry + "<VALUE name=\"windowY\" val=\"3\"/>" + damagedEntry,
+          { "Quorvane (refused saved state).bin" },
+          1,
+          "3" },
         { "two good saved states and two window positions",
-          "<VALUE name=\"filterState\" val=\"" + earlierState + "\"/><VALUE name=\"windowY\" val=\"3\"/>"
-          "<VALUE name=\"filterState\" val=\"" + good + "\"/><VALUE name=\"windowY\" val=\"4\"/>",
-          { "Quorvane (refused saved state).bin", "Quorvane (refused setting windowY).txt" }, "good", "4" },
+          earlierEntry + "<VALUE name=\"windowY\" val=\"3\"/>" + goodEntry + "<VALUE name=\"windowY\" val=\"4\"/>",
+          { "Quorvane (refused saved state).bin", "Quorvane (refused setting windowY).txt" },
+          2,
+          "4" },
+        { "twenty saved states besides the good one, twelve of them damaged",
+          repeated (damagedEntry + earlierEntry, 8) + goodEntry + repeated (damagedEntry, 4),
+          { "Quorvane (refused saved state).bin" },
+          20,
+          "" },
     };
     for (const auto& c : cases)
     {
@@ -417,10 +436,11 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
         auto opened = open();
         ASSERT_TRUE (opened.notice.has_value());
         EXPECT_EQ (opened.notice->title, "Settings not read") << "a saved state is restored";
-        auto asideNames = c.aside;
-        asideNames.sort (false);
-        EXPECT_EQ (filesBeside(), asideNames);
+        const auto asideNames = filesBeside();
+        EXPECT_EQ (asideNames.size(), c.keptAside);
         for (const auto& name : c.aside)
+            EXPECT_TRUE (asideNames.contains (name)) << name;
+        for (const auto& name : asideNames)
             EXPECT_TRUE (opened.notice->message.contains (beside (name).getFullPathName())) << opened.notice->message;
         EXPECT_EQ (opened.settings->getValue (StandaloneStart::savedStateKey), good);
         EXPECT_EQ (opened.settings->getValue ("windowY"), c.windowY);
@@ -479,7 +499,8 @@ TEST_F (StandaloneStartTest, AFileOfManyValuesIsRefusedWholeAtOnce)
         EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
         const bool read = *c.refusal == 0;
         EXPECT_EQ (opened.notice.has_value(), ! read);
-        EXPECT_EQ (opened.settings->getAllProperties().size(), read ? c.others + (c.withFrameworks ? frameworks : 0) : 0);
+        EXPECT_EQ (opened.settings->getAllProperties().size(),
+                   read ? c.others + (c.withFrameworks ? frameworks : 0) : 0);
         if (! read)
         {
             EXPECT_TRUE (opened.notice->message.contains (c.refusal)) << opened.notice->message;

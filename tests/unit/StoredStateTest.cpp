@@ -169,7 +169,7 @@ TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
         // The preset path: saved, read back by the strict reader, loaded again.
         const auto saved = folder.getChildFile ("saved." + PresetManager::extension);
         presets().saveUserPreset (saved);
-        const auto read = UntrustedXml::parseFile (saved);
+        const auto read = UntrustedXml::parseFile (saved, UntrustedXml::Text::dropped);
         ASSERT_NE (read.xml, nullptr) << read.error;
         EXPECT_EQ (read.xml->getStringAttribute ("presetName").toStdString(), StorableText::clean (name).toStdString());
         EXPECT_TRUE (presets().loadPreset ("saved"));

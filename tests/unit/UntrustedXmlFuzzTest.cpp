@@ -41,7 +41,7 @@ TEST (UntrustedXmlFuzz, EveryMutatedPresetEndsQuicklyAndWhatIsReadComesBackUncha
 
         ASSERT_TRUE (fault.isEmpty()) << "input " << i << ": " << fault;
         ASSERT_LT (took, perInputLimit) << "input " << i;
-        read += UntrustedXml::parse (input.data(), input.size()).xml != nullptr ? 1 : 0;
+        read += UntrustedXml::parse (input.data(), input.size(), UntrustedXml::Text::kept).xml != nullptr ? 1 : 0;
     }
     // Neither all refused nor all read: the mutations reach both sides.
     EXPECT_GT (read, inputs / 20);

@@ -125,8 +125,9 @@ public:
     // folders and the factory presets it made. Any thread.
     int getLibraryRevision() const noexcept { return libraryRevision.load(); }
 
-    // Copies the archive's presets that are not there yet, or that an earlier run left
-    // damaged, into the root (see FactoryLibrary); returns true when the marker says the
+    // Copies the archive's presets that are not there yet, or that an earlier run left empty
+    // or cut short, into the root (see FactoryLibrary); any other file at a preset's place is
+    // the user's and stays. Returns true when the marker says the
     // current library is installed. The marker is written only when every file is whole and
     // at least one was new.
     bool installFactoryPresets (const void* zipData, size_t zipSize);

@@ -28,6 +28,12 @@
 #    whatever size the text declares before its "." ("-1." aborts the host). The copy hands
 #    the text to the program's strict decoder (src/processor/HostStateText.h), which refuses
 #    such a text with a reason and leaves the instance's sound as it was.
+# 6. An instance made or freed on a host's thread keeps the message thread out meanwhile
+#    (src/shared/MessageThreadHold.h). Asking the framework for its lock waits until the loop
+#    runs a message: while an editor is open, only in the host's next idle call, which never
+#    comes while the host's GUI thread waits for the thread that makes or frees the instance.
+#    Both loops of the copy, its own thread's and the idle call's, take a turn around each
+#    message they run, so that such a thread waits only for the message under way.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -231,7 +237,10 @@ function(quorvane_use_patched_lv2_client)
         messageThread->processPendingEvents();
 
         for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+        {
+            const ::MessageThreadHold::LoopTurn turn;
             LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        }
        #endif
     }
 ]==] "idle callback of the editor")
@@ -263,7 +272,8 @@ function(quorvane_use_patched_lv2_client)
 #include "processor/HostStateText.h"
 ]==] "include of <fstream>")
 
-    # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks.
+    # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks
+    #    (and takes turns, 6).
     set(thread_original "${client_dir}/utility/juce_LinuxMessageThread.h")
     file(READ "${thread_original}" thread_text)
     quorvane_replace_once(thread_text [==[
@@ -279,7 +289,7 @@ function(quorvane_use_patched_lv2_client)
 
         while (! threadShouldExit())
         {
-            if (dispatchNextMessageOnSystemQueue (true))
+            if (dispatchInTurn())
                 continue;
 
             watched.clear();
@@ -290,6 +300,56 @@ function(quorvane_use_patched_lv2_client)
             ::poll (watched.data(), (nfds_t) watched.size(), maxIdleWaitMs);
         }
 ]==] "message thread's loop")
+
+    # 6. Both loops take a turn around each message they run.
+    quorvane_replace_once(thread_text [==[
+namespace juce
+{
+
+// Implemented in juce_linux_Messaging.cpp
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+]==] [==[
+#include "shared/MessageThreadHold.h"
+
+namespace juce
+{
+
+// Implemented in juce_linux_Messaging.cpp
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+// Runs the next message, if there is one, in a turn of its own.
+inline bool dispatchInTurn()
+{
+    const ::MessageThreadHold::LoopTurn turn;
+    return dispatchNextMessageOnSystemQueue (true);
+}
+]==] "declaration of the message dispatch")
+    quorvane_replace_once(thread_text [==[
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        start();
+    }
+]==] [==[
+private:
+    // Made before the thread starts, gone after it has ended.
+    ::MessageThreadHold::TurnTakingLoop takingTurns;
+
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        start();
+    }
+]==] "message thread's constructor")
+    quorvane_replace_once(thread_text [==[
+        for (;;)
+            if (! dispatchNextMessageOnSystemQueue (true))
+                return;
+]==] [==[
+        for (;;)
+            if (! dispatchInTurn())
+                return;
+]==] "host-driven loop's dispatch")
     quorvane_write_if_changed("${CMAKE_BINARY_DIR}/juce_lv2_client/juce_LinuxMessageThread.h" "${thread_text}")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${thread_original}")
 

@@ -45,13 +45,14 @@ StateRead readState (const void* data, int sizeInBytes)
 QuorvaneAudioProcessor::QuorvaneAudioProcessor (InitialState initialState)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    if (initialState == InitialState::layoutDefaults)
-        return;
-
     // In place before the host gets the instance: a host that renders or saves at once
     // (an export, a batch render) meets the default sound and state, and a host state
     // restored later replaces it.
-    params.loadDefaultState();
+    if (initialState == InitialState::defaultState)
+        params.loadDefaultState();
+
+    // Whole: the timers and posted calls of what we own may run from now on.
+    messageThreadHold.release();
 }
 
 QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
@@ -59,7 +60,7 @@ QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
     // A host frees us on its own thread while the message thread ticks the timers of what we
     // own (the framework's value-tree state among them) and runs their posted calls: whatever
     // is under way finishes, and nothing more runs until all of it has gone.
-    teardownHold.hold();
+    messageThreadHold.hold();
     // Calls still queued find the hub gone when they run.
     params.stopPostedCalls();
 }

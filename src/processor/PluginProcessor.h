@@ -74,10 +74,11 @@ public:
     void setStateFromFile (const juce::File& file);
 
 private:
-    // First, so that it goes last: held from the start of the destructor, it keeps the message
-    // thread's ticks, async updates and posted calls out until every member they could reach
-    // has gone, whatever thread the host frees the instance on.
-    MessageThreadHold teardownHold;
+    // First, so that it is made first and goes last: held while the instance is made and again
+    // from the start of the destructor, it keeps the message thread's ticks, async updates and
+    // posted calls away from every member they could reach until all of them are whole, and
+    // again until all of them have gone, whatever thread the host makes and frees it on.
+    MessageThreadHold messageThreadHold { MessageThreadHold::holdNow };
 
 public:
     Params params { *this };

@@ -53,7 +53,6 @@ bool MessageThread::isCurrentOrAbsent() noexcept
 void stopTimerWaitingForTick (juce::Timer& timer)
 {
     // Ticks run inside messages: while the message thread is held, none is running.
-    MessageThreadHold ticksKeptOut;
-    ticksKeptOut.hold();
+    const MessageThreadHold ticksKeptOut (MessageThreadHold::holdNow);
     timer.stopTimer();
 }

@@ -32,6 +32,5 @@ bool isCurrentOrAbsent() noexcept;
 
 // Stops the timer so that none of its ticks is under way on return. A plug-in host may
 // destroy a timer's owner on its own thread while the message thread is inside the tick;
-// there this waits until the message thread is between two messages, so that thread must
-// keep running.
+// there this waits until the message thread is between two messages (see MessageThreadHold).
 void stopTimerWaitingForTick (juce::Timer& timer);

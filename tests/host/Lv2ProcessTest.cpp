@@ -37,10 +37,13 @@ struct TemporaryFolder
     const fs::path path;
 };
 
+// The child host with the given arguments, started through the runner's command when there is
+// one (an X server of its own).
 std::unique_ptr<SpawnedProcess> startChild (const std::vector<std::string>& arguments, const fs::path& home,
-                                            const fs::path& log)
+                                            const fs::path& log, std::vector<std::string> runner = {})
 {
-    std::vector<std::string> command { QUORVANE_LV2_CHILD_HOST };
+    auto command = std::move (runner);
+    command.push_back (QUORVANE_LV2_CHILD_HOST);
     command.insert (command.end(), arguments.begin(), arguments.end());
     return std::make_unique<SpawnedProcess> (command, std::map<std::string, std::string> { { "HOME", home.string() } },
                                              log.string());
@@ -107,6 +110,33 @@ TEST (Lv2Lifetime, InstancesFreedOffTheMessageThreadWhileItTicksGoCleanly)
             EXPECT_EQ (whatWentWrong (*child), "");
         }
     }
+}
+
+// A host makes an instance on its own thread while the framework's message thread runs the
+// timers of the instances there are (and starts ticking those of the new one as soon as they
+// start, the value-tree state's before its tables are filled). A loaded machine may hold the
+// making up at any point for longer than those timers wait: the child holds each of its
+// instances up once, at points spread over the making, while another instance lives on. No
+// tick may reach what is not whole yet; the framework's assertions would say so.
+TEST (Lv2Lifetime, InstancesHeldUpWhileTheyAreMadeMeetNoTickBeforeTheyAreWhole)
+{
+    TemporaryFolder home ("quorvane-pauses");
+    auto child = startChild ({ "pauses", "24" }, home.path, home.path / "pauses.log");
+    ASSERT_TRUE (child->started());
+    EXPECT_EQ (whatWentWrong (*child), "");
+}
+
+// While an editor is open the host's GUI thread is the framework's message thread, and runs
+// messages only inside the editor's idle call. A host that makes, plays and frees another
+// instance on a worker thread and joins it there calls no idle meanwhile: nothing of that
+// instance may wait for the next one. The child gives up waiting after a bound and says so.
+TEST (Lv2Lifetime, AnInstanceMadeAndFreedOnAWorkerNeverWaitsForTheOpenEditorsIdleCall)
+{
+    TemporaryFolder home ("quorvane-editor-worker");
+    auto child = startChild ({ "editor" }, home.path, home.path / "editor.log",
+                             { "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24" });
+    ASSERT_TRUE (child->started());
+    EXPECT_EQ (whatWentWrong (*child), "");
 }
 
 // Hosts and plug-in scans on a new machine start together: eight processes, each a host

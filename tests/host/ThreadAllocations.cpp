@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <ctime>
 
 // glibc's own allocator, which the definitions below pass every call on to.
 extern "C" void* __libc_malloc (size_t);
@@ -17,11 +18,13 @@ namespace
 thread_local bool counting = false;
 thread_local long allocations = 0;
 thread_local long releases = 0;
+thread_local long pauseAllocation = 0;
+thread_local std::timespec pauseLength {};
 
 void countAllocation() noexcept
 {
-    if (counting)
-        ++allocations;
+    if (counting && ++allocations == pauseAllocation)
+        nanosleep (&pauseLength, nullptr); // allocates nothing
 }
 
 void countRelease (const void* block) noexcept
@@ -89,12 +92,21 @@ Window::Window()
 {
     allocations = 0;
     releases = 0;
+    pauseAllocation = 0;
     counting = true;
 }
 
 Window::~Window()
 {
     counting = false;
+}
+
+void Window::pauseAt (long allocation, std::chrono::milliseconds length)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds> (length);
+    pauseLength = { (std::time_t) seconds.count(),
+                    (long) std::chrono::duration_cast<std::chrono::nanoseconds> (length - seconds).count() };
+    pauseAllocation = allocation;
 }
 
 Counts Window::counts() const

@@ -2,6 +2,7 @@
 
 #include "editor/HubTicks.h"
 #include "processor/PluginProcessor.h"
+#include "shared/MessageThreadHold.h"
 #include "source/view/DisplayedSource.h"
 #include "widgets/MessageThreadValue.h"
 
@@ -234,4 +235,40 @@ TEST (MessageThread, TheDisplayAndItsPanelsFollowTheMessageThreadWhereverAHostMo
     EXPECT_EQ (editor.shownOn.load(), original);
     EXPECT_EQ (editor.viewTicks.lastTickOn.load(), original);
     EXPECT_TRUE (MessageThread::isCurrent());
+}
+
+// A message loop that takes turns (the plug-in's own, and a host's idle calls while an editor
+// is open) may not come round while the thread that holds waits: that thread waits only for
+// the turn under way, and the next turn waits for it.
+TEST (MessageThread, AHoldBesideALoopThatTakesTurnsWaitsOnlyForTheTurnUnderWay)
+{
+    // Long enough for a thread that does not wait to get on.
+    constexpr auto aWhile = std::chrono::milliseconds (50);
+    const MessageThreadHold::TurnTakingLoop loop;
+    std::atomic<bool> held { false }, letGo { false }, turnTaken { false };
+    std::thread holder;
+    {
+        const MessageThreadHold::LoopTurn turn; // a message under way on this thread
+        holder = std::thread ([&] {
+            const MessageThreadHold hold (MessageThreadHold::holdNow);
+            held = true;
+            waitFor (letGo);
+        });
+        std::this_thread::sleep_for (aWhile);
+        EXPECT_FALSE (held) << "held while a message ran";
+    }
+
+    // No message runs on this thread from now on, as in a host's GUI thread that waits.
+    EXPECT_TRUE (waitFor (held)) << "the hold waited for the loop to come round";
+
+    std::thread loopThread ([&] {
+        const MessageThreadHold::LoopTurn turn;
+        turnTaken = true;
+    });
+    std::this_thread::sleep_for (aWhile);
+    EXPECT_FALSE (turnTaken) << "a message ran while held";
+    letGo = true;
+    holder.join();
+    loopThread.join();
+    EXPECT_TRUE (turnTaken);
 }

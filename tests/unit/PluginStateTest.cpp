@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -75,13 +76,17 @@ juce::MemoryBlock editedState (const std::function<void (juce::ValueTree&)>& fn)
 TEST (PluginState, TheDefaultStateIsInPlaceWhenTheProcessorIsBuilt)
 {
     // Also when a host builds the instance on a thread of its own (this one is the message
-    // thread), and saves it at once.
+    // thread, which goes on running, as a plug-in's does: the instance holds it while it is
+    // made), and saves it at once.
     std::unique_ptr<Processor> processor;
     juce::MemoryBlock savedAtOnce;
+    std::atomic<bool> built { false };
     std::thread host ([&] {
         processor = std::make_unique<Processor>();
+        built = true;
         savedAtOnce = save (*processor);
     });
+    runMessageLoopUntil ([&] { return built.load(); }, 60000);
     host.join();
 
     ASSERT_TRUE (processor->params.wasDefaultLoaded());

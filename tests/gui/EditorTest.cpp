@@ -6,10 +6,9 @@
 #include "shared/ValueLists.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
+#include "support/PanelBindings.h"
 #include "support/PeerInput.h"
 #include "support/XlibQueue.h"
-#include "widgets/ControlBool.h"
-#include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/EditorClock.h"
@@ -20,6 +19,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -47,15 +49,15 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691 },
         { 1280, 720, 720.0f * 0.9f / 770.0f, 871, 648 },
         { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
-        { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
-        { 100, 80, 0.1f, 104, 77 },                      // never below a tenth
+        { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 },        // wide but low: the height decides
+        { 100, 80, 0.1f, 104, 77 },                             // never below a tenth
         { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691, 2, 28 }, // a title bar fits in the margin
         { 640, 240, 212.0f / 770.0f, 285, 212, 2, 28 },         // but not on a low screen
     };
     for (const auto& r : rows)
     {
-        const auto fit =
-            fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth, r.frameHeight);
+        const auto fit = fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth,
+                                             r.frameHeight);
         ASSERT_TRUE (fit.has_value()) << r.userWidth << "x" << r.userHeight;
         EXPECT_NEAR (fit->scale, r.scale, 1.0e-6f) << r.userWidth << "x" << r.userHeight;
         EXPECT_EQ (fit->width, r.width) << r.userWidth << "x" << r.userHeight;
@@ -246,7 +248,8 @@ TEST (EditorWindow, VerticalBlanksComeNoFasterThanTheDisplaysRate)
     ASSERT_TRUE (waitUntil ([&] { return repainting.blanks > 0; }));
 
     constexpr double fallbackHz = 60.0, countedSeconds = 2.0, slack = 1.15;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (shown.editor->getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (
+        shown.editor->getScreenBounds());
     ASSERT_NE (display, nullptr);
     const double reportedHz = display->verticalFrequencyHz.value_or (0.0);
     const double displayHz = reportedHz > 0.0 ? reportedHz : fallbackHz;
@@ -283,7 +286,8 @@ TEST (EditorWindow, ClosesWhileASelectorsListIsOpen)
         auto* selector = firstSelectorIn (*shown.editor);
         ASSERT_NE (selector, nullptr);
         selector->getBox().showPopup();
-        ASSERT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+        ASSERT_TRUE (
+            waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     }
     EXPECT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
@@ -463,18 +467,7 @@ void collectBindings (juce::Component& root, std::vector<Binding>& bound)
 {
     for (auto* child : root.getChildren())
     {
-        const juce::RangedAudioParameter* parameter = nullptr;
-        if (auto* slider = dynamic_cast<ControlRanged<float>*> (child))
-            parameter = slider->getParameter();
-        else if (auto* intSlider = dynamic_cast<ControlRanged<int>*> (child))
-            parameter = intSlider->getParameter();
-        else if (auto* toggle = dynamic_cast<ControlBool*> (child))
-            parameter = toggle->getParameter();
-        else if (auto* radio = dynamic_cast<ControlRadioBase*> (child))
-            parameter = radio->getParameter();
-        else if (auto* selector = dynamic_cast<ControlSelector*> (child))
-            parameter = selector->getParameter();
-        if (parameter != nullptr)
+        if (const auto* parameter = PanelBindings::boundParameterOf (*child))
             bound.push_back ({ parameter, helpTextIn (*child), child });
         collectBindings (*child, bound);
     }
@@ -542,10 +535,46 @@ TEST (EditorBindings, EveryBoundControlHasASizeInsideItsPage)
     }
 }
 
+namespace
+{
+// A destination and the parameter its routes move, from one of the tables.
+struct ModulatedParameter
+{
+    int destination;
+    juce::String id;
+    const char* table;
+    const char* buttonSetup; // how the panel sets the button up
+};
+
+std::vector<ModulatedParameter> modulatedParameters()
+{
+    std::vector<ModulatedParameter> rows;
+    for (int source = 0; source < 2; ++source)
+        for (const auto& [firstDestination, stem] : sourceDestinations)
+            rows.push_back ({ sourceDestination (source, firstDestination),
+                              juce::String (stem) + (source == 0 ? "I" : "II"), "sourceDestinations",
+                              "modButton.setupForSource (its destination, source, accent)" });
+    for (const auto& [destination, id] : voiceDestinations)
+        rows.push_back ({ destination, id, "voiceDestinations",
+                          "modButton.setup (its destination, 0, accent), the ModButton built with "
+                          "p.modulatorParams in the constructor's list" });
+    return rows;
+}
+
+// The class of a component, for the messages.
+juce::String classOf (const juce::Component& c)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*) (void*)> name (abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status),
+                                                  std::free);
+    return status == 0 ? juce::String (name.get()) : juce::String (typeid (c).name());
+}
+} // namespace
+
 // Every destination of the matrix can be picked in the editor: a modulation button stands for
-// it. Each row of the sources' table (sourceDestinations) names the parameter its routes move;
-// in both sources, that parameter's control has the button of the row's destination beside
-// it, on the same page.
+// it. Each row of both tables (sourceDestinations for both sources, voiceDestinations) names
+// the parameter its routes move; that parameter's control has the button of the row's
+// destination beside it, in the same panel or page.
 TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl)
 {
     EditorOnScreen shown;
@@ -561,29 +590,32 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
             << "destination " << d << " (\"" << Constants::DestinationTypeValues[d]
             << "\") has no modulation button in the editor: put a ModButton beside its control";
 
-    for (int source = 0; source < 2; ++source)
-        for (const auto& [firstDestination, stem] : sourceDestinations)
+    for (const auto& row : modulatedParameters())
+    {
+        const auto name = Constants::DestinationTypeValues[row.destination];
+        const auto found = std::find_if (bound.begin(), bound.end(),
+                                         [&row] (const Binding& b) { return b.parameter->getParameterID() == row.id; });
+        if (found == bound.end())
         {
-            const auto destination = sourceDestination (source, firstDestination);
-            const auto id = juce::String (stem) + (source == 0 ? "I" : "II");
-            const auto name = Constants::DestinationTypeValues[destination];
-            const auto found = std::find_if (bound.begin(), bound.end(),
-                                             [&id] (const Binding& b) { return b.parameter->getParameterID() == id; });
-            if (found == bound.end())
-            {
-                ADD_FAILURE() << "the row of sourceDestinations for \"" << name << "\" names " << id
-                              << ", and no control in the editor is bound to " << id
-                              << ": give the parameter its control, or the row the stem of the parameter its "
-                                 "routes move";
-                continue;
-            }
-            // The button is a sibling of the control or of the control's own frame.
-            const auto besideTheControl = [destination, control = found->control] (const ModButton* b) {
-                return b->getDestination() == destination && b->getParentComponent()->isParentOf (control);
-            };
-            EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), besideTheControl))
-                << id << " has no ModButton for \"" << name
-                << "\" on the page of its control: modButton.setupForSource (its destination, source, accent) as "
-                   "a sibling of the control";
+            ADD_FAILURE() << "the row of " << row.table << " for \"" << name << "\" names " << row.id
+                          << ", and no control in the editor is bound to " << row.id
+                          << ": give the parameter its control, or the row the parameter its routes move";
+            continue;
         }
+        // The button is a sibling of the control or of the control's own frame.
+        const auto* panel = found->control->getParentComponent();
+        const auto besideTheControl = [&row, control = found->control] (const ModButton* b) {
+            return b->getDestination() == row.destination && b->getParentComponent()->isParentOf (control);
+        };
+        if (std::any_of (buttons.begin(), buttons.end(), besideTheControl))
+            continue;
+        juce::StringArray elsewhere;
+        for (const auto* b : buttons)
+            if (b->getDestination() == row.destination)
+                elsewhere.add (classOf (*b->getParentComponent()));
+        ADD_FAILURE() << row.id << " has no ModButton for \"" << name << "\" beside its control in " << classOf (*panel)
+                      << (elsewhere.isEmpty() ? juce::String()
+                                              : " (its button lies in " + elsewhere.joinIntoString (", ") + ")")
+                      << ": " << row.buttonSetup << ", as a sibling of the control";
+    }
 }

@@ -19,9 +19,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
-#include <typeinfo>
 #include <vector>
 
 namespace
@@ -561,13 +558,15 @@ std::vector<ModulatedParameter> modulatedParameters()
     return rows;
 }
 
-// The class of a component, for the messages.
-juce::String classOf (const juce::Component& c)
+// The panel or page that holds a control: its nearest holder that is no part of the
+// control's own frame (a box, knob or slider with its caption).
+const juce::Component& panelOf (const juce::Component& control)
 {
-    int status = 0;
-    std::unique_ptr<char, void (*) (void*)> name (abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status),
-                                                  std::free);
-    return status == 0 ? juce::String (name.get()) : juce::String (typeid (c).name());
+    const auto* holder = control.getParentComponent();
+    while (holder->getParentComponent() != nullptr
+           && (classNameOf (*holder).startsWith ("Control") || classNameOf (*holder).startsWith ("LCD")))
+        holder = holder->getParentComponent();
+    return *holder;
 }
 } // namespace
 
@@ -603,7 +602,6 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
             continue;
         }
         // The button is a sibling of the control or of the control's own frame.
-        const auto* panel = found->control->getParentComponent();
         const auto besideTheControl = [&row, control = found->control] (const ModButton* b) {
             return b->getDestination() == row.destination && b->getParentComponent()->isParentOf (control);
         };
@@ -612,8 +610,9 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
         juce::StringArray elsewhere;
         for (const auto* b : buttons)
             if (b->getDestination() == row.destination)
-                elsewhere.add (classOf (*b->getParentComponent()));
-        ADD_FAILURE() << row.id << " has no ModButton for \"" << name << "\" beside its control in " << classOf (*panel)
+                elsewhere.add (classNameOf (panelOf (*b)));
+        ADD_FAILURE() << row.id << " has no ModButton for \"" << name << "\" beside its control in "
+                      << classNameOf (panelOf (*found->control))
                       << (elsewhere.isEmpty() ? juce::String()
                                               : " (its button lies in " + elsewhere.joinIntoString (", ") + ")")
                       << ": " << row.buttonSetup << ", as a sibling of the control";

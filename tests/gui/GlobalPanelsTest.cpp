@@ -80,7 +80,7 @@ TEST_F (Panels, EveryControlIsBoundToItsParameterOrDestination)
         auto panel = c.make (params());
         const auto table = PanelBindings::where (__FILE__,
                                                  juce::String ("the row \"") + c.name + "\" of panelBindings");
-        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (*panel), c.listed, table), "");
+        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (*panel), c.listed, table), juce::String());
     }
 }
 

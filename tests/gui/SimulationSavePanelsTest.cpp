@@ -155,7 +155,7 @@ TEST_F (SimulationSavePanelsTest, EveryControlBindsToItsSourcesParameterAndDesti
         EXPECT_EQ (PanelBindings::differences (PanelBindings::under (panels),
                                                PanelBindings::listedFor (bindings(), source),
                                                PanelBindings::where (__FILE__, "bindings()")),
-                   "")
+                   juce::String())
             << "source " << suffix;
 
         for (const auto& b : bindings())

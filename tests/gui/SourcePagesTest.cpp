@@ -124,7 +124,7 @@ TEST_F (SourcePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
         EXPECT_EQ (PanelBindings::differences (PanelBindings::under (pages),
                                                PanelBindings::listedFor (bindings(), source),
                                                PanelBindings::where (__FILE__, "bindings()")),
-                   "")
+                   juce::String())
             << "source " << suffix;
 
         for (const auto& b : bindings())

@@ -192,7 +192,7 @@ TEST_F (WavePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
         EXPECT_EQ (PanelBindings::differences (PanelBindings::under (pages),
                                                PanelBindings::listedFor (bindings(), source),
                                                PanelBindings::where (__FILE__, "bindings()")),
-                   "")
+                   juce::String())
             << "source " << suffix;
 
         for (const auto& b : bindings())

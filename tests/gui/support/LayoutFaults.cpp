@@ -1,6 +1,7 @@
 #include "support/LayoutFaults.h"
 
 #include "shared/ValueLists.h"
+#include "support/GuiSupport.h"
 #include "widgets/ModButton.h"
 
 namespace LayoutFaults
@@ -44,6 +45,12 @@ juce::String describe (const juce::Component& c)
                 label != nullptr && label->getText().isNotEmpty())
                 return "control under \"" + label->getText() + "\"";
     return "control at " + c.getBounds().toString();
+}
+
+// What holds a piece and clips it: a control (a list box's frame), or a page by its class.
+juce::String holderName (const juce::Component& c)
+{
+    return isControl (c) ? describe (c) : classNameOf (c);
 }
 
 void collect (const juce::Component& panel, const juce::Component& c, std::vector<Piece>& pieces)
@@ -116,7 +123,7 @@ juce::StringArray find (const juce::Component& panel)
             {
                 faults.add (
                     piece.name + " " + piece.area.toString() + " reaches past the edge of "
-                    + (clip == &panel ? juce::String ("the panel") : describe (*clip) + " " + clipArea.toString()));
+                    + (clip == &panel ? juce::String ("the panel") : holderName (*clip) + " " + clipArea.toString()));
                 break;
             }
             if (clip == &panel)

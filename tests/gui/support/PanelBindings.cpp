@@ -33,11 +33,12 @@ juce::StringArray onlyIn (const std::set<T>& some, const std::set<T>& others, Na
     return names;
 }
 
+} // namespace
+
 juce::String destinationName (int d)
 {
     return juce::String (d) + " \"" + Constants::DestinationTypeValues[d] + "\"";
 }
-} // namespace
 
 juce::RangedAudioParameter* boundParameterOf (juce::Component& control)
 {
@@ -87,3 +88,8 @@ juce::String differences (const Bindings& bound, const Bindings& listed, const j
     return lines.joinIntoString ("\n");
 }
 } // namespace PanelBindings
+
+void PrintTo (DestinationType destination, std::ostream* os)
+{
+    *os << PanelBindings::destinationName (destination);
+}

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <ostream>
 #include <set>
 
 // What the controls of a panel are bound to, and how that differs from the table a test
@@ -41,6 +42,9 @@ Bindings listedFor (const Rows& rows, int source)
     return listed;
 }
 
+// A destination's number and name, e.g. 3 "Speed I".
+juce::String destinationName (int destination);
+
 // Where a table is, for the messages: its name and the test file (the path from tests/ on),
 // e.g. where (__FILE__, "bindings()").
 juce::String where (const char* file, const juce::String& table);
@@ -50,3 +54,7 @@ juce::String where (const char* file, const juce::String& table);
 // the two agree.
 juce::String differences (const Bindings& bound, const Bindings& listed, const juce::String& table);
 } // namespace PanelBindings
+
+// A destination is an 8-bit number, which the test framework would print as a character: its
+// number and name instead.
+void PrintTo (DestinationType destination, std::ostream* os);

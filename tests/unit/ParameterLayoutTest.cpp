@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -74,6 +76,31 @@ bool subscribe (juce::RangedAudioParameter* p, Kind kind, const std::function<vo
     return false;
 }
 
+// What breaks the naming rule, empty when nothing does. An identifier is a stem ending in "_"
+// plus the block's suffix ("I", "A", "1"; none for a global parameter), the host's name a
+// prefix plus the same suffix: a suffixed block's prefix ends in a blank ("Gain " and "I"),
+// a global name is whole and ends in none, but for the global names hosts already know so.
+std::string namingFault (const std::string& id, const std::string& name)
+{
+    static const std::set<std::string> knownWithABlank { "Zavrin Mode ", "Zavrin Continuous ", "Velocity ",
+                                                         "Zavrin I>II ", "Zavrin II>I " };
+    const auto stemEnd = id.rfind ('_');
+    if (stemEnd == std::string::npos)
+        return {}; // the edit revision, which no block makes
+    const auto suffix = id.substr (stemEnd + 1);
+    if (! suffix.empty())
+    {
+        const auto ending = " " + suffix;
+        if (name.size() > ending.size() && name.compare (name.size() - ending.size(), ending.size(), ending) == 0)
+            return {};
+        return id + "'s name \"" + name + "\" is not a prefix ending in a blank followed by " + suffix;
+    }
+    if (! name.empty() && name.back() == ' ' && knownWithABlank.count (name) == 0)
+        return "the global " + id + "'s name \"" + name
+               + "\" ends in a blank: a global name is whole, with none at the end";
+    return {};
+}
+
 struct Removers
 {
     ~Removers()
@@ -134,6 +161,7 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
 
         EXPECT_EQ (p->getParameterID(), utf8 (row.id));
         EXPECT_EQ (p->getName (1024), utf8 (row.name)) << "trailing blanks count";
+        EXPECT_EQ (namingFault (row.id, row.name), "");
         EXPECT_EQ (p->getVersionHint(), 1);
 
         double received = std::numeric_limits<double>::quiet_NaN();

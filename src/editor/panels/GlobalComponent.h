@@ -22,9 +22,8 @@ class Params;
 //     "I" give Tilt I); a global one (SynthParams, no suffix) is its whole name, with no
 //     blank at the end ("Spread", "Drive"; the blanks that end "Zavrin Mode " and its
 //     neighbours stay only because hosts and saved sessions know those names). Its place in
-//     the layout is its
-//     place in host order: append it after the block's last parameter, so that the others
-//     keep theirs ("editRevision" stays last). Its value text comes from
+//     the layout is its place in host order: append it after the block's last parameter, so
+//     that the others keep theirs ("editRevision" stays last). Its value text comes from
 //     params/ValueTexts.h; a choice parameter gets its StringArray beside the block's other
 //     choice lists. Then its row in tests/support/ExpectedParameters.h at the same place in
 //     host order (kind, range, default, texts, a probe value and what the callbacks receive
@@ -33,11 +32,11 @@ class Params;
 //     and prints its name and the line to add (ParameterLayoutDeathTest shows the message);
 //     ParameterLayout.EveryHostParameterMatchesItsDefinitionInHostOrder (and the LV2 host
 //     tests, which name the missing or extra identifier) while the row is missing or
-//     elsewhere.
+//     elsewhere, or while the name breaks the rule above.
 //  2. Its first value: add the field to the push list (pushCurrentValues) of the block's
 //     initializeParameters(), in host order, as the lists there are.
 //     Test: ParameterLayout.InitialisationPushesEveryCallbackInItsOrder (it names the
-//     missing identifier).
+//     missing identifier and the function and file of its list).
 //  3. What it does: the engine keeps the value in a field of the part that uses it (per
 //     source a RelaxedValue in processor/SourceSettings.h, per voice in VoiceModule.h, per
 //     filter in FilterModule.h) and follows the parameter in
@@ -71,19 +70,23 @@ class Params;
 //     directly, as SimulationComponent does its speed knob. Place it in resized() from the
 //     panel's size and Constants (ControlSizes for a control's natural size), clear of its
 //     neighbours and their captions; add a getter for the tests.
-//     A full panel or page: its size never grows, for its plate is drawn into the main
-//     panel's background picture (tools/make_images.py copies the panels' layout formulas).
-//     Room comes from inside: move the rows and columns the others sit on (the fractions of
-//     the panel's width and height in its resized(): GlobalComponent's top row and its 0.61
-//     row, SimulationComponent's p (0.23f) and p (0.56f) columns and q (0.3f) and q (0.61f)
-//     rows), or take a smaller form: a ControlBox (a caption over one value line, dragged
-//     and wheeled as a knob is, as Portamento and Kinetic are) is half a knob's height
-//     (ControlSizes::boxSize, ControlSizes::knobSize), its ModButton at MOD_BUTTON_BOX_OFF_X
-//     and _Y where a knob's is at MOD_BUTTON_KNOB_OFF_X and _Y; else another panel with room.
-//     What does not fit, LayoutFaults reports, one line per fault, naming each piece by its
-//     caption, button text, help text "(Name)" or modulation destination with its area:
-//     "... overlaps ...", "... reaches past the edge of the panel", "caption ... is wider
-//     than its box", "... has no size".
+//     A full panel or page: its size is fixed, for its plate is part of the main panel's
+//     background picture (tools/make_images.py draws it from a copy of the panels' layout
+//     formulas). Room comes from inside: move the rows and columns the others sit on (the
+//     fractions of the panel's width and height in its resized(): GlobalComponent's top row
+//     and its 0.61 row, SimulationComponent's p (0.23f) and p (0.56f) columns and q (0.3f)
+//     and q (0.61f) rows), or take a smaller form. A knob with its caption is KNOB_HEIGHT
+//     and a caption line tall, so a panel whose top row holds knobs has no second knob row
+//     (the global panel, the simulation page); a ControlBox (a caption over one value line,
+//     dragged and wheeled as a knob is, as Portamento and Kinetic are) fits the lower row
+//     (ControlSizes::boxSize, ControlSizes::knobSize). A modulation button may sit on
+//     either side of its control, a sibling of it, clear of the captions (MOD_BUTTON_BOX_OFF_X
+//     and _Y place it right of a box, MOD_BUTTON_KNOB_OFF_X and _Y right of a knob's dial).
+//     Else another panel with room. What does not fit, LayoutFaults reports, one line per
+//     fault, naming each piece by its caption, button text, help text "(Name)" or
+//     modulation destination, with its area: "... overlaps ...", "... reaches past the edge
+//     of the panel" (or of the page, by its class), "caption ... is wider than its box",
+//     "... has no size".
 //     Test: EditorTest's EditorBindings.EveryHostParameterHasABoundControlWithAHelpText
 //     (no bound control, or one without a help text) and
 //     EditorBindings.EveryBoundControlHasASizeInsideItsPage (never placed, or outside its

@@ -46,15 +46,15 @@ TEST (EditorWindow, FitsTheBaseSizeIntoTheDisplaysUserArea)
         { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691 },
         { 1280, 720, 720.0f * 0.9f / 770.0f, 871, 648 },
         { 800, 600, 800.0f * 0.9f / 1035.0f, 720, 536 },
-        { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 },        // wide but low: the height decides
-        { 100, 80, 0.1f, 104, 77 },                             // never below a tenth
+        { 2000, 700, 700.0f * 0.9f / 770.0f, 847, 630 }, // wide but low: the height decides
+        { 100, 80, 0.1f, 104, 77 },                      // never below a tenth
         { 1366, 768, 768.0f * 0.9f / 770.0f, 929, 691, 2, 28 }, // a title bar fits in the margin
         { 640, 240, 212.0f / 770.0f, 285, 212, 2, 28 },         // but not on a low screen
     };
     for (const auto& r : rows)
     {
-        const auto fit = fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth,
-                                             r.frameHeight);
+        const auto fit =
+            fitWindowToDisplay (r.userWidth, r.userHeight, baseWidth, baseHeight, r.frameWidth, r.frameHeight);
         ASSERT_TRUE (fit.has_value()) << r.userWidth << "x" << r.userHeight;
         EXPECT_NEAR (fit->scale, r.scale, 1.0e-6f) << r.userWidth << "x" << r.userHeight;
         EXPECT_EQ (fit->width, r.width) << r.userWidth << "x" << r.userHeight;
@@ -245,8 +245,7 @@ TEST (EditorWindow, VerticalBlanksComeNoFasterThanTheDisplaysRate)
     ASSERT_TRUE (waitUntil ([&] { return repainting.blanks > 0; }));
 
     constexpr double fallbackHz = 60.0, countedSeconds = 2.0, slack = 1.15;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (
-        shown.editor->getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (shown.editor->getScreenBounds());
     ASSERT_NE (display, nullptr);
     const double reportedHz = display->verticalFrequencyHz.value_or (0.0);
     const double displayHz = reportedHz > 0.0 ? reportedHz : fallbackHz;
@@ -283,8 +282,7 @@ TEST (EditorWindow, ClosesWhileASelectorsListIsOpen)
         auto* selector = firstSelectorIn (*shown.editor);
         ASSERT_NE (selector, nullptr);
         selector->getBox().showPopup();
-        ASSERT_TRUE (
-            waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+        ASSERT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     }
     EXPECT_TRUE (waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }

@@ -33,16 +33,14 @@ juce::String describe (const juce::Component& c)
     // Every modulation button has the same help text: it is named by its destination.
     if (auto* modButton = dynamic_cast<const ModButton*> (&c))
         return "modulation button of \"" + Constants::DestinationTypeValues[modButton->getDestination()] + "\"";
-    if (auto* button = dynamic_cast<const juce::Button*> (&c);
-        button != nullptr && button->getButtonText().isNotEmpty())
+    if (auto* button = dynamic_cast<const juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
         return "button \"" + button->getButtonText() + "\"";
     if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (const_cast<juce::Component*> (&c));
         client != nullptr && client->getTooltip().isNotEmpty())
         return "control \"" + client->getTooltip().upToFirstOccurrenceOf (")", true, false) + "\"";
     for (auto* parent = c.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
         for (auto* sibling : parent->getChildren())
-            if (auto* label = dynamic_cast<const juce::Label*> (sibling);
-                label != nullptr && label->getText().isNotEmpty())
+            if (auto* label = dynamic_cast<const juce::Label*> (sibling); label != nullptr && label->getText().isNotEmpty())
                 return "control under \"" + label->getText() + "\"";
     return "control at " + c.getBounds().toString();
 }
@@ -116,7 +114,8 @@ juce::StringArray find (const juce::Component& panel)
     {
         const auto& piece = pieces[i];
         // Every component from the piece up to the panel clips what lies past its edges.
-        for (auto* clip = piece.component->getParentComponent(); clip != nullptr; clip = clip->getParentComponent())
+        for (auto* clip = piece.component->getParentComponent(); clip != nullptr;
+             clip = clip->getParentComponent())
         {
             const auto clipArea = panel.getLocalArea (clip, clip->getLocalBounds());
             if (! clipArea.contains (piece.area))

@@ -3,12 +3,12 @@
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
 
-// Pointers to the four parameters of one filter ("A" or "B").
+// The parameters of one filter ("A" or "B"), a field (ParameterSlot) each.
 struct FilterParams
 {
     static const juce::StringArray ShapeModeValues; // index = Constants::FilterType
 
-    // Creates the four parameters in host order; filterIndex 0 = "A", 1 = "B".
+    // Creates the filter's parameters in host order; filterIndex 0 = "A", 1 = "B".
     void addParameters (ParameterBuilder& builder, int filterIndex);
 
     void initializeParameters();

@@ -3,13 +3,13 @@
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
 
-// Pointers to the six parameters of one modulation envelope.
+// The parameters of one modulation envelope, a field (ParameterSlot) each.
 struct ModEnvParams
 {
     // The repeat count that means endless repeats.
     static constexpr int endlessRepeats = 17;
 
-    // Creates the six envelope parameters in host order.
+    // Creates the envelope's parameters in host order.
     void addParameters (ParameterBuilder& builder);
 
     void initializeParameters();

@@ -3,12 +3,12 @@
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
 
-// Pointers to the six parameters of one LFO.
+// The parameters of one LFO, a field (ParameterSlot) each.
 struct ModLFOParams
 {
     static const juce::StringArray LFOModeValues; // index = Constants::LfoShape
 
-    // Creates the six LFO parameters in host order.
+    // Creates the LFO's parameters in host order.
     void addParameters (ParameterBuilder& builder);
 
     void initializeParameters();

@@ -105,18 +105,28 @@ inline constexpr auto sourceDestinations = std::to_array<SourceDestinationRow> (
 });
 constexpr int numSourceDestinations = (int) sourceDestinations.size();
 
+// One voice-wide destination: its number, and the identifier of the parameter whose value
+// its routes move (the editor's modulation button for it lies beside that parameter's
+// control).
+struct VoiceDestinationRow
+{
+    DestinationType destination;
+    const char* parameterId;
+};
+
 // Every voice-wide destination: one number each, read by the module that applies it. A new
-// one is appended here.
-inline constexpr auto voiceDestinations = std::to_array<DestinationType> ({
-    destFilterCutA,
-    destFilterQA,
-    destFilterCutB,
-    destFilterQB,
-    destZavrinAngle,
-    destZavrinAB,
-    destZavrinBA,
-    destLfoRate1,
-    destLfoRate2,
+// one is appended here. An LFO's rate has two knobs, Hz and synced, that share one button
+// and one place: its row names the Hz knob's parameter.
+inline constexpr auto voiceDestinations = std::to_array<VoiceDestinationRow> ({
+    { destFilterCutA, "cutoff_A" },
+    { destFilterQA, "q_A" },
+    { destFilterCutB, "cutoff_B" },
+    { destFilterQB, "q_B" },
+    { destZavrinAngle, "zavrinAngle_" },
+    { destZavrinAB, "zavrinAB_" },
+    { destZavrinBA, "zavrinBA_" },
+    { destLfoRate1, "lfoFreqHz_1" },
+    { destLfoRate2, "lfoFreqHz_2" },
 });
 
 // The place of destination d in sourceDestinations and the source it belongs to; -1 for a
@@ -139,9 +149,10 @@ constexpr int sourceOfDestination (int d)
 }
 
 // Each number below destNone belongs to exactly one row: one source's of sourceDestinations
-// or one of voiceDestinations. A destination in the list above without its row, or a
-// per-source one without source II's number after it, fails to compile here, and the
-// compiler names the number ("[with int destination = ...]").
+// or one of voiceDestinations, and every row names its parameter. A destination in the list
+// above without its row, a per-source one without source II's number after it, or a row
+// without its parameter fails to compile here, and the compiler names the destination
+// ("[with DestinationType destination = destNewKnob]").
 namespace DestinationRows
 {
 constexpr int ownersOf (int d)
@@ -150,12 +161,12 @@ constexpr int ownersOf (int d)
     for (const auto& row : sourceDestinations)
         owners += (sourceDestination (0, row.destination) == d ? 1 : 0)
                   + (sourceDestination (1, row.destination) == d ? 1 : 0);
-    for (const auto voiceWide : voiceDestinations)
-        owners += voiceWide == d ? 1 : 0;
+    for (const auto& row : voiceDestinations)
+        owners += row.destination == d ? 1 : 0;
     return owners;
 }
 
-template <int destination>
+template <DestinationType destination>
 constexpr bool checkOne()
 {
     static_assert (ownersOf (destination) > 0,
@@ -170,31 +181,49 @@ constexpr bool checkOne()
 template <int... destinations>
 constexpr bool checkAll (std::integer_sequence<int, destinations...>)
 {
-    return (checkOne<destinations>() && ...);
+    return (checkOne<static_cast<DestinationType> (destinations)>() && ...);
 }
 
-constexpr bool everySourceRowHasBothNumbers()
+constexpr bool isNamed (const char* parameter)
 {
-    for (const auto& row : sourceDestinations)
-        if (row.destination >= numDestinations || sourceDestination (1, row.destination) >= numDestinations)
-            return false;
+    return parameter != nullptr && parameter[0] != '\0';
+}
+
+template <DestinationType destination, bool namesItsParameter>
+constexpr bool checkSourceRow()
+{
+    static_assert (destination < numDestinations && sourceDestination (1, destination) < numDestinations,
+                   "a per-source destination without source II's number: add it right after source I's, "
+                   "before destNone");
+    static_assert (namesItsParameter, "a row of sourceDestinations without the stem of the parameter its routes move");
     return true;
 }
 
-constexpr bool everySourceRowNamesItsParameter()
+template <std::size_t... rows>
+constexpr bool checkSourceRows (std::index_sequence<rows...>)
 {
-    for (const auto& row : sourceDestinations)
-        if (row.parameterStem == nullptr || row.parameterStem[0] == '\0')
-            return false;
+    return (checkSourceRow<sourceDestinations[rows].destination, isNamed (sourceDestinations[rows].parameterStem)>()
+            && ...);
+}
+
+template <DestinationType destination, bool namesItsParameter>
+constexpr bool checkVoiceRow()
+{
+    static_assert (namesItsParameter,
+                   "a row of voiceDestinations without the identifier of the parameter its routes move");
     return true;
+}
+
+template <std::size_t... rows>
+constexpr bool checkVoiceRows (std::index_sequence<rows...>)
+{
+    return (checkVoiceRow<voiceDestinations[rows].destination, isNamed (voiceDestinations[rows].parameterId)>() && ...);
 }
 } // namespace DestinationRows
 
 static_assert (DestinationRows::checkAll (std::make_integer_sequence<int, numDestinations>()));
-static_assert (DestinationRows::everySourceRowHasBothNumbers(),
-               "the last per-source destination has no number for source II: add it after source I's");
-static_assert (DestinationRows::everySourceRowNamesItsParameter(),
-               "a row of sourceDestinations without the stem of the parameter it moves");
+static_assert (DestinationRows::checkSourceRows (std::make_index_sequence<sourceDestinations.size()>()));
+static_assert (DestinationRows::checkVoiceRows (std::make_index_sequence<voiceDestinations.size()>()));
 
 constexpr bool isValidDestination (int d)
 {

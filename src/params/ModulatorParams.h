@@ -58,7 +58,7 @@ public:
     ModulatorParams();
     ~ModulatorParams();
 
-    // For index 1 and then 2, appends the six LFO and the six envelope parameters.
+    // For index 1 and then 2, appends the LFO's and then the envelope's parameters.
     void makeLayout (ParameterList& layout);
 
     // Pushes the current values in the order LFO 1, envelope 1, LFO 2, envelope 2.

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The parameter and state hub that engine and editor share: the undo manager, the
-// parameter pointer blocks, the value-tree state holding every host parameter and the
+// parameter blocks, the value-tree state holding every host parameter and the
 // state tree of type "Quorvane" with its sub-trees "SAMPLES", "WAVES", "POTENTIALS" and
 // "MODS", the default state, and the switch that decides which source's display renders.
 class Params
@@ -185,8 +185,8 @@ public:
     // advanced the revision.
     juce::UndoManager undoManager { 30000, 30 };
 
-    // The pointer blocks come before apvts: building the layout writes the parameter
-    // pointers into them, so they must exist by then. The parameters themselves are
+    // The parameter blocks come before apvts: building the layout fills their fields
+    // (ParameterSlot), so they must exist by then. The parameters themselves are
     // handed to the processor, which outlives the hub, so subscribers may still call
     // their removers when the blocks are destroyed after apvts.
     SynthParams synthParams;
@@ -203,7 +203,7 @@ private:
     class PeriodicWorkTimer;
 
     // Every host parameter in host order: global, sources, filters, modulators, then the
-    // edit revision. Writes the pointer blocks on the way.
+    // edit revision. Fills the blocks' fields on the way.
     static ParameterList makeParameters (SynthParams& synth, ModulatorParams& modulators);
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
 

@@ -3,9 +3,9 @@
 #include "params/CallbackParameters.h"
 #include "params/ParameterBuilder.h"
 
-// Pointers to the parameters of one source that steer the editing of its wave in the
-// source panel (view mode, autosave, the particle, potential, draw and wave tools).
-// The parameters belong to the hub's value-tree state.
+// The parameters of one source that steer the editing of its wave in the source panel
+// (view mode, autosave, the particle, potential, draw and wave tools), a field
+// (ParameterSlot) each. The parameters belong to the hub's value-tree state.
 struct SourceUIParams
 {
     static const juce::StringArray WaveFileValues;

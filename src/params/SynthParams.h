@@ -16,8 +16,8 @@ struct SynthParams
     static const juce::StringArray FilterRouteModeValues; // index = Constants::FilterRoute
     static const juce::StringArray ZavrinModeValues;      // index = Constants::ZavrinMode
 
-    // Appends, in host order, the twelve global parameters, source I (editing, then sound),
-    // source II, filter A and filter B, storing every pointer on the way.
+    // Appends, in host order, the global parameters, source I (editing, then sound),
+    // source II, filter A and filter B, filling every block's fields on the way.
     void makeLayout (ParameterList& layout);
 
     // Pushes the current values of the global parameters, then of source I, filter A,

@@ -12,7 +12,7 @@
 // gain and pan as per-block ramps, and the stereo spread, which delays the right channel
 // by a gliding delay of 1 sample up to 44 ms.
 //
-// The setters run on whatever thread changes the four master parameters and only store
+// The setters run on whatever thread changes the master parameters and only store
 // the values; the audio thread derives its settings from them at each block, so a change
 // of sample rate re-scales a spread set earlier and a setting is never seen half-made.
 class MasterChain

@@ -219,7 +219,7 @@ void SourceModule::applyDestinationAt (int slot, float v) noexcept
         return;
     const float before = std::exchange (modIn[(size_t) slot], v);
 
-    auto mirror = [this] (SourceParams::VoiceShaping which, auto value) {
+    auto publishShaping = [this] (SourceParams::VoiceShaping which, auto value) {
         if (isLatest)
             sourceParams->setVoiceShaping (which, (float) value);
     };
@@ -240,36 +240,36 @@ void SourceModule::applyDestinationAt (int slot, float v) noexcept
         case destPotential: potentialValue = v; break;
         case destPreGain:
             preGainValue = ShapingUnits::preGain (v);
-            mirror (SourceParams::shapePreGain, preGainValue);
+            publishShaping (SourceParams::shapePreGain, preGainValue);
             break;
         case destFmDepth:
             fmDepthValue = ShapingUnits::fmDepth (v);
-            mirror (SourceParams::shapeFmDepth, fmDepthValue);
+            publishShaping (SourceParams::shapeFmDepth, fmDepthValue);
             break;
         case destFmRatio:
             fmRatioValue = ShapingUnits::fmRatio (v);
-            mirror (SourceParams::shapeFmRatio, fmRatioValue);
+            publishShaping (SourceParams::shapeFmRatio, fmRatioValue);
             break;
         case destStretch:
             stretchValue = ShapingUnits::stretch (v);
-            mirror (SourceParams::shapeStretch, stretchValue);
+            publishShaping (SourceParams::shapeStretch, stretchValue);
             break;
         case destWarp:
             warpValue = ShapingUnits::warp (v);
-            mirror (SourceParams::shapeWarp, warpValue);
+            publishShaping (SourceParams::shapeWarp, warpValue);
             break;
         case destSteps:
             // nearbyint rounds halfway cases to the even neighbour.
             stepsValue = juce::jlimit (1, 25, (int) std::nearbyint (24.0f * v) + 1);
-            mirror (SourceParams::shapeSteps, stepsValue);
+            publishShaping (SourceParams::shapeSteps, stepsValue);
             break;
         case destWidth:
             widthValue = ShapingUnits::peakWidth (v);
-            mirror (SourceParams::shapePeakWidth, widthValue);
+            publishShaping (SourceParams::shapePeakWidth, widthValue);
             break;
         case destSmooth:
             smoothValue = v;
-            mirror (SourceParams::shapeSmooth, smoothValue);
+            publishShaping (SourceParams::shapeSmooth, smoothValue);
             break;
         case destAutoRate:
             autoTimeValue = v;

@@ -28,9 +28,10 @@ inline const juce::String savedStateKey { "filterState" };
 inline const juce::StringArray frameworkKeys { "audioSetup", "shouldMuteInput", savedStateKey,
                                                "windowX",    "windowY",         "lastStateFile" };
 
-// The framework writes six values; a file of many more is none of this program's, and is
-// refused whole at once rather than read value by value. Of the values under other names it
-// takes only as many as leave room for the framework's own, which it adds when it saves.
+// The framework writes one value under each of frameworkKeys; a file of many more is none
+// of this program's, and is refused whole at once rather than read value by value. Of the
+// values under other names it takes only as many as leave room for the framework's own,
+// which it adds when it saves.
 constexpr int maxValues = 32;
 // Each value but the saved state, as its entry is written in the file (its name included):
 // the audio set-up holds a handful of device names and a line per MIDI input.

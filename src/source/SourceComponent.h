@@ -40,8 +40,11 @@ class Params;
 //     page of its own from getSettingsPage, no place in resized(), or that the visibility
 //     switch leaves hidden or shows beside another.
 //  4. Which page shows is not stored: states and presets do not change.
-//  5. Its controls: a row for each in EndToEndPagesTest, reached through settingsPage
-//     (source, view); EditorBindings fails while a parameter of the page has no control.
+//  5. Its controls: the page in WavePagesTest's WavePages and a row for each control in its
+//     bindings() (compared whole with what the pages bind, so a control without its row
+//     fails by its identifier), and a row for each in EndToEndPagesTest, reached through
+//     settingsPage (source, view); EditorBindings fails while a parameter of the page has
+//     no control.
 // A page that is always shown (as general, simulation, values, save, reinit and mix are)
 // instead gets addAndMakeVisible in the constructor's child list and a place of its own in
 // resized().

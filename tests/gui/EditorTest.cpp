@@ -6,10 +6,9 @@
 #include "shared/ValueLists.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
+#include "support/PanelBindings.h"
 #include "support/PeerInput.h"
 #include "support/XlibQueue.h"
-#include "widgets/ControlBool.h"
-#include "widgets/ControlRadioBase.h"
 #include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
 #include "widgets/EditorClock.h"
@@ -463,18 +462,7 @@ void collectBindings (juce::Component& root, std::vector<Binding>& bound)
 {
     for (auto* child : root.getChildren())
     {
-        const juce::RangedAudioParameter* parameter = nullptr;
-        if (auto* slider = dynamic_cast<ControlRanged<float>*> (child))
-            parameter = slider->getParameter();
-        else if (auto* intSlider = dynamic_cast<ControlRanged<int>*> (child))
-            parameter = intSlider->getParameter();
-        else if (auto* toggle = dynamic_cast<ControlBool*> (child))
-            parameter = toggle->getParameter();
-        else if (auto* radio = dynamic_cast<ControlRadioBase*> (child))
-            parameter = radio->getParameter();
-        else if (auto* selector = dynamic_cast<ControlSelector*> (child))
-            parameter = selector->getParameter();
-        if (parameter != nullptr)
+        if (const auto* parameter = PanelBindings::boundParameterOf (*child))
             bound.push_back ({ parameter, helpTextIn (*child), child });
         collectBindings (*child, bound);
     }
@@ -542,10 +530,48 @@ TEST (EditorBindings, EveryBoundControlHasASizeInsideItsPage)
     }
 }
 
+namespace
+{
+// A destination and the parameter its routes move, from one of the tables.
+struct ModulatedParameter
+{
+    int destination;
+    juce::String id;
+    const char* table;
+    const char* buttonSetup; // how the panel sets the button up
+};
+
+std::vector<ModulatedParameter> modulatedParameters()
+{
+    std::vector<ModulatedParameter> rows;
+    for (int source = 0; source < 2; ++source)
+        for (const auto& [firstDestination, stem] : sourceDestinations)
+            rows.push_back ({ sourceDestination (source, firstDestination),
+                              juce::String (stem) + (source == 0 ? "I" : "II"), "sourceDestinations",
+                              "modButton.setupForSource (its destination, source, accent)" });
+    for (const auto& [destination, id] : voiceDestinations)
+        rows.push_back ({ destination, id, "voiceDestinations",
+                          "modButton.setup (its destination, 0, accent), the ModButton built with "
+                          "p.modulatorParams in the constructor's list" });
+    return rows;
+}
+
+// The panel or page that holds a control: its nearest holder that is no part of the
+// control's own frame (a box, knob or slider with its caption).
+const juce::Component& panelOf (const juce::Component& control)
+{
+    const auto* holder = control.getParentComponent();
+    while (holder->getParentComponent() != nullptr
+           && (classNameOf (*holder).startsWith ("Control") || classNameOf (*holder).startsWith ("LCD")))
+        holder = holder->getParentComponent();
+    return *holder;
+}
+} // namespace
+
 // Every destination of the matrix can be picked in the editor: a modulation button stands for
-// it. Each row of the sources' table (sourceDestinations) names the parameter its routes move;
-// in both sources, that parameter's control has the button of the row's destination beside
-// it, on the same page.
+// it. Each row of both tables (sourceDestinations for both sources, voiceDestinations) names
+// the parameter its routes move; that parameter's control has the button of the row's
+// destination beside it, in the same panel or page.
 TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideItsControl)
 {
     EditorOnScreen shown;
@@ -561,29 +587,32 @@ TEST (EditorBindings, EveryModulatedParameterHasItsDestinationAndAButtonBesideIt
             << "destination " << d << " (\"" << Constants::DestinationTypeValues[d]
             << "\") has no modulation button in the editor: put a ModButton beside its control";
 
-    for (int source = 0; source < 2; ++source)
-        for (const auto& [firstDestination, stem] : sourceDestinations)
+    for (const auto& row : modulatedParameters())
+    {
+        const auto name = Constants::DestinationTypeValues[row.destination];
+        const auto found = std::find_if (bound.begin(), bound.end(),
+                                         [&row] (const Binding& b) { return b.parameter->getParameterID() == row.id; });
+        if (found == bound.end())
         {
-            const auto destination = sourceDestination (source, firstDestination);
-            const auto id = juce::String (stem) + (source == 0 ? "I" : "II");
-            const auto name = Constants::DestinationTypeValues[destination];
-            const auto found = std::find_if (bound.begin(), bound.end(),
-                                             [&id] (const Binding& b) { return b.parameter->getParameterID() == id; });
-            if (found == bound.end())
-            {
-                ADD_FAILURE() << "the row of sourceDestinations for \"" << name << "\" names " << id
-                              << ", and no control in the editor is bound to " << id
-                              << ": give the parameter its control, or the row the stem of the parameter its "
-                                 "routes move";
-                continue;
-            }
-            // The button is a sibling of the control or of the control's own frame.
-            const auto besideTheControl = [destination, control = found->control] (const ModButton* b) {
-                return b->getDestination() == destination && b->getParentComponent()->isParentOf (control);
-            };
-            EXPECT_TRUE (std::any_of (buttons.begin(), buttons.end(), besideTheControl))
-                << id << " has no ModButton for \"" << name
-                << "\" on the page of its control: modButton.setupForSource (its destination, source, accent) as "
-                   "a sibling of the control";
+            ADD_FAILURE() << "the row of " << row.table << " for \"" << name << "\" names " << row.id
+                          << ", and no control in the editor is bound to " << row.id
+                          << ": give the parameter its control, or the row the parameter its routes move";
+            continue;
         }
+        // The button is a sibling of the control or of the control's own frame.
+        const auto besideTheControl = [&row, control = found->control] (const ModButton* b) {
+            return b->getDestination() == row.destination && b->getParentComponent()->isParentOf (control);
+        };
+        if (std::any_of (buttons.begin(), buttons.end(), besideTheControl))
+            continue;
+        juce::StringArray elsewhere;
+        for (const auto* b : buttons)
+            if (b->getDestination() == row.destination)
+                elsewhere.add (classNameOf (panelOf (*b)));
+        ADD_FAILURE() << row.id << " has no ModButton for \"" << name << "\" beside its control in "
+                      << classNameOf (panelOf (*found->control))
+                      << (elsewhere.isEmpty() ? juce::String()
+                                              : " (its button lies in " + elsewhere.joinIntoString (", ") + ")")
+                      << ": " << row.buttonSetup << ", as a sibling of the control";
+    }
 }

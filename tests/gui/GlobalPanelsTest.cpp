@@ -2,6 +2,7 @@
 // bound to, the Zavrin mode rule and the LFO rate swap from any thread, and the page radios.
 
 #include "support/LayoutFaults.h"
+#include "support/PanelBindings.h"
 #include "support/ParameterValues.h"
 #include "support/WidgetWindow.h"
 
@@ -13,42 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <thread>
 
 namespace
 {
-// The parameters and modulation destinations that the controls under root are bound to.
-struct Bindings
-{
-    std::set<juce::String> parameters;
-    std::set<int> destinations;
-};
-
-void collectBindings (juce::Component& root, Bindings& found)
-{
-    for (auto* child : root.getChildren())
-    {
-        juce::RangedAudioParameter* p = nullptr;
-        if (auto* ranged = dynamic_cast<ControlRanged<float>*> (child))
-            p = ranged->getParameter();
-        else if (auto* rangedInt = dynamic_cast<ControlRanged<int>*> (child))
-            p = rangedInt->getParameter();
-        else if (auto* toggle = dynamic_cast<ControlBool*> (child))
-            p = toggle->getParameter();
-        else if (auto* selector = dynamic_cast<ControlSelector*> (child))
-            p = selector->getParameter();
-        else if (auto* radio = dynamic_cast<ControlRadioBase*> (child))
-            p = radio->getParameter();
-        else if (auto* modButton = dynamic_cast<ModButton*> (child))
-            found.destinations.insert (modButton->getDestination());
-
-        if (p != nullptr)
-            found.parameters.insert (p->paramID);
-        collectBindings (*child, found);
-    }
-}
-
 class Panels : public ::testing::Test
 {
 protected:
@@ -81,43 +50,37 @@ TEST_F (Panels, EveryControlIsBoundToItsParameterOrDestination)
     {
         const char* name;
         std::function<std::unique_ptr<juce::Component> (Params&)> make;
-        std::set<juce::String> parameters;
-        std::set<int> destinations;
+        PanelBindings::Bindings listed;
     };
-    const Case cases[] = {
+    const Case panelBindings[] = {
         { "global",
           [] (Params& p) { return std::make_unique<GlobalComponent> (p); },
-          { "stereoSpread_", "distortion_", "portamento_" },
-          {} },
+          { { "stereoSpread_", "distortion_", "portamento_" }, {} } },
         { "filter A",
           [] (Params& p) { return std::make_unique<FilterComponent> (p, 0); },
-          { "shapeMode_A", "cutoff_A", "q_A" },
-          { destFilterCutA, destFilterQA } },
+          { { "shapeMode_A", "cutoff_A", "q_A" }, { destFilterCutA, destFilterQA } } },
         { "filter B",
           [] (Params& p) { return std::make_unique<FilterComponent> (p, 1); },
-          { "shapeMode_B", "cutoff_B", "q_B" },
-          { destFilterCutB, destFilterQB } },
+          { { "shapeMode_B", "cutoff_B", "q_B" }, { destFilterCutB, destFilterQB } } },
         { "zavrin",
           [] (Params& p) { return std::make_unique<ZavrinComponent> (p); },
-          { "zavrinMode_", "zavrinContinuous_", "zavrinAngle_", "zavrinAB_", "zavrinBA_" },
-          { destZavrinAngle, destZavrinAB, destZavrinBA } },
+          { { "zavrinMode_", "zavrinContinuous_", "zavrinAngle_", "zavrinAB_", "zavrinBA_" },
+            { destZavrinAngle, destZavrinAB, destZavrinBA } } },
         { "modulation pages",
           [] (Params& p) { return std::make_unique<ModulationComponent> (p); },
-          { "lfoMode_1",   "lfoSync_1",   "lfoFreqHz_1", "lfoFreqSync_1", "lfoRetrig_1",  "lfoPhaseOffset_1",
-            "lfoMode_2",   "lfoSync_2",   "lfoFreqHz_2", "lfoFreqSync_2", "lfoRetrig_2",  "lfoPhaseOffset_2",
-            "envLegato_1", "envAttack_1", "envDecay_1",  "envSustain_1",  "envRelease_1", "envReps_1",
-            "envLegato_2", "envAttack_2", "envDecay_2",  "envSustain_2",  "envRelease_2", "envReps_2" },
-          { destLfoRate1, destLfoRate2 } },
+          { { "lfoMode_1",   "lfoSync_1",   "lfoFreqHz_1", "lfoFreqSync_1", "lfoRetrig_1",  "lfoPhaseOffset_1",
+              "lfoMode_2",   "lfoSync_2",   "lfoFreqHz_2", "lfoFreqSync_2", "lfoRetrig_2",  "lfoPhaseOffset_2",
+              "envLegato_1", "envAttack_1", "envDecay_1",  "envSustain_1",  "envRelease_1", "envReps_1",
+              "envLegato_2", "envAttack_2", "envDecay_2",  "envSustain_2",  "envRelease_2", "envReps_2" },
+            { destLfoRate1, destLfoRate2 } } },
     };
 
-    for (const auto& c : cases)
+    for (const auto& c : panelBindings)
     {
-        SCOPED_TRACE (c.name);
         auto panel = c.make (params());
-        Bindings found;
-        collectBindings (*panel, found);
-        EXPECT_EQ (found.parameters, c.parameters);
-        EXPECT_EQ (found.destinations, c.destinations);
+        const auto table = PanelBindings::where (__FILE__,
+                                                 juce::String ("the row \"") + c.name + "\" of panelBindings");
+        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (*panel), c.listed, table), juce::String());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/ParameterValues.h"
 #include "support/HostUndo.h"
+#include "support/PanelBindings.h"
 #include "support/WidgetWindow.h"
 
 #include "params/Params.h"
@@ -151,6 +152,12 @@ TEST_F (SimulationSavePanelsTest, EveryControlBindsToItsSourcesParameterAndDesti
     {
         Panels panels (params, source);
         const juce::String suffix = source == 0 ? "I" : "II";
+        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (panels),
+                                               PanelBindings::listedFor (bindings(), source),
+                                               PanelBindings::where (__FILE__, "bindings()")),
+                   juce::String())
+            << "source " << suffix;
+
         for (const auto& b : bindings())
         {
             SCOPED_TRACE (juce::String (b.control) + " " + suffix);

@@ -1,6 +1,7 @@
 // The source's general and mix pages: what each control binds to, for both sources, and
 // the send to filter B following the filter routing from any thread.
 
+#include "support/PanelBindings.h"
 #include "support/WidgetWindow.h"
 
 #include "params/Params.h"
@@ -92,15 +93,6 @@ const std::vector<Binding>& bindings()
     return table;
 }
 
-juce::RangedAudioParameter* boundParameter (juce::Slider& slider)
-{
-    if (auto* floats = dynamic_cast<ControlRanged<float>*> (&slider))
-        return floats->getParameter();
-    if (auto* ints = dynamic_cast<ControlRanged<int>*> (&slider))
-        return ints->getParameter();
-    return nullptr;
-}
-
 void setRouting (Params& params, int index)
 {
     auto* routing = params.apvts.getParameter ("filterRoute_");
@@ -129,10 +121,16 @@ TEST_F (SourcePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
     {
         Pages pages (params, source);
         const juce::String suffix = source == 0 ? "I" : "II";
+        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (pages),
+                                               PanelBindings::listedFor (bindings(), source),
+                                               PanelBindings::where (__FILE__, "bindings()")),
+                   juce::String())
+            << "source " << suffix;
+
         for (const auto& b : bindings())
         {
             SCOPED_TRACE (juce::String (b.control) + " " + suffix);
-            auto* parameter = boundParameter (b.slider (pages));
+            auto* parameter = PanelBindings::boundParameterOf (b.slider (pages));
             ASSERT_NE (parameter, nullptr);
             EXPECT_EQ (parameter->getParameterID(), b.stem + suffix);
             if (b.modButton)

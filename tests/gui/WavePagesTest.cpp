@@ -1,6 +1,7 @@
 // The source's wave pages (values, amp, warp, edge): what each control binds to, for both
 // sources, and the controls that show only where they apply, from any thread.
 
+#include "support/PanelBindings.h"
 #include "support/WidgetWindow.h"
 
 #include "params/Params.h"
@@ -188,6 +189,12 @@ TEST_F (WavePagesTest, EveryControlBindsToItsSourcesParameterAndDestination)
     {
         WavePages pages (params, source);
         const juce::String suffix = source == 0 ? "I" : "II";
+        EXPECT_EQ (PanelBindings::differences (PanelBindings::under (pages),
+                                               PanelBindings::listedFor (bindings(), source),
+                                               PanelBindings::where (__FILE__, "bindings()")),
+                   juce::String())
+            << "source " << suffix;
+
         for (const auto& b : bindings())
         {
             SCOPED_TRACE (juce::String (b.stem) + suffix);

@@ -103,7 +103,10 @@ TEST_F (FactoryLibraryTest, EveryPresetIsACompleteStateThatLoads)
                     withoutBandlimit += id == "bandlimit_I" && ! stored.count ("bandlimit_II");
                     continue;
                 }
-                ASSERT_NE (it, stored.end()) << id << " is missing: run tools/make_factory_presets.py again";
+                ASSERT_TRUE (it != stored.end())
+                    << id
+                    << " is missing: build, then run tools/make_resources.sh (or its last two generators, "
+                       "make_init_state.py and make_factory_presets.py)";
                 const auto range = ranged->getNormalisableRange();
                 EXPECT_TRUE (it->second >= range.start && it->second <= range.end) << id << " " << it->second;
                 if (range.interval >= 1.0f || dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)

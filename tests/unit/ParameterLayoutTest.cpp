@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -72,6 +76,31 @@ bool subscribe (juce::RangedAudioParameter* p, Kind kind, const std::function<vo
     return false;
 }
 
+// What breaks the naming rule, empty when nothing does. An identifier is a stem ending in "_"
+// plus the block's suffix ("I", "A", "1"; none for a global parameter), the host's name a
+// prefix plus the same suffix: a suffixed block's prefix ends in a blank ("Gain " and "I"),
+// a global name is whole and ends in none, but for the global names hosts already know so.
+std::string namingFault (const std::string& id, const std::string& name)
+{
+    static const std::set<std::string> knownWithABlank { "Zavrin Mode ", "Zavrin Continuous ", "Velocity ",
+                                                         "Zavrin I>II ", "Zavrin II>I " };
+    const auto stemEnd = id.rfind ('_');
+    if (stemEnd == std::string::npos)
+        return {}; // the edit revision, which no block makes
+    const auto suffix = id.substr (stemEnd + 1);
+    if (! suffix.empty())
+    {
+        const auto ending = " " + suffix;
+        if (name.size() > ending.size() && name.compare (name.size() - ending.size(), ending.size(), ending) == 0)
+            return {};
+        return id + "'s name \"" + name + "\" is not a prefix ending in a blank followed by " + suffix;
+    }
+    if (! name.empty() && name.back() == ' ' && knownWithABlank.count (name) == 0)
+        return "the global " + id + "'s name \"" + name
+               + "\" ends in a blank: a global name is whole, with none at the end";
+    return {};
+}
+
 struct Removers
 {
     ~Removers()
@@ -132,6 +161,7 @@ TEST_F (ParameterLayout, EveryHostParameterMatchesItsDefinitionInHostOrder)
 
         EXPECT_EQ (p->getParameterID(), utf8 (row.id));
         EXPECT_EQ (p->getName (1024), utf8 (row.name)) << "trailing blanks count";
+        EXPECT_EQ (namingFault (row.id, row.name), "");
         EXPECT_EQ (p->getVersionHint(), 1);
 
         double received = std::numeric_limits<double>::quiet_NaN();
@@ -261,13 +291,30 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
             out.push_back (r.id);
         return out;
     };
+    // Every identifier's push list, for the message.
+    std::map<std::string, std::string> pushListOf;
+    auto listed = [&] (std::vector<std::string> order, const std::string& list) {
+        for (const auto& id : order)
+            pushListOf[id] = list;
+        return order;
+    };
     auto sourceOrder = [&] (const std::string& s) {
         std::vector<std::string> order;
         for (auto& id : ids (expected::withSuffix (expected::sourceEditingParameters(), s)))
             if (id.rfind ("extDrawX_", 0) != 0 && id.rfind ("extDrawY_", 0) != 0)
                 order.push_back (id);
-        const auto sound = ids (expected::withSuffix (expected::sourceSoundParameters(), s));
+        listed (order, "SourceUIParams::initializeParameters in src/params/SourceUIParams.cpp");
+        const auto sound = listed (ids (expected::withSuffix (expected::sourceSoundParameters(), s)),
+                                   "SourceParams::initializeParameters in src/params/SourceParams.cpp");
         order.insert (order.end(), sound.begin(), sound.end());
+        return order;
+    };
+    auto modulatorOrder = [&] (const std::string& index) {
+        auto order = ids (expected::withSuffix (expected::modulatorParameters(), index));
+        for (const auto& id : order)
+            pushListOf[id] = id.rfind ("lfo", 0) == 0
+                                 ? "ModLFOParams::initializeParameters in src/params/ModLFOParams.cpp"
+                                 : "ModEnvParams::initializeParameters in src/params/ModEnvParams.cpp";
         return order;
     };
     auto concat = [] (std::vector<std::vector<std::string>> parts) {
@@ -276,17 +323,30 @@ TEST_F (ParameterLayout, InitialisationPushesEveryCallbackInItsOrder)
             out.insert (out.end(), part.begin(), part.end());
         return out;
     };
-
+    const auto filterOrder = [&] (const std::string& suffix) {
+        return listed (ids (expected::withSuffix (expected::filterParameters(), suffix)),
+                       "FilterParams::initializeParameters in src/params/FilterParams.cpp");
+    };
+    const auto expectedOrder = concat ({ listed (ids (expected::globalParameters()),
+                                                 "SynthParams::initializeParameters in src/params/SynthParams.cpp"),
+                                         sourceOrder ("I"), filterOrder ("A"), sourceOrder ("II"), filterOrder ("B"),
+                                         modulatorOrder ("1"), modulatorOrder ("2") });
     processor.params.synthParams.initializeParameters();
     processor.params.modulatorParams.initializeParameters();
-    EXPECT_EQ (ListDifference::of (
-                   pushed, concat ({ ids (expected::globalParameters()), sourceOrder ("I"),
-                                     ids (expected::withSuffix (expected::filterParameters(), "A")), sourceOrder ("II"),
-                                     ids (expected::withSuffix (expected::filterParameters(), "B")),
-                                     ids (expected::withSuffix (expected::modulatorParameters(), "1")),
-                                     ids (expected::withSuffix (expected::modulatorParameters(), "2")) })),
-               "")
-        << "the push lists of initializeParameters() and the host order differ";
+
+    // The push list to mend: the one of the first identifier out of place.
+    std::string mend;
+    const auto [wanted, got] = std::mismatch (expectedOrder.begin(), expectedOrder.end(), pushed.begin(), pushed.end());
+    if (got != pushed.end()
+        && std::count (pushed.begin(), pushed.end(), *got)
+               > std::count (expectedOrder.begin(), expectedOrder.end(), *got))
+        mend = *got + " is pushed where host order has no place for it: take it out of "
+               + (pushListOf.count (*got) != 0 ? pushListOf[*got] : std::string ("the push list that has it"));
+    else if (wanted != expectedOrder.end())
+        mend = *wanted + " belongs in the push list (pushCurrentValues) of " + pushListOf[*wanted]
+               + ", at its place in host order";
+    EXPECT_EQ (ListDifference::of (pushed, expectedOrder), "")
+        << "the push lists of initializeParameters() and the host order differ: " << mend;
 
     pushed.clear();
     processor.params.synthParams.recallVisualCallbacks();

@@ -1,6 +1,9 @@
 #include "support/GuiSupport.h"
 
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
@@ -60,4 +63,13 @@ void saveForInspection (const juce::Image& image, const juce::String& name)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+juce::String classNameOf (const juce::Component& component)
+{
+    const char* mangled = typeid (component).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*) (void*)> name (abi::__cxa_demangle (mangled, nullptr, nullptr, &status),
+                                                        std::free);
+    return juce::String (status == 0 ? name.get() : mangled);
 }

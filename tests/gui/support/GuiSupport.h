@@ -31,6 +31,10 @@ private:
 // Colours match when every channel differs by at most the tolerance.
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 12);
 
+// The class of a component as its source names it ("GlobalComponent", "ControlBox<float>"),
+// for messages that say where something lies.
+juce::String classNameOf (const juce::Component& component);
+
 // Writes an image as PNG beside the test run (into QUORVANE_GUI_ARTIFACTS when that is
 // set), for a person to look at when a pixel check fails.
 void saveForInspection (const juce::Image& image, const juce::String& name);

@@ -1,5 +1,9 @@
 #include "support/LayoutFaults.h"
 
+#include "shared/ValueLists.h"
+#include "support/GuiSupport.h"
+#include "widgets/ModButton.h"
+
 namespace LayoutFaults
 {
 namespace
@@ -26,6 +30,9 @@ juce::String describe (const juce::Component& c)
 {
     if (auto* label = dynamic_cast<const juce::Label*> (&c))
         return "caption \"" + label->getText() + "\"";
+    // Every modulation button has the same help text: it is named by its destination.
+    if (auto* modButton = dynamic_cast<const ModButton*> (&c))
+        return "modulation button of \"" + Constants::DestinationTypeValues[modButton->getDestination()] + "\"";
     if (auto* button = dynamic_cast<const juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
         return "button \"" + button->getButtonText() + "\"";
     if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (const_cast<juce::Component*> (&c));
@@ -36,6 +43,12 @@ juce::String describe (const juce::Component& c)
             if (auto* label = dynamic_cast<const juce::Label*> (sibling); label != nullptr && label->getText().isNotEmpty())
                 return "control under \"" + label->getText() + "\"";
     return "control at " + c.getBounds().toString();
+}
+
+// What holds a piece and clips it: a control (a list box's frame), or a page by its class.
+juce::String holderName (const juce::Component& c)
+{
+    return isControl (c) ? describe (c) : classNameOf (c);
 }
 
 void collect (const juce::Component& panel, const juce::Component& c, std::vector<Piece>& pieces)
@@ -107,8 +120,9 @@ juce::StringArray find (const juce::Component& panel)
             const auto clipArea = panel.getLocalArea (clip, clip->getLocalBounds());
             if (! clipArea.contains (piece.area))
             {
-                faults.add (piece.name + " " + piece.area.toString() + " reaches past the edge of "
-                            + (clip == &panel ? juce::String ("the panel") : describe (*clip) + " " + clipArea.toString()));
+                faults.add (
+                    piece.name + " " + piece.area.toString() + " reaches past the edge of "
+                    + (clip == &panel ? juce::String ("the panel") : holderName (*clip) + " " + clipArea.toString()));
                 break;
             }
             if (clip == &panel)

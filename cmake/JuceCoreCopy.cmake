@@ -1,17 +1,43 @@
-# JUCE 7.0.5's core module is compiled from a copy of its unity file whose Linux file code
-# (juce_linux_CommonFile.cpp) is a copy with one checked change. As with the other copies,
-# the change replaces a piece of the original that must be there exactly once, so that
-# another JUCE version stops the configure instead of compiling a file changed blindly.
+# JUCE 7.0.5's core module is compiled from a copy of its unity file in which the string code
+# (juce_String.cpp) and the Linux file code (juce_linux_CommonFile.cpp) are copies with one
+# checked change each. As with the other copies, a change replaces a piece of the original
+# that must be there exactly once, so that another JUCE version stops the configure instead of
+# compiling a file changed blindly.
 #
-# The directory iterator made each name it found from one pointer: the framework then counts
-# the bytes it needs by decoding the name, which stops at a byte that decodes to nothing (a
-# lone 0x80, or C0 80), and copies every byte up to the name's end into that shorter buffer.
-# A file so named in a listed folder (the preset library) overran the heap. The copy makes
-# the name from its first and last byte, which copies exactly what it measures.
+# A string made from a pointer counted the bytes it needs by decoding the text, and then,
+# for a text already in UTF-8, copied its bytes as they stand up to its end. A byte that
+# decodes to nothing (a lone 0x80, or C0 80) ends the count early and an overlong form counts
+# short, so the copy overran the heap: for every string made from a pointer into such a text,
+# among them each file's name (File::getFileName) that the framework's file box lists. The
+# copy counts the bytes of a text in the string's own encoding, which the copy then writes
+# whole. The other ways of making a string decode both to count and to write, or copy the
+# bytes of a range they measure, so they need no change.
+#
+# The directory iterator makes each name it finds from its first and last byte, which copies
+# exactly what it measures. It was the first place this overrun was met; the change above
+# covers it too, and it is kept as it is harmless.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
 function(quorvane_use_patched_juce_core)
+    quorvane_juce_module_file(juce_core text/juce_String.cpp string_original)
+    file(READ "${string_original}" string_text)
+    quorvane_replace_once(string_text [==[
+        auto bytesNeeded = sizeof (CharType) + CharPointerType::getBytesRequiredFor (text);
+        auto dest = createUninitialisedBytes (bytesNeeded);
+        CharPointerType (dest).writeAll (text);
+]==] [==[
+        // A text in the string's own encoding is copied byte for byte, terminator included.
+        auto bytesNeeded = std::is_same_v<CharPointer, CharPointerType>
+                               ? text.sizeInBytes()
+                               : sizeof (CharType) + CharPointerType::getBytesRequiredFor (text);
+        auto dest = createUninitialisedBytes (bytesNeeded);
+        CharPointerType (dest).writeAll (text);
+]==] "string's copy of a character pointer")
+    quorvane_compile_module_with_copy(juce_core text/juce_String.cpp "${string_text}" [==[
+#include "text/juce_String.cpp"
+]==])
+
     quorvane_juce_module_file(juce_core native/juce_linux_CommonFile.cpp file_original)
     file(READ "${file_original}" file_text)
     quorvane_replace_once(file_text [==[

@@ -31,6 +31,11 @@ enum class Outcome
     opensTheFolder
 };
 
+// A name a file system keeps although it is no UTF-8: its 0x80 decodes to nothing. Listed with
+// the others whenever the box shows its folder, and long enough that a copy counted up to that
+// byte overruns its buffer there (a memory checker shows it).
+const char* const loneContinuationByte = "lone\x80 byte in a name of some length.wav";
+
 struct Step
 {
     const char* highlighted; // a file of the folder shown, or none
@@ -48,7 +53,7 @@ protected:
         ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "a desktop dialog program answers";
         ASSERT_TRUE (waves.createDirectory() && elsewhere.createDirectory());
         // Joined by hand: File::getChildFile would read "~tilde" as a home folder.
-        for (const auto* name : { "square3.wav", "mysaw.wav", "~tilde.wav" })
+        for (const auto* name : { "square3.wav", "mysaw.wav", "~tilde.wav", loneContinuationByte })
             ASSERT_TRUE (TestAudioFiles::writeSine (juce::File (waves.getFullPathName() + "/" + name)).existsAsFile())
                 << name;
         ASSERT_TRUE (TestAudioFiles::writeSine (elsewhere.getChildFile ("far.wav")).existsAsFile());

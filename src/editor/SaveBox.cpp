@@ -68,7 +68,7 @@ SaveBox::SaveBox (const juce::String& title, const juce::File& folder, const juc
       filter (pattern, "*", pattern),
       browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, folder, &filter,
                nullptr),
-      refusal ({}, refusalFont, 1),
+      refusal (refusalFont),
       focusStops (*this, [this] { return listFocusStops(); }),
       placement (*this, window, [this] { arrange(); })
 {
@@ -295,10 +295,10 @@ void SaveBox::arrange()
     inside.removeFromBottom (rowGap);
     if (refusal.isVisible())
     {
-        // Above the buttons, below the field it concerns; the browser gives it the room.
-        refusal.setFontAndWidth (refusalFont, inside.getWidth());
-        const auto lines = inside.removeFromBottom (juce::jmin (refusal.getHeight(), inside.getHeight() / 2));
-        refusal.setBounds (lines.withWidth (refusal.getWidth()));
+        // Above the buttons, below the field it concerns; the browser gives it the room, up
+        // to half of it, where a long reason scrolls.
+        refusal.fitWithin (refusalFont, inside.getWidth(), inside.getHeight() / 2);
+        refusal.setTopLeftPosition (inside.removeFromBottom (refusal.getHeight()).getPosition());
         inside.removeFromBottom (rowGap);
     }
     browser.setBounds (inside);

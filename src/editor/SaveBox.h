@@ -4,7 +4,7 @@
 
 #include "editor/BoxPlacement.h"
 #include "editor/FocusStops.h"
-#include "editor/MessageText.h"
+#include "editor/ScrollingMessage.h"
 
 #include <functional>
 #include <memory>
@@ -135,7 +135,7 @@ private:
     juce::TextButton createCategoryButton { "Create" };
     juce::TextButton closeCategoryButton { "Cancel" };
     bool categoryRowOpen = false;
-    MessageText refusal;
+    ScrollingMessage refusal;
 
     juce::File chosenFile;
     FocusStops focusStops;

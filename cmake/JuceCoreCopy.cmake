@@ -1,6 +1,6 @@
 # JUCE 7.0.5's core module is compiled from a copy of its unity file in which the string code
-# (juce_String.cpp) and the Linux file code (juce_linux_CommonFile.cpp) are copies with one
-# checked change each. As with the other copies, a change replaces a piece of the original
+# (juce_String.cpp) and the Linux file code (juce_linux_CommonFile.cpp) are copies with
+# checked changes. As with the other copies, a change replaces a piece of the original
 # that must be there exactly once, so that another JUCE version stops the configure instead of
 # compiling a file changed blindly.
 #
@@ -13,9 +13,14 @@
 # whole. The other ways of making a string decode both to count and to write, or copy the
 # bytes of a range they measure, so they need no change.
 #
-# The directory iterator makes each name it finds from its first and last byte, which copies
-# exactly what it measures. It was the first place this overrun was met; the change above
-# covers it too, and it is kept as it is harmless.
+# The directory iterator leaves out every name that is not strict UTF-8 (a Latin-1 name from
+# an archive or another system's stick), before matching it and before any string is made of
+# it: the framework's string code steps over a lead byte without checking what follows, so
+# such a name was cut in the wrong place, read past its end, taken for another name or joined
+# into a path naming another file. Every listing (the preset lists, the file boxes, the
+# factory library's tidy-up) sees only names that are whole; the program's lists count what
+# was left out and tell the user (shared/UndecodableNames.h). The iterator also makes each name
+# from its first and last byte, which copies exactly what it measures.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -41,8 +46,26 @@ function(quorvane_use_patched_juce_core)
     quorvane_juce_module_file(juce_core native/juce_linux_CommonFile.cpp file_original)
     file(READ "${file_original}" file_text)
     quorvane_replace_once(file_text [==[
+namespace juce
+{
+]==] [==[
+#include "shared/StrictUtf8.h"
+
+namespace juce
+{
+]==] "file code's namespace")
+    quorvane_replace_once(file_text [==[
+                if (fnmatch (wildcardUTF8, de->d_name, FNM_CASEFOLD) == 0)
+                {
                     filenameFound = CharPointer_UTF8 (de->d_name);
 ]==] [==[
+                // A name that is not strict UTF-8 is left out: the string code would cut it,
+                // read past its end or take it for another name.
+                if (! StrictUtf8::isValid (de->d_name))
+                    continue;
+
+                if (fnmatch (wildcardUTF8, de->d_name, FNM_CASEFOLD) == 0)
+                {
                     filenameFound = String (CharPointer_UTF8 (de->d_name),
                                             CharPointer_UTF8 (de->d_name + strlen (de->d_name)));
 ]==] "directory iterator's file name")

@@ -1,38 +1,13 @@
 #include "shared/StorableText.h"
 
+#include "shared/StrictUtf8.h"
+
 #include <cstring>
 #include <string>
 
 namespace
 {
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
-
-// The bounds of the first continuation byte after a lead byte (the others take 80..BF):
-// they keep out overlong forms, surrogates and code points above U+10FFFF.
-struct LeadByte
-{
-    int continuations; // 0: the byte starts no sequence
-    juce::uint8 low, high;
-};
-
-LeadByte leadByte (juce::uint8 byte) noexcept
-{
-    if (byte >= 0xc2 && byte <= 0xdf)
-        return { 1, 0x80, 0xbf };
-    if (byte == 0xe0)
-        return { 2, 0xa0, 0xbf };
-    if (byte == 0xed)
-        return { 2, 0x80, 0x9f };
-    if (byte >= 0xe1 && byte <= 0xef)
-        return { 2, 0x80, 0xbf };
-    if (byte == 0xf0)
-        return { 3, 0x90, 0xbf };
-    if (byte >= 0xf1 && byte <= 0xf3)
-        return { 3, 0x80, 0xbf };
-    if (byte == 0xf4)
-        return { 3, 0x80, 0x8f };
-    return { 0, 0, 0 };
-}
 
 void appendUtf8 (std::string& out, juce::juce_wchar c)
 {
@@ -67,7 +42,7 @@ juce::String StorableText::clean (const juce::String& text)
         {
             // A sequence broken off counts as one replaced character up to the byte that
             // broke it, which starts the next.
-            const auto expected = leadByte (lead);
+            const auto expected = StrictUtf8::leadByte (lead);
             valid = expected.continuations > 0;
             c = (juce::juce_wchar) (lead & (0x3f >> expected.continuations));
             for (int k = 1; valid && k <= expected.continuations; ++k)

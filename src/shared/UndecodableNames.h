@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <optional>
+
+// Names from the disk that are not strict UTF-8 (a Latin-1 archive, a stick from another
+// system). The framework's directory listing leaves them out (the checked copy of its Linux
+// file code), since its string code would cut, compare and join them wrongly; the lists the
+// user sees count them here, so that the user is told which folder holds names that are not
+// shown and why.
+namespace UndecodableNames
+{
+// What a count takes in, as the listing that leaves the names out would have shown them.
+enum class Kind
+{
+    files,  // regular files, and links to them
+    folders // folders, and links to them
+};
+
+// How many entries of the folder of this kind, not hidden (no leading "."), ending in suffix
+// (bytes, case as it stands; empty for any), have a name that is not strict UTF-8. A folder
+// that cannot be read counts none.
+int countIn (const juce::File& folder, Kind kind, const char* suffix = "");
+
+// What the user is told of count such names in folder: how many, where, that they are not
+// listed and what to do. Empty for a count of 0.
+juce::String whyLeftOut (int count, const juce::File& folder);
+
+// The bytes as a string when they are strict UTF-8 without a NUL; nothing otherwise, so that
+// no lenient decoding ever sees them.
+std::optional<juce::String> toString (const char* bytes, std::size_t size);
+} // namespace UndecodableNames

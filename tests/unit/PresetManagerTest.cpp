@@ -152,7 +152,7 @@ TEST_F (PresetManagerTest, CategoriesAndPresetsAreListedSortedIgnoringCase)
 
 // The framework measured a listed name by decoding it, which ends at a lone 0x80 byte, and
 // then copied the whole name: a file so named overran the heap (the sanitizer build shows it).
-TEST_F (PresetManagerTest, AFileNameWithAByteThatDecodesToNothingIsListedWithoutOverrun)
+TEST_F (PresetManagerTest, AFileNameWithAByteThatDecodesToNothingIsLeftOutWithoutOverrun)
 {
     writePreset ("Keys", "Alpha", presetXml (1));
     const auto folder = root.getChildFile ("Keys").getFullPathName().toStdString();
@@ -161,9 +161,7 @@ TEST_F (PresetManagerTest, AFileNameWithAByteThatDecodesToNothingIsListedWithout
     ASSERT_GE (fd, 0);
     ::close (fd);
 
-    const auto listed = make().getPresetsInCategory ("Keys");
-    EXPECT_EQ (listed.size(), 2);
-    EXPECT_TRUE (listed.contains ("Alpha"));
+    EXPECT_EQ (make().getPresetsInCategory ("Keys"), juce::StringArray ("Alpha"));
 }
 
 TEST_F (PresetManagerTest, LoadingReplacesTheStateAndNamesItAfterTheFile)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
@@ -67,9 +68,9 @@ TEST (UndecodableBytes, AStringAndItsSubstringsKeepTheBytes)
     }
 }
 
-// A folder and a file in it, both named with the bytes, taken apart and listed as the file boxes
-// do it.
-TEST (UndecodableBytes, AFileNamedWithThemIsTakenApartAndListedByteForByte)
+// A folder and a file in it, both named with the bytes, taken apart byte for byte; the listings
+// leave such a name out, so that no list shows it cut or as another name.
+TEST (UndecodableBytes, AFileNamedWithThemIsTakenApartByteForByteAndLeftOutOfListings)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("quorvane-bytes", "", false);
@@ -96,11 +97,14 @@ TEST (UndecodableBytes, AFileNamedWithThemIsTakenApartAndListedByteForByte)
         EXPECT_EQ (bytesOf (file.getParentDirectory().getFileName()), folderName);
         EXPECT_EQ (bytesOf (file.getRelativePathFrom (root)), folderName + "/" + name);
 
+        const int whole = ::open ((folderPath + "/ok.wav").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE (whole, 0);
+        ::close (whole);
         const auto listed = juce::File (fromBytes (folderPath)).findChildFiles (juce::File::findFiles, false, "*.wav");
         ASSERT_EQ (listed.size(), 1);
-        EXPECT_EQ (bytesOf (listed[0].getFullPathName()), folderPath + "/" + name);
-        EXPECT_EQ (bytesOf (listed[0].getFileName()), name);
+        EXPECT_EQ (bytesOf (listed[0].getFullPathName()), folderPath + "/ok.wav");
     }
-    EXPECT_TRUE (root.deleteRecursively());
+    // The framework's own removal cannot see the names it leaves out.
+    EXPECT_GT (std::filesystem::remove_all (bytesOf (root.getFullPathName())), 0u);
 }
 } // namespace

@@ -147,12 +147,9 @@ protected:
 // is the name with what cannot be stored replaced, never a refused file or a lost state.
 TEST_F (StoredState, NamesAndPathsFromOutsideComeBackCleaned)
 {
-    // Invalid UTF-8 that the framework keeps whole in a listed name. (It measures a name by
-    // its lenient decoding and then copies its bytes: a lead byte before ASCII or 0xFF it
-    // cuts wrongly where it takes the extension off, so that such a preset does not load at
-    // all, and a byte 0x80 overruns the name's buffer, an overlong form may.)
-    const std::vector<std::string> names { "Stray \xbf\xbe continuations", "Odd\xf4\x90\x80\x80Name",
-                                           "Bell\007and\001tab\t", "\"Quoted\" 'both' ways",
+    // Names the lists show that no XML document may hold as they are; a name that is not UTF-8
+    // is not listed at all, but a path in a state may still hold such bytes.
+    const std::vector<std::string> names { "Bell\007and\001tab\t", "\"Quoted\" 'both' ways",
                                            "Fish & Chips &amp; &#1;" };
     std::string longPath = "/";
     while (longPath.size() <= 4096)

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "MessageLoop.h"
+#include "ScopedGoneWorkingFolder.h"
 #include "ScopedUnprivileged.h"
 
 #include <gtest/gtest.h>
@@ -396,9 +397,16 @@ TEST_F (PresetManagerTest, NamesThatLeaveTheRootAreRefused)
 // A name the user types or a file carries is one preset or category name whatever it begins
 // with: saved as it stands, listed, loaded, stepped onto and deleted, as a preset and as a
 // category. "." and ".." and a "/" are refused with the reason, and a file that carries a
-// refused name says why it does not load.
+// refused name says why it does not load. The working folder plays no part: here it is gone,
+// as for a host started in a folder deleted since, and nothing is made outside the preset
+// folder.
 TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
 {
+    const ScopedGoneWorkingFolder workingFolder;
+    ASSERT_TRUE (workingFolder.isGone());
+    const auto madeBesideTheWorkingFolder = [&] {
+        return workingFolder.getParent().findChildFiles (juce::File::findFilesAndDirectories, true, "*").size();
+    };
     const auto inRoot = [this] (const juce::String& path) { return juce::File (root.getFullPathName() + "/" + path); };
     const auto user = inRoot ("User");
     writePreset ("User", "A", presetXml (1));
@@ -468,6 +476,7 @@ TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
         EXPECT_TRUE (alerts.empty()) << alerts.front().message;
         EXPECT_TRUE (file.existsAsFile());
         EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "*").size(), 2);
+        EXPECT_EQ (madeBesideTheWorkingFolder(), 0);
         EXPECT_TRUE (presets.getAllPresets().contains (row.name));
 
         processor.set ("gain", 0.0f);

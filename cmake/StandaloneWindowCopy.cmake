@@ -11,6 +11,11 @@
 # and refuses anything else with a reason, as for a preset or a host's state. Its box, where
 # the framework shows its own, opens over the program's window and stays with it
 # (src/shared/OpenFileBox.h).
+#
+# "Save current state..." wrote through the framework's temporary file, which is named by
+# reading the chosen name again as a path: a state saved as "~Mine" had its temporary file in
+# the working folder, and failed where that is gone or read-only. The copy writes through the
+# program's own whole-file writer (src/shared/WholeFile.h), beside the file chosen.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -50,6 +55,12 @@ function(quorvane_use_patched_standalone_window)
             ::SavedStateFile::restore (*processor, fc.getResult());
         });
 ]==] "load of a saved state in askUserToLoadState()")
+
+    quorvane_replace_once(text [==[
+            if (! fc.getResult().replaceWithData (data.getData(), data.getSize()))
+]==] [==[
+            if (! ::WholeFile::replace (fc.getResult(), data.getData(), data.getSize()))
+]==] "write of a saved state in askUserToSaveState()")
 
     # Included from where the copy lies, so by its place in the module.
     quorvane_replace_once(text [==[

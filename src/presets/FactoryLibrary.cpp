@@ -20,11 +20,17 @@ namespace
 // marker of ours.
 constexpr std::size_t maxMarkerBytes = 256;
 
-// What lies at a preset's place, from one look at it.
+// What lies at a preset's place, from one look at the place itself: a link is not followed,
+// for the link is what lies there.
 struct Place
 {
-    bool exists = false;
-    bool isRegularFile = false;
+    enum class Kind
+    {
+        nothing,
+        regularFile,
+        other // a link, a folder, a FIFO, ...: the user's
+    };
+    Kind kind = Kind::nothing;
     juce::int64 size = 0;
 };
 
@@ -32,9 +38,21 @@ Place look (const juce::File& file)
 {
     struct stat info
     {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
-    return { true, S_ISREG (info.st_mode), (juce::int64) info.st_size };
+    return { S_ISREG (info.st_mode) ? Place::Kind::regularFile : Place::Kind::other, (juce::int64) info.st_size };
+}
+
+// Whether a folder that could not be made is kept from being made by something of the user's:
+// the nearest thing on its path that exists is no folder (a file, a FIFO, a link that leads to
+// no folder). Otherwise the folder could not be made for another reason (no write access, a
+// full disk), which the next start may not meet.
+bool isBlockedByTheUser (const juce::File& folder)
+{
+    for (auto path = folder; path.getParentDirectory() != path; path = path.getParentDirectory())
+        if (look (path).kind != Place::Kind::nothing)
+            return ! path.isDirectory();
+    return false;
 }
 
 // Where earlier versions wrote each preset before it took its name.
@@ -102,8 +120,10 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
 
     juce::MemoryInputStream archiveStream (zipData, zipSize, false);
     juce::ZipFile archive (archiveStream);
+    if (archive.getNumEntries() == 0)
+        return installed;
 
-    bool anyWritten = false, anyFailed = false;
+    bool anyFailed = false;
     std::map<juce::File, std::set<juce::String>> formerNamesByFolder { { root, {} } };
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
@@ -118,28 +138,29 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
         {
             // Once installed, a category the user deleted stays deleted.
             if (! installed && isInsideRoot (target))
-                anyFailed |= ! ensureFolder (target);
+                anyFailed |= ! ensureFolder (target) && ! isBlockedByTheUser (target);
             continue;
         }
 
         formerNamesByFolder[target.getParentDirectory()].insert (formerTemporaryName (target));
         // A preset the user deleted after the library was installed stays deleted. One of the
         // archive's size is whole (every copy takes its name only once it is complete), and
-        // one larger is no copy of ours.
+        // one larger is no copy of ours. A link, a folder, a FIFO or the like at a preset's
+        // place is the user's: the library is whole without it.
         const auto place = look (target);
         const auto entrySize = archive.getEntry (i)->uncompressedSize;
-        if ((! place.exists && installed) || (place.isRegularFile && place.size >= entrySize)
-            || ! isInsideRoot (target))
+        if ((place.kind == Place::Kind::nothing && installed) || place.kind == Place::Kind::other
+            || (place.kind == Place::Kind::regularFile && place.size >= entrySize) || ! isInsideRoot (target))
             continue;
-        if (place.exists && ! place.isRegularFile)
+
+        const auto folder = target.getParentDirectory();
+        if (! ensureFolder (folder))
         {
-            // A folder or the like where a preset should be: nothing to install there.
-            anyFailed |= ! installed;
+            anyFailed |= ! isBlockedByTheUser (folder);
             continue;
         }
-
         juce::MemoryBlock bytes;
-        if (! ensureFolder (target.getParentDirectory()) || ! readEntry (archive, i, bytes))
+        if (! readEntry (archive, i, bytes))
         {
             anyFailed = true;
             continue;
@@ -147,16 +168,16 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
         // Shorter than the entry: a copy that an older version left empty or cut short, which
         // would never load, or a file of the user's (a hand edit, a preset saved over the
         // factory one), which stays as it is.
-        if (place.exists && ! isCutShortCopy (target, bytes))
+        const bool exists = place.kind == Place::Kind::regularFile;
+        if (exists && ! isCutShortCopy (target, bytes))
             continue;
 
         auto outcome = WholeFile::Outcome::failed;
-        if (! place.exists)
+        if (! exists)
             // Another process may put it there first: then its whole copy stays.
             outcome = WholeFile::create (target, bytes.getData(), bytes.getSize());
         else if (WholeFile::replace (target, bytes.getData(), bytes.getSize()))
             outcome = WholeFile::Outcome::written;
-        anyWritten |= outcome == WholeFile::Outcome::written;
         anyFailed |= outcome == WholeFile::Outcome::failed;
     }
 
@@ -164,11 +185,13 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
         if (folder == root || isInsideRoot (folder))
             removeLeftovers (folder, formerNames);
 
-    // A library with a file missing or damaged is tried again at the next start; one where
-    // nothing was new leaves the marker as it was.
+    // A library with a file missing or damaged for a reason the next start may not meet is
+    // tried again then. One that is whole, also where nothing was new or the user keeps
+    // something of theirs at a preset's place, gets its marker: from then on a preset the
+    // user deletes stays deleted.
     if (installed)
         return true;
-    if (! anyWritten || anyFailed)
+    if (anyFailed)
         return false;
 
     const juce::String content = version + "\r\n";

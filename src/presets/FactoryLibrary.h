@@ -11,8 +11,9 @@
 // a new machine): every file arrives whole under its own name (see WholeFile), one writer's
 // file stays when another's arrives first, and the marker follows only once every file is
 // whole. A preset left empty or cut short by an older version (a beginning of the archive's
-// entry) is mended at the next start; any other file at a preset's place is the user's (a
-// preset saved over a factory one, a hand edit) and stays as it is.
+// entry) is mended at the next start; anything else at a preset's place is the user's (a
+// preset saved over a factory one, a hand edit, a link, a folder, a FIFO) and stays as it is,
+// and the library counts as whole without it.
 class FactoryLibrary
 {
 public:
@@ -25,8 +26,9 @@ public:
     FactoryLibrary (const juce::File& root, std::function<bool (const juce::File&)> isInsideRoot);
 
     // Installs what the archive has and the root lacks: without the marker (or with an old
-    // one) every missing file; with it only what is cut short, since the user may have deleted
-    // presets. Returns true when the marker says the current library is installed.
+    // one) every missing file, then the marker unless something failed that the next start may
+    // not meet; with it only what is cut short, since the user may have deleted presets.
+    // Returns true when the marker says the current library is installed.
     bool install (const void* zipData, std::size_t zipSize) const;
 
 private:

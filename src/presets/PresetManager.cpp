@@ -4,6 +4,7 @@
 #include "shared/ChildName.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
+#include "shared/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,12 @@ const juce::String saveFailedTitle { "Could not save preset" };
 const juce::String loadFailedTitle { "Could not load preset" };
 const juce::String skippedTitle { "Skipped presets that could not be loaded" };
 
-// The longest name, in bytes of UTF-8, whose preset file the file system takes: the
-// framework writes through a temporary sibling named after the preset with "_temp" and up to
-// eight hex digits before the extension.
-constexpr int temporaryFileSuffixBytes = 5 + 8;
-const int maxPresetNameBytes = ChildName::maxBytes - temporaryFileSuffixBytes - 1
+// The longest name, in bytes of UTF-8, of a preset. Earlier versions wrote a preset through a
+// temporary sibling named after it with "_temp" and up to eight hex digits before the
+// extension, so that the file system took no longer name: a preset saved here can be saved
+// over by them too, where one library serves both.
+constexpr int formerTemporarySuffixBytes = 5 + 8;
+const int maxPresetNameBytes = ChildName::maxBytes - formerTemporarySuffixBytes - 1
                                - (int) PresetManager::extension.getNumBytesAsUTF8();
 
 // How many unloadable presets one warning names.
@@ -354,7 +356,7 @@ void PresetManager::saveUserPreset (const juce::File& file)
         return;
     }
 
-    if (! xml->writeTo (file))
+    if (! WholeFile::replace (file, *xml))
         alert (saveFailedTitle, "Could not write preset file:\n" + file.getFullPathName());
 }
 

@@ -126,10 +126,10 @@ public:
     int getLibraryRevision() const noexcept { return libraryRevision.load(); }
 
     // Copies the archive's presets that are not there yet, or that an earlier run left empty
-    // or cut short, into the root (see FactoryLibrary); any other file at a preset's place is
-    // the user's and stays. Returns true when the marker says the
-    // current library is installed. The marker is written only when every file is whole and
-    // at least one was new.
+    // or cut short, into the root (see FactoryLibrary); anything else at a preset's place is
+    // the user's and stays. Returns true when the marker says the current library is
+    // installed. The marker is written once the library is whole, what the user keeps at a
+    // preset's place aside.
     bool installFactoryPresets (const void* zipData, size_t zipSize);
 
     // Drops "value" properties that do not hold a finite number from the PARAM children,

@@ -1,6 +1,7 @@
 #include "processor/SettingsFile.h"
 
 #include "shared/UntrustedXml.h"
+#include "shared/WholeFile.h"
 
 const juce::String SettingsFile::fileTag { "PROPERTIES" };
 const juce::String SettingsFile::valueTag { "VALUE" };
@@ -40,7 +41,7 @@ bool SettingsFile::save()
     for (int i = values.size(); --i >= 0;)
         document.prependChildElement (entryOf (values.getAllKeys()[i], values.getAllValues()[i]).release());
 
-    if (! document.writeTo (file, {}))
+    if (! WholeFile::replace (file, document))
         return false;
     needsWriting = false;
     return true;

@@ -10,10 +10,11 @@
 #include "processor/SavedStateFile.h"
 #include "processor/StandaloneStart.h"
 #include "shared/OpenFileBox.h"
+#include "shared/WholeFile.h"
 
 // The framework's window, from a checked copy whose "Load a saved state..." reads the file as
-// the program reads a state, from a box that stays with the window
-// (cmake/StandaloneWindowCopy.cmake).
+// the program reads a state, from a box that stays with the window, and whose "Save current
+// state..." writes through the program's own writer (cmake/StandaloneWindowCopy.cmake).
 #include <juce_StandaloneFilterWindow.h>
 
 namespace

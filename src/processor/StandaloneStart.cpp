@@ -2,12 +2,15 @@
 
 #include "processor/SavedStateTitle.h"
 #include "shared/ByteCount.h"
+#include "shared/ChildName.h"
 #include "shared/RegularFile.h"
 #include "shared/UntrustedXml.h"
+#include "shared/WholeFile.h"
 #include "shared/WrittenSize.h"
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -30,19 +33,57 @@ constexpr int maxValuesKeptAside = 8;
 // A setting's name, which comes from the file, is shown up to this many characters.
 constexpr int maxNameShown = 64;
 // The longest file name the file system takes, and the room in one for the number that
-// keeps an earlier copy (" (12)").
+// keeps an earlier copy ("(12)").
 constexpr int maxFileNameBytes = NAME_MAX;
 constexpr int numberRoomBytes = 16;
+// How many copies under one name may lie beside the settings file before no more is kept.
+constexpr int maxAsideNumber = 1000;
 
-juce::File asideFile (const juce::File& settingsFile, const juce::String& nameAndExtension)
+// What is kept aside, and where: the file it was kept as, or the name it was to take.
+struct Aside
 {
-    return settingsFile.getSiblingFile (settingsFile.getFileNameWithoutExtension() + nameAndExtension)
-        .getNonexistentSibling();
+    juce::File file;
+    bool kept = false;
+};
+
+// Keeps something beside the settings file under the settings file's name followed by
+// nameAndExtension, numbered from 2 where something of that name lies there already. `put`
+// places it under one name, leaving whatever is there, so that an earlier copy (also one
+// another process keeps at this moment) is never written over.
+Aside keepAside (const juce::File& settingsFile, const juce::String& nameAndExtension,
+                 const std::function<WholeFile::Outcome (const juce::File&)>& put)
+{
+    const auto first = ChildName::join (settingsFile.getParentDirectory(),
+                                        settingsFile.getFileNameWithoutExtension() + nameAndExtension);
+    const auto stem = first.getFileNameWithoutExtension(), extension = first.getFileExtension();
+    for (int number = 1; number <= maxAsideNumber; ++number)
+    {
+        const auto aside = number == 1 ? first
+                                       : ChildName::join (first.getParentDirectory(),
+                                                          stem + "(" + juce::String (number) + ")" + extension);
+        // One that is there is passed over without a write; put tells of one made meanwhile.
+        if (aside.exists())
+            continue;
+        const auto outcome = put (aside);
+        if (outcome == WholeFile::Outcome::written)
+            return { aside, true };
+        if (outcome == WholeFile::Outcome::failed)
+            break;
+    }
+    return { first, false };
 }
 
-// Where a setting is kept aside: its name made legal for a file name, and cut short where the
-// whole would be too long for one.
-juce::File asideFileForSetting (const juce::File& settingsFile, const juce::String& key)
+Aside keepBytesAside (const juce::File& settingsFile, const juce::String& nameAndExtension,
+                      const juce::MemoryBlock& bytes)
+{
+    return keepAside (settingsFile, nameAndExtension, [&bytes] (const juce::File& aside) {
+        return WholeFile::create (aside, bytes.getData(), bytes.getSize());
+    });
+}
+
+// The name a setting is kept aside under: its name made legal for a file name, and cut short
+// where the whole would be too long for one.
+juce::String asideNameForSetting (const juce::File& settingsFile, const juce::String& key)
 {
     const auto fixedBytes = (int) (settingsFile.getFileNameWithoutExtension() + refusedSettingName
                                    + refusedSettingExtension)
@@ -57,7 +98,7 @@ juce::File asideFileForSetting (const juce::File& settingsFile, const juce::Stri
             break;
         shortened += juce::String::charToString (c);
     }
-    return asideFile (settingsFile, refusedSettingName + shortened + refusedSettingExtension);
+    return refusedSettingName + shortened + refusedSettingExtension;
 }
 
 juce::MemoryBlock bytesOf (const juce::String& text)
@@ -160,8 +201,7 @@ struct SetAside
     Value value;
     // Taken, but another value of the same name after it is the one used.
     bool earlier = false;
-    juce::File aside;
-    bool kept = false;
+    Aside aside;
 };
 
 enum class Saving
@@ -218,10 +258,12 @@ StandaloneStart::Opened refuseWholeFile (const juce::File& settingsFile, const j
                          + " It cannot be written (it or its folder is read-only), so it stays as it is: "
                            "the program starts with its default settings and saves none this time.") };
 
-    const auto aside = asideFile (settingsFile, refusedSettingsName + settingsFile.getFileExtension());
-    if (settingsFile.moveFileTo (aside))
+    const auto aside = keepAside (
+        settingsFile, refusedSettingsName + settingsFile.getFileExtension(),
+        [&settingsFile] (const juce::File& to) { return WholeFile::rename (settingsFile, to); });
+    if (aside.kept)
         return { settingsWith ({}, settingsFile, options, true),
-                 notice (message + " It was moved to " + aside.getFullPathName()
+                 notice (message + " It was moved to " + aside.file.getFullPathName()
                          + "; the program starts with its default settings.") };
 
     // Left where it is, so never written over.
@@ -246,9 +288,9 @@ juce::String describe (const SetAside& setAside, bool keyTaken, Saving saving)
 
     if (saving == Saving::readOnly)
         return paragraph + " It stays in the settings file.";
-    if (! setAside.kept)
-        return paragraph + " It could not be kept aside as " + setAside.aside.getFullPathName() + " either.";
-    paragraph << " It was kept as " << setAside.aside.getFullPathName();
+    if (! setAside.aside.kept)
+        return paragraph + " It could not be kept aside as " + setAside.aside.file.getFullPathName() + " either.";
+    paragraph << " It was kept as " << setAside.aside.file.getFullPathName();
     if (setAside.earlier || keyTaken)
         return paragraph + ".";
     return paragraph + "; the program starts " + (isState ? "with the default sound." : "without it.");
@@ -339,7 +381,7 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
         if (last != lastTaken.end() && last->second == i)
             taken.push_back (std::move (values[i]));
         else
-            setAside.push_back ({ std::move (values[i]), readable, {}, false });
+            setAside.push_back ({ std::move (values[i]), readable, {} });
         withoutATakenValue += last == lastTaken.end() ? 1 : 0;
     }
 
@@ -352,10 +394,11 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
     if (saving == Saving::yes)
         for (auto& each : setAside)
         {
-            each.aside = each.value.key == savedStateKey ? asideFile (settingsFile, refusedStateName)
-                                                         : asideFileForSetting (settingsFile, each.value.key);
-            each.kept = each.aside.replaceWithData (each.value.bytes.getData(), each.value.bytes.getSize());
-            if (! each.kept)
+            each.aside = keepBytesAside (
+                settingsFile,
+                each.value.key == savedStateKey ? refusedStateName : asideNameForSetting (settingsFile, each.value.key),
+                each.value.bytes);
+            if (! each.aside.kept)
                 saving = Saving::notKeptAside;
         }
 

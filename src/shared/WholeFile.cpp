@@ -1,12 +1,15 @@
 #include "shared/WholeFile.h"
 
+#include "shared/ChildName.h"
 #include "shared/ScopedDescriptor.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio> // renameat2
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -47,7 +50,10 @@ juce::File writeTemporary (const juce::File& target, const void* data, std::size
 {
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
     {
-        const auto temporary = target.getSiblingFile (temporaryPrefix + randomHex() + temporarySuffix);
+        // Joined as a name, not read as a path, so that it lies beside the target whatever
+        // the target's own name.
+        const auto temporary = ChildName::join (target.getParentDirectory(),
+                                                temporaryPrefix + randomHex() + temporarySuffix);
         ScopedDescriptor fd (
             ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
         if (! fd.isOpen())
@@ -108,6 +114,32 @@ bool WholeFile::replace (const juce::File& target, const void* data, std::size_t
         return true;
     ::unlink (from.c_str());
     return false;
+}
+
+WholeFile::Outcome WholeFile::rename (const juce::File& from, const juce::File& to)
+{
+    const auto source = from.getFullPathName().toStdString(), target = to.getFullPathName().toStdString();
+    if (::renameat2 (AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return Outcome::written;
+    if (errno == EEXIST)
+        return Outcome::alreadyThere;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Outcome::failed;
+
+    // A file system that cannot refuse to replace: only a writer within this instant can come
+    // first.
+    struct stat info
+    {};
+    if (::lstat (target.c_str(), &info) == 0)
+        return Outcome::alreadyThere;
+    return ::rename (source.c_str(), target.c_str()) == 0 ? Outcome::written : Outcome::failed;
+}
+
+bool WholeFile::replace (const juce::File& target, const juce::XmlElement& document)
+{
+    juce::MemoryOutputStream text;
+    document.writeTo (text, {});
+    return replace (target, text.getData(), text.getDataSize());
 }
 
 bool WholeFile::isTemporaryName (const juce::String& name)

@@ -14,7 +14,7 @@ namespace WholeFile
 enum class Outcome
 {
     written,
-    alreadyThere, // create found a file of that name and left it
+    alreadyThere, // something of the target's name was there and stays
     failed        // nothing changed at the target
 };
 
@@ -22,6 +22,14 @@ enum class Outcome
 Outcome create (const juce::File& target, const void* data, std::size_t size);
 // Puts the bytes in place, replacing a file of the target's name in one step.
 bool replace (const juce::File& target, const void* data, std::size_t size);
+// The same with the document as the framework's XML writer gives it in its default format
+// (declaration, indentation, line ends): the text of presets and settings files as they
+// have always been written.
+bool replace (const juce::File& target, const juce::XmlElement& document);
+
+// Gives the file `from` (whatever kind it is) the name `to` unless something of that name
+// exists, which stays.
+Outcome rename (const juce::File& from, const juce::File& to);
 
 // Whether the name is one that the writes above give their temporary files. One that stays
 // for long was left by a writer killed half way; removing one that a writer is still at work

@@ -11,6 +11,7 @@
 #include "support/PeerInput.h"
 #include "support/PopupList.h"
 #include "support/XScreen.h"
+#include "ScopedGoneWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -876,9 +877,12 @@ struct TypedName
 // A name typed into the box is one name in the folder shown, whatever its first character:
 // saved there, listed, loaded, stepped onto with the arrows and deleted. A name that could not
 // be is refused in the box, which stays open with the name typed and says why; nothing is
-// written and the editor shows no notice of its own.
+// written and the editor shows no notice of its own. The working folder plays no part: here it
+// is gone, as for a host started in a folder deleted since, and nothing is made beside it.
 TEST_F (HeaderSaveBox, TakesTheNameAsTypedOrSaysInTheBoxWhyNot)
 {
+    const ScopedGoneWorkingFolder workingFolder;
+    ASSERT_TRUE (workingFolder.isGone());
     const TypedName rows[] = {
         { "~Lead", "" },
         { "~", "" },
@@ -928,6 +932,7 @@ TEST_F (HeaderSaveBox, TakesTheNameAsTypedOrSaysInTheBoxWhyNot)
         const auto saved = fileOf ("Bass", row.typed);
         EXPECT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
         EXPECT_EQ (filesUnder (root).size(), before.size() + 1) << "one file, and only there";
+        EXPECT_TRUE (filesUnder (workingFolder.getParent(), juce::File::findFilesAndDirectories).isEmpty());
         ASSERT_TRUE (itemsOf (browser().getPresetSelector()).contains (row.typed));
 
         pick (browser().getPresetSelector(), "Acid");
@@ -1038,7 +1043,7 @@ TEST_F (HeaderPresets, SaveAcceptsOnlyNamesThatListLoadAndDelete)
 {
     ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
     const auto user = root.getChildFile ("User");
-    // A file name has at most 255 bytes; the framework writes through "<name>_temp<8 hex>".
+    // A file name has at most 255 bytes; earlier versions wrote through "<name>_temp<8 hex>".
     const int longest = 255 - 13 - 1 - PresetManager::extension.getNumBytesAsUTF8();
 
     struct Row

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "MessageLoop.h"
+#include "ScopedGoneWorkingFolder.h"
 #include "ScopedUnprivileged.h"
 
 #include <gtest/gtest.h>
@@ -394,9 +395,16 @@ TEST_F (PresetManagerTest, NamesThatLeaveTheRootAreRefused)
 // A name the user types or a file carries is one preset or category name whatever it begins
 // with: saved as it stands, listed, loaded, stepped onto and deleted, as a preset and as a
 // category. "." and ".." and a "/" are refused with the reason, and a file that carries a
-// refused name says why it does not load.
+// refused name says why it does not load. The working folder plays no part: here it is gone,
+// as for a host started in a folder deleted since, and nothing is made outside the preset
+// folder.
 TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
 {
+    const ScopedGoneWorkingFolder workingFolder;
+    ASSERT_TRUE (workingFolder.isGone());
+    const auto madeBesideTheWorkingFolder = [&] {
+        return workingFolder.getParent().findChildFiles (juce::File::findFilesAndDirectories, true, "*").size();
+    };
     const auto inRoot = [this] (const juce::String& path) { return juce::File (root.getFullPathName() + "/" + path); };
     const auto user = inRoot ("User");
     writePreset ("User", "A", presetXml (1));
@@ -466,6 +474,7 @@ TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
         EXPECT_TRUE (alerts.empty()) << alerts.front().message;
         EXPECT_TRUE (file.existsAsFile());
         EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "*").size(), 2);
+        EXPECT_EQ (madeBesideTheWorkingFolder(), 0);
         EXPECT_TRUE (presets.getAllPresets().contains (row.name));
 
         processor.set ("gain", 0.0f);
@@ -722,28 +731,99 @@ TEST_F (FactoryInstallTest, AMarkerThatIsNoSmallRegularFileIsNoMarker)
     }
 }
 
-TEST_F (FactoryInstallTest, NothingNewLeavesTheMarkerUnwritten)
+// A library found whole, also where the user keeps something of theirs at a preset's place (a
+// link, a folder, a FIFO, a file where a category's folder would be), gets its marker; what the
+// user put there stays as it was, and a factory preset the user deletes afterwards stays
+// deleted over the starts that follow.
+TEST_F (FactoryInstallTest, WhatTheUserKeepsAtAPresetsPlaceStaysAndTheLibraryCountsAsWhole)
 {
+    const auto deep = [this] { return root.getChildFile ("Bass/Deep.quorvanePreset"); };
+    const auto mine = [this] { return root.getChildFile ("User/Mine.quorvanePreset"); };
+    const auto linkDeepTo = [&] (const char* target) {
+        ASSERT_TRUE (root.getChildFile ("Bass").createDirectory().wasOk());
+        ASSERT_EQ (::symlink (target, deep().getFullPathName().toRawUTF8()), 0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> put;
+        mode_t kind; // of what lies at the place the user took
+        const char* place;
+    } cases[] = {
+        { "nothing: every preset there", [&] { ASSERT_TRUE (install (archive)); }, S_IFREG,
+          "Bass/Deep.quorvanePreset" },
+        { "a link to an empty file of the user's",
+          [&] {
+              ASSERT_TRUE (mine().create().wasOk());
+              linkDeepTo ("../User/Mine.quorvanePreset");
+          },
+          S_IFLNK, "Bass/Deep.quorvanePreset" },
+        { "a link to a missing file", [&] { linkDeepTo ("../User/Missing.quorvanePreset"); }, S_IFLNK,
+          "Bass/Deep.quorvanePreset" },
+        { "a folder", [&] { ASSERT_TRUE (deep().createDirectory().wasOk()); }, S_IFDIR, "Bass/Deep.quorvanePreset" },
+        { "a FIFO",
+          [&] {
+              ASSERT_TRUE (root.getChildFile ("Bass").createDirectory().wasOk());
+              ASSERT_EQ (::mkfifo (deep().getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          S_IFIFO, "Bass/Deep.quorvanePreset" },
+        { "a file where the category's folder would be",
+          [&] { ASSERT_TRUE (root.getChildFile ("Bass").replaceWithText ("notes")); }, S_IFREG, "Bass" },
+    };
+
     make();
-    ASSERT_TRUE (install (archive));
-    marker().deleteFile();
-    EXPECT_FALSE (install (archive));
-    EXPECT_FALSE (marker().exists());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        root.deleteRecursively();
+        ASSERT_TRUE (root.createDirectory().wasOk());
+        c.put();
+        marker().deleteFile();
+        const auto kindAt = [&] {
+            struct stat info
+            {};
+            return ::lstat (root.getChildFile (c.place).getFullPathName().toRawUTF8(), &info) == 0
+                       ? info.st_mode & S_IFMT
+                       : mode_t (0);
+        };
+        ASSERT_EQ (kindAt(), c.kind);
+
+        EXPECT_TRUE (install (archive));
+        EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
+        EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
+        EXPECT_EQ (kindAt(), c.kind);
+        if (mine().exists())
+            EXPECT_EQ (mine().getSize(), 0) << "not written through the link";
+
+        ASSERT_TRUE (root.getChildFile ("Keys/Piano.quorvanePreset").deleteFile());
+        for (int start = 0; start < 3; ++start)
+        {
+            EXPECT_TRUE (install (archive));
+            EXPECT_FALSE (root.getChildFile ("Keys/Piano.quorvanePreset").exists()) << "start " << start;
+            EXPECT_EQ (kindAt(), c.kind);
+        }
+    }
 }
 
+// A file that could not be written for a reason the next start may not meet (here a category
+// folder the program may not write) keeps the marker unwritten, and the next start mends it.
 TEST_F (FactoryInstallTest, AFailedEntryKeepsTheMarkerUnwrittenUntilARetrySucceeds)
 {
     make();
-    root.createDirectory();
-    root.getChildFile ("Bass").replaceWithText ("a file where a folder should be");
-
-    EXPECT_FALSE (install (archive));
+    ASSERT_TRUE (root.getChildFile ("Bass").createDirectory().wasOk());
+    ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0777), 0);
+    ASSERT_EQ (::chmod (root.getChildFile ("Bass").getFullPathName().toRawUTF8(), 0555), 0);
+    {
+        const ScopedUnprivileged unprivileged;
+        EXPECT_FALSE (install (archive));
+    }
     EXPECT_FALSE (marker().exists());
     EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
 
-    root.getChildFile ("Bass").deleteFile();
+    ASSERT_EQ (::chmod (root.getChildFile ("Bass").getFullPathName().toRawUTF8(), 0755), 0);
     EXPECT_TRUE (install (archive));
     EXPECT_EQ (contentOf ("Bass/Deep.quorvanePreset"), "deep");
+    EXPECT_EQ (marker().loadFileAsString(), "2\r\n");
 }
 
 TEST_F (FactoryInstallTest, AShortEntryIsNotKept)

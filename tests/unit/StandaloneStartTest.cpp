@@ -11,6 +11,7 @@
 #include <climits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The standalone program's settings file: nothing in it reaches one of the framework's
 // lenient decoders, the framework is given the values checked and never the file, what
@@ -200,11 +201,20 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     }
     EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
 
-    // Several at once: each named once in one notice, an earlier copy never overwritten.
+    // Several at once: each named once in one notice, an earlier copy never overwritten, nor a
+    // link of the user's (here to nothing) under the name a copy would take.
     ASSERT_TRUE (beside ("Quorvane (refused saved state).bin").replaceWithText ("earlier"));
+    const auto link = beside ("Quorvane (refused setting audioSetup).txt");
+    ASSERT_EQ (::symlink ("elsewhere.txt", link.getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (cases[0].entry + cases[1].entry)));
     const auto opened = open();
     ASSERT_TRUE (opened.notice.has_value());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_FALSE (beside ("elsewhere.txt").exists());
+    EXPECT_TRUE (
+        opened.notice->message.contains (beside ("Quorvane (refused setting audioSetup)(2).txt").getFullPathName()))
+        << opened.notice->message;
+    ASSERT_TRUE (link.deleteFile());
     EXPECT_EQ (opened.notice->title, "Settings not read");
     EXPECT_EQ (opened.notice->message.indexOf ("\"audioSetup\""),
                opened.notice->message.lastIndexOf ("\"audioSetup\""));

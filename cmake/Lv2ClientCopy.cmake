@@ -34,6 +34,19 @@
 #    comes while the host's GUI thread waits for the thread that makes or frees the instance.
 #    Both loops of the copy, its own thread's and the idle call's, take a turn around each
 #    message they run, so that such a thread waits only for the message under way.
+# 7. Every instance holds the framework's initialiser, whose count of holders is a plain int:
+#    the first starts the framework, the last shuts it down (deletes the message manager and
+#    every object deleted at shutdown). LV2 lets a host make and free distinct instances at
+#    once on threads of its own, and a lost count shut the framework down under live
+#    instances. The copy makes and destroys every initialiser of the wrapper under one lock of
+#    the process, so that a count and the start or shutdown it leads to are one step. It is
+#    taken with nothing else held (an instance holds the message thread only after its
+#    initialiser is made and no longer when it goes), so no thread waits for it while holding
+#    what another needs; and never on the audio thread: only instantiate() and cleanup() make
+#    and destroy instances.
+# 8. The framework's helper that makes the processor also notes which wrapper the library is
+#    in a plain static, at every instance: two instances made at once wrote it together. The
+#    copy writes it once, at the first instance of the process.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -271,6 +284,73 @@ function(quorvane_use_patched_lv2_client)
 
 #include "processor/HostStateText.h"
 ]==] "include of <fstream>")
+
+    # 7. One initialiser at a time, in a holder whose making and going take the process's lock.
+    quorvane_replace_once(text [==[
+class LV2PluginInstance : private AudioProcessorListener
+{
+]==] [==[
+// The framework's initialiser, made and destroyed under one lock of the process: its count of
+// holders is a plain int, and the first holder starts the framework, the last shuts it down.
+class LockedJuceInitialiser
+{
+public:
+    LockedJuceInitialiser()
+    {
+        const std::scoped_lock held (processLock());
+        initialiser.emplace();
+    }
+
+    ~LockedJuceInitialiser()
+    {
+        const std::scoped_lock held (processLock());
+        initialiser.reset();
+    }
+
+private:
+    static std::mutex& processLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    std::optional<ScopedJuceInitialiser_GUI> initialiser;
+
+    JUCE_DECLARE_NON_COPYABLE (LockedJuceInitialiser)
+    JUCE_DECLARE_NON_MOVEABLE (LockedJuceInitialiser)
+};
+
+class LV2PluginInstance : private AudioProcessorListener
+{
+]==] "declaration of the plug-in instance")
+    quorvane_replace_once(text [==[
+    ScopedJuceInitialiser_GUI scopedJuceInitialiser;
+]==] [==[
+    LockedJuceInitialiser scopedJuceInitialiser;
+]==] "plug-in instance's initialiser")
+    quorvane_replace_once(text [==[
+        const ScopedJuceInitialiser_GUI scope;
+        const auto processor = LV2PluginInstance::createProcessorInstance();
+]==] [==[
+        const LockedJuceInitialiser scope;
+        const auto processor = LV2PluginInstance::createProcessorInstance();
+]==] "description writer's initialiser")
+
+    # 8. The wrapper type noted once.
+    quorvane_replace_once(text [==[
+        auto result = createPluginFilterOfType (AudioProcessor::wrapperType_LV2);
+]==] [==[
+        [[maybe_unused]] static const bool loadedAsLv2 = []
+        {
+            PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_LV2;
+            return true;
+        }();
+
+        AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_LV2);
+        auto result = rawToUniquePtr (::createPluginFilter());
+        AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
+        jassert (result != nullptr && result->wrapperType == AudioProcessor::wrapperType_LV2);
+]==] "processor's making")
 
     # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks
     #    (and takes turns, 6).

@@ -49,6 +49,7 @@ sanitizer_build() # build dir, sanitizers, ON to build the editor's lifetime tes
     start=$(date +%s)
     [ "$editor" = ON ] && targets+=(quorvane_editor_lifetime)
     [ "$sanitize" != thread ] && targets+=(quorvane_state_fuzz_replay quorvane_settings_fuzz_replay)
+    [ "$sanitize" = thread ] && targets+=(lv2_instance_threads_test)
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_SANITIZE="$sanitize" \
         -DQUORVANE_SANITIZE_EDITOR="$editor" >/dev/null || return 1
     cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}" || return 1

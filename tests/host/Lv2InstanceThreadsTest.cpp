@@ -1,0 +1,169 @@
+#include "Lv2Host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <latch>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Instances of the plug-in made and freed through its LV2 entry points on several threads at
+// once, as LV2 allows for distinct instances. The framework under them all is started by the
+// first instance of the process and shut down by the last, so these threads take the count of
+// instances from none to all of them and back, over and over. Built with ThreadSanitizer too,
+// where any step of that which the threads race on is reported.
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr double sampleRate = 48000.0;
+constexpr std::int32_t maxBlockLength = 4096;
+
+// The plug-in's library, opened once as a host opens it, and its one plug-in.
+class Lv2Library
+{
+public:
+    Lv2Library() : handle (dlopen (QUORVANE_LV2_BINARY, RTLD_NOW | RTLD_LOCAL))
+    {
+        using DescriptorFunction = const LV2_Descriptor* (*) (std::uint32_t);
+        auto get = handle != nullptr ? reinterpret_cast<DescriptorFunction> (dlsym (handle, "lv2_descriptor")) : nullptr;
+        for (std::uint32_t i = 0; get != nullptr && get (i) != nullptr; ++i)
+            if (std::string (get (i)->URI) == QUORVANE_LV2_URI)
+                descriptor = get (i);
+    }
+
+    ~Lv2Library()
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    void* const handle;
+    const LV2_Descriptor* descriptor = nullptr;
+
+    Lv2Library (const Lv2Library&) = delete;
+    Lv2Library& operator= (const Lv2Library&) = delete;
+};
+
+// One instance made by instantiate() with the features the plug-in requires and freed by
+// cleanup(); each has a URID map of its own, so that its thread shares nothing of the host's.
+class BareInstance
+{
+public:
+    explicit BareInstance (const LV2_Descriptor& d) : descriptor (d)
+    {
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.lookup (LV2_BUF_SIZE__maxBlockLength), sizeof (std::int32_t),
+                       urids.lookup (LV2_ATOM__Int), &maxBlockLength };
+        const LV2_Feature mapFeature { LV2_URID__map, &urids.map };
+        const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
+        const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature* const features[] { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+        handle = descriptor.instantiate (&descriptor, sampleRate, QUORVANE_LV2_BUNDLE, features);
+    }
+
+    ~BareInstance()
+    {
+        if (handle != nullptr)
+            descriptor.cleanup (handle);
+    }
+
+    // The XML of the state a host would store now, empty when there is no instance.
+    std::string savedXml()
+    {
+        const auto* state = handle != nullptr && descriptor.extension_data != nullptr
+                                ? static_cast<const LV2_State_Interface*> (descriptor.extension_data (LV2_STATE__interface))
+                                : nullptr;
+        if (state == nullptr)
+            return {};
+
+        std::string stored;
+        const auto store = [] (LV2_State_Handle h, std::uint32_t, const void* value, size_t size, std::uint32_t,
+                               std::uint32_t) {
+            static_cast<std::string*> (h)->assign (static_cast<const char*> (value), size);
+            return LV2_STATE_SUCCESS;
+        };
+        const LV2_Feature* const noFeatures[] { nullptr };
+        state->save (handle, store, &stored, 0, noFeatures);
+        while (! stored.empty() && stored.back() == '\0')
+            stored.pop_back();
+        return stateXml (decodeStateText (stored));
+    }
+
+    BareInstance (const BareInstance&) = delete;
+    BareInstance& operator= (const BareInstance&) = delete;
+
+private:
+    const LV2_Descriptor& descriptor;
+    UridMap urids;
+    LV2_Options_Option options[2] {};
+    LV2_Handle handle = nullptr;
+};
+
+// A HOME of the test's own for as long as it runs: instances install the factory library there.
+class TemporaryHome
+{
+public:
+    TemporaryHome() : path (fs::temp_directory_path() / ("quorvane-instance-threads-" + std::to_string (::getpid())))
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previous = home;
+        fs::remove_all (path);
+        fs::create_directories (path);
+        ::setenv ("HOME", path.c_str(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (previous.has_value())
+            ::setenv ("HOME", previous->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+        std::error_code ignored;
+        fs::remove_all (path, ignored);
+    }
+
+private:
+    const fs::path path;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+// Each thread makes an instance, reads its state and frees it, again and again, with no lock of
+// the host around any of it: every instance must be whole (its default sound loaded), the
+// framework never shut down under one nor left down for the next.
+TEST (Lv2Lifetime, InstancesMadeAndFreedOnSeveralThreadsAtOnceAreEachWhole)
+{
+    constexpr int threads = 2, rounds = 6;
+    const TemporaryHome home;
+    Lv2Library library;
+    ASSERT_NE (library.descriptor, nullptr) << "the library " QUORVANE_LV2_BINARY " offers no " QUORVANE_LV2_URI;
+
+    std::atomic<int> notMade { 0 }, notWhole { 0 };
+    std::latch start (threads);
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < threads; ++t)
+        hosts.emplace_back ([&] {
+            start.arrive_and_wait();
+            for (int round = 0; round < rounds; ++round)
+            {
+                BareInstance instance (*library.descriptor);
+                const auto xml = instance.savedXml();
+                if (xml.empty())
+                    ++notMade;
+                else if (xml.find ("presetName=\"Init\"") == std::string::npos)
+                    ++notWhole;
+            }
+        });
+    for (auto& host : hosts)
+        host.join();
+
+    EXPECT_EQ (notMade.load(), 0) << "instances that could not be made or saved";
+    EXPECT_EQ (notWhole.load(), 0) << "instances without their default sound";
+}

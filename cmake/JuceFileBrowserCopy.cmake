@@ -15,6 +15,17 @@
 # character, a full path (from "/") is that path; a folder named opens in the list; any
 # other name is handed to whoever opens it, which says why a file that is not there or that
 # it refuses is not opened. A double-click on a row first puts the row's name into the field.
+#
+# The box opened with the keyboard on itself, not on its field, so keys typed as it opened were
+# lost; in the copies the field is the first part to take the keyboard and the box hands it on.
+# Escape in the field closes the box, as elsewhere in it. A box opened on a file selects that
+# file's row only when the folder's listing ends, and the row's name then replaced whatever
+# the user had typed or chosen meanwhile, so that Return opened the file the box opened on: in
+# the copies that late row leaves the field as the user left it.
+#
+# The listing leaves out names that are not strict UTF-8 (cmake/JuceCoreCopy.cmake). Under its
+# title the box says how many names of the folder shown it leaves out so, counted as its
+# filter would have listed them, and that they must be renamed; the line follows the folder.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -31,6 +42,20 @@ function(quorvane_use_patched_juce_file_browser)
     // The field keeps what was typed when it loses the keyboard (to "Open", say): what it
     // names is what is opened.
 ]==] "file field's focus-lost handler")
+    quorvane_replace_once(browser_text [==[
+    filenameBox.setReadOnly ((flags & (filenameBoxIsReadOnly | canSelectMultipleItems)) != 0);
+]==] [==[
+    filenameBox.setReadOnly ((flags & (filenameBoxIsReadOnly | canSelectMultipleItems)) != 0);
+
+    // The field is the first to take the keyboard: the box around it hands it on, so that keys
+    // typed as the box opens reach the field. Escape there closes the box, as elsewhere in it.
+    filenameBox.setExplicitFocusOrder (1);
+    filenameBox.onEscapeKey = [this]
+    {
+        if (auto* box = findParentComponentOfClass<FileChooserDialogBox>())
+            box->exitModalState (0);
+    };
+]==] "file field's set-up")
     quorvane_replace_once(browser_text [==[
 File FileBrowserComponent::getSelectedFile (int index) const noexcept
 {
@@ -73,10 +98,52 @@ bool FileBrowserComponent::currentFileIsValid() const
     auto f = getSelectedFile (0);
 ]==] "currentFileIsValid()")
     quorvane_replace_once(browser_text [==[
+void FileBrowserComponent::setFileName (const String& newName)
+{
+    filenameBox.setText (newName, true);
+
     fileListComponent->setSelectedFile (currentRoot.getChildFile (newName));
+}
 ]==] [==[
-    fileListComponent->setSelectedFile (fileNamedBelow (currentRoot, newName));
-]==] "setFileName()'s row")
+// The row setFileName asks the list to select, which the list selects only once its listing
+// ends, and the name written into the field with it; kept with the field.
+static const Identifier rowAskedFor ("rowAskedFor"), nameWrittenWithRow ("nameWrittenWithRow");
+
+void FileBrowserComponent::setFileName (const String& newName)
+{
+    filenameBox.setText (newName, true);
+
+    const auto row = fileNamedBelow (currentRoot, newName);
+    filenameBox.getProperties().set (rowAskedFor, row.getFullPathName());
+    filenameBox.getProperties().set (nameWrittenWithRow, newName);
+    fileListComponent->setSelectedFile (row);
+}
+]==] "setFileName()")
+    quorvane_replace_once(browser_text [==[
+    if (newFilenames.size() > 0)
+        filenameBox.setText (newFilenames.joinIntoString (", "), false);
+
+    sendListenerChangeMessage();
+}
+]==] [==[
+    // The row setFileName asked for, selected when a late listing ends, leaves the field alone
+    // once the user has typed in it or chosen another row meanwhile.
+    auto& asked = filenameBox.getProperties();
+    const bool isRowAskedFor = newFilenames.size() == 1 && asked.contains (rowAskedFor)
+                               && chosenFiles.getFirst().getFullPathName() == asked[rowAskedFor].toString();
+    const bool fieldChangedSince = isRowAskedFor && filenameBox.getText() != asked[nameWrittenWithRow].toString();
+    if (isRowAskedFor)
+    {
+        asked.remove (rowAskedFor);
+        asked.remove (nameWrittenWithRow);
+    }
+
+    if (newFilenames.size() > 0 && ! (fieldChangedSince && ! isSaveMode()))
+        filenameBox.setText (newFilenames.joinIntoString (", "), false);
+
+    sendListenerChangeMessage();
+}
+]==] "selectionChanged()'s field")
     quorvane_replace_once(browser_text [==[
     else
     {
@@ -132,6 +199,79 @@ void FileBrowserComponent::changeFilename()
 
     quorvane_juce_module_file(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp box_original)
     file(READ "${box_original}" box_text)
+    quorvane_replace_once(box_text [==[
+namespace juce
+{
+
+class FileChooserDialogBox::ContentComponent  : public Component
+]==] [==[
+#include "shared/UndecodableNames.h"
+
+namespace juce
+{
+
+class FileChooserDialogBox::ContentComponent  : public Component
+]==] "dialog box's namespace")
+    quorvane_replace_once(box_text [==[
+        text.createLayout (getLookAndFeel().createFileChooserHeaderText (getName(), instructions),
+                           (float) getWidth() - 12.0f);
+]==] [==[
+        auto header = getLookAndFeel().createFileChooserHeaderText (getName(), instructions);
+
+        if (noteOnFolder.isNotEmpty())
+            header.append ((instructions.isEmpty() ? "" : "\n") + noteOnFolder, Font (noteFontHeight),
+                           findColour (FileChooserDialogBox::titleTextColourId));
+
+        text.createLayout (header, (float) getWidth() - 12.0f);
+]==] "dialog box's header text")
+    quorvane_replace_once(box_text [==[
+    String instructions;
+    TextLayout text;
+};
+]==] [==[
+    String instructions;
+    // What the folder shown holds but the list leaves out, under the instructions.
+    String noteOnFolder;
+    static constexpr float noteFontHeight = 14.0f;
+    TextLayout text;
+};
+]==] "dialog box's content members")
+    quorvane_replace_once(box_text [==[
+    FileChooserDialogBox::selectionChanged();
+]==] [==[
+    FileChooserDialogBox::selectionChanged();
+    FileChooserDialogBox::browserRootChanged (chooserComponent.getRoot());
+
+    // The box hands the keyboard on to its first part, the field.
+    setWantsKeyboardFocus (false);
+]==] "dialog box's set-up")
+    quorvane_replace_once(box_text [==[
+void FileChooserDialogBox::browserRootChanged (const File&) {}
+]==] [==[
+// How many names in the folder the browser shows are not strict UTF-8, which the listing
+// leaves out, counted as the browser would have listed them: its filter sees each name with
+// U+FFFD in place of what does not decode, which keeps the extension it matches.
+static String noteOnNamesLeftOut (const FileBrowserComponent& browser)
+{
+    const auto& folder = browser.getRoot();
+    const auto count = UndecodableNames::countIn (folder, [&] (const String& shownName, UndecodableNames::Kind kind)
+    {
+        const auto standIn = folder.getChildFile ("./" + shownName);
+        return kind == UndecodableNames::Kind::folders ? browser.isDirectorySuitable (standIn)
+                                                       : browser.isFileSuitable (standIn);
+    });
+    return UndecodableNames::whyLeftOut (count, folder);
+}
+
+void FileChooserDialogBox::browserRootChanged (const File&)
+{
+    content->noteOnFolder = noteOnNamesLeftOut (content->chooserComponent);
+    // Also what a screen reader reads of the box.
+    content->setDescription (content->noteOnFolder);
+    content->resized();
+    content->repaint();
+}
+]==] "browserRootChanged()")
     quorvane_replace_once(box_text [==[
 void FileChooserDialogBox::okButtonPressed()
 {

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "shared/Constants.h"
+#include "shared/UndecodableNames.h"
 #include "source/tools/CursorBoxComponent.h"
 #include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
@@ -9,6 +10,11 @@
 #include "TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
 
 // The wave tool's Load box where no desktop dialog program answers: the framework's own box
 // opens in its place. Whatever row is highlighted, what its field names when Open, Return or a
@@ -157,5 +163,46 @@ TEST_F (OpenBox, TheFileItsFieldNamesIsLoadedOrRefusedWithTheReason)
     }
     if (auto* open = FileBox::findOpen())
         open->exitModalState (0);
+}
+
+// A folder from another system: names that are not UTF-8 are not listed, and the box says
+// how many of those it would have listed are left out of the folder it shows, whichever.
+TEST_F (OpenBox, CountsTheAudioNamesItLeavesOutOfTheFolderItShows)
+{
+    const auto latin = home.getChildFile ("Latin");
+    ASSERT_TRUE (latin.createDirectory());
+    const auto base = latin.getFullPathName().toStdString() + "/";
+    const auto make = [&] (const std::string& name) {
+        const auto written = TestAudioFiles::writeSine (latin.getChildFile ("written.wav"));
+        return ::rename (written.getFullPathName().toRawUTF8(), (base + name).c_str()) == 0;
+    };
+    // Eight audio files and a folder left out; "Men\xFC" and "end\xF0" would not be listed anyway.
+    for (const auto* name : { "Caf\xE9.wav", "x\xE0 y.wav", "x\xAFy.wav", "\x80.wav", "\xC0\x80.wav",
+                              "\xED\xA0\x80.wav", "Caf\xE9 kick.wav", "Voil\xE0.WAV", "Men\xFC", "end\xF0" })
+        ASSERT_TRUE (make (name)) << name;
+    ASSERT_EQ (::mkdir ((base + "Hlj\xF3\xF0").c_str(), 0755), 0);
+    ASSERT_TRUE (make ("Hlj\xF3\xF0/b.wav"));
+    ASSERT_TRUE (TestAudioFiles::writeSine (latin.getChildFile ("Caf kick.wav")).existsAsFile());
+
+    mouse.click (tools().getWavePage().getDropBox());
+    auto* open = FileBox::waitUntilOpen();
+    ASSERT_NE (open, nullptr);
+    FileBox box (*open);
+    ASSERT_TRUE (box.isWhole());
+    EXPECT_EQ (box.noteOnFolder(), "") << "the home folder holds no such name";
+
+    box.typeIntoField ("Latin");
+    box.pressReturn();
+    ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == latin; }));
+    EXPECT_EQ (box.rows(), juce::StringArray ({ "Caf kick.wav" }));
+    EXPECT_EQ (box.noteOnFolder(), UndecodableNames::whyLeftOut (9, latin));
+    saveForInspection (open->createComponentSnapshot (open->getLocalBounds()), "open-box-names-left-out");
+
+    // The line follows the folder shown.
+    box.typeIntoField ("..");
+    box.pressReturn();
+    ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == home; }));
+    EXPECT_EQ (box.noteOnFolder(), "");
+    open->exitModalState (0);
 }
 } // namespace

@@ -1,10 +1,11 @@
-# JUCE 7.0.5's file browser (juce_FileBrowserComponent.cpp) and the box around it
-# (juce_FileChooserDialogBox.cpp) are compiled into the GUI module from copies with checked
-# changes. They are the box juce::FileChooser shows where no desktop dialog program (zenity,
-# kdialog) answers: "Load a saved state..." and the wave tool's "Load" open files through
-# it. As with the other copies, each change replaces a piece of the original that must be
-# there exactly once, so that another JUCE version stops the configure instead of compiling
-# a browser changed blindly.
+# JUCE 7.0.5's file browser (juce_FileBrowserComponent.cpp), the box around it
+# (juce_FileChooserDialogBox.cpp) and the X11 code that takes dropped files
+# (juce_linux_X11_DragAndDrop.cpp) are compiled into the GUI module from copies with checked
+# changes. The browser and its box are what juce::FileChooser shows where no desktop dialog
+# program (zenity, kdialog) answers: "Load a saved state..." and the wave tool's "Load" open
+# files through them. As with the other copies, each change replaces a piece of the original
+# that must be there exactly once, so that another JUCE version stops the configure instead
+# of compiling a browser changed blindly.
 #
 # In open mode the browser put the highlighted row's name into its file field whenever the
 # field lost the keyboard, so clicking "Open" after typing a name opened the highlighted file
@@ -26,6 +27,11 @@
 # The listing leaves out names that are not strict UTF-8 (cmake/JuceCoreCopy.cmake). Under its
 # title the box says how many names of the folder shown it leaves out so, counted as its
 # filter would have listed them, and that they must be renamed; the line follows the folder.
+#
+# The X11 drop code (juce_linux_X11_DragAndDrop.cpp) decoded a dropped file's name leniently,
+# so a Latin-1 name became the name of another file or of none. Its copy hands on such a file
+# as the "file:" URI it came as, which no path begins with, and the drop target refuses it
+# with the reason (src/source/samples/SampleDropComponent.cpp).
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -292,5 +298,42 @@ void FileChooserDialogBox::okButtonPressed()
 ]==] "okButtonPressed()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp "${box_text}" [==[
 #include "filebrowser/juce_FileChooserDialogBox.cpp"
+]==])
+
+    quorvane_juce_module_file(juce_gui_basics native/x11/juce_linux_X11_DragAndDrop.cpp drop_original)
+    file(READ "${drop_original}" drop_text)
+    quorvane_replace_once(drop_text [==[
+namespace juce
+{
+
+static Cursor createDraggingHandCursor();
+]==] [==[
+#include "shared/StrictUtf8.h"
+#include "shared/UndecodableNames.h"
+
+namespace juce
+{
+
+static Cursor createDraggingHandCursor();
+]==] "drop code's namespace")
+    quorvane_replace_once(drop_text [==[
+                    const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
+                    dragInfo.files.add (URL::removeEscapeChars (escaped));
+]==] [==[
+                    // A file whose name is not strict UTF-8 is handed on as the URI it came as,
+                    // which no path begins with: decoded, it would name another file.
+                    const auto path = UndecodableNames::pathOfFileUri (line.trim());
+
+                    if (path.has_value() && ! StrictUtf8::isValid (path->data(), path->size()))
+                    {
+                        dragInfo.files.add (line.trim());
+                        continue;
+                    }
+
+                    const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
+                    dragInfo.files.add (URL::removeEscapeChars (escaped));
+]==] "dropped files' names")
+    quorvane_compile_module_with_copy(juce_gui_basics native/x11/juce_linux_X11_DragAndDrop.cpp "${drop_text}" [==[
+ #include "native/x11/juce_linux_X11_DragAndDrop.cpp"
 ]==])
 endfunction()

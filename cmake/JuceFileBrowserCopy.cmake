@@ -1,11 +1,11 @@
 # JUCE 7.0.5's file browser (juce_FileBrowserComponent.cpp), the box around it
-# (juce_FileChooserDialogBox.cpp) and the X11 code that takes dropped files
-# (juce_linux_X11_DragAndDrop.cpp) are compiled into the GUI module from copies with checked
-# changes. The browser and its box are what juce::FileChooser shows where no desktop dialog
-# program (zenity, kdialog) answers: "Load a saved state..." and the wave tool's "Load" open
-# files through them. As with the other copies, each change replaces a piece of the original
-# that must be there exactly once, so that another JUCE version stops the configure instead
-# of compiling a browser changed blindly.
+# (juce_FileChooserDialogBox.cpp), the X11 code that takes dropped files
+# (juce_linux_X11_DragAndDrop.cpp) and the manager of modal boxes are compiled into the GUI
+# module from copies with checked changes. The browser and its box are what juce::FileChooser
+# shows where no desktop dialog program (zenity, kdialog) answers: "Load a saved state..." and
+# the wave tool's "Load" open files through them. As with the other copies, each change
+# replaces a piece of the original that must be there exactly once, so that another JUCE
+# version stops the configure instead of compiling a browser changed blindly.
 #
 # In open mode the browser put the highlighted row's name into its file field whenever the
 # field lost the keyboard, so clicking "Open" after typing a name opened the highlighted file
@@ -32,6 +32,11 @@
 # so a Latin-1 name became the name of another file or of none. Its copy hands on such a file
 # as the "file:" URI it came as, which no path begins with, and the drop target refuses it
 # with the reason (src/source/samples/SampleDropComponent.cpp).
+#
+# A modal box was cancelled as soon as its window was reported minimised (a window manager
+# minimises a box with the window it belongs to): the file boxes went with the program's
+# window and were gone, nothing chosen, when it came back. The copy of the modal components'
+# manager (juce_ModalComponentManager.cpp) cancels only a box hidden or taken off the screen.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -335,5 +340,36 @@ static Cursor createDraggingHandCursor();
 ]==] "dropped files' names")
     quorvane_compile_module_with_copy(juce_gui_basics native/x11/juce_linux_X11_DragAndDrop.cpp "${drop_text}" [==[
  #include "native/x11/juce_linux_X11_DragAndDrop.cpp"
+]==])
+
+    quorvane_juce_module_file(juce_gui_basics components/juce_ModalComponentManager.cpp modal_original)
+    file(READ "${modal_original}" modal_text)
+    quorvane_replace_once(modal_text [==[
+    void componentVisibilityChanged() override
+    {
+        if (! component->isShowing())
+            cancel();
+    }
+]==] [==[
+    void componentVisibilityChanged() override
+    {
+        // A box minimised with the window it belongs to comes back with it: only a box hidden
+        // or taken off the screen is cancelled.
+        if (! component->isShowing() && ! isOnlyMinimised())
+            cancel();
+    }
+
+    bool isOnlyMinimised() const
+    {
+        for (auto* c = component; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        auto* peer = component->getPeer();
+        return peer != nullptr && peer->isMinimised();
+    }
+]==] "modal item's visibility check")
+    quorvane_compile_module_with_copy(juce_gui_basics components/juce_ModalComponentManager.cpp "${modal_text}" [==[
+#include "components/juce_ModalComponentManager.cpp"
 ]==])
 endfunction()

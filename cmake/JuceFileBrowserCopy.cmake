@@ -313,7 +313,6 @@ namespace juce
 
 static Cursor createDraggingHandCursor();
 ]==] [==[
-#include "shared/StrictUtf8.h"
 #include "shared/UndecodableNames.h"
 
 namespace juce
@@ -325,11 +324,11 @@ static Cursor createDraggingHandCursor();
                     const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
                     dragInfo.files.add (URL::removeEscapeChars (escaped));
 ]==] [==[
-                    // A file whose name is not strict UTF-8 is handed on as the URI it came as,
-                    // which no path begins with: decoded, it would name another file.
+                    // A file whose name is not strict UTF-8 (or holds a NUL) is handed on as the
+                    // URI it came as, which no path begins with: decoded, it would name another file.
                     const auto path = UndecodableNames::pathOfFileUri (line.trim());
 
-                    if (path.has_value() && ! StrictUtf8::isValid (path->data(), path->size()))
+                    if (path.has_value() && ! UndecodableNames::toString (path->data(), path->size()).has_value())
                     {
                         dragInfo.files.add (line.trim());
                         continue;

@@ -4,6 +4,7 @@
 #include "source/tools/CursorBoxComponent.h"
 #include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
+#include "support/FileDrop.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 
@@ -204,5 +205,29 @@ TEST_F (OpenBox, CountsTheAudioNamesItLeavesOutOfTheFolderItShows)
     ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == home; }));
     EXPECT_EQ (box.noteOnFolder(), "");
     open->exitModalState (0);
+}
+
+// Files dropped on the Load box from a file manager, through the X server: a name that is not
+// UTF-8 is refused with the reason, never decoded into another name; one that is loads.
+TEST_F (OpenBox, ADroppedNameThatIsNotUtf8IsRefusedWithTheReason)
+{
+    const auto latin1 = TestAudioFiles::writeSine (waves.getChildFile ("written.wav"));
+    ASSERT_EQ (::rename (latin1.getFullPathName().toRawUTF8(),
+                         (waves.getFullPathName().toStdString() + "/Caf\xE9 kick.wav").c_str()),
+               0);
+    const auto at = tools().getWavePage().getDropBox().getScreenBounds().getCentre();
+    // The home folder's path needs no escapes (a temporary folder's name).
+    const auto uriOf = [this] (const char* escapedName) {
+        return "file://" + waves.getFullPathName().toStdString() + "/" + escapedName + "\r\n";
+    };
+    const auto before = sampleName();
+
+    ASSERT_TRUE (FileDrop::dropUriList (*shown.editor, at, uriOf ("Caf%E9%20kick.wav")));
+    EXPECT_TRUE (waitUntil ([&] { return helpLine().contains ("kick.wav\" is not UTF-8: rename it"); }))
+        << "the help line says " << helpLine();
+    EXPECT_EQ (sampleName(), before);
+
+    ASSERT_TRUE (FileDrop::dropUriList (*shown.editor, at, uriOf ("mysaw.wav")));
+    EXPECT_TRUE (waitUntil ([&] { return sampleName() == "mysaw"; })) << "loaded " << sampleName();
 }
 } // namespace

@@ -1,10 +1,11 @@
-# JUCE 7.0.5's file browser (juce_FileBrowserComponent.cpp) and the box around it
-# (juce_FileChooserDialogBox.cpp) are compiled into the GUI module from copies with checked
-# changes. They are the box juce::FileChooser shows where no desktop dialog program (zenity,
-# kdialog) answers: "Load a saved state..." and the wave tool's "Load" open files through
-# it. As with the other copies, each change replaces a piece of the original that must be
-# there exactly once, so that another JUCE version stops the configure instead of compiling
-# a browser changed blindly.
+# JUCE 7.0.5's file browser (juce_FileBrowserComponent.cpp), the box around it
+# (juce_FileChooserDialogBox.cpp), the X11 code that takes dropped files
+# (juce_linux_X11_DragAndDrop.cpp) and the manager of modal boxes are compiled into the GUI
+# module from copies with checked changes. The browser and its box are what juce::FileChooser
+# shows where no desktop dialog program (zenity, kdialog) answers: "Load a saved state..." and
+# the wave tool's "Load" open files through them. As with the other copies, each change
+# replaces a piece of the original that must be there exactly once, so that another JUCE
+# version stops the configure instead of compiling a browser changed blindly.
 #
 # In open mode the browser put the highlighted row's name into its file field whenever the
 # field lost the keyboard, so clicking "Open" after typing a name opened the highlighted file
@@ -15,6 +16,27 @@
 # character, a full path (from "/") is that path; a folder named opens in the list; any
 # other name is handed to whoever opens it, which says why a file that is not there or that
 # it refuses is not opened. A double-click on a row first puts the row's name into the field.
+#
+# The box opened with the keyboard on itself, not on its field, so keys typed as it opened were
+# lost; in the copies the field is the first part to take the keyboard and the box hands it on.
+# Escape in the field closes the box, as elsewhere in it. A box opened on a file selects that
+# file's row only when the folder's listing ends, and the row's name then replaced whatever
+# the user had typed or chosen meanwhile, so that Return opened the file the box opened on: in
+# the copies that late row leaves the field as the user left it.
+#
+# The listing leaves out names that are not strict UTF-8 (cmake/JuceCoreCopy.cmake). Under its
+# title the box says how many names of the folder shown it leaves out so, counted as its
+# filter would have listed them, and that they must be renamed; the line follows the folder.
+#
+# The X11 drop code (juce_linux_X11_DragAndDrop.cpp) decoded a dropped file's name leniently,
+# so a Latin-1 name became the name of another file or of none. Its copy hands on such a file
+# as the "file:" URI it came as, which no path begins with, and the drop target refuses it
+# with the reason (src/source/samples/SampleDropComponent.cpp).
+#
+# A modal box was cancelled as soon as its window was reported minimised (a window manager
+# minimises a box with the window it belongs to): the file boxes went with the program's
+# window and were gone, nothing chosen, when it came back. The copy of the modal components'
+# manager (juce_ModalComponentManager.cpp) cancels only a box hidden or taken off the screen.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -31,6 +53,20 @@ function(quorvane_use_patched_juce_file_browser)
     // The field keeps what was typed when it loses the keyboard (to "Open", say): what it
     // names is what is opened.
 ]==] "file field's focus-lost handler")
+    quorvane_replace_once(browser_text [==[
+    filenameBox.setReadOnly ((flags & (filenameBoxIsReadOnly | canSelectMultipleItems)) != 0);
+]==] [==[
+    filenameBox.setReadOnly ((flags & (filenameBoxIsReadOnly | canSelectMultipleItems)) != 0);
+
+    // The field is the first to take the keyboard: the box around it hands it on, so that keys
+    // typed as the box opens reach the field. Escape there closes the box, as elsewhere in it.
+    filenameBox.setExplicitFocusOrder (1);
+    filenameBox.onEscapeKey = [this]
+    {
+        if (auto* box = findParentComponentOfClass<FileChooserDialogBox>())
+            box->exitModalState (0);
+    };
+]==] "file field's set-up")
     quorvane_replace_once(browser_text [==[
 File FileBrowserComponent::getSelectedFile (int index) const noexcept
 {
@@ -73,10 +109,52 @@ bool FileBrowserComponent::currentFileIsValid() const
     auto f = getSelectedFile (0);
 ]==] "currentFileIsValid()")
     quorvane_replace_once(browser_text [==[
+void FileBrowserComponent::setFileName (const String& newName)
+{
+    filenameBox.setText (newName, true);
+
     fileListComponent->setSelectedFile (currentRoot.getChildFile (newName));
+}
 ]==] [==[
-    fileListComponent->setSelectedFile (fileNamedBelow (currentRoot, newName));
-]==] "setFileName()'s row")
+// The row setFileName asks the list to select, which the list selects only once its listing
+// ends, and the name written into the field with it; kept with the field.
+static const Identifier rowAskedFor ("rowAskedFor"), nameWrittenWithRow ("nameWrittenWithRow");
+
+void FileBrowserComponent::setFileName (const String& newName)
+{
+    filenameBox.setText (newName, true);
+
+    const auto row = fileNamedBelow (currentRoot, newName);
+    filenameBox.getProperties().set (rowAskedFor, row.getFullPathName());
+    filenameBox.getProperties().set (nameWrittenWithRow, newName);
+    fileListComponent->setSelectedFile (row);
+}
+]==] "setFileName()")
+    quorvane_replace_once(browser_text [==[
+    if (newFilenames.size() > 0)
+        filenameBox.setText (newFilenames.joinIntoString (", "), false);
+
+    sendListenerChangeMessage();
+}
+]==] [==[
+    // The row setFileName asked for, selected when a late listing ends, leaves the field alone
+    // once the user has typed in it or chosen another row meanwhile.
+    auto& asked = filenameBox.getProperties();
+    const bool isRowAskedFor = newFilenames.size() == 1 && asked.contains (rowAskedFor)
+                               && chosenFiles.getFirst().getFullPathName() == asked[rowAskedFor].toString();
+    const bool fieldChangedSince = isRowAskedFor && filenameBox.getText() != asked[nameWrittenWithRow].toString();
+    if (isRowAskedFor)
+    {
+        asked.remove (rowAskedFor);
+        asked.remove (nameWrittenWithRow);
+    }
+
+    if (newFilenames.size() > 0 && ! (fieldChangedSince && ! isSaveMode()))
+        filenameBox.setText (newFilenames.joinIntoString (", "), false);
+
+    sendListenerChangeMessage();
+}
+]==] "selectionChanged()'s field")
     quorvane_replace_once(browser_text [==[
     else
     {
@@ -133,6 +211,79 @@ void FileBrowserComponent::changeFilename()
     quorvane_juce_module_file(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp box_original)
     file(READ "${box_original}" box_text)
     quorvane_replace_once(box_text [==[
+namespace juce
+{
+
+class FileChooserDialogBox::ContentComponent  : public Component
+]==] [==[
+#include "shared/UndecodableNames.h"
+
+namespace juce
+{
+
+class FileChooserDialogBox::ContentComponent  : public Component
+]==] "dialog box's namespace")
+    quorvane_replace_once(box_text [==[
+        text.createLayout (getLookAndFeel().createFileChooserHeaderText (getName(), instructions),
+                           (float) getWidth() - 12.0f);
+]==] [==[
+        auto header = getLookAndFeel().createFileChooserHeaderText (getName(), instructions);
+
+        if (noteOnFolder.isNotEmpty())
+            header.append ((instructions.isEmpty() ? "" : "\n") + noteOnFolder, Font (noteFontHeight),
+                           findColour (FileChooserDialogBox::titleTextColourId));
+
+        text.createLayout (header, (float) getWidth() - 12.0f);
+]==] "dialog box's header text")
+    quorvane_replace_once(box_text [==[
+    String instructions;
+    TextLayout text;
+};
+]==] [==[
+    String instructions;
+    // What the folder shown holds but the list leaves out, under the instructions.
+    String noteOnFolder;
+    static constexpr float noteFontHeight = 14.0f;
+    TextLayout text;
+};
+]==] "dialog box's content members")
+    quorvane_replace_once(box_text [==[
+    FileChooserDialogBox::selectionChanged();
+]==] [==[
+    FileChooserDialogBox::selectionChanged();
+    FileChooserDialogBox::browserRootChanged (chooserComponent.getRoot());
+
+    // The box hands the keyboard on to its first part, the field.
+    setWantsKeyboardFocus (false);
+]==] "dialog box's set-up")
+    quorvane_replace_once(box_text [==[
+void FileChooserDialogBox::browserRootChanged (const File&) {}
+]==] [==[
+// How many names in the folder the browser shows are not strict UTF-8, which the listing
+// leaves out, counted as the browser would have listed them: its filter sees each name with
+// U+FFFD in place of what does not decode, which keeps the extension it matches.
+static String noteOnNamesLeftOut (const FileBrowserComponent& browser)
+{
+    const auto& folder = browser.getRoot();
+    const auto count = UndecodableNames::countIn (folder, [&] (const String& shownName, UndecodableNames::Kind kind)
+    {
+        const auto standIn = folder.getChildFile ("./" + shownName);
+        return kind == UndecodableNames::Kind::folders ? browser.isDirectorySuitable (standIn)
+                                                       : browser.isFileSuitable (standIn);
+    });
+    return UndecodableNames::whyLeftOut (count, folder);
+}
+
+void FileChooserDialogBox::browserRootChanged (const File&)
+{
+    content->noteOnFolder = noteOnNamesLeftOut (content->chooserComponent);
+    // Also what a screen reader reads of the box.
+    content->setDescription (content->noteOnFolder);
+    content->resized();
+    content->repaint();
+}
+]==] "browserRootChanged()")
+    quorvane_replace_once(box_text [==[
 void FileChooserDialogBox::okButtonPressed()
 {
 ]==] [==[
@@ -152,5 +303,72 @@ void FileChooserDialogBox::okButtonPressed()
 ]==] "okButtonPressed()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp "${box_text}" [==[
 #include "filebrowser/juce_FileChooserDialogBox.cpp"
+]==])
+
+    quorvane_juce_module_file(juce_gui_basics native/x11/juce_linux_X11_DragAndDrop.cpp drop_original)
+    file(READ "${drop_original}" drop_text)
+    quorvane_replace_once(drop_text [==[
+namespace juce
+{
+
+static Cursor createDraggingHandCursor();
+]==] [==[
+#include "shared/UndecodableNames.h"
+
+namespace juce
+{
+
+static Cursor createDraggingHandCursor();
+]==] "drop code's namespace")
+    quorvane_replace_once(drop_text [==[
+                    const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
+                    dragInfo.files.add (URL::removeEscapeChars (escaped));
+]==] [==[
+                    // A file whose name is not strict UTF-8 (or holds a NUL) is handed on as the
+                    // URI it came as, which no path begins with: decoded, it would name another file.
+                    const auto path = UndecodableNames::pathOfFileUri (line.trim());
+
+                    if (path.has_value() && ! UndecodableNames::toString (path->data(), path->size()).has_value())
+                    {
+                        dragInfo.files.add (line.trim());
+                        continue;
+                    }
+
+                    const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
+                    dragInfo.files.add (URL::removeEscapeChars (escaped));
+]==] "dropped files' names")
+    quorvane_compile_module_with_copy(juce_gui_basics native/x11/juce_linux_X11_DragAndDrop.cpp "${drop_text}" [==[
+ #include "native/x11/juce_linux_X11_DragAndDrop.cpp"
+]==])
+
+    quorvane_juce_module_file(juce_gui_basics components/juce_ModalComponentManager.cpp modal_original)
+    file(READ "${modal_original}" modal_text)
+    quorvane_replace_once(modal_text [==[
+    void componentVisibilityChanged() override
+    {
+        if (! component->isShowing())
+            cancel();
+    }
+]==] [==[
+    void componentVisibilityChanged() override
+    {
+        // A box minimised with the window it belongs to comes back with it: only a box hidden
+        // or taken off the screen is cancelled.
+        if (! component->isShowing() && ! isOnlyMinimised())
+            cancel();
+    }
+
+    bool isOnlyMinimised() const
+    {
+        for (auto* c = component; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        auto* peer = component->getPeer();
+        return peer != nullptr && peer->isMinimised();
+    }
+]==] "modal item's visibility check")
+    quorvane_compile_module_with_copy(juce_gui_basics components/juce_ModalComponentManager.cpp "${modal_text}" [==[
+#include "components/juce_ModalComponentManager.cpp"
 ]==])
 endfunction()

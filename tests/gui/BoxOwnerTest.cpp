@@ -104,4 +104,28 @@ TEST_F (BoxesStayWithTheirEditor, TheSaveBoxAndTheFileBoxBelongToTheirOwnHostsWi
     expectItBelongsTo (*fileBox, first, "the file box");
     fileBox->exitModalState (0);
 }
+
+// The host's window minimised and brought back: the file box the editor opened comes back
+// with it, still open, as the save box and the questions do.
+TEST_F (BoxesStayWithTheirEditor, TheFileBoxComesBackWithItsMinimisedWindow)
+{
+    auto& tools = first.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
+    PeerInput mouse (*first.editor);
+    mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
+    mouse.click (tools.getWavePage().getDropBox());
+    auto* fileBox = FileBox::waitUntilOpen();
+    ASSERT_NE (fileBox, nullptr);
+    juce::Component::SafePointer<juce::Component> shownBox (fileBox);
+    fileBox->setTopLeftPosition (fileBox->getPosition() + juce::Point<int> (30, 20));
+
+    ASSERT_TRUE (manager.minimise (first.host));
+    pumpMessages (300);
+    // Brought back as a task bar does; the box, modal to it, comes up over it.
+    manager.activate (first.host);
+    EXPECT_TRUE (waitUntil ([&] { return shownBox != nullptr && shownBox->isShowing(); }))
+        << "the file box did not come back with its window";
+    EXPECT_EQ (FileBox::findOpen(), shownBox.getComponent());
+    if (auto* open = FileBox::findOpen())
+        open->exitModalState (0);
+}
 } // namespace

@@ -1,14 +1,21 @@
 #include "editor/PluginEditor.h"
 #include "shared/Constants.h"
+#include "shared/UndecodableNames.h"
 #include "source/tools/CursorBoxComponent.h"
 #include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
+#include "support/FileDrop.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 
 #include "TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
 
 // The wave tool's Load box where no desktop dialog program answers: the framework's own box
 // opens in its place. Whatever row is highlighted, what its field names when Open, Return or a
@@ -157,5 +164,70 @@ TEST_F (OpenBox, TheFileItsFieldNamesIsLoadedOrRefusedWithTheReason)
     }
     if (auto* open = FileBox::findOpen())
         open->exitModalState (0);
+}
+
+// A folder from another system: names that are not UTF-8 are not listed, and the box says
+// how many of those it would have listed are left out of the folder it shows, whichever.
+TEST_F (OpenBox, CountsTheAudioNamesItLeavesOutOfTheFolderItShows)
+{
+    const auto latin = home.getChildFile ("Latin");
+    ASSERT_TRUE (latin.createDirectory());
+    const auto base = latin.getFullPathName().toStdString() + "/";
+    const auto make = [&] (const std::string& name) {
+        const auto written = TestAudioFiles::writeSine (latin.getChildFile ("written.wav"));
+        return ::rename (written.getFullPathName().toRawUTF8(), (base + name).c_str()) == 0;
+    };
+    // Eight audio files and a folder left out; "Men\xFC" and "end\xF0" would not be listed anyway.
+    for (const auto* name : { "Caf\xE9.wav", "x\xE0 y.wav", "x\xAFy.wav", "\x80.wav", "\xC0\x80.wav",
+                              "\xED\xA0\x80.wav", "Caf\xE9 kick.wav", "Voil\xE0.WAV", "Men\xFC", "end\xF0" })
+        ASSERT_TRUE (make (name)) << name;
+    ASSERT_EQ (::mkdir ((base + "Hlj\xF3\xF0").c_str(), 0755), 0);
+    ASSERT_TRUE (make ("Hlj\xF3\xF0/b.wav"));
+    ASSERT_TRUE (TestAudioFiles::writeSine (latin.getChildFile ("Caf kick.wav")).existsAsFile());
+
+    mouse.click (tools().getWavePage().getDropBox());
+    auto* open = FileBox::waitUntilOpen();
+    ASSERT_NE (open, nullptr);
+    FileBox box (*open);
+    ASSERT_TRUE (box.isWhole());
+    EXPECT_EQ (box.noteOnFolder(), "") << "the home folder holds no such name";
+
+    box.typeIntoField ("Latin");
+    box.pressReturn();
+    ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == latin; }));
+    EXPECT_EQ (box.rows(), juce::StringArray ({ "Caf kick.wav" }));
+    EXPECT_EQ (box.noteOnFolder(), UndecodableNames::whyLeftOut (9, latin));
+    saveForInspection (open->createComponentSnapshot (open->getLocalBounds()), "open-box-names-left-out");
+
+    // The line follows the folder shown.
+    box.typeIntoField ("..");
+    box.pressReturn();
+    ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == home; }));
+    EXPECT_EQ (box.noteOnFolder(), "");
+    open->exitModalState (0);
+}
+
+// Files dropped on the Load box from a file manager, through the X server: a name that is not
+// UTF-8 is refused with the reason, never decoded into another name; one that is loads.
+TEST_F (OpenBox, ADroppedNameThatIsNotUtf8IsRefusedWithTheReason)
+{
+    const auto latin1 = TestAudioFiles::writeSine (waves.getChildFile ("written.wav"));
+    ASSERT_EQ (::rename (latin1.getFullPathName().toRawUTF8(),
+                         (waves.getFullPathName().toStdString() + "/Caf\xE9 kick.wav").c_str()),
+               0);
+    const auto at = tools().getWavePage().getDropBox().getScreenBounds().getCentre();
+    // The home folder's path needs no escapes (a temporary folder's name).
+    const auto uriOf = [this] (const char* escapedName) {
+        return "file://" + waves.getFullPathName().toStdString() + "/" + escapedName + "\r\n";
+    };
+    const auto before = sampleName();
+
+    ASSERT_TRUE (FileDrop::dropUriList (*shown.editor, at, uriOf ("Caf%E9%20kick.wav")));
+    EXPECT_TRUE (waitUntil ([&] { return helpLine().contains ("kick.wav\" is not UTF-8: rename it"); }))
+        << "the help line says " << helpLine();
+    EXPECT_EQ (sampleName(), before);
+
+    ASSERT_TRUE (FileDrop::dropUriList (*shown.editor, at, uriOf ("mysaw.wav")));
+    EXPECT_TRUE (waitUntil ([&] { return sampleName() == "mysaw"; })) << "loaded " << sampleName();
 }
 } // namespace

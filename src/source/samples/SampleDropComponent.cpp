@@ -2,9 +2,12 @@
 
 #include "shared/Constants.h"
 #include "shared/OpenFileBox.h"
+#include "shared/UndecodableNames.h"
 #include "source/samples/SampleStore.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LcdPainting.h"
+
+#include <optional>
 
 namespace
 {
@@ -13,6 +16,30 @@ constexpr float barThickness = 1.25f;
 constexpr float armFraction = 0.26f;
 constexpr float minArm = 2.0f;
 constexpr int maxTextLines = 2;
+
+// A dropped entry: the file it names, or why there is none, with the path as the user is shown
+// it. The framework's drop code hands on a file whose name is not strict UTF-8 as the "file:"
+// URI it came as (cmake/JuceFileBrowserCopy.cmake), since decoding it would name another file.
+struct DroppedEntry
+{
+    juce::String shownPath;
+    std::optional<juce::File> file;
+    juce::String whyNot;
+};
+
+DroppedEntry readDropped (const juce::String& entry)
+{
+    if (const auto bytes = UndecodableNames::pathOfFileUri (entry))
+    {
+        if (const auto path = UndecodableNames::toString (bytes->data(), bytes->size()))
+            return { *path, juce::File (*path), {} };
+        const auto shownPath = UndecodableNames::shown (bytes->data(), bytes->size());
+        return { shownPath, std::nullopt, shownPath.quoted() + " is not UTF-8: rename it in UTF-8 to load it" };
+    }
+    if (! juce::File::isAbsolutePath (entry))
+        return { entry, std::nullopt, entry.quoted() + " is not a full path" };
+    return { entry, juce::File (entry), {} };
+}
 } // namespace
 
 SampleDropComponent::SampleDropComponent (SampleStore& storeToUse, FileCallback onFileLoadedToUse,
@@ -29,7 +56,13 @@ SampleDropComponent::~SampleDropComponent() = default;
 
 bool SampleDropComponent::hasAcceptedExtension (const juce::File& file)
 {
-    return file.hasFileExtension (SampleStore::acceptedExtensions().joinIntoString (";"));
+    return hasAcceptedExtension (file.getFileName());
+}
+
+bool SampleDropComponent::hasAcceptedExtension (const juce::String& name)
+{
+    return name.containsChar ('.')
+           && SampleStore::acceptedExtensions().contains (name.fromLastOccurrenceOf (".", false, false), true);
 }
 
 void SampleDropComponent::updateLabel()
@@ -57,22 +90,24 @@ bool SampleDropComponent::loadFile (const juce::File& file)
 
 bool SampleDropComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    for (const auto& path : files)
-        if (hasAcceptedExtension (juce::File (path)))
+    for (const auto& entry : files)
+        if (hasAcceptedExtension (readDropped (entry).shownPath))
             return true;
     return false;
 }
 
 void SampleDropComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    for (const auto& path : files)
+    for (const auto& entry : files)
     {
-        const juce::File file (path);
-        if (hasAcceptedExtension (file))
-        {
-            loadFile (file);
-            return;
-        }
+        const auto dropped = readDropped (entry);
+        if (! hasAcceptedExtension (dropped.shownPath))
+            continue;
+        if (dropped.file.has_value())
+            loadFile (*dropped.file);
+        else if (onLoadFailed)
+            onLoadFailed (dropped.whyNot);
+        return;
     }
 }
 

@@ -29,6 +29,7 @@ public:
     bool loadFile (const juce::File& file);
 
     static bool hasAcceptedExtension (const juce::File& file);
+    static bool hasAcceptedExtension (const juce::String& name);
     // A release of the left button over the box: the framework also reports releases of other
     // buttons and those that end outside the pressed box.
     bool isChooserClick (const juce::MouseEvent& event) const;

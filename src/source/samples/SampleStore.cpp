@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "shared/ThreadChecks.h"
+#include "shared/UndecodableNames.h"
 
 #include <juce_events/juce_events.h>
 
@@ -66,7 +67,16 @@ bool SampleStore::loadFromFile (const juce::File& file)
     if (bytes > maxFileBytes)
         return fail (name + " is too large (over " + juce::String (maxFileBytes / (1024 * 1024)) + " MB)");
 
-    const juce::File target (juce::String (resolved.string()));
+    // The path a link or a folder on the way leads to is bytes from the disk: made into a string
+    // unchecked, a name that is not UTF-8 would be cut or turned into another file's name.
+    const auto& resolvedBytes = resolved.native();
+    const auto resolvedPath = UndecodableNames::toString (resolvedBytes.data(), resolvedBytes.size());
+    if (! resolvedPath.has_value())
+        return fail (name + " leads to "
+                     + UndecodableNames::shown (resolvedBytes.data(), resolvedBytes.size()).quoted()
+                     + ", whose name is not UTF-8: rename it in UTF-8 to load it");
+
+    const juce::File target (*resolvedPath);
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (target));
     if (reader == nullptr)
         return fail (name + " is not an audio file this program can read");

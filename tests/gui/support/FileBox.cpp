@@ -107,3 +107,19 @@ bool FileBox::doubleClick (const juce::File& file)
     pumpMessages (settleMs);
     return true;
 }
+
+juce::StringArray FileBox::rows() const
+{
+    auto& listing = browser->getDisplayComponent()->directoryContentsList;
+    waitUntil ([&listing] { return ! listing.isStillLoading(); });
+    juce::StringArray names;
+    for (int i = 0; i < listing.getNumFiles(); ++i)
+        names.add (listing.getFile (i).getFileName());
+    return names;
+}
+
+juce::String FileBox::noteOnFolder() const
+{
+    auto* content = box != nullptr ? box->getContentComponent() : nullptr;
+    return content != nullptr ? content->getDescription() : juce::String();
+}

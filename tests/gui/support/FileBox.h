@@ -35,6 +35,11 @@ public:
     // Double-clicks the file's row; false when the list shows no such row.
     bool doubleClick (const juce::File& file);
 
+    // The names of the rows, once the folder's listing has ended.
+    juce::StringArray rows() const;
+    // The line the box shows under its title about names of the folder it leaves out.
+    juce::String noteOnFolder() const;
+
 private:
     void press (const juce::KeyPress& key);
 

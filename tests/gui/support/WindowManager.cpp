@@ -140,6 +140,18 @@ bool WindowManager::activate (WindowId window)
     });
 }
 
+bool WindowManager::minimise (WindowId window)
+{
+    if (display == nullptr)
+        return false;
+    XIconifyWindow (display, window, DefaultScreen (display));
+    XSync (display, False);
+    return waitUntil ([&] {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state != IsViewable;
+    });
+}
+
 WindowManager::WindowId WindowManager::windowOf (juce::Component& component)
 {
     auto* peer = component.getPeer();

@@ -31,6 +31,9 @@ public:
     // Brings the window to the front as a task bar does, and waits until it is the topmost
     // managed window; false if it never is.
     bool activate (WindowId window);
+    // Minimises the window as its title bar's button does, and waits until it is off the
+    // screen; false if it never is.
+    bool minimise (WindowId window);
 
     // The X window of a component's own window, 0 if it has none.
     static WindowId windowOf (juce::Component& component);

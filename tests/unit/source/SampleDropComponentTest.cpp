@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // The drop box: which drags it takes, that a good drop loads, reports and names the sample,
 // and that a refused file is reported and changes nothing.
 
@@ -92,5 +94,32 @@ TEST_F (SampleDropComponentTest, ARefusedDropIsReportedAndChangesNothing)
     ASSERT_EQ (failures.size(), 1);
     EXPECT_TRUE (failures[0].contains ("broken.wav"));
     EXPECT_EQ (store.getCurrentSample(), nullptr);
+}
+
+// The framework's drop code hands on a file whose name is not UTF-8 as the URI it came as:
+// taken as a drag of an audio file, refused with the reason and never decoded into another name.
+TEST_F (SampleDropComponentTest, ADroppedNameThatIsNotUtf8IsRefusedWithTheReason)
+{
+    const auto latin1 = writeWav ("written.wav");
+    const auto latin1Path = folder.getFullPathName().toStdString() + "/Caf\xE9 kick.wav";
+    ASSERT_EQ (::rename (latin1.getFullPathName().toRawUTF8(), latin1Path.c_str()), 0);
+    // What a lenient decoding of that name comes near.
+    writeWav ("Caf kick.wav");
+    // The folder's own path needs no escapes (a temporary file's name).
+    const auto uri = "file://" + folder.getFullPathName() + "/Caf%E9%20kick.wav";
+
+    EXPECT_TRUE (drop.isInterestedInFileDrag ({ uri }));
+    drop.filesDropped ({ uri }, 0, 0);
+    EXPECT_TRUE (loaded.isEmpty());
+    EXPECT_EQ (store.getCurrentSample(), nullptr);
+    ASSERT_EQ (failures.size(), 1);
+    EXPECT_TRUE (failures[0].contains (juce::CharPointer_UTF8 ("Caf\xEF\xBF\xBD kick.wav\" is not UTF-8: rename it")))
+        << failures[0];
+
+    // A URI of a name that decodes is the file it names.
+    const auto good = writeWav (juce::CharPointer_UTF8 ("Caf\xC3\xA9.wav"));
+    drop.filesDropped ({ "file://" + folder.getFullPathName() + "/Caf%C3%A9.wav" }, 0, 0);
+    ASSERT_EQ (loaded.size(), 1);
+    EXPECT_EQ (loaded[0], good);
 }
 } // namespace

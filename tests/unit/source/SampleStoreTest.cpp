@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The sample store against files the test writes itself: one per format it can write, and a
 // table of inputs that must be refused without touching the loaded sample.
@@ -221,5 +223,45 @@ TEST_F (SampleStoreTest, BadInputsLeaveTheLoadedSampleAndSayWhy)
     EXPECT_FALSE (store.loadFromMemory (huge.getData(), (int) huge.getSize(), "huge"));
     EXPECT_EQ (store.getCurrentSample(), before);
     EXPECT_TRUE (store.loadFromFile (good));
+}
+
+// Names from another system (Latin-1 and other bytes that are not UTF-8), reached through a
+// link or a folder on the way: refused with the reason, never decoded into another file's name.
+TEST_F (SampleStoreTest, ALinkToANameThatIsNotUtf8IsRefusedWithTheReason)
+{
+    const std::string base = folder.getFullPathName().toStdString() + "/";
+    // The bytes of a good sample under a name the framework cannot hold.
+    const auto writeUnder = [&] (const std::string& name) {
+        const auto written = writeAudio ("written.wav", 1, 300);
+        return ::rename (written.getFullPathName().toRawUTF8(), (base + name).c_str()) == 0;
+    };
+    const char* const names[] { "Caf\xE9.wav", "x\xE0 y.wav", "x\xAFy.wav",      "\x80.wav",
+                                "\xC0\x80.wav", "end\xF0",     "\xED\xA0\x80.wav", "30\xB0.wav" };
+    // What a lenient decoding made of the last one: another file, which must never be opened.
+    const auto other = writeAudio ("300.wav", 1, 200);
+    ASSERT_TRUE (other.existsAsFile());
+
+    juce::Array<juce::File> links;
+    for (const auto* name : names)
+    {
+        ASSERT_TRUE (writeUnder (name)) << name;
+        const auto link = child ("link" + juce::String (links.size()) + ".wav");
+        ASSERT_EQ (::symlink ((base + name).c_str(), link.getFullPathName().toRawUTF8()), 0) << name;
+        links.add (link);
+    }
+    // A folder whose name is not UTF-8, reached through a link to it.
+    ASSERT_EQ (::mkdir ((base + "Hlj\xF3\xF0").c_str(), 0755), 0);
+    ASSERT_TRUE (writeUnder ("Hlj\xF3\xF0/b.wav"));
+    ASSERT_EQ (::symlink ((base + "Hlj\xF3\xF0").c_str(), (base + "linked folder").c_str()), 0);
+    links.add (child ("linked folder").getChildFile ("b.wav"));
+
+    expectEachRefusedKeepingTheSample (links);
+    for (const auto& link : links)
+    {
+        ASSERT_TRUE (store.loadBuiltIn ("Sine"));
+        store.loadFromFile (link);
+        EXPECT_TRUE (store.getLastError().contains ("is not UTF-8: rename it")) << store.getLastError();
+        EXPECT_EQ (store.getCurrentSample()->name, "Sine") << link.getFileName();
+    }
 }
 } // namespace

@@ -1,0 +1,140 @@
+#include "shared/OpenFileBox.h"
+#include "shared/UndecodableNames.h"
+#include "support/FileBox.h"
+#include "support/GuiSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The framework's own file box, as "Load a saved state..." opens it where no desktop dialog
+// program answers: what its list shows of a folder, what it tells of what it leaves out, and
+// that what the user types stays in its field.
+
+namespace
+{
+// Names from another system that are not UTF-8, as a stick or an old archive holds them.
+const char* const undecodableNames[] { "Caf\xE9", "x\xE0 y", "x\xAFy", "\x80", "\xC0\x80", "end\xF0", "\xED\xA0\x80" };
+
+// An empty file or a folder under a name that may not be UTF-8, made by its bytes.
+bool makeFileNamed (const juce::File& folder, const std::string& name)
+{
+    const int descriptor = ::open ((folder.getFullPathName().toStdString() + "/" + name).c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return descriptor >= 0 && ::close (descriptor) == 0;
+}
+
+bool makeFolderNamed (const juce::File& folder, const std::string& name)
+{
+    return ::mkdir ((folder.getFullPathName().toStdString() + "/" + name).c_str(), 0755) == 0;
+}
+
+class OpenBoxListing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "a desktop dialog program answers";
+        ASSERT_TRUE (states.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        if (auto* open = FileBox::findOpen())
+            open->exitModalState (0);
+        waitUntil ([] { return FileBox::findOpen() == nullptr; });
+        chooser.reset();
+        states.deleteRecursively();
+    }
+
+    // Opens the box as the standalone program opens it for a saved state.
+    void launch (const juce::File& start)
+    {
+        chooser = std::make_unique<juce::FileChooser> ("Load a saved state", start, "*", true);
+        OpenFileBox::launch (*chooser, nullptr, [this] (const juce::FileChooser& finished) {
+            chosen = finished.getResult();
+            hasFinished = true;
+        });
+    }
+
+    static void type (juce::Component& target, const juce::KeyPress& key)
+    {
+        target.keyPressed (key);
+    }
+
+    const juce::File states = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("states");
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::File chosen;
+    bool hasFinished = false;
+};
+
+TEST_F (OpenBoxListing, ListsOneRowPerNameThatDecodesAndCountsTheOthers)
+{
+    for (const auto* name : undecodableNames)
+        ASSERT_TRUE (makeFileNamed (states, name)) << name;
+    // The pairs a lenient decoding made one row of, or cut short.
+    for (const auto* name : { "a", "a\x80" "b.bin", "Caf\xE9 state.bin" })
+        ASSERT_TRUE (makeFileNamed (states, name)) << name;
+    ASSERT_TRUE (makeFolderNamed (states, "Hlj\xF3\xF0"));
+    ASSERT_TRUE (makeFileNamed (states, "Hlj\xF3\xF0/b.bin"));
+
+    launch (states);
+    auto* open = FileBox::waitUntilOpen();
+    ASSERT_NE (open, nullptr);
+    FileBox box (*open);
+    ASSERT_TRUE (box.isWhole());
+
+    EXPECT_EQ (box.rows(), juce::StringArray ({ "a" }));
+    // Seven names of the table, the two beside "a" and the folder.
+    EXPECT_EQ (box.noteOnFolder(), UndecodableNames::whyLeftOut (10, states));
+
+    // The field has the keyboard as the box opens: keys typed at once land there.
+    EXPECT_TRUE (box.field->hasKeyboardFocus (false));
+    auto* peer = open->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (juce::KeyPress ('a', {}, 'a'));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
+    EXPECT_EQ (chosen.getFullPathName(), states.getChildFile ("a").getFullPathName());
+}
+
+TEST_F (OpenBoxListing, ALateListingLeavesTheNameTypedInTheField)
+{
+    // The folder the box opens on holds the last file chosen, Z.state, among many: its row is
+    // selected only once the listing ends.
+    constexpr int filesBeside = 1500;
+    for (int i = 0; i < filesBeside; ++i)
+        ASSERT_TRUE (states.getChildFile ("f" + juce::String (i).paddedLeft ('0', 4) + ".state").create().wasOk());
+    const auto typedFile = states.getChildFile ("A.state");
+    const auto lastFile = states.getChildFile ("Z.state");
+    ASSERT_TRUE (typedFile.create().wasOk() && lastFile.create().wasOk());
+
+    launch (lastFile);
+    // Typed before the message loop runs once more, so before the list hears that its
+    // listing ended, however soon that is.
+    auto* open = FileBox::findOpen();
+    ASSERT_NE (open, nullptr);
+    FileBox box (*open);
+    ASSERT_TRUE (box.isWhole());
+    ASSERT_EQ (box.field->getText(), "Z.state");
+    type (*box.field, juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    for (const auto c : juce::String ("A.state"))
+        type (*box.field, juce::KeyPress ((int) c, {}, c));
+    ASSERT_EQ (box.field->getText(), "A.state");
+
+    // The listing ends and selects the row of the file the box opened on; the field keeps
+    // what was typed, and Return opens that.
+    EXPECT_TRUE (waitUntil ([&] { return box.browser->getHighlightedFile() == lastFile; }))
+        << "the list never selected the row it was asked for";
+    pumpMessages (100);
+    EXPECT_EQ (box.field->getText(), "A.state");
+    type (*box.field, juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
+    EXPECT_EQ (chosen.getFullPathName(), typedFile.getFullPathName());
+}
+} // namespace

@@ -55,7 +55,18 @@ WarningNotice::WarningNotice()
 
     okButton.onClick = [this] { showNext(); };
     addAndMakeVisible (okButton);
+
+    // Tab stays within the notice; "OK" alone takes the keyboard.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (false);
+    okButton.setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     setVisible (false);
+}
+
+WarningNotice::~WarningNotice()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void WarningNotice::add (const std::vector<PresetManager::Warning>& warnings)
@@ -77,6 +88,7 @@ void WarningNotice::showNext()
 {
     if (waiting.empty())
     {
+        handBackKeyboard();
         title.setText ({}, juce::dontSendNotification);
         message.setText ({});
         setVisible (false);
@@ -89,7 +101,73 @@ void WarningNotice::showNext()
     updateBounds();
     setVisible (true);
     toFront (false);
+    takeKeyboard();
     repaint();
+}
+
+void WarningNotice::takeKeyboard()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto* peer = getPeer();
+    if (! isShowing() || peer == nullptr || ! peer->isFocused() || isParentOf (focused))
+        return;
+
+    focusedBefore = focused;
+    okButton.grabKeyboardFocus();
+}
+
+void WarningNotice::handBackKeyboard()
+{
+    if (! hasKeyboardFocus (true))
+        return;
+
+    if (auto* before = focusedBefore.getComponent();
+        before != nullptr && before->isShowing() && before->getWantsKeyboardFocus())
+        before->grabKeyboardFocus();
+    focusedBefore = nullptr;
+    // Otherwise hiding hands the keyboard on, as the framework does.
+}
+
+void WarningNotice::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // The window that shows the notice handed the keyboard elsewhere than the editor (the
+    // standalone program's window does, to its Options button, when it becomes active): "OK"
+    // takes it back. What the user gave it to in the editor (a text field) keeps it.
+    const auto* editor = getParentComponent();
+    if (focusedComponent == nullptr || ! isShowing() || editor == nullptr || editor->isParentOf (focusedComponent)
+        || focusedComponent->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    takeKeyboard();
+}
+
+bool WarningNotice::keyPressed (const juce::KeyPress& key)
+{
+    // Return presses the focused "OK" itself; Space does so too, and Escape, for "OK" is the
+    // notice's only answer.
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        okButton.triggerClick();
+        return true;
+    }
+    // Tab goes round the notice's stops and never leaves it while it shows.
+    const bool tab = key == juce::KeyPress (juce::KeyPress::tabKey);
+    if (tab || key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0))
+    {
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); isParentOf (focused))
+            focused->moveKeyboardFocusToSibling (tab);
+        return true;
+    }
+    return focusStops.pressFocusedButton (key) || message.keyPressed (key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> WarningNotice::createKeyboardFocusTraverser()
+{
+    return focusStops.createTraverser();
+}
+
+void WarningNotice::paintOverChildren (juce::Graphics& g)
+{
+    focusStops.paintRing (g);
 }
 
 void WarningNotice::placeWithin (juce::Rectangle<int> area)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/FocusStops.h"
 #include "editor/ScrollingMessage.h"
 #include "presets/PresetManager.h"
 
@@ -18,10 +19,17 @@
 // MessageText), is on screen, in a smaller font where the area is too low for it. Where it
 // is too low even for that, the notice takes the area's height, its "OK" moves up beside
 // the title, and the message scrolls below them (see ScrollingMessage).
-class WarningNotice : public juce::Component
+//
+// It answers keys as the questions do: while it shows, "OK" holds the keyboard with a ring
+// around it (taken when the notice shows, and again whenever its window hands the keyboard to
+// something outside the editor, as the standalone program's window does to its Options
+// button), Return, Space and Escape press it, and the arrow and page keys scroll the message.
+// When the last notice closes, the keyboard goes back to where it was before.
+class WarningNotice : public juce::Component, private juce::FocusChangeListener
 {
 public:
     WarningNotice();
+    ~WarningNotice() override;
 
     // Queues the warnings; one already on show or waiting is not queued again.
     void add (const std::vector<PresetManager::Warning>& warnings);
@@ -41,16 +49,27 @@ public:
     const juce::Button& getOkButton() const { return okButton; }
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
     void showNext();
     void updateBounds();
+    // "OK" takes the keyboard, where the window has it: never from another program.
+    void takeKeyboard();
+    // Back to what held the keyboard before, where that can still take it.
+    void handBackKeyboard();
 
     std::deque<PresetManager::Warning> waiting;
     juce::Label title;
     ScrollingMessage message { juce::Font() };
     juce::TextButton okButton { "OK" };
+    FocusStops focusStops { *this, [this] { return FocusStops::Stops { &okButton }; } };
+    juce::Component::SafePointer<juce::Component> focusedBefore;
     juce::Rectangle<int> allowedArea;
     bool okBesideTitle = false;
 

@@ -1184,6 +1184,16 @@ protected:
     }
 
     const WarningNotice& notice() { return shown->editor->getWarningNotice(); }
+
+    // Two notices, one on show and one waiting: from "A Good", each step passes over broken
+    // presets and names them.
+    void queueTwoNotices()
+    {
+        pick (browser().getPresetSelector(), "A Good");
+        press (Step::next);
+        press (Step::next);
+        ASSERT_TRUE (waitUntil ([this] { return notice().isShowing() && notice().numWaiting() == 1; }));
+    }
 };
 
 TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
@@ -1288,6 +1298,124 @@ TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
         5000);
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-on-screen");
     EXPECT_GE (found, textPixels * 95 / 100) << found << " of " << textPixels << " text pixels on the screen";
+}
+
+// The notice by keys, as the questions are answered: "OK" has the keyboard with a ring around
+// it, also for the notice that waited; Return, Space and Escape close it, after Tab or
+// shift-Tab too (which keep the keyboard on "OK"), and the key goes no further. Once the last
+// one closes, the keyboard is no longer in it and the editor leaves keys unused again.
+TEST_F (BrokenCategory, TheNoticeIsAnsweredByKeysAsTheQuestionsAre)
+{
+    const std::vector<juce::KeyPress> paths[] = {
+        { enterKey }, { spaceKey }, { escapeKey }, { tabKey, enterKey }, { shiftTabKey, spaceKey },
+    };
+    auto& editor = *shown->editor;
+    auto& shownNotice = const_cast<WarningNotice&> (notice());
+    const auto* ok = &shownNotice.getOkButton();
+    const auto ring = shownNotice.findColour (juce::CaretComponent::caretColourId);
+    for (const auto& keys : paths)
+    {
+        juce::StringArray names;
+        for (const auto& key : keys)
+            names.add (key.getTextDescription());
+        SCOPED_TRACE (names.joinIntoString (", "));
+
+        queueTwoNotices();
+        for (const int waiting : { 1, 0 })
+        {
+            ASSERT_EQ (shownNotice.numWaiting(), waiting);
+            EXPECT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000))
+                << "OK has the keyboard";
+            pumpMessages (50); // the ring follows the keyboard
+            const auto picture = shownNotice.createComponentSnapshot (shownNotice.getLocalBounds());
+            EXPECT_GT (ringPixelsAround (picture, ok->getBounds(), ring), ok->getWidth()) << "a ring around OK";
+            if (waiting == 1 && keys.size() == 1 && keys[0] == enterKey)
+                saveForInspection (picture, "notice-focus-ring");
+
+            // The pointer over "OK", where a person's rests, takes it no keyboard.
+            input->moveTo (const_cast<juce::Button&> (*ok));
+            const auto message = shownNotice.currentMessage();
+            for (const auto& key : keys)
+            {
+                EXPECT_TRUE (editor.getPeer()->handleKeyPress (key)) << "the notice takes the key";
+                pumpMessages (50);
+            }
+            EXPECT_TRUE (waitUntil ([&] { return shownNotice.currentMessage() != message; }, 5000)) << "closed";
+        }
+        EXPECT_FALSE (shownNotice.isVisible());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_FALSE (shownNotice.isParentOf (focused)) << "the keyboard left the notice";
+        EXPECT_FALSE (editor.getPeer()->handleKeyPress (enterKey)) << "the editor leaves Return unused again";
+    }
+}
+
+namespace
+{
+// The standalone program's window: its Options button above the editor, which takes the
+// keyboard whenever the window becomes active and opens a menu on Return.
+struct StandaloneLikeWindow
+{
+    explicit StandaloneLikeWindow (juce::Component& shownEditor) : editor (shownEditor)
+    {
+        options.onClick = [this] { ++optionsPressed; };
+        window.addAndMakeVisible (options);
+        window.addAndMakeVisible (editor);
+        options.setBounds (0, 0, optionsWidth, titleBarHeight);
+        editor.setTopLeftPosition (0, titleBarHeight);
+        window.setSize (editor.getWidth(), editor.getBottom());
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~StandaloneLikeWindow()
+    {
+        window.removeFromDesktop();
+        window.removeChildComponent (&editor);
+    }
+
+    static constexpr int titleBarHeight = 24;
+    static constexpr int optionsWidth = 80;
+    juce::Component& editor;
+    juce::Component window;
+    juce::TextButton options { "Options" };
+    int optionsPressed = 0;
+};
+} // namespace
+
+// Where the window hands the keyboard to its Options button, as the standalone program's does
+// when it becomes active, "OK" takes it back while the notice shows: Return closes the notice
+// and never opens the Options menu. The keyboard then goes back to where it was.
+TEST_F (BrokenCategory, NoKeyReachesTheStandalonesOptionsButtonWhileTheNoticeShows)
+{
+    input.reset();
+    shown->window.reset();
+    StandaloneLikeWindow standalone (*shown->editor);
+    auto& peer = *standalone.window.getPeer();
+    ASSERT_TRUE (waitUntil ([&] { return shown->editor->isShowing(); }));
+    input = std::make_unique<PeerInput> (standalone.window);
+
+    const auto focusedIs = [] (const juce::Component* c) {
+        return waitUntil ([c] { return juce::Component::getCurrentlyFocusedComponent() == c; }, 5000);
+    };
+    peer.toFront (true);
+    ASSERT_TRUE (waitUntil ([&] { return peer.isFocused(); }));
+    standalone.options.grabKeyboardFocus();
+    ASSERT_TRUE (focusedIs (&standalone.options));
+
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next);
+    const auto* ok = &notice().getOkButton();
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+    EXPECT_TRUE (focusedIs (ok)) << "OK takes the keyboard when the notice shows";
+    standalone.options.grabKeyboardFocus();
+    EXPECT_TRUE (focusedIs (ok)) << "and takes it back from the window's Options button";
+
+    EXPECT_TRUE (peer.handleKeyPress (enterKey));
+    EXPECT_TRUE (waitUntil ([this] { return ! notice().isVisible(); }));
+    pumpMessages (50);
+    EXPECT_EQ (standalone.optionsPressed, 0) << "Return went to the Options button";
+    EXPECT_TRUE (focusedIs (&standalone.options)) << "the keyboard is back where it was";
+    input.reset();
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "editor/MessageText.h"
 #include "editor/SaveBox.h"
 #include "editor/ScrollingMessage.h"
+#include "editor/WindowFit.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -1346,6 +1348,124 @@ TEST_F (BrokenCategory, TheNoticeIsAnsweredByKeysAsTheQuestionsAre)
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         EXPECT_FALSE (shownNotice.isParentOf (focused)) << "the keyboard left the notice";
         EXPECT_FALSE (editor.getPeer()->handleKeyPress (enterKey)) << "the editor leaves Return unused again";
+    }
+}
+
+namespace
+{
+// The rows of a scroll bar that its thumb covers, found by colour with the pointer away.
+juce::Range<int> thumbRowsOf (juce::ScrollBar& bar)
+{
+    const auto thumb = bar.findColour (juce::ScrollBar::thumbColourId);
+    const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+    juce::Range<int> rows;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (coloursNear (picture.getPixelAt (x, y), thumb, 40))
+            {
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith ({ y, y + 1 });
+                break;
+            }
+    return rows;
+}
+} // namespace
+
+// The editor as small as a 1366x220 screen makes it, whatever this screen is: every line of a
+// long notice can be read. Each wheel notch, over the message or its bar, moves it a line and
+// no more, down to the last line and back to the first; the thumb moves with a drag of a
+// pixel in its short lane (never to the top), and to the end; the arrow keys move a line.
+TEST_F (BrokenCategory, EveryLineOfANoticeReadsOnA1366x220Screen)
+{
+    auto& editor = *shown->editor;
+    const auto fit = fitWindowToDisplay (1366, 220, QuorvaneAudioProcessorEditor::BASE_WIDTH,
+                                         QuorvaneAudioProcessorEditor::BASE_HEIGHT);
+    ASSERT_TRUE (fit.has_value());
+    editor.setSize (fit->width, fit->height);
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next); // passes over "B Empty" and "C Truncated"
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+
+    auto& message = const_cast<ScrollingMessage&> (notice().getMessage());
+    const auto& text = message.getMessageText();
+    const int numLines = text.getLines().size();
+    const int pitch = text.heightOfLines (1);
+    const int end = text.getHeight() - message.getViewHeight();
+    ASSERT_GT (end, 2 * pitch) << "the message does not scroll by more than two lines";
+    pumpMessages (100); // painted
+    saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-1366x220");
+
+    const auto position = [&] { return message.getViewPositionY(); };
+    std::set<int> linesSeen; // wholly in view at some point
+    const auto look = [&] {
+        for (int line = 0; line < numLines; ++line)
+            if (line * pitch >= position() && (line + 1) * pitch <= position() + message.getViewHeight())
+                linesSeen.insert (line);
+    };
+    // A notch of the wheel as X11 reports it.
+    constexpr float notch = 50.0f / 256.0f;
+    look();
+    for (int notches = 0; position() < end && notches <= numLines; ++notches)
+    {
+        const int before = position();
+        input->scroll (message, -notch);
+        EXPECT_EQ (position() - before, juce::jmin (pitch, end - before)) << "notch " << notches;
+        look();
+    }
+    EXPECT_EQ (position(), end);
+    EXPECT_EQ ((int) linesSeen.size(), numLines) << "lines never wholly in view";
+    for (int notches = 0; position() > 0 && notches <= numLines; ++notches)
+    {
+        const int before = position();
+        input->scroll (message, notch);
+        EXPECT_EQ (before - position(), juce::jmin (pitch, before)) << "notch " << notches << " up";
+    }
+    EXPECT_EQ (position(), 0);
+
+    auto& bar = message.getVerticalScrollBar();
+    input->scroll (bar, -notch);
+    EXPECT_EQ (position(), pitch) << "a notch over the bar";
+    input->scroll (bar, notch);
+    EXPECT_EQ (position(), 0);
+
+    // The thumb, a pixel at a time.
+    const auto pointerAway = [&] { input->moveTo (header()); };
+    pointerAway();
+    auto thumb = thumbRowsOf (bar);
+    ASSERT_FALSE (thumb.isEmpty()) << "no thumb in " << bar.getBounds().toString();
+    EXPECT_LT (thumb.getLength(), bar.getHeight()) << "no lane left to drag the thumb along";
+    const float x = (float) bar.getWidth() / 2.0f;
+    const auto middleOf = [] (juce::Range<int> rows) {
+        return (float) rows.getStart() + (float) rows.getLength() / 2.0f;
+    };
+    // The framework's own bar tells the view where it moved a message later.
+    const auto settled = [] { pumpMessages (50); };
+    input->drag (bar, { x, middleOf (thumb) }, { x, middleOf (thumb) + 1.0f }, 1);
+    settled();
+    EXPECT_GT (position(), 0) << "a pixel down";
+    EXPECT_LT (position(), end);
+    input->drag (bar, { x, middleOf (thumb) + 1.0f }, { x, (float) bar.getHeight() * 2.0f }, 4);
+    settled();
+    EXPECT_EQ (position(), end) << "dragged to the end";
+    pointerAway();
+    thumb = thumbRowsOf (bar);
+    input->drag (bar, { x, middleOf (thumb) }, { x, middleOf (thumb) - 1.0f }, 1);
+    settled();
+    EXPECT_GT (position(), 0) << "a pixel up, not to the top";
+    EXPECT_LT (position(), end) << "a pixel up";
+
+    // The keys, with "OK" holding the keyboard.
+    ASSERT_TRUE (waitUntil ([&] { return notice().getOkButton().hasKeyboardFocus (false); }));
+    struct Scroll
+    {
+        int key, expectedPosition;
+    };
+    for (const auto& scroll : { Scroll { juce::KeyPress::homeKey, 0 }, Scroll { juce::KeyPress::downKey, pitch },
+                                Scroll { juce::KeyPress::downKey, 2 * pitch }, Scroll { juce::KeyPress::upKey, pitch },
+                                Scroll { juce::KeyPress::endKey, end } })
+    {
+        EXPECT_TRUE (editor.getPeer()->handleKeyPress (juce::KeyPress (scroll.key)));
+        settled();
+        EXPECT_EQ (position(), scroll.expectedPosition) << juce::KeyPress (scroll.key).getTextDescription();
     }
 }
 

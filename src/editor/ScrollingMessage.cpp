@@ -146,8 +146,11 @@ void ScrollingMessage::fitWithin (const juce::Font& font, int maxWidth, int maxH
     const int scrollBar = scrolls ? getScrollBarThickness() : 0;
     if (scrolls)
         text.setFontAndWidth (font, juce::jmax (1, maxWidth - scrollBar));
-    setSize (juce::jmin (maxWidth, text.getWidth() + scrollBar),
-             juce::jmax (0, juce::jmin (maxHeight, text.getHeight())));
+    // Scrolling, it shows whole lines where the room holds one.
+    const int pitch = text.heightOfLines (1);
+    const int shownHeight = scrolls && maxHeight >= pitch ? maxHeight - maxHeight % pitch
+                                                          : juce::jmin (maxHeight, text.getHeight());
+    setSize (juce::jmin (maxWidth, text.getWidth() + scrollBar), juce::jmax (0, shownHeight));
     // The arrow keys move a line, as a wheel notch does.
     setSingleStepSizes (text.heightOfLines (1), text.heightOfLines (1));
 }

@@ -26,6 +26,25 @@ constexpr int buttonHeight = 28;
 constexpr float cornerSize = 6.0f;
 constexpr float outlineThickness = 2.0f;
 
+juce::Font titleFont (float height)
+{
+    return { height, juce::Font::bold };
+}
+
+// Lays the title out at the left of its row, in the largest font, from the usual one down to
+// the smallest of the message, whose lines the row holds.
+void placeTitle (MessageText& title, juce::Rectangle<int> row)
+{
+    for (float height = titleFontHeight;; height -= fontHeightStep)
+    {
+        title.setFontAndWidth (titleFont (height), juce::jmax (1, row.getWidth()));
+        if (title.getHeight() <= row.getHeight() || height - fontHeightStep < smallestMessageFontHeight)
+            break;
+    }
+    title.setBounds (row.getX(), row.getCentreY() - juce::jmin (title.getHeight(), row.getHeight()) / 2,
+                     title.getWidth(), juce::jmin (title.getHeight(), row.getHeight()));
+}
+
 bool sameWarning (const PresetManager::Warning& a, const PresetManager::Warning& b)
 {
     return a.title == b.title && a.message == b.message;
@@ -44,9 +63,7 @@ std::optional<float> fontFitting (ScrollingMessage& message, int width, int room
 
 WarningNotice::WarningNotice()
 {
-    title.setFont (juce::Font (titleFontHeight, juce::Font::bold));
-    title.setJustificationType (juce::Justification::centredLeft);
-    title.setColour (juce::Label::textColourId, juce::Colours::white);
+    title.setColour (juce::AlertWindow::textColourId, juce::Colours::white);
     title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
 
@@ -89,13 +106,13 @@ void WarningNotice::showNext()
     if (waiting.empty())
     {
         handBackKeyboard();
-        title.setText ({}, juce::dontSendNotification);
+        title.setText ({});
         message.setText ({});
         setVisible (false);
         return;
     }
 
-    title.setText (waiting.front().title, juce::dontSendNotification);
+    title.setText (waiting.front().title);
     message.setText (waiting.front().message);
     waiting.pop_front();
     updateBounds();
@@ -221,14 +238,14 @@ void WarningNotice::resized()
         auto topRow = area.removeFromTop (juce::jmax (titleHeight, buttonHeight));
         okButton.setBounds (topRow.removeFromRight (buttonWidth).withSizeKeepingCentre (buttonWidth, buttonHeight));
         topRow.removeFromRight (gapBetweenTitleAndButton);
-        title.setBounds (topRow);
+        placeTitle (title, topRow);
         area.removeFromTop (gapAfterTitle);
         message.setTopLeftPosition (area.getPosition());
         return;
     }
 
     auto area = getLocalBounds().reduced (margin);
-    title.setBounds (area.removeFromTop (titleHeight));
+    placeTitle (title, area.removeFromTop (titleHeight));
     area.removeFromTop (gapAfterTitle);
     okButton.setBounds (area.removeFromBottom (buttonHeight).removeFromRight (buttonWidth));
     message.setTopLeftPosition (area.getPosition());

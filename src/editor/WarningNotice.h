@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/FocusStops.h"
+#include "editor/MessageText.h"
 #include "editor/ScrollingMessage.h"
 #include "presets/PresetManager.h"
 
@@ -18,7 +19,8 @@
 // high as its text needs: the whole message, wrapped (a long path at its separators, see
 // MessageText), is on screen, in a smaller font where the area is too low for it. Where it
 // is too low even for that, the notice takes the area's height, its "OK" moves up beside
-// the title, and the message scrolls below them (see ScrollingMessage).
+// the title, and the message scrolls below them (see ScrollingMessage). A title too long for
+// its row is drawn smaller, on two lines where the row holds them.
 //
 // It answers keys as the questions do: while it shows, "OK" holds the keyboard with a ring
 // around it (taken when the notice shows, and again whenever its window hands the keyboard to
@@ -39,6 +41,8 @@ public:
 
     // The warning on show, empty when none is.
     juce::String currentTitle() const { return title.getText(); }
+    // The title's lines as they are drawn, and where: within the notice, clear of "OK".
+    const MessageText& getTitle() const { return title; }
     juce::String currentMessage() const { return message.getText(); }
     // The message's lines as they are drawn.
     const juce::StringArray& currentLines() const { return message.getMessageText().getLines(); }
@@ -65,7 +69,7 @@ private:
     void handBackKeyboard();
 
     std::deque<PresetManager::Warning> waiting;
-    juce::Label title;
+    MessageText title { {}, juce::Font(), 1 };
     ScrollingMessage message { juce::Font() };
     juce::TextButton okButton { "OK" };
     FocusStops focusStops { *this, [this] { return FocusStops::Stops { &okButton }; } };

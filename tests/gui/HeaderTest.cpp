@@ -1391,6 +1391,14 @@ TEST_F (BrokenCategory, EveryLineOfANoticeReadsOnA1366x220Screen)
     const int pitch = text.heightOfLines (1);
     const int end = text.getHeight() - message.getViewHeight();
     ASSERT_GT (end, 2 * pitch) << "the message does not scroll by more than two lines";
+    EXPECT_EQ (message.getViewHeight() % pitch, 0) << "a line cut in view";
+    // The title whole, every line of it, beside "OK".
+    const auto& title = notice().getTitle();
+    EXPECT_EQ (title.getLines().joinIntoString ("").removeCharacters (" "),
+               notice().currentTitle().removeCharacters (" "));
+    EXPECT_TRUE (notice().getLocalBounds().contains (title.getBounds())) << title.getBounds().toString();
+    EXPECT_FALSE (title.getBounds().intersects (notice().getOkButton().getBounds())) << title.getBounds().toString();
+    EXPECT_EQ (title.getHeight(), title.heightOfLines (title.getLines().size())) << "title lines cut";
     pumpMessages (100); // painted
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-1366x220");
 

@@ -83,7 +83,7 @@ private:
     // The thumb's extent in a short lane: as long as the part shown, but no shorter than the
     // look's thumb or half the lane, so that there is always a lane left to drag it along.
     // Empty when everything shows.
-    juce::Range<int> shortLaneThumb() const
+    juce::Range<int> shortLaneThumb()
     {
         const int length = getHeight();
         const auto total = getRangeLimit(), shown = getCurrentRange();
@@ -91,8 +91,7 @@ private:
         if (length <= 0 || hidden <= 0.0)
             return {};
         auto& look = getLookAndFeel();
-        const int shortest = juce::jmin (look.getMinimumScrollbarThumbSize (const_cast<MessageScrollBar&> (*this)),
-                                         length / 2);
+        const int shortest = juce::jmin (look.getMinimumScrollbarThumbSize (*this), length / 2);
         const int thumbLength = juce::jlimit (shortest, length,
                                               juce::roundToInt (length * shown.getLength() / total.getLength()));
         const int thumbTop = juce::roundToInt ((shown.getStart() - total.getStart()) * (length - thumbLength) / hidden);
@@ -152,12 +151,13 @@ void ScrollingMessage::fitWithin (const juce::Font& font, int maxWidth, int maxH
                                                           : juce::jmin (maxHeight, text.getHeight());
     setSize (juce::jmin (maxWidth, text.getWidth() + scrollBar), juce::jmax (0, shownHeight));
     // The arrow keys move a line, as a wheel notch does.
-    setSingleStepSizes (text.heightOfLines (1), text.heightOfLines (1));
+    setSingleStepSizes (pitch, pitch);
 }
 
 void ScrollingMessage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // One line per notch: the framework's step is three lines, more than a low notice shows.
+    // One line per notch: the framework's step is nearly three lines, more than a low notice
+    // shows.
     // Only what reaches the view itself, as the framework's view does.
     if (e.eventComponent != this)
         return;

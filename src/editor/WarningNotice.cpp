@@ -138,11 +138,11 @@ void WarningNotice::handBackKeyboard()
     if (! hasKeyboardFocus (true))
         return;
 
+    // Where that is gone, hiding hands the keyboard on as the framework does.
     if (auto* before = focusedBefore.getComponent();
         before != nullptr && before->isShowing() && before->getWantsKeyboardFocus())
         before->grabKeyboardFocus();
     focusedBefore = nullptr;
-    // Otherwise hiding hands the keyboard on, as the framework does.
 }
 
 void WarningNotice::globalFocusChanged (juce::Component* focusedComponent)

@@ -78,11 +78,13 @@ WarningNotice::WarningNotice()
     setWantsKeyboardFocus (false);
     okButton.setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    juce::Desktop::getInstance().addGlobalMouseListener (&clickWatcher);
     setVisible (false);
 }
 
 WarningNotice::~WarningNotice()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener (&clickWatcher);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
@@ -155,6 +157,15 @@ void WarningNotice::globalFocusChanged (juce::Component* focusedComponent)
         || focusedComponent->getTopLevelComponent() != getTopLevelComponent())
         return;
     takeKeyboard();
+}
+
+void WarningNotice::ClickWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    // A click gives the window the keyboard; where the window hands it to nothing (a host's
+    // window around the editor, which the controls never take it from), "OK" takes it.
+    if (notice.isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr && e.eventComponent != nullptr
+        && e.eventComponent->getTopLevelComponent() == notice.getTopLevelComponent())
+        notice.takeKeyboard();
 }
 
 bool WarningNotice::keyPressed (const juce::KeyPress& key)

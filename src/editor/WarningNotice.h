@@ -23,9 +23,10 @@
 // its row is drawn smaller, on two lines where the row holds them.
 //
 // It answers keys as the questions do: while it shows, "OK" holds the keyboard with a ring
-// around it (taken when the notice shows, and again whenever its window hands the keyboard to
+// around it (taken when the notice shows, again whenever its window hands the keyboard to
 // something outside the editor, as the standalone program's window does to its Options
-// button), Return, Space and Escape press it, and the arrow and page keys scroll the message.
+// button, and at a click in the window where nothing has it, as in a host's window), Return,
+// Space and Escape press it, and the arrow and page keys scroll the message.
 // When the last notice closes, the keyboard goes back to where it was before.
 class WarningNotice : public juce::Component, private juce::FocusChangeListener
 {
@@ -61,6 +62,14 @@ private:
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
+    // Hears every click of the process, for the notice's window.
+    struct ClickWatcher : public juce::MouseListener
+    {
+        explicit ClickWatcher (WarningNotice& n) : notice (n) {}
+        void mouseDown (const juce::MouseEvent& e) override;
+        WarningNotice& notice;
+    };
+
     void showNext();
     void updateBounds();
     // "OK" takes the keyboard, where the window has it: never from another program.
@@ -74,6 +83,7 @@ private:
     juce::TextButton okButton { "OK" };
     FocusStops focusStops { *this, [this] { return FocusStops::Stops { &okButton }; } };
     juce::Component::SafePointer<juce::Component> focusedBefore;
+    ClickWatcher clickWatcher { *this };
     juce::Rectangle<int> allowedArea;
     bool okBesideTitle = false;
 

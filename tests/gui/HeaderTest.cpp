@@ -1510,6 +1510,24 @@ struct StandaloneLikeWindow
 };
 } // namespace
 
+// Where the window gives the keyboard to nothing in it (a host's window, when it becomes
+// active), "OK" takes it at the next click anywhere in the editor.
+TEST_F (BrokenCategory, OkTakesTheKeyboardAtAClickWhereNothingHasIt)
+{
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next);
+    const auto* ok = &notice().getOkButton();
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+    ASSERT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000));
+
+    juce::Component::unfocusAllComponents();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    input->click (shown->editor->getFooter());
+    EXPECT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000));
+    EXPECT_TRUE (shown->editor->getPeer()->handleKeyPress (escapeKey));
+    EXPECT_TRUE (waitUntil ([this] { return ! notice().isVisible(); }));
+}
+
 // Where the window hands the keyboard to its Options button, as the standalone program's does
 // when it becomes active, "OK" takes it back while the notice shows: Return closes the notice
 // and never opens the Options menu. The keyboard then goes back to where it was.

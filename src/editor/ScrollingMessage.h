@@ -7,9 +7,9 @@
 // The message of a question or a notice in a given room: wrapped to the room's width (see
 // MessageText) and as high as its lines, or, where they are higher than the room, as high as
 // the room with the lines scrolling beside a scroll bar (its thumb shows however low the
-// room is), still within the room's width. The mouse wheel over the message scrolls it, and
-// so do the arrow and page keys handed to keyPressed. It never takes the keyboard itself:
-// Tab passes over it.
+// room is, and can be dragged), still within the room's width. The mouse wheel over the
+// message or its bar scrolls it a line per notch, the arrow keys handed to keyPressed a line
+// and the page keys a page. It never takes the keyboard itself: Tab passes over it.
 class ScrollingMessage : public juce::Viewport
 {
 public:
@@ -24,6 +24,8 @@ public:
 
     // Wraps the lines for the room and takes the size the message needs within it (see above).
     void fitWithin (const juce::Font& font, int maxWidth, int maxHeight);
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
     juce::ScrollBar* createScrollBarComponent (bool isVertical) override;

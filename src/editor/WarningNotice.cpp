@@ -26,6 +26,25 @@ constexpr int buttonHeight = 28;
 constexpr float cornerSize = 6.0f;
 constexpr float outlineThickness = 2.0f;
 
+juce::Font titleFont (float height)
+{
+    return { height, juce::Font::bold };
+}
+
+// Lays the title out at the left of its row, in the largest font, from the usual one down to
+// the smallest of the message, whose lines the row holds.
+void placeTitle (MessageText& title, juce::Rectangle<int> row)
+{
+    for (float height = titleFontHeight;; height -= fontHeightStep)
+    {
+        title.setFontAndWidth (titleFont (height), juce::jmax (1, row.getWidth()));
+        if (title.getHeight() <= row.getHeight() || height - fontHeightStep < smallestMessageFontHeight)
+            break;
+    }
+    title.setBounds (row.getX(), row.getCentreY() - juce::jmin (title.getHeight(), row.getHeight()) / 2,
+                     title.getWidth(), juce::jmin (title.getHeight(), row.getHeight()));
+}
+
 bool sameWarning (const PresetManager::Warning& a, const PresetManager::Warning& b)
 {
     return a.title == b.title && a.message == b.message;
@@ -44,9 +63,7 @@ std::optional<float> fontFitting (ScrollingMessage& message, int width, int room
 
 WarningNotice::WarningNotice()
 {
-    title.setFont (juce::Font (titleFontHeight, juce::Font::bold));
-    title.setJustificationType (juce::Justification::centredLeft);
-    title.setColour (juce::Label::textColourId, juce::Colours::white);
+    title.setColour (juce::AlertWindow::textColourId, juce::Colours::white);
     title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
 
@@ -55,7 +72,20 @@ WarningNotice::WarningNotice()
 
     okButton.onClick = [this] { showNext(); };
     addAndMakeVisible (okButton);
+
+    // Tab stays within the notice; "OK" alone takes the keyboard.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (false);
+    okButton.setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+    juce::Desktop::getInstance().addGlobalMouseListener (&clickWatcher);
     setVisible (false);
+}
+
+WarningNotice::~WarningNotice()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (&clickWatcher);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void WarningNotice::add (const std::vector<PresetManager::Warning>& warnings)
@@ -77,19 +107,95 @@ void WarningNotice::showNext()
 {
     if (waiting.empty())
     {
-        title.setText ({}, juce::dontSendNotification);
+        handBackKeyboard();
+        title.setText ({});
         message.setText ({});
         setVisible (false);
         return;
     }
 
-    title.setText (waiting.front().title, juce::dontSendNotification);
+    title.setText (waiting.front().title);
     message.setText (waiting.front().message);
     waiting.pop_front();
     updateBounds();
     setVisible (true);
     toFront (false);
+    takeKeyboard();
     repaint();
+}
+
+void WarningNotice::takeKeyboard()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto* peer = getPeer();
+    if (! isShowing() || peer == nullptr || ! peer->isFocused() || isParentOf (focused))
+        return;
+
+    focusedBefore = focused;
+    okButton.grabKeyboardFocus();
+}
+
+void WarningNotice::handBackKeyboard()
+{
+    if (! hasKeyboardFocus (true))
+        return;
+
+    // Where that is gone, hiding hands the keyboard on as the framework does.
+    if (auto* before = focusedBefore.getComponent();
+        before != nullptr && before->isShowing() && before->getWantsKeyboardFocus())
+        before->grabKeyboardFocus();
+    focusedBefore = nullptr;
+}
+
+void WarningNotice::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // The window that shows the notice handed the keyboard elsewhere than the editor (the
+    // standalone program's window does, to its Options button, when it becomes active): "OK"
+    // takes it back. What the user gave it to in the editor (a text field) keeps it.
+    const auto* editor = getParentComponent();
+    if (focusedComponent == nullptr || ! isShowing() || editor == nullptr || editor->isParentOf (focusedComponent)
+        || focusedComponent->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    takeKeyboard();
+}
+
+void WarningNotice::ClickWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    // A click gives the window the keyboard; where the window hands it to nothing (a host's
+    // window around the editor, which the controls never take it from), "OK" takes it.
+    if (notice.isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr && e.eventComponent != nullptr
+        && e.eventComponent->getTopLevelComponent() == notice.getTopLevelComponent())
+        notice.takeKeyboard();
+}
+
+bool WarningNotice::keyPressed (const juce::KeyPress& key)
+{
+    // Return presses the focused "OK" itself; Space does so too, and Escape, for "OK" is the
+    // notice's only answer.
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        okButton.triggerClick();
+        return true;
+    }
+    // Tab goes round the notice's stops and never leaves it while it shows.
+    const bool tab = key == juce::KeyPress (juce::KeyPress::tabKey);
+    if (tab || key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0))
+    {
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); isParentOf (focused))
+            focused->moveKeyboardFocusToSibling (tab);
+        return true;
+    }
+    return focusStops.pressFocusedButton (key) || message.keyPressed (key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> WarningNotice::createKeyboardFocusTraverser()
+{
+    return focusStops.createTraverser();
+}
+
+void WarningNotice::paintOverChildren (juce::Graphics& g)
+{
+    focusStops.paintRing (g);
 }
 
 void WarningNotice::placeWithin (juce::Rectangle<int> area)
@@ -143,14 +249,14 @@ void WarningNotice::resized()
         auto topRow = area.removeFromTop (juce::jmax (titleHeight, buttonHeight));
         okButton.setBounds (topRow.removeFromRight (buttonWidth).withSizeKeepingCentre (buttonWidth, buttonHeight));
         topRow.removeFromRight (gapBetweenTitleAndButton);
-        title.setBounds (topRow);
+        placeTitle (title, topRow);
         area.removeFromTop (gapAfterTitle);
         message.setTopLeftPosition (area.getPosition());
         return;
     }
 
     auto area = getLocalBounds().reduced (margin);
-    title.setBounds (area.removeFromTop (titleHeight));
+    placeTitle (title, area.removeFromTop (titleHeight));
     area.removeFromTop (gapAfterTitle);
     okButton.setBounds (area.removeFromBottom (buttonHeight).removeFromRight (buttonWidth));
     message.setTopLeftPosition (area.getPosition());

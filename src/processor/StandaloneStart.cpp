@@ -18,6 +18,10 @@
 namespace
 {
 const juce::String settingsRefusedTitle { "Settings not read" };
+// Every setting had a value that was read; what was set aside only repeated a name.
+const juce::String repeatsSetAsideTitle { "Repeated settings set aside" };
+// The same, where the file stays as it is and so still holds the repeats.
+const juce::String repeatsLeftTitle { "Repeated settings left in the file" };
 
 // Beside the settings file, numbered where an earlier one lies there already.
 const juce::String refusedSettingsName { " (refused settings)" };
@@ -304,7 +308,7 @@ std::optional<StandaloneStart::Notice> noticeFor (const std::vector<SetAside>& s
         return std::nullopt;
 
     juce::StringArray paragraphs;
-    bool onlyTheState = true;
+    bool onlyTheState = true, onlyRepeats = true;
     for (const auto& each : setAside)
     {
         const bool keyTaken = std::any_of (taken.begin(), taken.end(),
@@ -312,6 +316,7 @@ std::optional<StandaloneStart::Notice> noticeFor (const std::vector<SetAside>& s
         paragraphs.add (describe (each, keyTaken, saving));
         // Where another saved state is restored, this is about the settings file alone.
         onlyTheState = onlyTheState && each.value.key == StandaloneStart::savedStateKey && ! keyTaken;
+        onlyRepeats = onlyRepeats && keyTaken;
     }
 
     const auto file = "The settings file " + settingsFile.getFullPathName();
@@ -323,8 +328,10 @@ std::optional<StandaloneStart::Notice> noticeFor (const std::vector<SetAside>& s
     else if (saving == Saving::notRewritten)
         paragraphs.add (file + " could not be rewritten" + runs);
 
-    return StandaloneStart::Notice { onlyTheState ? stateNotRestoredTitle : settingsRefusedTitle,
-                                     paragraphs.joinIntoString ("\n\n") };
+    const auto& title = onlyTheState  ? stateNotRestoredTitle
+                        : onlyRepeats ? (saving == Saving::yes ? repeatsSetAsideTitle : repeatsLeftTitle)
+                                      : settingsRefusedTitle;
+    return StandaloneStart::Notice { title, paragraphs.joinIntoString ("\n\n") };
 }
 } // namespace
 

@@ -7,6 +7,16 @@ bool isTextField (juce::Component& component)
     return dynamic_cast<juce::TextEditor*> (&component) != nullptr
            || component.findParentComponentOfClass<juce::TextEditor>() != nullptr;
 }
+
+// Inside a keyboard focus container of its own below the root: a box that hands the keyboard
+// around its own controls (a notice with its button).
+bool isInBoxWithItsOwnKeys (juce::Component& component, const juce::Component& root)
+{
+    for (auto* c = &component; c != nullptr && c != &root; c = c->getParentComponent())
+        if (c->isKeyboardFocusContainer())
+            return true;
+    return false;
+}
 } // namespace
 
 KeyboardFocusOff::KeyboardFocusOff (juce::Component& rootComponent) : root (rootComponent)
@@ -25,7 +35,7 @@ KeyboardFocusOff::~KeyboardFocusOff()
 void KeyboardFocusOff::mouseEnter (const juce::MouseEvent& e)
 {
     auto* entered = e.eventComponent;
-    if (entered == nullptr || isTextField (*entered))
+    if (entered == nullptr || isTextField (*entered) || isInBoxWithItsOwnKeys (*entered, root))
         return;
 
     entered->setMouseClickGrabsKeyboardFocus (false);

@@ -7,7 +7,8 @@
 // key it does not use: a click focuses nothing, and neither Tab nor the window becoming
 // active hands the focus to a control, so keys go back unused to whoever delivered them
 // (a host can act on them, its Space for the transport, say). A text field keeps the focus
-// it takes to be edited.
+// it takes to be edited, and a box that is a keyboard focus container of its own (a notice)
+// keeps the keyboard on its controls.
 //
 // The root makes itself a keyboard-focus container whose traverser is the one below, and
 // owns a KeyboardFocusOff; the controls themselves need nothing, also those made later.

@@ -4,6 +4,7 @@
 #include "editor/MessageText.h"
 #include "editor/SaveBox.h"
 #include "editor/ScrollingMessage.h"
+#include "editor/WindowFit.h"
 #include "params/Params.h"
 #include "presets/PresetManager.h"
 #include "support/EditorOnScreen.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -1189,6 +1191,16 @@ protected:
     }
 
     const WarningNotice& notice() { return shown->editor->getWarningNotice(); }
+
+    // Two notices, one on show and one waiting: from "A Good", each step passes over broken
+    // presets and names them.
+    void queueTwoNotices()
+    {
+        pick (browser().getPresetSelector(), "A Good");
+        press (Step::next);
+        press (Step::next);
+        ASSERT_TRUE (waitUntil ([this] { return notice().isShowing() && notice().numWaiting() == 1; }));
+    }
 };
 
 TEST_F (BrokenCategory, ArrowsStepPastPresetsThatCannotLoadAndNameThem)
@@ -1293,6 +1305,268 @@ TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
         5000);
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-on-screen");
     EXPECT_GE (found, textPixels * 95 / 100) << found << " of " << textPixels << " text pixels on the screen";
+}
+
+// The notice by keys, as the questions are answered: "OK" has the keyboard with a ring around
+// it, also for the notice that waited; Return, Space and Escape close it, after Tab or
+// shift-Tab too (which keep the keyboard on "OK"), and the key goes no further. Once the last
+// one closes, the keyboard is no longer in it and the editor leaves keys unused again.
+TEST_F (BrokenCategory, TheNoticeIsAnsweredByKeysAsTheQuestionsAre)
+{
+    const std::vector<juce::KeyPress> paths[] = {
+        { enterKey }, { spaceKey }, { escapeKey }, { tabKey, enterKey }, { shiftTabKey, spaceKey },
+    };
+    auto& editor = *shown->editor;
+    auto& shownNotice = const_cast<WarningNotice&> (notice());
+    const auto* ok = &shownNotice.getOkButton();
+    const auto ring = shownNotice.findColour (juce::CaretComponent::caretColourId);
+    for (const auto& keys : paths)
+    {
+        juce::StringArray names;
+        for (const auto& key : keys)
+            names.add (key.getTextDescription());
+        SCOPED_TRACE (names.joinIntoString (", "));
+
+        queueTwoNotices();
+        for (const int waiting : { 1, 0 })
+        {
+            ASSERT_EQ (shownNotice.numWaiting(), waiting);
+            EXPECT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000))
+                << "OK has the keyboard";
+            pumpMessages (50); // the ring follows the keyboard
+            const auto picture = shownNotice.createComponentSnapshot (shownNotice.getLocalBounds());
+            EXPECT_GT (ringPixelsAround (picture, ok->getBounds(), ring), ok->getWidth()) << "a ring around OK";
+            if (waiting == 1 && keys.size() == 1 && keys[0] == enterKey)
+                saveForInspection (picture, "notice-focus-ring");
+
+            // The pointer over "OK", where a person's rests, takes it no keyboard.
+            input->moveTo (const_cast<juce::Button&> (*ok));
+            const auto message = shownNotice.currentMessage();
+            for (const auto& key : keys)
+            {
+                EXPECT_TRUE (editor.getPeer()->handleKeyPress (key)) << "the notice takes the key";
+                pumpMessages (50);
+            }
+            EXPECT_TRUE (waitUntil ([&] { return shownNotice.currentMessage() != message; }, 5000)) << "closed";
+        }
+        EXPECT_FALSE (shownNotice.isVisible());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_FALSE (shownNotice.isParentOf (focused)) << "the keyboard left the notice";
+        EXPECT_FALSE (editor.getPeer()->handleKeyPress (enterKey)) << "the editor leaves Return unused again";
+    }
+}
+
+namespace
+{
+// The rows of a scroll bar that its thumb covers, found by colour with the pointer away.
+juce::Range<int> thumbRowsOf (juce::ScrollBar& bar)
+{
+    const auto thumb = bar.findColour (juce::ScrollBar::thumbColourId);
+    const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+    juce::Range<int> rows;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (coloursNear (picture.getPixelAt (x, y), thumb, 40))
+            {
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith ({ y, y + 1 });
+                break;
+            }
+    return rows;
+}
+} // namespace
+
+// The editor as small as a 1366x220 screen makes it, whatever this screen is: every line of a
+// long notice can be read. Each wheel notch, over the message or its bar, moves it a line and
+// no more, down to the last line and back to the first; the thumb moves with a drag of a
+// pixel in its short lane (never to the top), and to the end; the arrow keys move a line.
+TEST_F (BrokenCategory, EveryLineOfANoticeReadsOnA1366x220Screen)
+{
+    auto& editor = *shown->editor;
+    const auto fit = fitWindowToDisplay (1366, 220, QuorvaneAudioProcessorEditor::BASE_WIDTH,
+                                         QuorvaneAudioProcessorEditor::BASE_HEIGHT);
+    ASSERT_TRUE (fit.has_value());
+    editor.setSize (fit->width, fit->height);
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next); // passes over "B Empty" and "C Truncated"
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+
+    auto& message = const_cast<ScrollingMessage&> (notice().getMessage());
+    const auto& text = message.getMessageText();
+    const int numLines = text.getLines().size();
+    const int pitch = text.heightOfLines (1);
+    const int end = text.getHeight() - message.getViewHeight();
+    ASSERT_GT (end, 2 * pitch) << "the message does not scroll by more than two lines";
+    EXPECT_EQ (message.getViewHeight() % pitch, 0) << "a line cut in view";
+    // The title whole, every line of it, beside "OK".
+    const auto& title = notice().getTitle();
+    EXPECT_EQ (title.getLines().joinIntoString ("").removeCharacters (" "),
+               notice().currentTitle().removeCharacters (" "));
+    EXPECT_TRUE (notice().getLocalBounds().contains (title.getBounds())) << title.getBounds().toString();
+    EXPECT_FALSE (title.getBounds().intersects (notice().getOkButton().getBounds())) << title.getBounds().toString();
+    EXPECT_EQ (title.getHeight(), title.heightOfLines (title.getLines().size())) << "title lines cut";
+    pumpMessages (100); // painted
+    saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-1366x220");
+
+    const auto position = [&] { return message.getViewPositionY(); };
+    std::set<int> linesSeen; // wholly in view at some point
+    const auto look = [&] {
+        for (int line = 0; line < numLines; ++line)
+            if (line * pitch >= position() && (line + 1) * pitch <= position() + message.getViewHeight())
+                linesSeen.insert (line);
+    };
+    // A notch of the wheel as X11 reports it.
+    constexpr float notch = 50.0f / 256.0f;
+    look();
+    for (int notches = 0; position() < end && notches <= numLines; ++notches)
+    {
+        const int before = position();
+        input->scroll (message, -notch);
+        EXPECT_EQ (position() - before, juce::jmin (pitch, end - before)) << "notch " << notches;
+        look();
+    }
+    EXPECT_EQ (position(), end);
+    EXPECT_EQ ((int) linesSeen.size(), numLines) << "lines never wholly in view";
+    for (int notches = 0; position() > 0 && notches <= numLines; ++notches)
+    {
+        const int before = position();
+        input->scroll (message, notch);
+        EXPECT_EQ (before - position(), juce::jmin (pitch, before)) << "notch " << notches << " up";
+    }
+    EXPECT_EQ (position(), 0);
+
+    auto& bar = message.getVerticalScrollBar();
+    input->scroll (bar, -notch);
+    EXPECT_EQ (position(), pitch) << "a notch over the bar";
+    input->scroll (bar, notch);
+    EXPECT_EQ (position(), 0);
+
+    // The thumb, a pixel at a time.
+    const auto pointerAway = [&] { input->moveTo (header()); };
+    pointerAway();
+    auto thumb = thumbRowsOf (bar);
+    ASSERT_FALSE (thumb.isEmpty()) << "no thumb in " << bar.getBounds().toString();
+    EXPECT_LT (thumb.getLength(), bar.getHeight()) << "no lane left to drag the thumb along";
+    const float x = (float) bar.getWidth() / 2.0f;
+    const auto middleOf = [] (juce::Range<int> rows) {
+        return (float) rows.getStart() + (float) rows.getLength() / 2.0f;
+    };
+    // The framework's own bar tells the view where it moved a message later.
+    const auto settled = [] { pumpMessages (50); };
+    input->drag (bar, { x, middleOf (thumb) }, { x, middleOf (thumb) + 1.0f }, 1);
+    settled();
+    EXPECT_GT (position(), 0) << "a pixel down";
+    EXPECT_LT (position(), end);
+    input->drag (bar, { x, middleOf (thumb) + 1.0f }, { x, (float) bar.getHeight() * 2.0f }, 4);
+    settled();
+    EXPECT_EQ (position(), end) << "dragged to the end";
+    pointerAway();
+    thumb = thumbRowsOf (bar);
+    input->drag (bar, { x, middleOf (thumb) }, { x, middleOf (thumb) - 1.0f }, 1);
+    settled();
+    EXPECT_GT (position(), 0) << "a pixel up, not to the top";
+    EXPECT_LT (position(), end) << "a pixel up";
+
+    // The keys, with "OK" holding the keyboard.
+    ASSERT_TRUE (waitUntil ([&] { return notice().getOkButton().hasKeyboardFocus (false); }));
+    struct Scroll
+    {
+        int key, expectedPosition;
+    };
+    for (const auto& scroll : { Scroll { juce::KeyPress::homeKey, 0 }, Scroll { juce::KeyPress::downKey, pitch },
+                                Scroll { juce::KeyPress::downKey, 2 * pitch }, Scroll { juce::KeyPress::upKey, pitch },
+                                Scroll { juce::KeyPress::endKey, end } })
+    {
+        EXPECT_TRUE (editor.getPeer()->handleKeyPress (juce::KeyPress (scroll.key)));
+        settled();
+        EXPECT_EQ (position(), scroll.expectedPosition) << juce::KeyPress (scroll.key).getTextDescription();
+    }
+}
+
+namespace
+{
+// The standalone program's window: its Options button above the editor, which takes the
+// keyboard whenever the window becomes active and opens a menu on Return.
+struct StandaloneLikeWindow
+{
+    explicit StandaloneLikeWindow (juce::Component& shownEditor) : editor (shownEditor)
+    {
+        options.onClick = [this] { ++optionsPressed; };
+        window.addAndMakeVisible (options);
+        window.addAndMakeVisible (editor);
+        options.setBounds (0, 0, optionsWidth, titleBarHeight);
+        editor.setTopLeftPosition (0, titleBarHeight);
+        window.setSize (editor.getWidth(), editor.getBottom());
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~StandaloneLikeWindow()
+    {
+        window.removeFromDesktop();
+        window.removeChildComponent (&editor);
+    }
+
+    static constexpr int titleBarHeight = 24;
+    static constexpr int optionsWidth = 80;
+    juce::Component& editor;
+    juce::Component window;
+    juce::TextButton options { "Options" };
+    int optionsPressed = 0;
+};
+} // namespace
+
+// Where the window gives the keyboard to nothing in it (a host's window, when it becomes
+// active), "OK" takes it at the next click anywhere in the editor.
+TEST_F (BrokenCategory, OkTakesTheKeyboardAtAClickWhereNothingHasIt)
+{
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next);
+    const auto* ok = &notice().getOkButton();
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+    ASSERT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000));
+
+    juce::Component::unfocusAllComponents();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    input->click (shown->editor->getFooter());
+    EXPECT_TRUE (waitUntil ([ok] { return juce::Component::getCurrentlyFocusedComponent() == ok; }, 5000));
+    EXPECT_TRUE (shown->editor->getPeer()->handleKeyPress (escapeKey));
+    EXPECT_TRUE (waitUntil ([this] { return ! notice().isVisible(); }));
+}
+
+// Where the window hands the keyboard to its Options button, as the standalone program's does
+// when it becomes active, "OK" takes it back while the notice shows: Return closes the notice
+// and never opens the Options menu. The keyboard then goes back to where it was.
+TEST_F (BrokenCategory, NoKeyReachesTheStandalonesOptionsButtonWhileTheNoticeShows)
+{
+    input.reset();
+    shown->window.reset();
+    StandaloneLikeWindow standalone (*shown->editor);
+    auto& peer = *standalone.window.getPeer();
+    ASSERT_TRUE (waitUntil ([&] { return shown->editor->isShowing(); }));
+    input = std::make_unique<PeerInput> (standalone.window);
+
+    const auto focusedIs = [] (const juce::Component* c) {
+        return waitUntil ([c] { return juce::Component::getCurrentlyFocusedComponent() == c; }, 5000);
+    };
+    peer.toFront (true);
+    ASSERT_TRUE (waitUntil ([&] { return peer.isFocused(); }));
+    standalone.options.grabKeyboardFocus();
+    ASSERT_TRUE (focusedIs (&standalone.options));
+
+    pick (browser().getPresetSelector(), "A Good");
+    press (Step::next);
+    const auto* ok = &notice().getOkButton();
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+    EXPECT_TRUE (focusedIs (ok)) << "OK takes the keyboard when the notice shows";
+    standalone.options.grabKeyboardFocus();
+    EXPECT_TRUE (focusedIs (ok)) << "and takes it back from the window's Options button";
+
+    EXPECT_TRUE (peer.handleKeyPress (enterKey));
+    EXPECT_TRUE (waitUntil ([this] { return ! notice().isVisible(); }));
+    pumpMessages (50);
+    EXPECT_EQ (standalone.optionsPressed, 0) << "Return went to the Options button";
+    EXPECT_TRUE (focusedIs (&standalone.options)) << "the keyboard is back where it was";
+    input.reset();
 }
 
 namespace

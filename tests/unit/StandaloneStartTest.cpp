@@ -355,6 +355,11 @@ TEST_F (StandaloneStartTest, AFileThatCannotBeWrittenStaysAsItIs)
           "",
           "",
           { "windowX", "shouldMuteInput", "filterState" } },
+        { "a saved state repeated by a damaged one",
+          settingsWith ("<VALUE name=\"filterState\" val=\"" + good + "\"/><VALUE name=\"filterState\" val=\"-1.A\"/>"),
+          "Repeated settings left in the file",
+          "It stays in the settings file",
+          { "windowX", "shouldMuteInput", "filterState" } },
     };
     const auto folder = home.getFile().getFullPathName();
     const auto file = settingsFile().getFullPathName();
@@ -410,6 +415,8 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
     gain->setValueNotifyingHost (0.75f);
     const auto good = savedStateOf (processor);
     const juce::String damagedEntry ("<VALUE name=\"filterState\" val=\"-1.\"/>");
+    // Every setting has a value that reads: the notice's title says only repeats went aside.
+    const char* const repeatsTitle = "Repeated settings set aside";
     const auto earlierEntry = "<VALUE name=\"filterState\" val=\"" + earlierState + "\"/>";
     const auto goodEntry = "<VALUE name=\"filterState\" val=\"" + good + "\"/>";
 
@@ -420,22 +427,32 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
         juce::StringArray aside; // the first file kept aside under each name
         int keptAside;
         const char* windowY;
+        const char* title;
     } cases[] {
         { "a good saved state, then a damaged one",
           goodEntry + "<VALUE name=\"windowY\" val=\"3\"/>" + damagedEntry,
           { "Quorvane (refused saved state).bin" },
           1,
-          "3" },
+          "3",
+          repeatsTitle },
         { "two good saved states and two window positions",
           earlierEntry + "<VALUE name=\"windowY\" val=\"3\"/>" + goodEntry + "<VALUE name=\"windowY\" val=\"4\"/>",
           { "Quorvane (refused saved state).bin", "Quorvane (refused setting windowY).txt" },
           2,
-          "4" },
+          "4",
+          repeatsTitle },
         { "twenty saved states besides the good one, twelve of them damaged",
           repeated (damagedEntry + earlierEntry, 8) + goodEntry + repeated (damagedEntry, 4),
           { "Quorvane (refused saved state).bin" },
           20,
-          "" },
+          "",
+          repeatsTitle },
+        { "a repeated saved state beside a window position that cannot be read",
+          goodEntry + damagedEntry + "<VALUE name=\"windowY\" val=\"&lt;a&gt;&lt;?x?&gt;&lt;/a&gt;\"/>",
+          { "Quorvane (refused saved state).bin", "Quorvane (refused setting windowY).txt" },
+          2,
+          "",
+          "Settings not read" },
     };
     for (const auto& c : cases)
     {
@@ -445,7 +462,7 @@ TEST_F (StandaloneStartTest, ARepeatedNameNeverCostsAValueThatReads)
         ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entries)));
         auto opened = open();
         ASSERT_TRUE (opened.notice.has_value());
-        EXPECT_EQ (opened.notice->title, "Settings not read") << "a saved state is restored";
+        EXPECT_EQ (opened.notice->title, c.title) << "a saved state is restored";
         const auto asideNames = filesBeside();
         EXPECT_EQ (asideNames.size(), c.keptAside);
         for (const auto& name : c.aside)

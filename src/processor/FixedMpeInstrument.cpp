@@ -150,6 +150,9 @@ void FixedMpeInstrument::noteOn (int midiChannel, int midiNoteNumber, juce::MPEV
         initialValueForNewNote (midiChannel, pressureDimension), initialValueForNewNote (midiChannel, timbreDimension),
         isMemberChannelSustained[(size_t) midiChannel - 1] ? juce::MPENote::keyDownAndSustained
                                                            : juce::MPENote::keyDown);
+    // The framework's note leaves its total unset, and a note outside every zone keeps the
+    // total it starts with: it starts unbent rather than with whatever was in memory.
+    newNote.totalPitchbendInSemitones = 0.0;
     updateNoteTotalPitchbend (newNote);
 
     // A second note-on for a key that still plays retriggers it.

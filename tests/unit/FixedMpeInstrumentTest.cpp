@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,36 +13,79 @@
 // the same callbacks with the same notes, in the same order, and the same notes held.
 namespace
 {
-std::string describe (const juce::MPENote& n)
+// The framework's instrument leaves a note's total bend unset when the note starts outside
+// every zone (ours starts it unbent); such notes are noted by their id as they are added, and
+// their totals are not compared.
+using UnsetTotals = std::set<int>;
+
+std::string describe (const juce::MPENote& n, const UnsetTotals& unsetTotals)
 {
     if (! n.isValid())
         return "none"; // its total bend is left uninitialised
-    return juce::String::formatted ("ch%d key%d id%d state%d on%d off%d bend%d press%d timbre%d total%.4f",
-                                    (int) n.midiChannel, (int) n.initialNote, (int) n.noteID, (int) n.keyState,
-                                    n.noteOnVelocity.as14BitInt(), n.noteOffVelocity.as14BitInt(),
-                                    n.pitchbend.as14BitInt(), n.pressure.as14BitInt(), n.timbre.as14BitInt(),
-                                    n.totalPitchbendInSemitones)
+    const auto total = unsetTotals.count (n.noteID) > 0 ? juce::String ("unset")
+                                                         : juce::String::formatted ("%.4f", n.totalPitchbendInSemitones);
+    return (juce::String::formatted ("ch%d key%d id%d state%d on%d off%d bend%d press%d timbre%d total",
+                                     (int) n.midiChannel, (int) n.initialNote, (int) n.noteID, (int) n.keyState,
+                                     n.noteOnVelocity.as14BitInt(), n.noteOffVelocity.as14BitInt(),
+                                     n.pitchbend.as14BitInt(), n.pressure.as14BitInt(), n.timbre.as14BitInt())
+            + total)
         .toStdString();
 }
 
+bool liesInAZone (const juce::MPEInstrument& instrument, const juce::MPENote& n)
+{
+    if (instrument.isLegacyModeEnabled())
+        return true;
+    const auto layout = instrument.getZoneLayout();
+    const auto uses = [&] (const juce::MPEZoneLayout::Zone& zone) { return zone.isActive() && zone.isUsing (n.midiChannel); };
+    return uses (layout.getLowerZone()) || uses (layout.getUpperZone());
+}
+
+// Whether each note added starts with its total unset, as the framework's recorder, which hears
+// each note first, finds it; the other recorder takes the findings in the same order.
+using StartsUnset = std::deque<bool>;
+
 struct Recorder : juce::MPEInstrument::Listener
 {
-    void noteAdded (juce::MPENote n) override { log.push_back ("added " + describe (n)); }
-    void notePressureChanged (juce::MPENote n) override { log.push_back ("pressure " + describe (n)); }
-    void notePitchbendChanged (juce::MPENote n) override { log.push_back ("bend " + describe (n)); }
-    void noteTimbreChanged (juce::MPENote n) override { log.push_back ("timbre " + describe (n)); }
-    void noteKeyStateChanged (juce::MPENote n) override { log.push_back ("keystate " + describe (n)); }
-    void noteReleased (juce::MPENote n) override { log.push_back ("released " + describe (n)); }
+    explicit Recorder (StartsUnset& findings) : startsUnset (findings) {}
 
+    void noteAdded (juce::MPENote n) override
+    {
+        bool unset = false;
+        if (framework != nullptr)
+        {
+            unset = ! liesInAZone (*framework, n);
+            startsUnset.push_back (unset);
+        }
+        else if (! startsUnset.empty())
+        {
+            unset = startsUnset.front();
+            startsUnset.pop_front();
+        }
+        if (unset)
+            unsetTotals.insert (n.noteID);
+        else
+            unsetTotals.erase (n.noteID);
+        log.push_back ("added " + describe (n, unsetTotals));
+    }
+    void notePressureChanged (juce::MPENote n) override { log.push_back ("pressure " + describe (n, unsetTotals)); }
+    void notePitchbendChanged (juce::MPENote n) override { log.push_back ("bend " + describe (n, unsetTotals)); }
+    void noteTimbreChanged (juce::MPENote n) override { log.push_back ("timbre " + describe (n, unsetTotals)); }
+    void noteKeyStateChanged (juce::MPENote n) override { log.push_back ("keystate " + describe (n, unsetTotals)); }
+    void noteReleased (juce::MPENote n) override { log.push_back ("released " + describe (n, unsetTotals)); }
+
+    StartsUnset& startsUnset;
+    const juce::MPEInstrument* framework = nullptr; // set on the framework's recorder
+    UnsetTotals unsetTotals;
     std::vector<std::string> log;
 };
 
 template <typename Instrument>
-std::vector<std::string> heldNotes (const Instrument& instrument)
+std::vector<std::string> heldNotes (const Instrument& instrument, const UnsetTotals& unsetTotals)
 {
     std::vector<std::string> held;
     for (int i = 0; i < instrument.getNumPlayingNotes(); ++i)
-        held.push_back (describe (instrument.getNote (i)));
+        held.push_back (describe (instrument.getNote (i), unsetTotals));
     return held;
 }
 
@@ -149,9 +194,11 @@ TEST (FixedMpeInstrument, DoesWhatJucesInstrumentDoesWithAnyMidi)
         SCOPED_TRACE (c);
         juce::MPEInstrument reference;
         FixedMpeInstrument fixed;
-        Recorder expected, actual;
+        StartsUnset startsUnset;
+        Recorder expected (startsUnset), actual (startsUnset);
         reference.addListener (&expected);
         fixed.setListener (&actual);
+        expected.framework = &reference;
         prepare (reference, cases[c].layout, cases[c].mode);
         prepare (fixed, cases[c].layout, cases[c].mode);
 
@@ -176,9 +223,10 @@ TEST (FixedMpeInstrument, DoesWhatJucesInstrumentDoesWithAnyMidi)
             fixed.processNextMidiEvent (midi[i]);
 
             ASSERT_EQ (actual.log, expected.log) << "after " << midi[i].getDescription() << " (message " << i << ")";
-            ASSERT_EQ (heldNotes (fixed), heldNotes (reference)) << "after message " << i;
+            ASSERT_EQ (heldNotes (fixed, actual.unsetTotals), heldNotes (reference, expected.unsetTotals)) << "after message " << i;
             for (int ch = 1; ch <= 16; ++ch)
-                ASSERT_EQ (describe (fixed.getMostRecentNote (ch)), describe (reference.getMostRecentNote (ch)));
+                ASSERT_EQ (describe (fixed.getMostRecentNote (ch), actual.unsetTotals),
+                           describe (reference.getMostRecentNote (ch), expected.unsetTotals));
             expected.log.clear();
             actual.log.clear();
         }

@@ -153,7 +153,7 @@ void PresetsComponent::reloadPresetList()
 {
     auto& box = presetSelector.getBox();
     box.clear (juce::dontSendNotification);
-    box.addItemList (manager.getAllPresets(), 1);
+    box.addItemList (manager.browsePresets(), 1);
     box.setTextWhenNothingSelected (noPresetText);
     box.setSelectedItemIndex (-1, juce::dontSendNotification);
     noteShownState();
@@ -176,7 +176,7 @@ void PresetsComponent::restoreSelectionFromState()
 void PresetsComponent::reloadCategoryAndPresetLists()
 {
     shownLibraryRevision = manager.getLibraryRevision();
-    const auto categories = manager.getAllCategories();
+    const auto categories = manager.browseCategories();
     auto& box = categorySelector.getBox();
     box.clear (juce::dontSendNotification);
     box.addItemList (categories, 1);

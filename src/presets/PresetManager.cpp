@@ -2,6 +2,7 @@
 
 #include "presets/FactoryLibrary.h"
 #include "shared/ChildName.h"
+#include "shared/UndecodableNames.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 
@@ -31,6 +32,8 @@ const juce::String managerTitle { "Preset Manager" };
 const juce::String saveFailedTitle { "Could not save preset" };
 const juce::String loadFailedTitle { "Could not load preset" };
 const juce::String skippedTitle { "Skipped presets that could not be loaded" };
+const juce::String categoriesLeftOutTitle { "Categories not listed" };
+const juce::String presetsLeftOutTitle { "Presets not listed" };
 
 // The longest name, in bytes of UTF-8, whose preset file the file system takes: the
 // framework writes through a temporary sibling named after the preset with "_temp" and up to
@@ -39,8 +42,17 @@ constexpr int temporaryFileSuffixBytes = 5 + 8;
 const int maxPresetNameBytes = ChildName::maxBytes - temporaryFileSuffixBytes - 1
                                - (int) PresetManager::extension.getNumBytesAsUTF8();
 
-// How many unloadable presets one warning names.
-constexpr int maxNamedLoadFailures = 3;
+// How many unloadable presets, or names left out of a list, one warning names.
+constexpr int maxNamedInAWarning = 3;
+
+// The first few lines, one under the other, and how many more there are.
+juce::String firstFewOf (const juce::StringArray& lines)
+{
+    auto text = lines.joinIntoString ("\n", 0, maxNamedInAWarning);
+    if (lines.size() > maxNamedInAWarning)
+        text << "\n... and " << (lines.size() - maxNamedInAWarning) << " more.";
+    return text;
+}
 
 struct DefaultLocation
 {
@@ -86,6 +98,28 @@ bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
     return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+}
+
+// What the user is told of the names a list of folder leaves out: how many are not UTF-8, and
+// each name refused (a line "name": why), the first few of them.
+juce::String describeLeftOut (const juce::File& folder, int undecodable, juce::StringArray refusals)
+{
+    juce::StringArray paragraphs;
+    if (undecodable > 0)
+        paragraphs.add (UndecodableNames::whyLeftOut (undecodable, folder));
+
+    if (! refusals.isEmpty())
+    {
+        refusals.sort (true);
+        const auto count = refusals.size();
+        const bool one = count == 1;
+        paragraphs.add ((one ? juce::String ("1 name") : juce::String (count) + " names") + " in "
+                        + folder.getFullPathName().quoted() + (one ? " is" : " are")
+                        + " not listed, as the program would not load " + (one ? "it" : "them") + ": rename "
+                        + (one ? "it" : "them") + " to see " + (one ? "it" : "them") + " here.\n"
+                        + firstFewOf (refusals));
+    }
+    return paragraphs.joinIntoString ("\n\n");
 }
 } // namespace
 
@@ -234,30 +268,12 @@ juce::File PresetManager::presetFile (const juce::String& category, const juce::
 
 juce::StringArray PresetManager::getAllCategories() const
 {
-    juce::StringArray names;
-    for (const auto& folder :
-         root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
-        if (isInsideRoot (folder))
-            names.add (folder.getFileName());
-
-    names.sort (true);
-    return names;
+    return listCategories().names;
 }
 
 juce::StringArray PresetManager::getPresetsInCategory (const juce::String& category) const
 {
-    juce::StringArray names;
-    const auto folder = getCategoryDirectory (category);
-    if (folder == juce::File() || ! folder.isDirectory())
-        return names;
-
-    for (const auto& file :
-         folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
-        if (isRegularFile (file) && isInsideRoot (file))
-            names.add (file.getFileNameWithoutExtension());
-
-    names.sort (true);
-    return names;
+    return listPresetsIn (category).names;
 }
 
 juce::StringArray PresetManager::getAllPresets() const
@@ -265,9 +281,113 @@ juce::StringArray PresetManager::getAllPresets() const
     return getPresetsInCategory (getCurrentCategory());
 }
 
+PresetManager::Listing PresetManager::listCategories() const
+{
+    Listing listing { {}, root, {} };
+    if (root == juce::File())
+        return listing;
+
+    juce::StringArray refusals;
+    for (const auto& folder :
+         root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    {
+        if (! isInsideRoot (folder))
+            continue;
+        const auto name = folder.getFileName();
+        if (const auto why = whyNotCategoryName (name); why.isNotEmpty())
+            refusals.add (name.quoted() + ": " + why);
+        else
+            listing.names.add (name);
+    }
+
+    listing.names.sort (true);
+    listing.leftOut = { categoriesLeftOutTitle,
+                        describeLeftOut (root, UndecodableNames::countIn (root, UndecodableNames::Kind::folders),
+                                         refusals) };
+    return listing;
+}
+
+PresetManager::Listing PresetManager::listPresetsIn (const juce::String& category) const
+{
+    Listing listing { {}, getCategoryDirectory (category), {} };
+    const auto& folder = listing.folder;
+    if (folder == juce::File() || ! folder.isDirectory())
+        return listing;
+
+    // Loading and deleting add the extension as it is written here to the name: a file whose
+    // extension is written otherwise would be a row that opens nothing.
+    const auto suffix = "." + extension;
+    juce::StringArray refusals;
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, "*" + suffix, juce::File::FollowSymlinks::yes))
+    {
+        if (! isRegularFile (file) || ! isInsideRoot (file))
+            continue;
+        const auto fileName = file.getFileName();
+        if (! fileName.endsWith (suffix))
+        {
+            refusals.add (fileName.quoted() + ": the program loads only files ending in " + suffix.quoted()
+                          + ", written so.");
+            continue;
+        }
+        const auto name = fileName.dropLastCharacters (suffix.length());
+        if (const auto why = whyNotListedPresetName (name); why.isNotEmpty())
+            refusals.add (fileName.quoted() + ": " + why);
+        else
+            listing.names.add (name);
+    }
+
+    listing.names.sort (true);
+    listing.leftOut = {
+        presetsLeftOutTitle,
+        describeLeftOut (folder, UndecodableNames::countIn (folder, UndecodableNames::Kind::files, suffix.toRawUTF8()),
+                         refusals)
+    };
+    return listing;
+}
+
+juce::StringArray PresetManager::browseCategories()
+{
+    auto listing = listCategories();
+    reportLeftOut (listing);
+    return listing.names;
+}
+
+juce::StringArray PresetManager::browsePresets()
+{
+    auto listing = listPresetsIn (getCurrentCategory());
+    reportLeftOut (listing);
+    return listing.names;
+}
+
+void PresetManager::reportLeftOut (const Listing& listing)
+{
+    const auto& [title, message] = listing.leftOut;
+    const auto list = title + " " + listing.folder.getFullPathName();
+    {
+        const std::lock_guard<std::mutex> lock (warningsLock);
+        if (message.isEmpty())
+        {
+            // Said again when the folder leaves something out after it left nothing out.
+            toldLeftOut.erase (list);
+            return;
+        }
+        auto& told = toldLeftOut[list];
+        if (told == message)
+            return;
+        told = message;
+    }
+    alert (title, message);
+}
+
 juce::String PresetManager::whyNotPresetName (const juce::String& name)
 {
     return ChildName::whyRefused (name, "A preset name", maxPresetNameBytes);
+}
+
+juce::String PresetManager::whyNotListedPresetName (const juce::String& name)
+{
+    return ChildName::whyRefused (name, "A preset name", ChildName::maxBytes);
 }
 
 juce::String PresetManager::whyNotCategoryName (const juce::String& name)
@@ -440,11 +560,7 @@ int PresetManager::loadFirstLoadable (const juce::StringArray& presets, int inde
     // user hears once about all that were passed over (the first few, when many were).
     juce::StringArray passedOver;
     const auto tellPassedOver = [&] (const juce::String& title, const juce::String& heading) {
-        const auto named = juce::jmin (passedOver.size(), maxNamedLoadFailures);
-        auto message = heading + passedOver.joinIntoString ("\n", 0, named);
-        if (passedOver.size() > named)
-            message << "\n... and " << (passedOver.size() - named) << " more.";
-        alert (title, message);
+        alert (title, heading + firstFewOf (passedOver));
     };
 
     for (int tried = 0; tried < presets.size(); ++tried, index = (index + step + presets.size()) % presets.size())

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -86,6 +87,26 @@ public:
     juce::StringArray getPresetsInCategory (const juce::String& category) const;
     juce::StringArray getAllPresets() const;
 
+    // A list as the user sees it, and what its folder holds that the list leaves out: names
+    // that are not strict UTF-8 (the framework's listing passes over them), and names the
+    // program would not load, so that every row loads and deletes the one file it names.
+    struct Listing
+    {
+        juce::StringArray names;
+        juce::File folder;
+        // What the user is told of the names left out; an empty message when none is.
+        Warning leftOut;
+    };
+    Listing listCategories() const;
+    Listing listPresetsIn (const juce::String& category) const;
+
+    // The lists the browser shows: what listCategories and listPresetsIn (of the current
+    // category) list, and the user is told what their folder leaves out, once until that
+    // changes.
+    juce::StringArray browseCategories();
+    juce::StringArray browsePresets();
+
+
     // The file of the preset `name` in folder, the name taken whole whatever its first
     // character; invalid when it holds a "/" (see ChildName::join).
     static juce::File presetFileIn (const juce::File& folder, const juce::String& name);
@@ -94,6 +115,9 @@ public:
     // why not. A category's name, in addition, is not dots alone.
     static juce::String whyNotPresetName (const juce::String& name);
     static juce::String whyNotCategoryName (const juce::String& name);
+    // Empty when a preset file of this name, found in a category, is listed; else why not:
+    // the rules of whyNotPresetName but for the room a save needs beside the file.
+    static juce::String whyNotListedPresetName (const juce::String& name);
 
     // Writes the state as a preset into file, which must be one the lists show and that loads
     // and deletes like any other (see acceptsSaveTarget).
@@ -153,6 +177,9 @@ private:
 
     std::unique_lock<std::recursive_mutex> lockState() const;
 
+    // Tells the user what the listing left out, unless this was the last thing said of it.
+    void reportLeftOut (const Listing& listing);
+
     juce::AudioProcessorValueTreeState& valueTreeState;
     std::recursive_mutex* stateLock = nullptr;
     const juce::Identifier stateType;
@@ -165,6 +192,8 @@ private:
 
     mutable std::mutex warningsLock;
     mutable std::vector<Warning> keptWarnings;
+    // The last thing said of each list that leaves names out, by its title and folder.
+    std::map<juce::String, juce::String> toldLeftOut;
 
     // Lets the posted library set-up find out, on the message thread, whether this manager
     // still exists, also when a host destroys it on another thread; the destructor waits

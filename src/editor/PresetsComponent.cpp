@@ -249,6 +249,9 @@ void PresetsComponent::save()
     // The dialog is a window: none without a display to show it on.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
+    // Without a preset folder there is nowhere to save: the manager says why.
+    if (! manager.checkLibraryForSaving())
+        return;
 
     auto folder = manager.getCategoryDirectory (manager.getCurrentCategory().isEmpty() ? PresetManager::userCategory
                                                                                        : manager.getCurrentCategory());

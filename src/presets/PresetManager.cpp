@@ -2,6 +2,7 @@
 
 #include "presets/FactoryLibrary.h"
 #include "shared/ChildName.h"
+#include "shared/HomeFolder.h"
 #include "shared/UndecodableNames.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
@@ -18,11 +19,7 @@ const juce::String PresetManager::projectName { "Quorvane" };
 const juce::String PresetManager::extension { "quorvanePreset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
 const juce::String PresetManager::presetCategoryProperty { "presetCategory" };
-const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocation (
-                                                       juce::File::userApplicationDataDirectory)
-                                                       .getChildFile (companyName)
-                                                       .getChildFile (projectName)
-                                                       .getChildFile ("Presets");
+const juce::File PresetManager::defaultDirectory = findDefaultDirectory();
 
 const juce::String PresetManager::userCategory { "User" };
 
@@ -122,6 +119,26 @@ juce::String describeLeftOut (const juce::File& folder, int undecodable, juce::S
     return paragraphs.joinIntoString ("\n\n");
 }
 } // namespace
+
+juce::File PresetManager::findDefaultDirectory()
+{
+    // Every path made of a home folder whose name is not UTF-8 names another folder.
+    if (! HomeFolder::isUsable())
+        return {};
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (companyName)
+        .getChildFile (projectName)
+        .getChildFile ("Presets");
+}
+
+juce::String PresetManager::whyNoLibrary() const
+{
+    if (root != juce::File())
+        return {};
+    if (const auto why = HomeFolder::whyNothingKept(); why.isNotEmpty())
+        return why;
+    return "There is no preset folder, so presets can be neither listed nor saved.";
+}
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     : PresetManager (state, defaultLocation().root, defaultLocation().alerts, defaultLocation().installsFactoryLibrary)
@@ -402,6 +419,8 @@ juce::String PresetManager::whyNotCategoryName (const juce::String& name)
 
 juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 {
+    if (const auto why = whyNoLibrary(); why.isNotEmpty())
+        return why;
     if (const auto why = whyNotPresetName (presetNameOf (file)); why.isNotEmpty())
         return why;
 
@@ -424,6 +443,14 @@ juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 bool PresetManager::acceptsSaveTarget (const juce::File& file) const
 {
     const auto why = whyNotSaveableAs (file);
+    if (why.isNotEmpty())
+        alert (saveFailedTitle, why);
+    return why.isEmpty();
+}
+
+bool PresetManager::checkLibraryForSaving() const
+{
+    const auto why = whyNoLibrary();
     if (why.isNotEmpty())
         alert (saveFailedTitle, why);
     return why.isEmpty();
@@ -630,6 +657,14 @@ void PresetManager::deletePreset (const juce::String& name)
 
 void PresetManager::prepareLibrary()
 {
+    // Nothing is made at a path that is not the one meant.
+    if (const auto why = whyNoLibrary(); why.isNotEmpty())
+    {
+        alert (HomeFolder::nothingKeptTitle, why);
+        ++libraryRevision;
+        return;
+    }
+
     // Another process starting at the same moment may make it first: only a root that is
     // not there afterwards is a failure.
     root.createDirectory();

@@ -106,6 +106,14 @@ public:
     juce::StringArray browseCategories();
     juce::StringArray browsePresets();
 
+    // Why there is no preset library (the home folder's name is not UTF-8, see HomeFolder);
+    // empty when there is one.
+    juce::String whyNoLibrary() const;
+    // True when there is a preset folder to save into; otherwise tells the user why not.
+    bool checkLibraryForSaving() const;
+    // The preset root for the home folder as it is now; invalid while the home folder is not
+    // usable.
+    static juce::File findDefaultDirectory();
 
     // The file of the preset `name` in folder, the name taken whole whatever its first
     // character; invalid when it holds a "/" (see ChildName::join).

@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedUnprivileged.h"
 
@@ -683,6 +684,31 @@ TEST_F (DiskNames, EachCategoryRowIsItsOwnFolderAndTheRestAreLeftOutWithTheUserT
         EXPECT_EQ (exists (rootBytes() + "/" + n.bytes + "/Lead." + PresetManager::extension.toStdString()),
                    ! n.listed)
             << n.bytes;
+}
+
+// While the home folder's name is not UTF-8 the framework cuts every path made of it in the
+// wrong place: nothing is made anywhere, the user is told why at start, and saving says so.
+TEST_F (PresetManagerTest, ALatin1HomeMakesNothingAndSaysWhy)
+{
+    const Latin1Home latin1 (home.getFullPathName().toStdString() + "/elsewhere");
+    EXPECT_EQ (PresetManager::findDefaultDirectory(), juce::File());
+
+    PresetManager presets (processor.apvts, PresetManager::findDefaultDirectory(),
+                           [this] (const juce::String& t, const juce::String& m) { alerts.push_back ({ t, m }); });
+    runMessageLoop (20); // the library is set up from the message loop
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Presets and settings not kept");
+    const auto why = alerts[0].message;
+    EXPECT_TRUE (why.contains (juce::String (juce::CharPointer_UTF8 ("/elsewhere/Caf\xEF\xBF\xBD\"")))) << why;
+    EXPECT_TRUE (why.contains ("is not UTF-8, so presets and settings cannot be kept")) << why;
+
+    EXPECT_TRUE (presets.browseCategories().isEmpty());
+    EXPECT_TRUE (presets.browsePresets().isEmpty());
+    presets.saveUserPreset (juce::File (juce::CharPointer_UTF8 (latin1.home.c_str())).getChildFile ("x.quorvanePreset"));
+    ASSERT_EQ (alerts.size(), 2u);
+    EXPECT_EQ (alerts[1].title, "Could not save preset");
+    EXPECT_EQ (alerts[1].message, why);
+    EXPECT_TRUE (latin1.nothingMade());
 }
 
 //==============================================================================

@@ -319,6 +319,28 @@ TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsR
     EXPECT_EQ (next.settings->getValue ("b"), "2");
 }
 
+// A path in the settings that is not UTF-8 (a settings file from another system) never becomes
+// a file: the strict reader refuses the whole file, whatever encoding it declares, and it is
+// kept aside as it was.
+TEST_F (StandaloneStartTest, APathThatIsNotUtf8IsNeverTaken)
+{
+    const auto aside = beside ("Quorvane (refused settings).settings");
+    for (const std::string declaration : { "", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" })
+    {
+        SCOPED_TRACE (declaration);
+        const auto text = declaration + "<PROPERTIES><VALUE name=\"lastStateFile\" val=\"/x/Caf\xE9.bin\"/></PROPERTIES>";
+        ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+        const auto opened = open();
+        ASSERT_TRUE (opened.notice.has_value());
+        EXPECT_EQ (opened.notice->title, "Settings not read");
+        EXPECT_TRUE (opened.settings->getAllProperties().getAllKeys().isEmpty());
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_TRUE (kept == juce::MemoryBlock (text.data(), text.size()));
+        aside.deleteFile();
+    }
+}
+
 // While the home folder's name is not UTF-8, the settings file named in it would be another
 // file: none is read or written, and the user is told at start in the words the preset library
 // uses, so that the editor shows it once.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -1307,11 +1308,16 @@ protected:
         float gain;
     };
     const std::vector<RawFile> rawFiles {
-        { "Odd", "x\xAFy", -60.0f },       { "Odd", "y", -61.0f },
-        { "Odd", "a\x80one", -62.0f },     { "Odd", "a\x80two", -63.0f },
-        { "Odd", "a\x80" "b", -64.0f },    { "Odd", "a", -65.0f },
-        { "Odd", "a\\b", -66.0f },         { "Caf\xE9", "Lead", -67.0f },
-        { "Sons \xE0 garder", "A", -68.0f }, { "Sons \xE0 trier", "B", -69.0f },
+        { "Odd", "x\xAFy", -60.0f },
+        { "Odd", "y", -61.0f },
+        { "Odd", "a\x80one", -62.0f },
+        { "Odd", "a\x80two", -63.0f },
+        { "Odd", std::string ("a\x80") + "b", -64.0f },
+        { "Odd", "a", -65.0f },
+        { "Odd", "a\\b", -66.0f },
+        { "Caf\xE9", "Lead", -67.0f },
+        { "Sons \xE0 garder", "A", -68.0f },
+        { "Sons \xE0 trier", "B", -69.0f },
     };
 
     std::string pathOf (const RawFile& file) const
@@ -1359,9 +1365,9 @@ TEST_F (HeaderDiskNames, EachRowLoadsAndDeletesItsOwnFileAndTheUserIsToldWhatIsL
     EXPECT_TRUE (warnings[0].startsWith ("Presets not listed: 4 names in " + odd + " are not UTF-8")) << warnings[0];
     EXPECT_TRUE (warnings[0].contains ("1 name in " + odd + " is not listed, as the program would not load it"))
         << warnings[0];
-    EXPECT_TRUE (warnings[0].contains ("\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\""))
-        << warnings[0];
-    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing() && notice().currentTitle() == "Presets not listed"; }));
+    EXPECT_TRUE (warnings[0].contains ("\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"")) << warnings[0];
+    ASSERT_TRUE (
+        waitUntil ([this] { return notice().isShowing() && notice().currentTitle() == "Presets not listed"; }));
     pumpMessages (100);
     saveForInspection (XScreen::capture (shown->editor->getScreenBounds()), "presets-left-out");
 
@@ -1381,7 +1387,7 @@ TEST_F (HeaderDiskNames, EachRowLoadsAndDeletesItsOwnFileAndTheUserIsToldWhatIsL
         EXPECT_FLOAT_EQ (gain(), expectedGain);
     }
 
-    // Delete removes the file the row names: "y", never "x\xAFy"; then "a", never "a\x80" "b".
+    // Delete removes the file the row names: "y", never "x\xAFy"; then "a", never "a\x80b".
     for (const auto* name : { "y", "a" })
     {
         SCOPED_TRACE (name);

@@ -16,8 +16,7 @@
 class Latin1Home
 {
 public:
-    explicit Latin1Home (const std::string& parentFolder)
-        : parent (parentFolder), home (parentFolder + "/Caf\xE9")
+    explicit Latin1Home (const std::string& parentFolder) : parent (parentFolder), home (parentFolder + "/Caf\xE9")
     {
         ::mkdir (parent.c_str(), 0755);
         ::mkdir (home.c_str(), 0755);

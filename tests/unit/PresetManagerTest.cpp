@@ -524,14 +524,14 @@ const DiskName diskNames[] = {
     { "y", true },
     { "a\x80one", false },
     { "a\x80two", false },
-    { "a\x80" "b", false }, // the three showed as "a" and loaded one of them
+    { std::string ("a\x80") + "b", false }, // the three showed as "a" and loaded one of them
     { "a", true },
     { "\x80", false },
     { "\xC0\x80", false },
     { "ab\xF0", false },
     { "\xED\xA0\x80", false },
     { "Caf\xC3\xA9", true },
-    { "a\\b", false }, // listed, and refused on load
+    { "a\\b", false }, // was listed, then refused on load
     { "tab\there", false },
 };
 constexpr int notUtf8 = 10;
@@ -605,8 +605,8 @@ TEST_F (DiskNames, EachPresetRowLoadsAndDeletesItsOwnFileAndTheRestAreLeftOutWit
     EXPECT_TRUE (told.contains (juce::String (notUtf8) + " names in " + folder + " are not UTF-8")) << told;
     EXPECT_TRUE (told.contains ("3 names in " + folder + " are not listed, as the program would not load them"))
         << told;
-    for (const auto* why : { "\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"",
-                             "control characters", "\"Upper.QUORVANEPRESET\": the program loads only files ending in" })
+    for (const auto* why : { "\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"", "control characters",
+                             "\"Upper.QUORVANEPRESET\": the program loads only files ending in" })
         EXPECT_TRUE (told.contains (why)) << why << " in:\n" << told;
 
     // Told once while the folder stays as it is; again when what it leaves out changes.
@@ -662,8 +662,8 @@ TEST_F (DiskNames, EachCategoryRowIsItsOwnFolderAndTheRestAreLeftOutWithTheUserT
     EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "y"));
     const auto& told = listing.leftOut.message;
     EXPECT_EQ (listing.leftOut.title, "Categories not listed");
-    EXPECT_TRUE (told.contains (juce::String (notUtf8) + " names in " + root.getFullPathName().quoted()
-                                + " are not UTF-8"))
+    EXPECT_TRUE (
+        told.contains (juce::String (notUtf8) + " names in " + root.getFullPathName().quoted() + " are not UTF-8"))
         << told;
     EXPECT_TRUE (told.contains ("\"a\\b\": A category name cannot contain \"\\\"")) << told;
     EXPECT_TRUE (told.contains ("control characters")) << told;
@@ -681,8 +681,7 @@ TEST_F (DiskNames, EachCategoryRowIsItsOwnFolderAndTheRestAreLeftOutWithTheUserT
         presets.deletePreset ("Lead");
     }
     for (const auto& n : diskNames)
-        EXPECT_EQ (exists (rootBytes() + "/" + n.bytes + "/Lead." + PresetManager::extension.toStdString()),
-                   ! n.listed)
+        EXPECT_EQ (exists (rootBytes() + "/" + n.bytes + "/Lead." + PresetManager::extension.toStdString()), ! n.listed)
             << n.bytes;
 }
 
@@ -694,7 +693,9 @@ TEST_F (PresetManagerTest, ALatin1HomeMakesNothingAndSaysWhy)
     EXPECT_EQ (PresetManager::findDefaultDirectory(), juce::File());
 
     PresetManager presets (processor.apvts, PresetManager::findDefaultDirectory(),
-                           [this] (const juce::String& t, const juce::String& m) { alerts.push_back ({ t, m }); });
+                           [this] (const juce::String& t, const juce::String& m) {
+                               alerts.push_back ({ t, m });
+                           });
     runMessageLoop (20); // the library is set up from the message loop
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0].title, "Presets and settings not kept");
@@ -704,7 +705,7 @@ TEST_F (PresetManagerTest, ALatin1HomeMakesNothingAndSaysWhy)
 
     EXPECT_TRUE (presets.browseCategories().isEmpty());
     EXPECT_TRUE (presets.browsePresets().isEmpty());
-    presets.saveUserPreset (juce::File (juce::CharPointer_UTF8 (latin1.home.c_str())).getChildFile ("x.quorvanePreset"));
+    presets.saveUserPreset (home.getChildFile ("x." + PresetManager::extension));
     ASSERT_EQ (alerts.size(), 2u);
     EXPECT_EQ (alerts[1].title, "Could not save preset");
     EXPECT_EQ (alerts[1].message, why);

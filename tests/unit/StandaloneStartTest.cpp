@@ -328,7 +328,8 @@ TEST_F (StandaloneStartTest, APathThatIsNotUtf8IsNeverTaken)
     for (const std::string declaration : { "", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" })
     {
         SCOPED_TRACE (declaration);
-        const auto text = declaration + "<PROPERTIES><VALUE name=\"lastStateFile\" val=\"/x/Caf\xE9.bin\"/></PROPERTIES>";
+        const auto text = declaration
+                          + "<PROPERTIES><VALUE name=\"lastStateFile\" val=\"/x/Caf\xE9.bin\"/></PROPERTIES>";
         ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
         const auto opened = open();
         ASSERT_TRUE (opened.notice.has_value());

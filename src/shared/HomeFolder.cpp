@@ -4,13 +4,17 @@
 #include "shared/StrictUtf8.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <pwd.h>
 #include <unistd.h>
 
 const juce::String HomeFolder::nothingKeptTitle { "Presets and settings not kept" };
 
-std::string HomeFolder::pathBytes()
+namespace
+{
+// The bytes of the home folder's path as the framework finds it; empty when there is none.
+std::string pathBytes()
 {
     // As the framework's File::getSpecialLocation (userHomeDirectory) looks for it.
     if (const char* home = std::getenv ("HOME"))
@@ -19,6 +23,7 @@ std::string HomeFolder::pathBytes()
         return entry->pw_dir;
     return {};
 }
+} // namespace
 
 bool HomeFolder::isUsable()
 {

@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <string>
-
 // The user's home folder, where presets and the standalone program's settings are kept, checked
 // as bytes before any path is made of it. The framework reads it from HOME (else the password
 // entry) straight into a string; a name that is not strict UTF-8 (a Latin-1 "Caf\xE9") is then
@@ -11,9 +9,6 @@
 // path that is not the user's.
 namespace HomeFolder
 {
-// The bytes of the home folder's path as the framework finds it; empty when there is none.
-std::string pathBytes();
-
 // True when the home folder's path is strict UTF-8, so that paths made of it are the ones meant.
 bool isUsable();
 

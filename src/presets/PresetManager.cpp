@@ -64,10 +64,21 @@ DefaultLocation& defaultLocation()
     return location;
 }
 
+// The subjects of the sentences that say why a name is refused.
+const juce::String presetNameSubject { "A preset name" };
+const juce::String categoryNameSubject { "A category name" };
+
 // A name that stays one folder or file name: no separator, not "." or "..".
 bool isPlainName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != "..";
+}
+
+// Why a name found on the disk is not listed: loading would refuse it (see isPlainName); said
+// in the words a typed name is refused with.
+juce::String whyLoadingRefuses (const juce::String& name, const juce::String& subject)
+{
+    return isPlainName (name) ? juce::String() : ChildName::whyRefused (name, subject, ChildName::maxBytes);
 }
 
 // The preset name of a file to be saved: its name before the extension (for ".quorvanePreset"
@@ -311,7 +322,7 @@ PresetManager::Listing PresetManager::listCategories() const
         if (! isInsideRoot (folder))
             continue;
         const auto name = folder.getFileName();
-        if (const auto why = whyNotCategoryName (name); why.isNotEmpty())
+        if (const auto why = whyLoadingRefuses (name, categoryNameSubject); why.isNotEmpty())
             refusals.add (name.quoted() + ": " + why);
         else
             listing.names.add (name);
@@ -348,7 +359,7 @@ PresetManager::Listing PresetManager::listPresetsIn (const juce::String& categor
             continue;
         }
         const auto name = fileName.dropLastCharacters (suffix.length());
-        if (const auto why = whyNotListedPresetName (name); why.isNotEmpty())
+        if (const auto why = whyLoadingRefuses (name, presetNameSubject); why.isNotEmpty())
             refusals.add (fileName.quoted() + ": " + why);
         else
             listing.names.add (name);
@@ -399,17 +410,12 @@ void PresetManager::reportLeftOut (const Listing& listing)
 
 juce::String PresetManager::whyNotPresetName (const juce::String& name)
 {
-    return ChildName::whyRefused (name, "A preset name", maxPresetNameBytes);
-}
-
-juce::String PresetManager::whyNotListedPresetName (const juce::String& name)
-{
-    return ChildName::whyRefused (name, "A preset name", ChildName::maxBytes);
+    return ChildName::whyRefused (name, presetNameSubject, maxPresetNameBytes);
 }
 
 juce::String PresetManager::whyNotCategoryName (const juce::String& name)
 {
-    if (const auto why = ChildName::whyRefused (name, "A category name", ChildName::maxBytes); why.isNotEmpty())
+    if (const auto why = ChildName::whyRefused (name, categoryNameSubject, ChildName::maxBytes); why.isNotEmpty())
         return why;
     // The framework's folder listings pass over every name of dots alone.
     if (name.containsOnly ("."))

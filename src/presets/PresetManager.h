@@ -88,8 +88,9 @@ public:
     juce::StringArray getAllPresets() const;
 
     // A list as the user sees it, and what its folder holds that the list leaves out: names
-    // that are not strict UTF-8 (the framework's listing passes over them), and names the
-    // program would not load, so that every row loads and deletes the one file it names.
+    // that are not strict UTF-8 (the framework's listing passes over them), and names that
+    // loading refuses (a backslash, "." or ".."; a preset's extension written otherwise), so
+    // that every row loads and deletes the one file it names.
     struct Listing
     {
         juce::StringArray names;
@@ -123,9 +124,6 @@ public:
     // why not. A category's name, in addition, is not dots alone.
     static juce::String whyNotPresetName (const juce::String& name);
     static juce::String whyNotCategoryName (const juce::String& name);
-    // Empty when a preset file of this name, found in a category, is listed; else why not:
-    // the rules of whyNotPresetName but for the room a save needs beside the file.
-    static juce::String whyNotListedPresetName (const juce::String& name);
 
     // Writes the state as a preset into file, which must be one the lists show and that loads
     // and deletes like any other (see acceptsSaveTarget).

@@ -508,7 +508,7 @@ TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
 }
 
 // Names as the disk holds them: bytes, in Latin-1 from an old archive, cut short, overlong or
-// a surrogate; and names the program would not load. Each one either lists, loads, steps and
+// a surrogate; names that loading refuses; and a control character, which loads. Each one either lists, loads, steps and
 // deletes as the one file it names, or is left out, untouched, and the user is told which
 // folder holds how many and why, once until that changes.
 struct DiskName
@@ -532,7 +532,7 @@ const DiskName diskNames[] = {
     { "\xED\xA0\x80", false },
     { "Caf\xC3\xA9", true },
     { "a\\b", false }, // was listed, then refused on load
-    { "tab\there", false },
+    { "tab\there", true },
 };
 constexpr int notUtf8 = 10;
 const juce::String cafe (juce::CharPointer_UTF8 ("Caf\xC3\xA9"));
@@ -597,15 +597,15 @@ TEST_F (DiskNames, EachPresetRowLoadsAndDeletesItsOwnFileAndTheRestAreLeftOutWit
     auto& presets = make();
     presets.setCurrentCategory ("Odd");
     const auto listing = presets.listPresetsIn ("Odd");
-    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "y"));
+    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "tab\there", "y"));
 
     const auto folder = root.getChildFile ("Odd").getFullPathName().quoted();
     const auto& told = listing.leftOut.message;
     EXPECT_EQ (listing.leftOut.title, "Presets not listed");
     EXPECT_TRUE (told.contains (juce::String (notUtf8) + " names in " + folder + " are not UTF-8")) << told;
-    EXPECT_TRUE (told.contains ("3 names in " + folder + " are not listed, as the program would not load them"))
+    EXPECT_TRUE (told.contains ("2 names in " + folder + " are not listed, as the program would not load them"))
         << told;
-    for (const auto* why : { "\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"", "control characters",
+    for (const auto* why : { "\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"",
                              "\"Upper.QUORVANEPRESET\": the program loads only files ending in" })
         EXPECT_TRUE (told.contains (why)) << why << " in:\n" << told;
 
@@ -619,7 +619,7 @@ TEST_F (DiskNames, EachPresetRowLoadsAndDeletesItsOwnFileAndTheRestAreLeftOutWit
     presets.browsePresets();
     presets.browsePresets();
     EXPECT_EQ (alertsTitled ("Presets not listed").size(), 2u);
-    EXPECT_TRUE (alerts.back().message.contains ("2 names in")) << alerts.back().message;
+    EXPECT_TRUE (alerts.back().message.contains ("1 name in")) << alerts.back().message;
 
     // Every row loads its own file, and the arrows visit each row once a round.
     for (size_t i = 0; i < std::size (diskNames); ++i)
@@ -631,11 +631,9 @@ TEST_F (DiskNames, EachPresetRowLoadsAndDeletesItsOwnFileAndTheRestAreLeftOutWit
         ASSERT_TRUE (presets.loadPreset (name));
         EXPECT_FLOAT_EQ (processor.value ("gain"), gainOf (i));
     }
-    ASSERT_TRUE (presets.loadPreset ("a"));
-    juce::StringArray stepped;
-    for (int i = 0; i < 2 * listing.names.size(); ++i)
-        stepped.add (listing.names[presets.loadNextPreset()]);
-    EXPECT_EQ (stepped.joinIntoString (","), juce::StringArray (cafe, "y", "a", cafe, "y", "a").joinIntoString (","));
+    ASSERT_TRUE (presets.loadPreset (listing.names[0]));
+    for (int i = 1; i <= 2 * listing.names.size(); ++i)
+        EXPECT_EQ (presets.loadNextPreset(), i % listing.names.size());
 
     // Delete removes the file its row names, and nothing else.
     alerts.clear();
@@ -659,14 +657,13 @@ TEST_F (DiskNames, EachCategoryRowIsItsOwnFolderAndTheRestAreLeftOutWithTheUserT
 
     auto& presets = make();
     const auto listing = presets.listCategories();
-    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "y"));
+    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "tab\there", "y"));
     const auto& told = listing.leftOut.message;
     EXPECT_EQ (listing.leftOut.title, "Categories not listed");
     EXPECT_TRUE (
         told.contains (juce::String (notUtf8) + " names in " + root.getFullPathName().quoted() + " are not UTF-8"))
         << told;
     EXPECT_TRUE (told.contains ("\"a\\b\": A category name cannot contain \"\\\"")) << told;
-    EXPECT_TRUE (told.contains ("control characters")) << told;
 
     for (size_t i = 0; i < std::size (diskNames); ++i)
     {

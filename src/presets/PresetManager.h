@@ -31,6 +31,7 @@ public:
     static const juce::String extension;
     static const juce::String presetNameProperty;
     static const juce::String presetCategoryProperty;
+    // The preset root; invalid while the home folder's name is not UTF-8 (findDefaultDirectory).
     static const juce::File defaultDirectory;
 
     static const juce::String userCategory;

@@ -153,7 +153,7 @@ void PresetsComponent::reloadPresetList()
 {
     auto& box = presetSelector.getBox();
     box.clear (juce::dontSendNotification);
-    box.addItemList (manager.getAllPresets(), 1);
+    box.addItemList (manager.browsePresets(), 1);
     box.setTextWhenNothingSelected (noPresetText);
     box.setSelectedItemIndex (-1, juce::dontSendNotification);
     noteShownState();
@@ -176,7 +176,7 @@ void PresetsComponent::restoreSelectionFromState()
 void PresetsComponent::reloadCategoryAndPresetLists()
 {
     shownLibraryRevision = manager.getLibraryRevision();
-    const auto categories = manager.getAllCategories();
+    const auto categories = manager.browseCategories();
     auto& box = categorySelector.getBox();
     box.clear (juce::dontSendNotification);
     box.addItemList (categories, 1);
@@ -248,6 +248,9 @@ void PresetsComponent::save()
 {
     // The dialog is a window: none without a display to show it on.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+    // Without a preset folder there is nowhere to save: the manager says why.
+    if (! manager.checkLibraryForSaving())
         return;
 
     auto folder = manager.getCategoryDirectory (manager.getCurrentCategory().isEmpty() ? PresetManager::userCategory

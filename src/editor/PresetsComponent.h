@@ -18,7 +18,9 @@ class PresetManager;
 // the lists are read from it, and the shown category and preset follow its current ones,
 // also when something else replaced the state (a host restore or undo, the default state).
 // Nothing is lost by accident: a save over an existing preset and every delete ask first,
-// and only their confirm buttons act.
+// and only their confirm buttons act. Each row names one file, which it loads and deletes;
+// names a folder holds that no row can stand for (not UTF-8, or not loadable) are left out,
+// and the user is told once, when a list is read, which folder holds how many and why.
 class PresetsComponent : public juce::Component, private ClockedTimer
 {
 public:

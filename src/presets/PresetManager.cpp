@@ -2,6 +2,8 @@
 
 #include "presets/FactoryLibrary.h"
 #include "shared/ChildName.h"
+#include "shared/HomeFolder.h"
+#include "shared/UndecodableNames.h"
 #include "shared/UntrustedTree.h"
 #include "shared/UntrustedXml.h"
 #include "shared/WholeFile.h"
@@ -18,11 +20,7 @@ const juce::String PresetManager::projectName { "Quorvane" };
 const juce::String PresetManager::extension { "quorvanePreset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
 const juce::String PresetManager::presetCategoryProperty { "presetCategory" };
-const juce::File PresetManager::defaultDirectory = juce::File::getSpecialLocation (
-                                                       juce::File::userApplicationDataDirectory)
-                                                       .getChildFile (companyName)
-                                                       .getChildFile (projectName)
-                                                       .getChildFile ("Presets");
+const juce::File PresetManager::defaultDirectory = findDefaultDirectory();
 
 const juce::String PresetManager::userCategory { "User" };
 
@@ -32,6 +30,8 @@ const juce::String managerTitle { "Preset Manager" };
 const juce::String saveFailedTitle { "Could not save preset" };
 const juce::String loadFailedTitle { "Could not load preset" };
 const juce::String skippedTitle { "Skipped presets that could not be loaded" };
+const juce::String categoriesLeftOutTitle { "Categories not listed" };
+const juce::String presetsLeftOutTitle { "Presets not listed" };
 
 // The longest name, in bytes of UTF-8, of a preset. Earlier versions wrote a preset through a
 // temporary sibling named after it with "_temp" and up to eight hex digits before the
@@ -41,8 +41,17 @@ constexpr int formerTemporarySuffixBytes = 5 + 8;
 const int maxPresetNameBytes = ChildName::maxBytes - formerTemporarySuffixBytes - 1
                                - (int) PresetManager::extension.getNumBytesAsUTF8();
 
-// How many unloadable presets one warning names.
-constexpr int maxNamedLoadFailures = 3;
+// How many unloadable presets, or names left out of a list, one warning names.
+constexpr int maxNamedInAWarning = 3;
+
+// The first few lines, one under the other, and how many more there are.
+juce::String firstFewOf (const juce::StringArray& lines)
+{
+    auto text = lines.joinIntoString ("\n", 0, maxNamedInAWarning);
+    if (lines.size() > maxNamedInAWarning)
+        text << "\n... and " << (lines.size() - maxNamedInAWarning) << " more.";
+    return text;
+}
 
 struct DefaultLocation
 {
@@ -57,10 +66,21 @@ DefaultLocation& defaultLocation()
     return location;
 }
 
+// The subjects of the sentences that say why a name is refused.
+const juce::String presetNameSubject { "A preset name" };
+const juce::String categoryNameSubject { "A category name" };
+
 // A name that stays one folder or file name: no separator, not "." or "..".
 bool isPlainName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != "..";
+}
+
+// Why a name found on the disk is not listed: loading would refuse it (see isPlainName); said
+// in the words a typed name is refused with.
+juce::String whyLoadingRefuses (const juce::String& name, const juce::String& subject)
+{
+    return isPlainName (name) ? juce::String() : ChildName::whyRefused (name, subject, ChildName::maxBytes);
 }
 
 // The preset name of a file to be saved: its name before the extension (for ".quorvanePreset"
@@ -89,7 +109,49 @@ bool isRegularFile (const juce::File& file)
     std::error_code error;
     return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
 }
+
+// What the user is told of the names a list of folder leaves out: how many are not UTF-8, and
+// each name refused (a line "name": why), the first few of them.
+juce::String describeLeftOut (const juce::File& folder, int undecodable, juce::StringArray refusals)
+{
+    juce::StringArray paragraphs;
+    if (undecodable > 0)
+        paragraphs.add (UndecodableNames::whyLeftOut (undecodable, folder));
+
+    if (! refusals.isEmpty())
+    {
+        refusals.sort (true);
+        const auto count = refusals.size();
+        const bool one = count == 1;
+        paragraphs.add ((one ? juce::String ("1 name") : juce::String (count) + " names") + " in "
+                        + folder.getFullPathName().quoted() + (one ? " is" : " are")
+                        + " not listed, as the program would not load " + (one ? "it" : "them") + ": rename "
+                        + (one ? "it" : "them") + " to see " + (one ? "it" : "them") + " here.\n"
+                        + firstFewOf (refusals));
+    }
+    return paragraphs.joinIntoString ("\n\n");
+}
 } // namespace
+
+juce::File PresetManager::findDefaultDirectory()
+{
+    // Every path made of a home folder whose name is not UTF-8 names another folder.
+    if (! HomeFolder::isUsable())
+        return {};
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (companyName)
+        .getChildFile (projectName)
+        .getChildFile ("Presets");
+}
+
+juce::String PresetManager::whyNoLibrary() const
+{
+    if (root != juce::File())
+        return {};
+    if (const auto why = HomeFolder::whyNothingKept(); why.isNotEmpty())
+        return why;
+    return "There is no preset folder, so presets can be neither listed nor saved.";
+}
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     : PresetManager (state, defaultLocation().root, defaultLocation().alerts, defaultLocation().installsFactoryLibrary)
@@ -236,30 +298,12 @@ juce::File PresetManager::presetFile (const juce::String& category, const juce::
 
 juce::StringArray PresetManager::getAllCategories() const
 {
-    juce::StringArray names;
-    for (const auto& folder :
-         root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
-        if (isInsideRoot (folder))
-            names.add (folder.getFileName());
-
-    names.sort (true);
-    return names;
+    return listCategories().names;
 }
 
 juce::StringArray PresetManager::getPresetsInCategory (const juce::String& category) const
 {
-    juce::StringArray names;
-    const auto folder = getCategoryDirectory (category);
-    if (folder == juce::File() || ! folder.isDirectory())
-        return names;
-
-    for (const auto& file :
-         folder.findChildFiles (juce::File::findFiles, false, "*." + extension, juce::File::FollowSymlinks::yes))
-        if (isRegularFile (file) && isInsideRoot (file))
-            names.add (file.getFileNameWithoutExtension());
-
-    names.sort (true);
-    return names;
+    return listPresetsIn (category).names;
 }
 
 juce::StringArray PresetManager::getAllPresets() const
@@ -267,14 +311,113 @@ juce::StringArray PresetManager::getAllPresets() const
     return getPresetsInCategory (getCurrentCategory());
 }
 
+PresetManager::Listing PresetManager::listCategories() const
+{
+    Listing listing { {}, root, {} };
+    if (root == juce::File())
+        return listing;
+
+    juce::StringArray refusals;
+    for (const auto& folder :
+         root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    {
+        if (! isInsideRoot (folder))
+            continue;
+        const auto name = folder.getFileName();
+        if (const auto why = whyLoadingRefuses (name, categoryNameSubject); why.isNotEmpty())
+            refusals.add (name.quoted() + ": " + why);
+        else
+            listing.names.add (name);
+    }
+
+    listing.names.sort (true);
+    listing.leftOut = { categoriesLeftOutTitle,
+                        describeLeftOut (root, UndecodableNames::countIn (root, UndecodableNames::Kind::folders),
+                                         refusals) };
+    return listing;
+}
+
+PresetManager::Listing PresetManager::listPresetsIn (const juce::String& category) const
+{
+    Listing listing { {}, getCategoryDirectory (category), {} };
+    const auto& folder = listing.folder;
+    if (folder == juce::File() || ! folder.isDirectory())
+        return listing;
+
+    // Loading and deleting add the extension as it is written here to the name: a file whose
+    // extension is written otherwise would be a row that opens nothing.
+    const auto suffix = "." + extension;
+    juce::StringArray refusals;
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, "*" + suffix, juce::File::FollowSymlinks::yes))
+    {
+        if (! isRegularFile (file) || ! isInsideRoot (file))
+            continue;
+        const auto fileName = file.getFileName();
+        if (! fileName.endsWith (suffix))
+        {
+            refusals.add (fileName.quoted() + ": the program loads only files ending in " + suffix.quoted()
+                          + ", written so.");
+            continue;
+        }
+        const auto name = fileName.dropLastCharacters (suffix.length());
+        if (const auto why = whyLoadingRefuses (name, presetNameSubject); why.isNotEmpty())
+            refusals.add (fileName.quoted() + ": " + why);
+        else
+            listing.names.add (name);
+    }
+
+    listing.names.sort (true);
+    listing.leftOut = {
+        presetsLeftOutTitle,
+        describeLeftOut (folder, UndecodableNames::countIn (folder, UndecodableNames::Kind::files, suffix.toRawUTF8()),
+                         refusals)
+    };
+    return listing;
+}
+
+juce::StringArray PresetManager::browseCategories()
+{
+    auto listing = listCategories();
+    reportLeftOut (listing);
+    return listing.names;
+}
+
+juce::StringArray PresetManager::browsePresets()
+{
+    auto listing = listPresetsIn (getCurrentCategory());
+    reportLeftOut (listing);
+    return listing.names;
+}
+
+void PresetManager::reportLeftOut (const Listing& listing)
+{
+    const auto& [title, message] = listing.leftOut;
+    const auto list = title + " " + listing.folder.getFullPathName();
+    {
+        const std::lock_guard<std::mutex> lock (warningsLock);
+        if (message.isEmpty())
+        {
+            // Said again when the folder leaves something out after it left nothing out.
+            toldLeftOut.erase (list);
+            return;
+        }
+        auto& told = toldLeftOut[list];
+        if (told == message)
+            return;
+        told = message;
+    }
+    alert (title, message);
+}
+
 juce::String PresetManager::whyNotPresetName (const juce::String& name)
 {
-    return ChildName::whyRefused (name, "A preset name", maxPresetNameBytes);
+    return ChildName::whyRefused (name, presetNameSubject, maxPresetNameBytes);
 }
 
 juce::String PresetManager::whyNotCategoryName (const juce::String& name)
 {
-    if (const auto why = ChildName::whyRefused (name, "A category name", ChildName::maxBytes); why.isNotEmpty())
+    if (const auto why = ChildName::whyRefused (name, categoryNameSubject, ChildName::maxBytes); why.isNotEmpty())
         return why;
     // The framework's folder listings pass over every name of dots alone.
     if (name.containsOnly ("."))
@@ -284,6 +427,8 @@ juce::String PresetManager::whyNotCategoryName (const juce::String& name)
 
 juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 {
+    if (const auto why = whyNoLibrary(); why.isNotEmpty())
+        return why;
     if (const auto why = whyNotPresetName (presetNameOf (file)); why.isNotEmpty())
         return why;
 
@@ -306,6 +451,14 @@ juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
 bool PresetManager::acceptsSaveTarget (const juce::File& file) const
 {
     const auto why = whyNotSaveableAs (file);
+    if (why.isNotEmpty())
+        alert (saveFailedTitle, why);
+    return why.isEmpty();
+}
+
+bool PresetManager::checkLibraryForSaving() const
+{
+    const auto why = whyNoLibrary();
     if (why.isNotEmpty())
         alert (saveFailedTitle, why);
     return why.isEmpty();
@@ -442,11 +595,7 @@ int PresetManager::loadFirstLoadable (const juce::StringArray& presets, int inde
     // user hears once about all that were passed over (the first few, when many were).
     juce::StringArray passedOver;
     const auto tellPassedOver = [&] (const juce::String& title, const juce::String& heading) {
-        const auto named = juce::jmin (passedOver.size(), maxNamedLoadFailures);
-        auto message = heading + passedOver.joinIntoString ("\n", 0, named);
-        if (passedOver.size() > named)
-            message << "\n... and " << (passedOver.size() - named) << " more.";
-        alert (title, message);
+        alert (title, heading + firstFewOf (passedOver));
     };
 
     for (int tried = 0; tried < presets.size(); ++tried, index = (index + step + presets.size()) % presets.size())
@@ -516,6 +665,14 @@ void PresetManager::deletePreset (const juce::String& name)
 
 void PresetManager::prepareLibrary()
 {
+    // Nothing is made at a path that is not the one meant.
+    if (const auto why = whyNoLibrary(); why.isNotEmpty())
+    {
+        alert (HomeFolder::nothingKeptTitle, why);
+        ++libraryRevision;
+        return;
+    }
+
     // Another process starting at the same moment may make it first: only a root that is
     // not there afterwards is a failure.
     root.createDirectory();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     static const juce::String extension;
     static const juce::String presetNameProperty;
     static const juce::String presetCategoryProperty;
+    // The preset root; invalid while the home folder's name is not UTF-8 (findDefaultDirectory).
     static const juce::File defaultDirectory;
 
     static const juce::String userCategory;
@@ -85,6 +87,35 @@ public:
     juce::StringArray getAllCategories() const;
     juce::StringArray getPresetsInCategory (const juce::String& category) const;
     juce::StringArray getAllPresets() const;
+
+    // A list as the user sees it, and what its folder holds that the list leaves out: names
+    // that are not strict UTF-8 (the framework's listing passes over them), and names that
+    // loading refuses (a backslash, "." or ".."; a preset's extension written otherwise), so
+    // that every row loads and deletes the one file it names.
+    struct Listing
+    {
+        juce::StringArray names;
+        juce::File folder;
+        // What the user is told of the names left out; an empty message when none is.
+        Warning leftOut;
+    };
+    Listing listCategories() const;
+    Listing listPresetsIn (const juce::String& category) const;
+
+    // The lists the browser shows: what listCategories and listPresetsIn (of the current
+    // category) list, and the user is told what their folder leaves out, once until that
+    // changes.
+    juce::StringArray browseCategories();
+    juce::StringArray browsePresets();
+
+    // Why there is no preset library (the home folder's name is not UTF-8, see HomeFolder);
+    // empty when there is one.
+    juce::String whyNoLibrary() const;
+    // True when there is a preset folder to save into; otherwise tells the user why not.
+    bool checkLibraryForSaving() const;
+    // The preset root for the home folder as it is now; invalid while the home folder is not
+    // usable.
+    static juce::File findDefaultDirectory();
 
     // The file of the preset `name` in folder, the name taken whole whatever its first
     // character; invalid when it holds a "/" (see ChildName::join).
@@ -153,6 +184,9 @@ private:
 
     std::unique_lock<std::recursive_mutex> lockState() const;
 
+    // Tells the user what the listing left out, unless this was the last thing said of it.
+    void reportLeftOut (const Listing& listing);
+
     juce::AudioProcessorValueTreeState& valueTreeState;
     std::recursive_mutex* stateLock = nullptr;
     const juce::Identifier stateType;
@@ -165,6 +199,8 @@ private:
 
     mutable std::mutex warningsLock;
     mutable std::vector<Warning> keptWarnings;
+    // The last thing said of each list that leaves names out, by its title and folder.
+    std::map<juce::String, juce::String> toldLeftOut;
 
     // Lets the posted library set-up find out, on the message thread, whether this manager
     // still exists, also when a host destroys it on another thread; the destructor waits

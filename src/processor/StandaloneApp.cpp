@@ -39,8 +39,7 @@ public:
     {
         // The framework's common settings, which would read the same file again, are not
         // opened: the user's settings alone, checked, are what the holder reads.
-        auto opened = StandaloneStart::open (options.getDefaultFile(), options,
-                                             QuorvaneAudioProcessor::findStateRefusal);
+        auto opened = StandaloneStart::openInHome (options, QuorvaneAudioProcessor::findStateRefusal);
         settings = std::move (opened.settings);
 
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (

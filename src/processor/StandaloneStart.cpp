@@ -3,6 +3,7 @@
 #include "processor/SavedStateTitle.h"
 #include "shared/ByteCount.h"
 #include "shared/ChildName.h"
+#include "shared/HomeFolder.h"
 #include "shared/RegularFile.h"
 #include "shared/UntrustedXml.h"
 #include "shared/WholeFile.h"
@@ -418,4 +419,12 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
         settings = settingsWith (taken, settingsFile, options, false);
     }
     return { std::move (settings), noticeFor (setAside, taken, settingsFile, saving) };
+}
+
+StandaloneStart::Opened StandaloneStart::openInHome (const juce::PropertiesFile::Options& options,
+                                                     StateCheck findStateRefusal)
+{
+    if (const auto why = HomeFolder::whyNothingKept(); why.isNotEmpty())
+        return { settingsWith ({}, juce::File(), options, false), Notice { HomeFolder::nothingKeptTitle, why } };
+    return open (options.getDefaultFile(), options, findStateRefusal);
 }

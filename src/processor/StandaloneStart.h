@@ -67,4 +67,9 @@ struct Opened
 };
 
 Opened open (const juce::File& settingsFile, const juce::PropertiesFile::Options& options, StateCheck findStateRefusal);
+
+// Opens the settings file that the options name in the home folder. While the home folder's
+// name is not UTF-8 (HomeFolder), every path made of it names another file: none is read or
+// written, and the user is told at start that settings are not kept.
+Opened openInHome (const juce::PropertiesFile::Options& options, StateCheck findStateRefusal);
 } // namespace StandaloneStart

@@ -16,8 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -1305,6 +1311,111 @@ TEST_F (BrokenCategory, TheNoticeIsWholeOnTheScreen)
         5000);
     saveForInspection (XScreen::capture (editor.getScreenBounds()), "notice-on-screen");
     EXPECT_GE (found, textPixels * 95 / 100) << found << " of " << textPixels << " text pixels on the screen";
+}
+
+// Names from another system on the disk (a Latin-1 archive unpacked, a stick): each row of the
+// browser loads and deletes the one file it names, and what no row can stand for is left out
+// and untouched, with the user told which folder holds how many and why.
+class HeaderDiskNames : public HeaderPresets
+{
+protected:
+    struct RawFile
+    {
+        std::string category, name;
+        float gain;
+    };
+    const std::vector<RawFile> rawFiles {
+        { "Odd", "x\xAFy", -60.0f },
+        { "Odd", "y", -61.0f },
+        { "Odd", "a\x80one", -62.0f },
+        { "Odd", "a\x80two", -63.0f },
+        { "Odd", std::string ("a\x80") + "b", -64.0f },
+        { "Odd", "a", -65.0f },
+        { "Odd", "a\\b", -66.0f },
+        { "Caf\xE9", "Lead", -67.0f },
+        { "Sons \xE0 garder", "A", -68.0f },
+        { "Sons \xE0 trier", "B", -69.0f },
+    };
+
+    std::string pathOf (const RawFile& file) const
+    {
+        return root.getFullPathName().toStdString() + "/" + file.category + "/" + file.name + "."
+               + PresetManager::extension.toStdString();
+    }
+
+    static bool exists (const std::string& path) { return ::access (path.c_str(), F_OK) == 0; }
+
+    // Written under a name the framework takes, then renamed to the bytes.
+    void writeMoreFiles() override
+    {
+        for (const auto& file : rawFiles)
+        {
+            writePreset (root, "Staging", "p", file.gain);
+            ::mkdir ((root.getFullPathName().toStdString() + "/" + file.category).c_str(), 0755);
+            ASSERT_EQ (::rename (fileOf ("Staging", "p").getFullPathName().toRawUTF8(), pathOf (file).c_str()), 0);
+        }
+        ASSERT_TRUE (root.getChildFile ("Staging").deleteFile());
+    }
+
+    const WarningNotice& notice() { return shown->editor->getWarningNotice(); }
+};
+
+TEST_F (HeaderDiskNames, EachRowLoadsAndDeletesItsOwnFileAndTheUserIsToldWhatIsLeftOut)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    EXPECT_EQ (itemsOf (browser().getCategorySelector()), juce::StringArray ({ "Bass", "Keys", "Odd", "User" }));
+    ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+    EXPECT_TRUE (warnings[0].startsWith ("Categories not listed: 3 names in " + root.getFullPathName().quoted()
+                                         + " are not UTF-8 and not listed: rename them in UTF-8"))
+        << warnings[0];
+    ASSERT_TRUE (waitUntil ([this] { return notice().isShowing(); }));
+    EXPECT_EQ (notice().currentTitle(), "Categories not listed");
+    pumpMessages (100); // painted
+    saveForInspection (XScreen::capture (shown->editor->getScreenBounds()), "categories-left-out");
+    input->click (const_cast<juce::Button&> (notice().getOkButton()));
+
+    warnings.clear();
+    pick (browser().getCategorySelector(), "Odd");
+    EXPECT_EQ (itemsOf (browser().getPresetSelector()), juce::StringArray ({ "a", "y" }));
+    ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+    const auto odd = root.getChildFile ("Odd").getFullPathName().quoted();
+    EXPECT_TRUE (warnings[0].startsWith ("Presets not listed: 4 names in " + odd + " are not UTF-8")) << warnings[0];
+    EXPECT_TRUE (warnings[0].contains ("1 name in " + odd + " is not listed, as the program would not load it"))
+        << warnings[0];
+    EXPECT_TRUE (warnings[0].contains ("\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"")) << warnings[0];
+    ASSERT_TRUE (
+        waitUntil ([this] { return notice().isShowing() && notice().currentTitle() == "Presets not listed"; }));
+    pumpMessages (100);
+    saveForInspection (XScreen::capture (shown->editor->getScreenBounds()), "presets-left-out");
+
+    // The lists read again, as opening one reads them, say nothing new.
+    ASSERT_TRUE (PopupList::choose (browser().getPresetSelector().getBox(), 1));
+    EXPECT_EQ (shownPreset(), "y");
+    EXPECT_FLOAT_EQ (gain(), -61.0f);
+    EXPECT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+
+    // The arrows step from row to row, never round a pair.
+    for (const auto& [step, expected, expectedGain] :
+         { std::tuple (Step::next, "a", -65.0f), std::tuple (Step::next, "y", -61.0f),
+           std::tuple (Step::previous, "a", -65.0f), std::tuple (Step::previous, "y", -61.0f) })
+    {
+        press (step);
+        EXPECT_EQ (shownPreset(), expected);
+        EXPECT_FLOAT_EQ (gain(), expectedGain);
+    }
+
+    // Delete removes the file the row names: "y", never "x\xAFy"; then "a", never "a\x80b".
+    for (const auto* name : { "y", "a" })
+    {
+        SCOPED_TRACE (name);
+        loadFromBrowser ("Odd", name);
+        input->click (browser().getDeleteButton());
+        answer (Answer::confirm, "Delete");
+        EXPECT_FALSE (itemsOf (browser().getPresetSelector()).contains (name));
+    }
+    for (const auto& file : rawFiles)
+        EXPECT_EQ (exists (pathOf (file)), file.name != "y" && file.name != "a") << pathOf (file);
+    EXPECT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
 }
 
 // The notice by keys, as the questions are answered: "OK" has the keyboard with a ring around

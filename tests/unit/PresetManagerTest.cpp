@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedGoneWorkingFolder.h"
 #include "ScopedUnprivileged.h"
@@ -7,7 +8,9 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -509,6 +512,208 @@ TEST_F (PresetManagerTest, NamesAreTakenWholeWhateverTheyBeginWith)
         EXPECT_TRUE (alerts.empty()) << alerts.front().message;
         ASSERT_TRUE (category.deleteRecursively());
     }
+}
+
+// Names as the disk holds them: bytes, in Latin-1 from an old archive, cut short, overlong or
+// a surrogate; names that loading refuses; and a control character, which loads. Each one either lists, loads, steps and
+// deletes as the one file it names, or is left out, untouched, and the user is told which
+// folder holds how many and why, once until that changes.
+struct DiskName
+{
+    std::string bytes;
+    bool listed;
+};
+
+const DiskName diskNames[] = {
+    { "Caf\xE9", false },
+    { "x\xE0 y", false },
+    { "x\xAFy", false }, // 0xAF once decoded to "/": it showed, loaded and deleted as "y"
+    { "y", true },
+    { "a\x80one", false },
+    { "a\x80two", false },
+    { std::string ("a\x80") + "b", false }, // the three showed as "a" and loaded one of them
+    { "a", true },
+    { "\x80", false },
+    { "\xC0\x80", false },
+    { "ab\xF0", false },
+    { "\xED\xA0\x80", false },
+    { "Caf\xC3\xA9", true },
+    { "a\\b", false }, // was listed, then refused on load
+    { "tab\there", true },
+};
+constexpr int notUtf8 = 10;
+const juce::String cafe (juce::CharPointer_UTF8 ("Caf\xC3\xA9"));
+
+class DiskNames : public PresetManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetManagerTest::SetUp();
+        ASSERT_TRUE (root.createDirectory().wasOk());
+    }
+
+    // The framework's own removal cannot see the names it leaves out.
+    void TearDown() override
+    {
+        manager.reset();
+        std::filesystem::remove_all (home.getFullPathName().toStdString());
+    }
+
+    // Writes a preset under the name's bytes into folder (made when missing); its gain tells
+    // which file loaded.
+    static void writeRaw (const std::string& folder, const std::string& name, float gain)
+    {
+        ::mkdir (folder.c_str(), 0755);
+        const auto path = folder + "/" + name;
+        const int fd = ::open (path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE (fd, 0) << path;
+        const auto text = presetXml (gain).toStdString();
+        ASSERT_EQ (::write (fd, text.data(), text.size()), (ssize_t) text.size());
+        ::close (fd);
+    }
+
+    static bool exists (const std::string& path)
+    {
+        struct stat info
+        {};
+        return ::stat (path.c_str(), &info) == 0;
+    }
+
+    std::string rootBytes() const { return root.getFullPathName().toStdString(); }
+    static std::string fileName (const DiskName& n) { return n.bytes + "." + PresetManager::extension.toStdString(); }
+    static float gainOf (size_t row) { return 1.0f + (float) row * 0.5f; }
+
+    std::vector<Alert> alertsTitled (const juce::String& title) const
+    {
+        std::vector<Alert> found;
+        std::copy_if (alerts.begin(), alerts.end(), std::back_inserter (found),
+                      [&] (const Alert& a) { return a.title == title; });
+        return found;
+    }
+};
+
+TEST_F (DiskNames, EachPresetRowLoadsAndDeletesItsOwnFileAndTheRestAreLeftOutWithTheUserTold)
+{
+    const auto odd = rootBytes() + "/Odd";
+    for (size_t i = 0; i < std::size (diskNames); ++i)
+        writeRaw (odd, fileName (diskNames[i]), gainOf (i));
+    // Listed by the framework, whose wildcard ignores case, and opened by nothing.
+    writeRaw (odd, "Upper.QUORVANEPRESET", 9.0f);
+
+    auto& presets = make();
+    presets.setCurrentCategory ("Odd");
+    const auto listing = presets.listPresetsIn ("Odd");
+    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "tab\there", "y"));
+
+    const auto folder = root.getChildFile ("Odd").getFullPathName().quoted();
+    const auto& told = listing.leftOut.message;
+    EXPECT_EQ (listing.leftOut.title, "Presets not listed");
+    EXPECT_TRUE (told.contains (juce::String (notUtf8) + " names in " + folder + " are not UTF-8")) << told;
+    EXPECT_TRUE (told.contains ("2 names in " + folder + " are not listed, as the program would not load them"))
+        << told;
+    for (const auto* why : { "\"a\\b.quorvanePreset\": A preset name cannot contain \"\\\"",
+                             "\"Upper.QUORVANEPRESET\": the program loads only files ending in" })
+        EXPECT_TRUE (told.contains (why)) << why << " in:\n" << told;
+
+    // Told once while the folder stays as it is; again when what it leaves out changes.
+    alerts.clear();
+    EXPECT_EQ (presets.browsePresets(), listing.names);
+    EXPECT_EQ (presets.browsePresets(), listing.names);
+    ASSERT_EQ (alertsTitled ("Presets not listed").size(), 1u);
+    EXPECT_EQ (alerts[0].message, told);
+    ::unlink ((odd + "/Upper.QUORVANEPRESET").c_str());
+    presets.browsePresets();
+    presets.browsePresets();
+    EXPECT_EQ (alertsTitled ("Presets not listed").size(), 2u);
+    EXPECT_TRUE (alerts.back().message.contains ("1 name in")) << alerts.back().message;
+
+    // Every row loads its own file, and the arrows visit each row once a round.
+    for (size_t i = 0; i < std::size (diskNames); ++i)
+    {
+        if (! diskNames[i].listed)
+            continue;
+        const juce::String name (juce::CharPointer_UTF8 (diskNames[i].bytes.c_str()));
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (presets.loadPreset (name));
+        EXPECT_FLOAT_EQ (processor.value ("gain"), gainOf (i));
+    }
+    ASSERT_TRUE (presets.loadPreset (listing.names[0]));
+    for (int i = 1; i <= 2 * listing.names.size(); ++i)
+        EXPECT_EQ (presets.loadNextPreset(), i % listing.names.size());
+
+    // Delete removes the file its row names, and nothing else.
+    alerts.clear();
+    for (size_t i = 0; i < std::size (diskNames); ++i)
+    {
+        if (! diskNames[i].listed)
+            continue;
+        presets.deletePreset (juce::CharPointer_UTF8 (diskNames[i].bytes.c_str()));
+        EXPECT_FALSE (exists (odd + "/" + fileName (diskNames[i])));
+    }
+    EXPECT_TRUE (alerts.empty()) << alerts.front().message;
+    EXPECT_TRUE (presets.getAllPresets().isEmpty());
+    for (const auto& n : diskNames)
+        EXPECT_EQ (exists (odd + "/" + fileName (n)), ! n.listed) << n.bytes;
+}
+
+TEST_F (DiskNames, EachCategoryRowIsItsOwnFolderAndTheRestAreLeftOutWithTheUserTold)
+{
+    for (size_t i = 0; i < std::size (diskNames); ++i)
+        writeRaw (rootBytes() + "/" + diskNames[i].bytes, "Lead." + PresetManager::extension.toStdString(), gainOf (i));
+
+    auto& presets = make();
+    const auto listing = presets.listCategories();
+    EXPECT_EQ (listing.names, juce::StringArray ("a", cafe, "tab\there", "y"));
+    const auto& told = listing.leftOut.message;
+    EXPECT_EQ (listing.leftOut.title, "Categories not listed");
+    EXPECT_TRUE (
+        told.contains (juce::String (notUtf8) + " names in " + root.getFullPathName().quoted() + " are not UTF-8"))
+        << told;
+    EXPECT_TRUE (told.contains ("\"a\\b\": A category name cannot contain \"\\\"")) << told;
+
+    for (size_t i = 0; i < std::size (diskNames); ++i)
+    {
+        if (! diskNames[i].listed)
+            continue;
+        const juce::String category (juce::CharPointer_UTF8 (diskNames[i].bytes.c_str()));
+        SCOPED_TRACE (category);
+        presets.setCurrentCategory (category);
+        EXPECT_EQ (presets.getAllPresets(), juce::StringArray ("Lead"));
+        ASSERT_TRUE (presets.loadPreset ("Lead"));
+        EXPECT_FLOAT_EQ (processor.value ("gain"), gainOf (i));
+        presets.deletePreset ("Lead");
+    }
+    for (const auto& n : diskNames)
+        EXPECT_EQ (exists (rootBytes() + "/" + n.bytes + "/Lead." + PresetManager::extension.toStdString()), ! n.listed)
+            << n.bytes;
+}
+
+// While the home folder's name is not UTF-8 the framework cuts every path made of it in the
+// wrong place: nothing is made anywhere, the user is told why at start, and saving says so.
+TEST_F (PresetManagerTest, ALatin1HomeMakesNothingAndSaysWhy)
+{
+    const Latin1Home latin1 (home.getFullPathName().toStdString() + "/elsewhere");
+    EXPECT_EQ (PresetManager::findDefaultDirectory(), juce::File());
+
+    PresetManager presets (processor.apvts, PresetManager::findDefaultDirectory(),
+                           [this] (const juce::String& t, const juce::String& m) {
+                               alerts.push_back ({ t, m });
+                           });
+    runMessageLoop (20); // the library is set up from the message loop
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Presets and settings not kept");
+    const auto why = alerts[0].message;
+    EXPECT_TRUE (why.contains (juce::String (juce::CharPointer_UTF8 ("/elsewhere/Caf\xEF\xBF\xBD\"")))) << why;
+    EXPECT_TRUE (why.contains ("is not UTF-8, so presets and settings cannot be kept")) << why;
+
+    EXPECT_TRUE (presets.browseCategories().isEmpty());
+    EXPECT_TRUE (presets.browsePresets().isEmpty());
+    presets.saveUserPreset (home.getChildFile ("x." + PresetManager::extension));
+    ASSERT_EQ (alerts.size(), 2u);
+    EXPECT_EQ (alerts[1].title, "Could not save preset");
+    EXPECT_EQ (alerts[1].message, why);
+    EXPECT_TRUE (latin1.nothingMade());
 }
 
 //==============================================================================

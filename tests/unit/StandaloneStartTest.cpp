@@ -1,9 +1,11 @@
+#include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedUnprivileged.h"
 #include "WrappedState.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/StandaloneStart.h"
+#include "shared/HomeFolder.h"
 #include "shared/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +327,48 @@ TEST_F (StandaloneStartTest, ARefusedSettingsFileIsMovedAsideAndAnAcceptedOneIsR
     EXPECT_FALSE (next.notice.has_value());
     EXPECT_EQ (next.settings->getValue ("a"), "1 & 2");
     EXPECT_EQ (next.settings->getValue ("b"), "2");
+}
+
+// A path in the settings that is not UTF-8 (a settings file from another system) never becomes
+// a file: the strict reader refuses the whole file, whatever encoding it declares, and it is
+// kept aside as it was.
+TEST_F (StandaloneStartTest, APathThatIsNotUtf8IsNeverTaken)
+{
+    const auto aside = beside ("Quorvane (refused settings).settings");
+    for (const std::string declaration : { "", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" })
+    {
+        SCOPED_TRACE (declaration);
+        const auto text = declaration
+                          + "<PROPERTIES><VALUE name=\"lastStateFile\" val=\"/x/Caf\xE9.bin\"/></PROPERTIES>";
+        ASSERT_TRUE (settingsFile().replaceWithData (text.data(), text.size()));
+        const auto opened = open();
+        ASSERT_TRUE (opened.notice.has_value());
+        EXPECT_EQ (opened.notice->title, "Settings not read");
+        EXPECT_TRUE (opened.settings->getAllProperties().getAllKeys().isEmpty());
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_TRUE (kept == juce::MemoryBlock (text.data(), text.size()));
+        aside.deleteFile();
+    }
+}
+
+// While the home folder's name is not UTF-8, the settings file named in it would be another
+// file: none is read or written, and the user is told at start in the words the preset library
+// uses, so that the editor shows it once.
+TEST_F (StandaloneStartTest, ALatin1HomeReadsAndWritesNoSettingsAndSaysWhy)
+{
+    const Latin1Home latin1 (home.getFile().getFullPathName().toStdString() + "/elsewhere");
+    options.folderName = "~/.config";
+    auto opened = StandaloneStart::openInHome (options, QuorvaneAudioProcessor::findStateRefusal);
+    ASSERT_TRUE (opened.notice.has_value());
+    EXPECT_EQ (opened.notice->title, "Presets and settings not kept");
+    EXPECT_EQ (opened.notice->message, HomeFolder::whyNothingKept());
+    EXPECT_TRUE (opened.notice->message.contains ("is not UTF-8")) << opened.notice->message;
+    EXPECT_FALSE (opened.settings->writesFile());
+    opened.settings->setValue ("windowX", 3);
+    EXPECT_FALSE (opened.settings->saveIfNeeded());
+    opened.settings.reset();
+    EXPECT_TRUE (latin1.nothingMade());
 }
 
 // A settings file the program cannot write (it, or its folder, is read-only) stays as the

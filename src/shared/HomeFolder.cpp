@@ -1,0 +1,50 @@
+#include "shared/HomeFolder.h"
+
+#include "shared/StorableText.h"
+#include "shared/StrictUtf8.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+const juce::String HomeFolder::nothingKeptTitle { "Presets and settings not kept" };
+
+namespace
+{
+// The bytes of the home folder's path as the framework finds it; empty when there is none.
+std::string pathBytes()
+{
+    // As the framework's File::getSpecialLocation (userHomeDirectory) looks for it.
+    if (const char* home = std::getenv ("HOME"))
+        return home;
+    if (const auto* entry = ::getpwuid (::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return {};
+}
+} // namespace
+
+bool HomeFolder::isUsable()
+{
+    const auto path = pathBytes();
+    return StrictUtf8::isValid (path.data(), path.size());
+}
+
+juce::String HomeFolder::shownPath()
+{
+    const auto path = pathBytes();
+    // The string takes the bytes as they stand (the checked copy of the framework's string
+    // code), and clean reads them as bytes: nothing decodes them leniently on the way.
+    return StorableText::clean (juce::String (juce::CharPointer_UTF8 (path.c_str())));
+}
+
+juce::String HomeFolder::whyNothingKept()
+{
+    if (isUsable())
+        return {};
+    return "The name of the home folder, " + shownPath().quoted()
+           + ", is not UTF-8, so presets and settings cannot be kept: the preset lists stay empty, no preset can be "
+             "saved and the standalone program saves no settings when it quits. Rename the folder in UTF-8, or start "
+             "the program with HOME set to a folder whose name is UTF-8.";
+}

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace
@@ -16,17 +17,23 @@ constexpr int hexBase = 16;
 constexpr int escapeLength = 3; // "%E9"
 const juce::String fileUriScheme ("file://");
 
+// In any case, as the framework's listing matches a wildcard.
 bool endsWith (const char* name, std::size_t size, const char* suffix)
 {
     const auto suffixSize = std::strlen (suffix);
-    return size >= suffixSize && std::memcmp (name + size - suffixSize, suffix, suffixSize) == 0;
+    return size >= suffixSize && ::strncasecmp (name + size - suffixSize, suffix, suffixSize) == 0;
 }
 
-// Counts the entries of the folder that are not hidden, whose names are not strict UTF-8 and
-// that `takes` takes, given the name's bytes and what the entry is (links followed, as the
-// listings follow them).
+enum class Hidden
+{
+    counted, // as File::findChildFiles lists them
+    skipped  // as the file boxes list
+};
+
+// Counts the entries of the folder whose names are not strict UTF-8 and that `takes` takes,
+// given the name's bytes and what the entry is (links followed, as the listings follow them).
 template <typename Takes>
-int countUndecodable (const juce::File& folder, Takes&& takes)
+int countUndecodable (const juce::File& folder, Hidden hidden, Takes&& takes)
 {
     const std::unique_ptr<DIR, int (*) (DIR*)> listing (::opendir (folder.getFullPathName().toRawUTF8()), ::closedir);
     if (listing == nullptr)
@@ -37,7 +44,7 @@ int countUndecodable (const juce::File& folder, Takes&& takes)
     {
         const auto* name = entry->d_name;
         const auto size = std::strlen (name);
-        if (name[0] == '.' || StrictUtf8::isValid (name, size))
+        if ((hidden == Hidden::skipped && name[0] == '.') || StrictUtf8::isValid (name, size))
             continue;
         struct stat info
         {};
@@ -61,14 +68,14 @@ std::size_t wholeSequenceAt (const char* bytes, std::size_t left)
 
 int UndecodableNames::countIn (const juce::File& folder, Kind kind, const char* suffix)
 {
-    return countUndecodable (folder, [&] (const char* name, std::size_t size, mode_t mode) {
+    return countUndecodable (folder, Hidden::counted, [&] (const char* name, std::size_t size, mode_t mode) {
         return endsWith (name, size, suffix) && (kind == Kind::folders ? S_ISDIR (mode) : S_ISREG (mode));
     });
 }
 
 int UndecodableNames::countIn (const juce::File& folder, const WouldList& wouldList)
 {
-    return countUndecodable (folder, [&] (const char* name, std::size_t size, mode_t mode) {
+    return countUndecodable (folder, Hidden::skipped, [&] (const char* name, std::size_t size, mode_t mode) {
         return wouldList (shown (name, size), S_ISDIR (mode) ? Kind::folders : Kind::files);
     });
 }

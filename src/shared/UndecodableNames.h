@@ -21,9 +21,9 @@ enum class Kind
     folders // folders, and links to them
 };
 
-// How many entries of the folder of this kind, not hidden (no leading "."), ending in suffix
-// (bytes, case as it stands; empty for any), have a name that is not strict UTF-8. A folder
-// that cannot be read counts none.
+// How many entries of the folder of this kind, hidden ones too, ending in suffix (in any case;
+// empty for any), have a name that is not strict UTF-8: what File::findChildFiles with that
+// wildcard would have listed. A folder that cannot be read counts none.
 int countIn (const juce::File& folder, Kind kind, const char* suffix = "");
 
 // Whether a listing would have shown an entry of the kind under this name. The name is the

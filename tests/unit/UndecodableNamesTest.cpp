@@ -26,7 +26,7 @@ TEST (UndecodableNames, CountsTheNamesOfEachKindThatAreNotUtf8AndSaysWhere)
     ASSERT_TRUE (folder.createDirectory());
     const std::string base = folder.getFullPathName().toStdString() + "/";
 
-    for (const auto* name : { "Caf\xE9.quorvanePreset", "x\xAFy.quorvanePreset", "a\x80.wav", ".hidden\xE9.quorvanePreset",
+    for (const auto* name : { "Caf\xE9.quorvanePreset", "x\xAFy.QUORVANEPRESET", "a\x80.wav", ".hidden\xE9.quorvanePreset",
                               "Good.quorvanePreset", "Caf\xC3\xA9.quorvanePreset" })
         makeFile (base + name);
     ASSERT_EQ (::mkdir ((base + "Sons \xE0 garder").c_str(), 0755), 0);
@@ -34,9 +34,10 @@ TEST (UndecodableNames, CountsTheNamesOfEachKindThatAreNotUtf8AndSaysWhere)
     ASSERT_EQ (::symlink ((base + "a\x80.wav").c_str(), (base + "link\xE9.wav").c_str()), 0);
 
     using Kind = UndecodableNames::Kind;
-    EXPECT_EQ (UndecodableNames::countIn (folder, Kind::files, ".quorvanePreset"), 2);
+    // Any case of the extension and hidden names, as the framework's listing takes them.
+    EXPECT_EQ (UndecodableNames::countIn (folder, Kind::files, ".quorvanePreset"), 3);
     EXPECT_EQ (UndecodableNames::countIn (folder, Kind::files, ".wav"), 2);
-    EXPECT_EQ (UndecodableNames::countIn (folder, Kind::files), 4);
+    EXPECT_EQ (UndecodableNames::countIn (folder, Kind::files), 5);
     EXPECT_EQ (UndecodableNames::countIn (folder, Kind::folders), 1);
     EXPECT_EQ (UndecodableNames::countIn (folder.getChildFile ("missing"), Kind::files), 0);
 

@@ -1,4 +1,5 @@
 #include "Lv2Host.h"
+#include "ScopedHome.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <latch>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -110,28 +110,25 @@ private:
 class TemporaryHome
 {
 public:
-    TemporaryHome() : path (fs::temp_directory_path() / ("quorvane-instance-threads-" + std::to_string (::getpid())))
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-        fs::remove_all (path);
-        fs::create_directories (path);
-        ::setenv ("HOME", path.c_str(), 1);
-    }
+    TemporaryHome() : path (freshFolder()), homeSet (path.string()) {}
 
     ~TemporaryHome()
     {
-        if (previous.has_value())
-            ::setenv ("HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
         std::error_code ignored;
         fs::remove_all (path, ignored);
     }
 
 private:
+    static fs::path freshFolder()
+    {
+        const auto folder = fs::temp_directory_path() / ("quorvane-instance-threads-" + std::to_string (::getpid()));
+        fs::remove_all (folder);
+        fs::create_directories (folder);
+        return folder;
+    }
+
     const fs::path path;
-    std::optional<std::string> previous;
+    const ScopedHome homeSet;
 };
 } // namespace
 

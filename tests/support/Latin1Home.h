@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ScopedHome.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,21 +16,13 @@
 class Latin1Home
 {
 public:
-    explicit Latin1Home (const std::string& parentFolder) : parent (parentFolder), home (parentFolder + "/Caf\xE9")
+    explicit Latin1Home (const std::string& parentFolder)
+        : parent (parentFolder), home (parentFolder + "/Caf\xE9"), folderMade (parent, home), homeSet (home)
     {
-        ::mkdir (parent.c_str(), 0755);
-        ::mkdir (home.c_str(), 0755);
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        ::setenv ("HOME", home.c_str(), 1);
     }
 
     ~Latin1Home()
     {
-        if (previous.has_value())
-            ::setenv ("HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
         ::rmdir (home.c_str());
         ::rmdir (parent.c_str());
     }
@@ -62,5 +54,14 @@ public:
     const std::string parent, home;
 
 private:
-    std::optional<std::string> previous;
+    struct FoldersMade
+    {
+        FoldersMade (const std::string& outer, const std::string& inner)
+        {
+            ::mkdir (outer.c_str(), 0755);
+            ::mkdir (inner.c_str(), 0755);
+        }
+    };
+    const FoldersMade folderMade;
+    const ScopedHome homeSet;
 };

@@ -998,7 +998,9 @@ TEST_F (FactoryInstallTest, WhatTheUserKeepsAtAPresetsPlaceStaysAndTheLibraryCou
         EXPECT_EQ (contentOf ("Keys/Piano.quorvanePreset"), "piano");
         EXPECT_EQ (kindAt(), c.kind);
         if (mine().exists())
+        {
             EXPECT_EQ (mine().getSize(), 0) << "not written through the link";
+        }
 
         ASSERT_TRUE (root.getChildFile ("Keys/Piano.quorvanePreset").deleteFile());
         for (int start = 0; start < 3; ++start)

@@ -49,6 +49,16 @@ protected:
             << " lies under its own host's window";
     }
 
+    // The wave page's file box, opened from the first editor as a click does.
+    auto* openFirstEditorsFileBox()
+    {
+        auto& tools = first.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
+        PeerInput mouse (*first.editor);
+        mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
+        mouse.click (tools.getWavePage().getDropBox());
+        return FileBox::waitUntilOpen();
+    }
+
     WindowManager manager;
     EditorInAHost first { manager, { 40, 40 } };
     EditorInAHost second { manager, { 240, 140 } };
@@ -95,11 +105,7 @@ TEST_F (BoxesStayWithTheirEditor, TheSaveBoxAndTheFileBoxBelongToTheirOwnHostsWi
     presets.getOpenSaveBox()->exitModalState (0);
     ASSERT_TRUE (waitUntil ([&] { return presets.getOpenSaveBox() == nullptr; }));
 
-    auto& tools = first.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
-    PeerInput mouse (*first.editor);
-    mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
-    mouse.click (tools.getWavePage().getDropBox());
-    auto* fileBox = FileBox::waitUntilOpen();
+    auto* fileBox = openFirstEditorsFileBox();
     ASSERT_NE (fileBox, nullptr);
     expectItBelongsTo (*fileBox, first, "the file box");
     fileBox->exitModalState (0);
@@ -109,11 +115,7 @@ TEST_F (BoxesStayWithTheirEditor, TheSaveBoxAndTheFileBoxBelongToTheirOwnHostsWi
 // with it, still open, as the save box and the questions do.
 TEST_F (BoxesStayWithTheirEditor, TheFileBoxComesBackWithItsMinimisedWindow)
 {
-    auto& tools = first.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel();
-    PeerInput mouse (*first.editor);
-    mouse.click (*tools.getModeRadio().getButton (Constants::cursorWave));
-    mouse.click (tools.getWavePage().getDropBox());
-    auto* fileBox = FileBox::waitUntilOpen();
+    auto* fileBox = openFirstEditorsFileBox();
     ASSERT_NE (fileBox, nullptr);
     juce::Component::SafePointer<juce::Component> shownBox (fileBox);
     fileBox->setTopLeftPosition (fileBox->getPosition() + juce::Point<int> (30, 20));

@@ -78,7 +78,6 @@ WarningNotice::WarningNotice()
     setWantsKeyboardFocus (false);
     okButton.setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    juce::Desktop::getInstance().addGlobalMouseListener (&clickWatcher);
     setVisible (false);
 }
 
@@ -111,6 +110,8 @@ void WarningNotice::showNext()
         title.setText ({});
         message.setText ({});
         setVisible (false);
+        // Watched only while a notice shows: the framework polls the mouse for such listeners.
+        juce::Desktop::getInstance().removeGlobalMouseListener (&clickWatcher);
         return;
     }
 
@@ -119,6 +120,7 @@ void WarningNotice::showNext()
     waiting.pop_front();
     updateBounds();
     setVisible (true);
+    juce::Desktop::getInstance().addGlobalMouseListener (&clickWatcher);
     toFront (false);
     takeKeyboard();
     repaint();

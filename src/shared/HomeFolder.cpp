@@ -1,7 +1,7 @@
 #include "shared/HomeFolder.h"
 
-#include "shared/StorableText.h"
 #include "shared/StrictUtf8.h"
+#include "shared/UndecodableNames.h"
 
 #include <cstdlib>
 #include <string>
@@ -34,9 +34,7 @@ bool HomeFolder::isUsable()
 juce::String HomeFolder::shownPath()
 {
     const auto path = pathBytes();
-    // The string takes the bytes as they stand (the checked copy of the framework's string
-    // code), and clean reads them as bytes: nothing decodes them leniently on the way.
-    return StorableText::clean (juce::String (juce::CharPointer_UTF8 (path.c_str())));
+    return UndecodableNames::shown (path.data(), path.size());
 }
 
 juce::String HomeFolder::whyNothingKept()

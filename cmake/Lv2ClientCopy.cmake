@@ -36,14 +36,26 @@
 #    message they run, so that such a thread waits only for the message under way.
 # 7. Every instance holds the framework's initialiser, whose count of holders is a plain int:
 #    the first starts the framework, the last shuts it down (deletes the message manager and
-#    every object deleted at shutdown). LV2 lets a host make and free distinct instances at
-#    once on threads of its own, and a lost count shut the framework down under live
-#    instances. The copy makes and destroys every initialiser of the wrapper under one lock of
-#    the process, so that a count and the start or shutdown it leads to are one step. It is
-#    taken with nothing else held (an instance holds the message thread only after its
-#    initialiser is made and no longer when it goes), so no thread waits for it while holding
-#    what another needs; and never on the audio thread: only instantiate() and cleanup() make
-#    and destroy instances.
+#    every object deleted at shutdown). It also holds a share of the wrapper's message thread,
+#    whose end stops the message manager's dispatch loop for good: every post is refused from
+#    then on, until a shutdown deletes that manager. LV2 lets a host make and free distinct
+#    instances at once on threads of its own. A lost count shut the framework down under live
+#    instances; and an instance made while the last one was freed could count its initialiser
+#    before the last one's went, so that no shutdown followed, and take the thread after the
+#    last one's had ended: it ran on a manager that refused every post (no timer, no posted
+#    call, a black editor). The copy takes the initialiser and then the thread, and lets go of
+#    the thread and then the initialiser, under one lock of the process, so that the count, the
+#    thread's start or end, and the framework's start or shutdown they lead to are one step.
+#    Order: the lock is taken with nothing else held, only in instantiate() and cleanup()
+#    (never on the audio thread) and by the description writer, which takes no thread. An
+#    instance takes it before its processor exists and after its processor has gone, so
+#    never while it keeps the message thread out (its hold, 6). Under the lock a thread
+#    waits only for threads that never take it: the wrapper's message thread, to start when
+#    the first instance comes or to end when the last goes, and at a shutdown the
+#    framework's timer thread. No editor is open then (an editor's host-driven loop holds a
+#    share of the thread, and LV2 frees an editor before its instance), so the host's GUI
+#    thread is never the one waited for; and what the message thread may wait for before its
+#    next message (an instance's hold, 6) is held only by threads that do not hold the lock.
 # 8. The framework's helper that makes the processor also notes which wrapper the library is
 #    in a plain static, at every instance: two instances made at once wrote it together. The
 #    copy writes it once, at the first instance of the process.
@@ -285,25 +297,45 @@ function(quorvane_use_patched_lv2_client)
 #include "processor/HostStateText.h"
 ]==] "include of <fstream>")
 
-    # 7. One initialiser at a time, in a holder whose making and going take the process's lock.
+    # 7. One initialiser and message thread at a time, in a holder whose making and going take
+    #    the process's lock.
     quorvane_replace_once(text [==[
 class LV2PluginInstance : private AudioProcessorListener
 {
 ]==] [==[
-// The framework's initialiser, made and destroyed under one lock of the process: its count of
-// holders is a plain int, and the first holder starts the framework, the last shuts it down.
+// The framework's initialiser, and for an instance the wrapper's message thread, made and
+// destroyed under one lock of the process: the initialiser's count of holders is a plain int,
+// the first holder starts the framework and the last shuts it down, and the end of the thread
+// stops the message manager's dispatch loop for good. With both under the lock, the thread
+// never ends while another instance's count keeps the framework up.
 class LockedJuceInitialiser
 {
 public:
-    LockedJuceInitialiser()
+    enum class Loop
+    {
+        none,          // the description writer: nothing of it needs messages
+        messageThread  // an instance, which runs on the wrapper's message thread
+    };
+
+    explicit LockedJuceInitialiser (Loop loop)
     {
         const std::scoped_lock held (processLock());
         initialiser.emplace();
+
+       #if JUCE_LINUX || JUCE_BSD
+        if (loop == Loop::messageThread)
+            messageThread.emplace();
+       #else
+        ignoreUnused (loop);
+       #endif
     }
 
     ~LockedJuceInitialiser()
     {
         const std::scoped_lock held (processLock());
+       #if JUCE_LINUX || JUCE_BSD
+        messageThread.reset();
+       #endif
         initialiser.reset();
     }
 
@@ -316,6 +348,10 @@ private:
 
     std::optional<ScopedJuceInitialiser_GUI> initialiser;
 
+   #if JUCE_LINUX || JUCE_BSD
+    std::optional<SharedResourcePointer<MessageThread>> messageThread;
+   #endif
+
     JUCE_DECLARE_NON_COPYABLE (LockedJuceInitialiser)
     JUCE_DECLARE_NON_MOVEABLE (LockedJuceInitialiser)
 };
@@ -325,14 +361,18 @@ class LV2PluginInstance : private AudioProcessorListener
 ]==] "declaration of the plug-in instance")
     quorvane_replace_once(text [==[
     ScopedJuceInitialiser_GUI scopedJuceInitialiser;
+
+   #if JUCE_LINUX || JUCE_BSD
+    SharedResourcePointer<MessageThread> messageThread;
+   #endif
 ]==] [==[
-    LockedJuceInitialiser scopedJuceInitialiser;
-]==] "plug-in instance's initialiser")
+    LockedJuceInitialiser scopedJuceInitialiser { LockedJuceInitialiser::Loop::messageThread };
+]==] "plug-in instance's initialiser and message thread")
     quorvane_replace_once(text [==[
         const ScopedJuceInitialiser_GUI scope;
         const auto processor = LV2PluginInstance::createProcessorInstance();
 ]==] [==[
-        const LockedJuceInitialiser scope;
+        const LockedJuceInitialiser scope { LockedJuceInitialiser::Loop::none };
         const auto processor = LV2PluginInstance::createProcessorInstance();
 ]==] "description writer's initialiser")
 

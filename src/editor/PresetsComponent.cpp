@@ -4,6 +4,7 @@
 #include "editor/RowLayout.h"
 #include "presets/PresetManager.h"
 #include "shared/Constants.h"
+#include "shared/WholeFile.h"
 
 namespace
 {
@@ -34,6 +35,26 @@ juce::String presetNameOf (const juce::String& typed)
 juce::String presetNameOf (const juce::File& chosen)
 {
     return presetNameOf (chosen.getFileName());
+}
+
+// The Replace question about what is at the preset's name: a preset, or a link the user made,
+// which stays and has the file it leads to written (made, where it leads to nothing yet).
+juce::String replaceQuestion (const juce::String& name, const juce::File& file,
+                              const WholeFile::Destination& destination, const juce::File& root)
+{
+    const auto category = file.getParentDirectory().getFileName().quoted();
+    if (! destination.throughLink)
+        return "A preset named " + name.quoted() + " already exists in " + category + ".\n\nDo you want to replace it?";
+
+    const auto& target = destination.file;
+    const auto shown = target.isAChildOf (root) ? target.getRelativePathFrom (root) : target.getFullPathName();
+    const auto where = shown.quoted();
+    if (destination.exists)
+        return "A preset named " + name.quoted() + " already exists in " + category + ": a link to " + where
+               + ".\n\nDo you want to replace it? The link stays, and the file it leads to gets the preset.";
+    return "The name " + name.quoted() + " in " + category + " is taken by a link to " + where
+           + ", where there is no file.\n\nDo you want to replace it? The link stays, and the preset is written where "
+             "it leads.";
 }
 
 // Over the box and the text inside it, which take the mouse themselves.
@@ -312,20 +333,20 @@ void PresetsComponent::saveToChosenFile (const juce::File& chosen)
     if (! manager.acceptsSaveTarget (file))
         return;
 
-    if (! file.exists())
+    // A link at the name is asked about whether or not it leads to a file.
+    const auto destination = WholeFile::destinationOf (file);
+    if (! destination.exists && ! destination.throughLink)
     {
         writePreset (file);
         return;
     }
 
-    openQuestion = askForConfirmation (
-        "Replace Preset",
-        "A preset named " + name.quoted() + " already exists in " + file.getParentDirectory().getFileName().quoted()
-            + ".\n\nDo you want to replace it?",
-        "Replace", *this, [browser = juce::Component::SafePointer<PresetsComponent> (this), file] {
-            if (browser != nullptr)
-                browser->writePreset (file);
-        });
+    const auto question = replaceQuestion (name, file, destination, manager.getRootDirectory());
+    openQuestion = askForConfirmation ("Replace Preset", question, "Replace", *this,
+                                       [browser = juce::Component::SafePointer<PresetsComponent> (this), file] {
+                                           if (browser != nullptr)
+                                               browser->writePreset (file);
+                                       });
 }
 
 void PresetsComponent::writePreset (const juce::File& file)

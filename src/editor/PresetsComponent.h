@@ -37,9 +37,10 @@ public:
     void reloadCategoryAndPresetLists();
 
     // Where the save dialog's answer goes: saves the state as a preset in the chosen file,
-    // with the preset extension added unless the name has it. An existing file is replaced
-    // only after the user confirmed it. The manager refuses files outside its folder and
-    // tells the user why.
+    // with the preset extension added unless the name has it. An existing file, or a link at
+    // the name (which stays, the file it leads to getting the preset), is replaced only after
+    // the user confirmed it. The manager refuses files outside its folder, links leading out
+    // of it included, and tells the user why.
     void saveToChosenFile (const juce::File& chosen);
 
     LCDSelector& getCategorySelector() noexcept { return categorySelector; }

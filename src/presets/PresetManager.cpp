@@ -432,19 +432,34 @@ juce::String PresetManager::whyNotSaveableAs (const juce::File& file) const
     if (const auto why = whyNotPresetName (presetNameOf (file)); why.isNotEmpty())
         return why;
 
-    if (! isInsideRoot (file))
+    // Where the name lies; a link at the name is looked at last, by where it leads.
+    const auto folder = file.getParentDirectory();
+    const auto rootPath = resolvedPath (root);
+    const bool inRootItself = ! rootPath.empty() && resolvedPath (folder) == rootPath;
+    if (! inRootItself && ! isInsideRoot (folder))
         return "Presets can only be saved inside the preset folder:\n" + root.getFullPathName();
 
     // Only the presets in a category folder show in the lists; "/" or ".." typed in the name
     // put the file somewhere else.
-    const auto folder = file.getParentDirectory();
-    if (resolvedPath (folder) == resolvedPath (root))
+    if (inRootItself)
         return "Presets are kept in category folders: " + file.getFileName().quoted()
                + " would land in the preset folder itself, where no list shows it. Save into a category, without "
                  "\"..\" in the name.";
-    if (resolvedPath (folder.getParentDirectory()) != resolvedPath (root))
+    if (resolvedPath (folder.getParentDirectory()) != rootPath)
         return "A preset name cannot contain \"/\": " + file.getRelativePathFrom (root).quoted()
                + " would land in a sub-folder of a category, where no list shows it.";
+    return whyNotDestination (file, WholeFile::destinationOf (file));
+}
+
+juce::String PresetManager::whyNotDestination (const juce::File& file, const WholeFile::Destination& destination) const
+{
+    if (destination.whyNot.isNotEmpty())
+        return file.getFileName().quoted() + " cannot be written: " + destination.whyNot + ".";
+    // A link the user made is written through, under the same rule as a name.
+    if (destination.throughLink && ! isInsideRoot (destination.file))
+        return file.getFileName().quoted() + " is a link to a file outside the preset folder:\n"
+               + destination.file.getFullPathName()
+               + "\nPresets can only be saved inside the preset folder: save under another name, or change the link.";
     return {};
 }
 
@@ -497,20 +512,30 @@ void PresetManager::saveUserPreset (const juce::File& file)
         return;
     }
 
-    if (! folder.hasWriteAccess())
+    // Where the bytes go, looked at again now: a link at the name may have changed since.
+    const auto destination = WholeFile::destinationOf (file);
+    if (const auto why = whyNotDestination (file, destination); why.isNotEmpty())
     {
-        alert (saveFailedTitle, "No write access to directory:\n" + folder.getFullPathName());
+        alert (saveFailedTitle, why);
+        return;
+    }
+    const auto& target = destination.file;
+    const auto targetFolder = target.getParentDirectory();
+
+    if (! targetFolder.hasWriteAccess())
+    {
+        alert (saveFailedTitle, "No write access to directory:\n" + targetFolder.getFullPathName());
         return;
     }
 
-    if (file.exists() && ! file.hasWriteAccess())
+    if (target.exists() && ! target.hasWriteAccess())
     {
-        alert (saveFailedTitle, "No write access to file:\n" + file.getFullPathName());
+        alert (saveFailedTitle, "No write access to file:\n" + target.getFullPathName());
         return;
     }
 
-    if (! WholeFile::replace (file, *xml))
-        alert (saveFailedTitle, "Could not write preset file:\n" + file.getFullPathName());
+    if (! WholeFile::replace (target, *xml))
+        alert (saveFailedTitle, "Could not write preset file:\n" + target.getFullPathName());
 }
 
 void PresetManager::dropNonFiniteParameterValues (juce::ValueTree& state)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "shared/WholeFile.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -127,10 +129,12 @@ public:
     static juce::String whyNotCategoryName (const juce::String& name);
 
     // Writes the state as a preset into file, which must be one the lists show and that loads
-    // and deletes like any other (see acceptsSaveTarget).
+    // and deletes like any other (see acceptsSaveTarget); where file is a link, into the file it
+    // leads to, which must lie inside the root too.
     void saveUserPreset (const juce::File& file);
     // True when a preset saved as file would be listed in its category, load and delete:
-    // the file lies directly in a category folder and its name passes whyNotPresetName.
+    // the file lies directly in a category folder, its name passes whyNotPresetName, and a
+    // link at its name leads inside the root.
     // Otherwise tells the user why and returns false.
     bool acceptsSaveTarget (const juce::File& file) const;
     // Empty when a preset named `name` saved in folder would be listed, load and delete; else
@@ -177,6 +181,9 @@ private:
     bool isInsideRoot (const juce::File& file) const;
     // Empty when a preset saved as file would be listed, load and delete; else why not.
     juce::String whyNotSaveableAs (const juce::File& file) const;
+    // Empty when a preset saved as file may be written at its destination: a link at its name
+    // leads inside the root, and can be followed; else why not.
+    juce::String whyNotDestination (const juce::File& file, const WholeFile::Destination& destination) const;
     // Loads the preset; empty on success, else what the user is told (the file and why).
     juce::String applyPreset (const juce::String& name);
     // From index on, in steps of step, the first preset that loads; -1 when none does.

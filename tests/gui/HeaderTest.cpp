@@ -12,6 +12,7 @@
 #include "support/PeerInput.h"
 #include "support/PopupList.h"
 #include "support/XScreen.h"
+#include "FileOnDisk.h"
 #include "ScopedGoneWorkingFolder.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,73 @@ TEST_F (HeaderPresets, SavesWithTheExtensionAndNeverOverwritesUnasked)
     browser().saveToChosenFile (user.getChildFile ("." + PresetManager::extension));
     EXPECT_EQ (browser().getOpenQuestion(), nullptr);
     EXPECT_FALSE (user.getChildFile ("." + PresetManager::extension).exists());
+}
+
+// A link the user keeps at a preset's name, whether or not it leads to a file: Save asks the
+// Replace question, which says where the link leads and starts on "Cancel", so that Return
+// changes nothing; "Replace" writes the file the link leads to (made where there is none yet)
+// and the link stays. A link out of the preset folder is refused with the reason, unasked.
+TEST_F (HeaderPresets, ALinkAtAPresetsNameIsAskedAboutAndWrittenThrough)
+{
+    ASSERT_TRUE (waitUntil ([this] { return shownPreset() == "Init"; }));
+    const auto user = root.getChildFile ("User");
+    const auto link = fileOf ("User", "Linked");
+    const auto contentOf = [] (const juce::File& file) {
+        return file.existsAsFile() ? file.loadFileAsString() : juce::String ("(none)");
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string linkTo;
+        juce::File gets;
+        const char* said;
+    } cases[] = {
+        { "a link to a preset", "../Bass/Deep.quorvanePreset", fileOf ("Bass", "Deep"),
+          "already exists in \"User\": a link to \"Bass/Deep.quorvanePreset\"" },
+        { "a link to nothing yet", "../Bass/Gone.quorvanePreset", fileOf ("Bass", "Gone"),
+          "is taken by a link to \"Bass/Gone.quorvanePreset\", where there is no file" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ::unlink (link.getFullPathName().toRawUTF8());
+        ASSERT_EQ (::symlink (c.linkTo.c_str(), link.getFullPathName().toRawUTF8()), 0);
+        const auto before = contentOf (c.gets);
+
+        browser().saveToChosenFile (user.getChildFile ("Linked"));
+        auto* question = waitForQuestion();
+        ASSERT_NE (question, nullptr) << "a link at the name is asked about";
+        EXPECT_TRUE (question->getDescription().contains (c.said)) << question->getDescription();
+        auto* cancel = questionButton (*question, "Cancel");
+        EXPECT_TRUE (waitUntil ([cancel] { return juce::Component::getCurrentlyFocusedComponent() == cancel; }, 5000));
+        pumpMessages (100);
+        saveForInspection (question->createComponentSnapshot (question->getLocalBounds()),
+                           juce::String ("replace-question-") + (c.gets.existsAsFile() ? "link" : "dangling-link"));
+        answer (Answer::returnKey, "Replace");
+        EXPECT_EQ (contentOf (c.gets), before);
+        EXPECT_EQ (FileOnDisk::linkTextOf (link), c.linkTo);
+
+        browser().saveToChosenFile (user.getChildFile ("Linked"));
+        answer (Answer::confirm, "Replace");
+        EXPECT_EQ (FileOnDisk::linkTextOf (link), c.linkTo) << "the link stays";
+        EXPECT_TRUE (contentOf (c.gets).contains ("presetName")) << "the current state was written where it leads";
+    }
+
+    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Elsewhere");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    ::unlink (link.getFullPathName().toRawUTF8());
+    const auto away = outside.getFullPathName().toStdString() + "/Stolen.quorvanePreset";
+    ASSERT_EQ (::symlink (away.c_str(), link.getFullPathName().toRawUTF8()), 0);
+    warnings.clear();
+    browser().saveToChosenFile (user.getChildFile ("Linked"));
+    pumpMessages (100);
+    EXPECT_EQ (browser().getOpenQuestion(), nullptr);
+    ASSERT_EQ (warnings.size(), 1);
+    EXPECT_TRUE (warnings[0].contains ("is a link to a file outside the preset folder")) << warnings[0];
+    EXPECT_FALSE (juce::File (away).exists());
+    EXPECT_EQ (FileOnDisk::linkTextOf (link), away);
+    outside.deleteRecursively();
 }
 
 // Delete names the shown preset and its category and deletes it only for "Delete"; after a

@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "FileOnDisk.h"
 #include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedGoneWorkingFolder.h"
@@ -329,6 +330,101 @@ TEST_F (PresetManagerTest, SaveFailuresAreReported)
     EXPECT_TRUE (alerts[2].message.startsWith ("Presets can only be saved inside the preset folder"));
     EXPECT_FALSE (lockedFile.exists());
     EXPECT_FALSE (outsideFile.exists());
+}
+
+// A save over what the user keeps at a preset's name: a file keeps its permission bits; a link
+// stays and the file it leads to gets the preset (made where the link leads to nothing yet),
+// under the rule of the name itself, inside the preset folder. A link that leads outside it or
+// cannot be followed is refused with the reason, in the save box as at the save, and nothing
+// changes.
+TEST_F (PresetManagerTest, ASaveOverALinkWritesThroughItInsideTheFolderAndAFileKeepsItsPermissionBits)
+{
+    auto& presets = make();
+    const auto user = root.getChildFile ("User"), pads = root.getChildFile ("Pads"),
+               outside = home.getChildFile ("outside");
+    for (const auto& folder : { user, pads, outside })
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto preset = user.getChildFile ("Mine." + PresetManager::extension);
+    const auto second = user.getChildFile ("Second." + PresetManager::extension);
+    const auto inPads = pads.getChildFile ("Real." + PresetManager::extension);
+    const auto outsideFile = outside.getChildFile ("Victim." + PresetManager::extension);
+    const auto fileWithMode = [] (const juce::File& file, mode_t mode) {
+        ASSERT_TRUE (file.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+    };
+    const auto linkAt = [] (const juce::File& link, const juce::String& text) {
+        ASSERT_EQ (::symlink (text.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        juce::File gets; // an invalid file: refused
+        mode_t mode;
+        const char* refusal;
+    };
+    const auto relativeToPads = "../Pads/Real." + PresetManager::extension;
+    const Case cases[] = {
+        { "a plain file", [&] { fileWithMode (preset, 0644); }, preset, 0644, "" },
+        { "a 0600 file", [&] { fileWithMode (preset, 0600); }, preset, 0600, "" },
+        { "a link to a 0600 preset of another category",
+          [&] {
+              fileWithMode (inPads, 0600);
+              linkAt (preset, relativeToPads);
+          },
+          inPads, 0600, "" },
+        { "a link to nothing yet inside the folder", [&] { linkAt (preset, relativeToPads); }, inPads,
+          FileOnDisk::maskedByUmask (0644), "" },
+        { "a link to a file outside the folder",
+          [&] {
+              fileWithMode (outsideFile, 0644);
+              linkAt (preset, outsideFile.getFullPathName());
+          },
+          {},
+          0,
+          "is a link to a file outside the preset folder" },
+        { "a link to nothing outside the folder",
+          [&] { linkAt (preset, outsideFile.getFullPathName()); },
+          {},
+          0,
+          "is a link to a file outside the preset folder" },
+        { "a circle of links",
+          [&] {
+              linkAt (preset, second.getFileName());
+              linkAt (second, preset.getFileName());
+          },
+          {},
+          0,
+          "its links lead round in a circle" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (const auto& file : { preset, second, inPads, outsideFile })
+            ::unlink (file.getFullPathName().toRawUTF8());
+        c.make();
+        const auto link = FileOnDisk::linkTextOf (preset);
+        const bool outsideExisted = outsideFile.existsAsFile();
+        alerts.clear();
+
+        const auto why = presets.whyNotSaveable (user, "Mine");
+        presets.saveUserPreset (preset);
+        EXPECT_EQ (FileOnDisk::linkTextOf (preset), link) << "a link stays as it was";
+        if (c.gets == juce::File())
+        {
+            EXPECT_TRUE (why.contains (c.refusal)) << why;
+            ASSERT_EQ (alerts.size(), 1u);
+            EXPECT_EQ (alerts[0].message, why);
+            EXPECT_EQ (outsideFile.existsAsFile(), outsideExisted);
+            EXPECT_EQ (outsideFile.loadFileAsString(), outsideExisted ? "old" : "");
+            continue;
+        }
+        EXPECT_EQ (why, "");
+        EXPECT_TRUE (alerts.empty()) << alerts[0].message;
+        EXPECT_TRUE (c.gets.loadFileAsString().contains ("<Quorvane")) << "the preset was written there";
+        EXPECT_EQ (FileOnDisk::modeOf (c.gets) & 07777, c.mode);
+    }
 }
 
 TEST_F (PresetManagerTest, DeletingClearsTheNameOnlyOfTheDeletedCurrentPreset)

@@ -225,6 +225,90 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     EXPECT_EQ (beside ("Quorvane (refused saved state).bin").loadFileAsString(), "earlier");
 }
 
+// An entry's value is what it holds where that is more than white space, comments and
+// processing instructions, else its "val", as the framework reads it: a comment beside a saved
+// sound never costs the sound. An entry with both is refused and kept whole, as its text in
+// the file, and the notice names where.
+TEST_F (StandaloneStartTest, AnEntryTakesItsValueAsTheFrameworkDoesAndOneWithTwoIsKeptWhole)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    const auto sound = savedStateOf (processor);
+    const auto refusedSound = wrappedState ("<Quorvane><?x?>t</Quorvane");
+    const juce::String audioSetup ("<DEVICESETUP deviceType=\"ALSA\"/>");
+    const auto stateEntry = [] (const juce::String& value, const juce::String& content) {
+        return "<VALUE name=\"filterState\" val=\"" + value + "\">" + content + "</VALUE>";
+    };
+    const juce::String stateAside ("Quorvane (refused saved state).bin");
+    const juce::String positionAside ("Quorvane (refused setting windowY).txt");
+    const juce::String audioSetupAside ("Quorvane (refused setting audioSetup).txt");
+    const struct
+    {
+        const char* what;
+        juce::String entry;
+        const char* key;
+        juce::String used; // empty: refused
+        juce::String asideName {};
+        juce::MemoryBlock kept {}; // empty: the entry whole
+    } cases[] {
+        { "a saved sound and a comment", stateEntry (sound, "<!-- my sound -->"), "filterState", sound },
+        { "a position and a comment", "<VALUE name=\"windowY\" val=\"100\"><!-- moved by hand --></VALUE>", "windowY",
+          "100" },
+        { "a position, a processing instruction and white space",
+          "<VALUE name=\"windowY\" val=\"100\">\n  <?by hand?>\n</VALUE>", "windowY", "100" },
+        { "an element behind a comment", "<VALUE name=\"audioSetup\"><!-- mine -->" + audioSetup + "</VALUE>",
+          "audioSetup", audioSetup },
+        { "a saved sound the processor refuses and a comment: kept as the state it is",
+          stateEntry (refusedSound.toBase64Encoding(), "<!-- my sound -->"), "filterState", {}, stateAside,
+          refusedSound },
+        { "a saved sound and text", stateEntry (sound, "my sound"), "filterState", {}, stateAside },
+        { "a saved sound and an empty CDATA section", stateEntry (sound, "<![CDATA[]]>"), "filterState", {},
+          stateAside },
+        { "a position and text", "<VALUE name=\"windowY\" val=\"100\">200</VALUE>", "windowY", {}, positionAside },
+        // The reader sees U+FFFD's reference in place of one to a control character: what is
+        // kept is still what the file held.
+        { "a reference to a control character and text", "<VALUE name=\"windowY\" val=\"&#1;\">&#1;</VALUE>",
+          "windowY", {}, positionAside },
+        { "a value and an element", "<VALUE name=\"audioSetup\" val=\"\"><!-- mine -->" + audioSetup + "</VALUE>",
+          "audioSetup", {}, audioSetupAside },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entry)));
+        auto opened = open();
+        const bool taken = c.used.isNotEmpty();
+        const auto use = useAsTheFrameworkDoes (*opened.settings, processor);
+        EXPECT_EQ (use.restoredState, juce::String (c.key) == "filterState" && taken);
+        EXPECT_TRUE (opened.settings->getValue (c.key) == c.used) << opened.settings->getValue (c.key).substring (0, 40);
+        EXPECT_EQ (opened.settings->getValue ("windowX"), "12");
+        if (taken)
+        {
+            EXPECT_FALSE (opened.notice.has_value()) << opened.notice->message;
+            EXPECT_TRUE (filesBeside().isEmpty());
+            continue;
+        }
+
+        ASSERT_TRUE (opened.notice.has_value());
+        const auto aside = beside (c.asideName);
+        EXPECT_EQ (filesBeside(), juce::StringArray (c.asideName));
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        const auto expected = c.kept.isEmpty() ? bytesOf (c.entry) : c.kept;
+        EXPECT_TRUE (kept == expected) << kept.toString();
+        const auto& message = opened.notice->message;
+        EXPECT_TRUE (message.contains (" could not be read: ")) << message;
+        EXPECT_TRUE (message.contains ("It was kept as " + aside.getFullPathName() + "; the program starts "))
+            << message;
+        EXPECT_EQ (message.contains ("has both a \"val\" attribute and content"), c.kept.isEmpty()) << message;
+        opened.settings.reset();
+        EXPECT_FALSE (open().notice.has_value()) << "the next start is clean";
+        aside.deleteFile();
+    }
+    EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
+}
+
 // What the framework saved, it reads back unchanged: the file is not rewritten, and every
 // value (the audio set-up as its element, the saved state as its encoding) is the same.
 TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)

@@ -1,6 +1,7 @@
 #include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedUnprivileged.h"
+#include "ThreadCpuTime.h"
 #include "WrappedState.h"
 
 #include "processor/PluginProcessor.h"
@@ -21,18 +22,16 @@
 // cannot write stays as it is.
 namespace
 {
-// The framework's reading and writing of its settings, timed: the holder reads the audio
-// set-up as XML, decodes the saved state and restores it, and every save reads each value
-// as XML again. Before the checks, some values made one of these hang or abort.
+// The framework's reading and writing of its settings: the holder reads the audio set-up as
+// XML, decodes the saved state and restores it, and every save reads each value as XML
+// again. Before the checks, some values made one of these hang, abort or take many seconds.
 struct FrameworkUse
 {
-    juce::int64 milliseconds = 0;
     bool restoredState = false;
 };
 
 FrameworkUse useAsTheFrameworkDoes (juce::PropertySet& settings, QuorvaneAudioProcessor& processor)
 {
-    const auto started = juce::Time::currentTimeMillis();
     FrameworkUse use;
     settings.getXmlValue ("audioSetup");
     juce::MemoryBlock state;
@@ -44,11 +43,12 @@ FrameworkUse useAsTheFrameworkDoes (juce::PropertySet& settings, QuorvaneAudioPr
     settings.getIntValue ("windowX");
     if (auto* file = dynamic_cast<SettingsFile*> (&settings))
         file->save();
-    use.milliseconds = juce::Time::currentTimeMillis() - started;
     return use;
 }
 
-constexpr juce::int64 maxMilliseconds = 2000;
+// The start and the framework's use of what it was given cost their thread some
+// milliseconds, values at the limits included; far less than a read that is not linear.
+const auto startBudget = ThreadCpuTime::budget (std::chrono::seconds (2));
 
 class StandaloneStartTest : public ::testing::Test
 {
@@ -174,10 +174,13 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entry)));
-        const auto started = juce::Time::currentTimeMillis();
-        auto opened = open();
-        const auto use = useAsTheFrameworkDoes (*opened.settings, processor);
-        EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
+        StandaloneStart::Opened opened;
+        FrameworkUse use;
+        const auto cost = ThreadCpuTime::of ([&] {
+            opened = open();
+            use = useAsTheFrameworkDoes (*opened.settings, processor);
+        });
+        EXPECT_LT (cost, startBudget);
         EXPECT_FALSE (use.restoredState);
 
         ASSERT_TRUE (opened.notice.has_value());
@@ -649,9 +652,8 @@ TEST_F (StandaloneStartTest, AFileOfManyValuesIsRefusedWholeAtOnce)
         SCOPED_TRACE (c.others);
         settingsFile().deleteFile();
         ASSERT_TRUE (settingsFile().replaceWithText (withValues (c.others, c.withFrameworks)));
-        const auto started = juce::Time::currentTimeMillis();
-        auto opened = open();
-        EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
+        StandaloneStart::Opened opened;
+        EXPECT_LT (ThreadCpuTime::of ([&] { opened = open(); }), startBudget);
         const bool read = *c.refusal == 0;
         EXPECT_EQ (opened.notice.has_value(), ! read);
         EXPECT_EQ (opened.settings->getAllProperties().size(),

@@ -70,8 +70,9 @@ public:
     std::size_t original (std::size_t made) const
     {
         // The last replacement that ends at or before the place.
-        const auto after = std::upper_bound (shifts.begin(), shifts.end(), made,
-                                             [] (std::size_t place, const Shift& shift) { return place < shift.madeEnd; });
+        const auto after = std::upper_bound (
+            shifts.begin(), shifts.end(), made,
+            [] (std::size_t place, const Shift& shift) { return place < shift.madeEnd; });
         return after == shifts.begin() ? made : (std::size_t) ((std::ptrdiff_t) made - std::prev (after)->ahead);
     }
 
@@ -175,8 +176,8 @@ public:
             return std::string (original.substr (start, shifts.original (to) - start));
         };
         for (const auto& span : spans)
-            children.push_back ({ piece (span.contentStart, span.contentEnd), piece (span.start, span.end),
-                                  span.holdsContent });
+            children.push_back (
+                { piece (span.contentStart, span.contentEnd), piece (span.start, span.end), span.holdsContent });
         return children;
     }
 
@@ -395,7 +396,8 @@ private:
             return;
         if (! builder.isPassingOver())
             builder.text.append (characters, (std::size_t) length);
-        else if (std::string_view (characters, (std::size_t) length).find_first_not_of (asciiSpace) != std::string_view::npos)
+        else if (std::string_view (characters, (std::size_t) length).find_first_not_of (asciiSpace)
+                 != std::string_view::npos)
             builder.spans.back().holdsContent = true;
     }
 

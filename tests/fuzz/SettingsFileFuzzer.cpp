@@ -134,15 +134,16 @@ void writeSeed (const juce::File& folder, const juce::MemoryBlock& state)
 // CDATA section and an element, and a reference the reader replaces.
 void writeSeedOfHandEdits (const juce::File& folder, const juce::MemoryBlock& state)
 {
-    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\""
-                      + StandaloneStart::savedStateKey + "\" val=\"" + state.toBase64Encoding()
-                      + "\"><!-- my sound --></VALUE>\n"
-                        "  <VALUE name=\"windowX\" val=\"100\">\n    <?by hand?>\n  </VALUE>\n"
-                        "  <VALUE name=\"windowY\" val=\"100\">200</VALUE>\n"
-                        "  <VALUE name=\"shouldMuteInput\" val=\"1\"><![CDATA[0]]></VALUE>\n"
-                        "  <VALUE name=\"audioSetup\" val=\"&#1;\"><!-- mine --><DEVICESETUP deviceType=\"ALSA\"/></VALUE>\n"
-                        "  <VALUE name=\"lastStateFile\"><!-- none yet --></VALUE>\n"
-                        "</PROPERTIES>\n";
+    const auto
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\""
+               + StandaloneStart::savedStateKey + "\" val=\"" + state.toBase64Encoding()
+               + "\"><!-- my sound --></VALUE>\n"
+                 "  <VALUE name=\"windowX\" val=\"100\">\n    <?by hand?>\n  </VALUE>\n"
+                 "  <VALUE name=\"windowY\" val=\"100\">200</VALUE>\n"
+                 "  <VALUE name=\"shouldMuteInput\" val=\"1\"><![CDATA[0]]></VALUE>\n"
+                 "  <VALUE name=\"audioSetup\" val=\"&#1;\"><!-- mine --><DEVICESETUP deviceType=\"ALSA\"/></VALUE>\n"
+                 "  <VALUE name=\"lastStateFile\"><!-- none yet --></VALUE>\n"
+                 "</PROPERTIES>\n";
     if (! folder.getChildFile ("edited.settings").replaceWithText (text))
         fault ("the seed of hand edits could not be written");
 }

@@ -41,7 +41,7 @@ inline double sanitizerFactor()
 {
     static const double factor = dlsym (RTLD_DEFAULT, "__tsan_init") != nullptr   ? threadSanitizerFactor
                                  : dlsym (RTLD_DEFAULT, "__asan_init") != nullptr ? addressSanitizerFactor
-                                                                                   : 1.0;
+                                                                                  : 1.0;
     return factor;
 }
 

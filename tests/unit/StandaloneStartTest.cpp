@@ -262,18 +262,30 @@ TEST_F (StandaloneStartTest, AnEntryTakesItsValueAsTheFrameworkDoesAndOneWithTwo
         { "an element behind a comment", "<VALUE name=\"audioSetup\"><!-- mine -->" + audioSetup + "</VALUE>",
           "audioSetup", audioSetup },
         { "a saved sound the processor refuses and a comment: kept as the state it is",
-          stateEntry (refusedSound.toBase64Encoding(), "<!-- my sound -->"), "filterState", {}, stateAside,
+          stateEntry (refusedSound.toBase64Encoding(), "<!-- my sound -->"),
+          "filterState",
+          {},
+          stateAside,
           refusedSound },
         { "a saved sound and text", stateEntry (sound, "my sound"), "filterState", {}, stateAside },
-        { "a saved sound and an empty CDATA section", stateEntry (sound, "<![CDATA[]]>"), "filterState", {},
+        { "a saved sound and an empty CDATA section",
+          stateEntry (sound, "<![CDATA[]]>"),
+          "filterState",
+          {},
           stateAside },
         { "a position and text", "<VALUE name=\"windowY\" val=\"100\">200</VALUE>", "windowY", {}, positionAside },
         // The reader sees U+FFFD's reference in place of one to a control character: what is
         // kept is still what the file held.
-        { "a reference to a control character and text", "<VALUE name=\"windowY\" val=\"&#1;\">&#1;</VALUE>",
-          "windowY", {}, positionAside },
-        { "a value and an element", "<VALUE name=\"audioSetup\" val=\"\"><!-- mine -->" + audioSetup + "</VALUE>",
-          "audioSetup", {}, audioSetupAside },
+        { "a reference to a control character and text",
+          "<VALUE name=\"windowY\" val=\"&#1;\">&#1;</VALUE>",
+          "windowY",
+          {},
+          positionAside },
+        { "a value and an element",
+          "<VALUE name=\"audioSetup\" val=\"\"><!-- mine -->" + audioSetup + "</VALUE>",
+          "audioSetup",
+          {},
+          audioSetupAside },
     };
 
     for (const auto& c : cases)
@@ -284,7 +296,8 @@ TEST_F (StandaloneStartTest, AnEntryTakesItsValueAsTheFrameworkDoesAndOneWithTwo
         const bool taken = c.used.isNotEmpty();
         const auto use = useAsTheFrameworkDoes (*opened.settings, processor);
         EXPECT_EQ (use.restoredState, juce::String (c.key) == "filterState" && taken);
-        EXPECT_TRUE (opened.settings->getValue (c.key) == c.used) << opened.settings->getValue (c.key).substring (0, 40);
+        EXPECT_TRUE (opened.settings->getValue (c.key) == c.used)
+            << opened.settings->getValue (c.key).substring (0, 40);
         EXPECT_EQ (opened.settings->getValue ("windowX"), "12");
         if (taken)
         {

@@ -135,8 +135,9 @@ struct Value
     juce::String text;
     // Why it is refused; empty when it is taken.
     juce::String why;
-    // What was in the file, to keep aside: the text, or the state the processor was to read
-    // when the text decodes (never more bytes than the file held for it).
+    // What was in the file, to keep aside: the text, the state the processor was to read
+    // when the text decodes, or the entry whole where its value is unclear (never more bytes
+    // than the file held for it).
     juce::MemoryBlock bytes;
 };
 
@@ -176,19 +177,27 @@ void checkXml (Value& value)
         value.text = read.xml->toString (valueFormat());
 }
 
-// The value of an entry as the framework takes it: the element it holds (given here as its
-// bytes) or else its attribute.
-Value read (const juce::XmlElement& entry, const std::string& content, StandaloneStart::StateCheck findStateRefusal)
+// The value of an entry as the framework takes it: what the entry holds, where that is more
+// than white space, comments and processing instructions, or else its attribute. The
+// framework writes one or the other; an entry with both is refused and kept whole, since
+// either may be what the user meant.
+Value read (const juce::XmlElement& entry, const UntrustedXml::Outline::Entry& held,
+            StandaloneStart::StateCheck findStateRefusal)
 {
-    const auto held = juce::String::fromUTF8 (content.data(), (int) content.size());
-    const bool holdsElement = held.containsNonWhitespaceChars();
-    Value value { entry.getStringAttribute (SettingsFile::nameAttribute),
-                  holdsElement ? held : entry.getStringAttribute (SettingsFile::valueAttribute),
-                  {},
-                  {} };
+    Value value { entry.getStringAttribute (SettingsFile::nameAttribute), {}, {}, {} };
+    if (held.holdsContent && entry.hasAttribute (SettingsFile::valueAttribute))
+    {
+        value.why = "it has both a \"" + SettingsFile::valueAttribute
+                    + "\" attribute and content, and which of them is its value is unclear";
+        value.bytes = juce::MemoryBlock (held.text.data(), held.text.size());
+        return value;
+    }
+
+    value.text = held.holdsContent ? juce::String::fromUTF8 (held.content.data(), (int) held.content.size())
+                                   : entry.getStringAttribute (SettingsFile::valueAttribute);
     if (value.key == StandaloneStart::savedStateKey)
         checkSavedState (value, findStateRefusal);
-    else if (holdsElement || looksLikeXml (value.text))
+    else if (held.holdsContent || looksLikeXml (value.text))
         checkXml (value);
     else
         value.bytes = bytesOf (value.text);
@@ -361,16 +370,16 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
     // the others are set aside. Entries the framework would not read are left out.
     std::vector<Value> values;
     std::map<juce::String, size_t> lastTaken;
-    auto content = outline.contents.begin();
+    auto held = outline.entries.begin();
     for (const auto* entry : outline.xml->getChildIterator())
     {
         if (entry->isTextElement())
             continue;
-        const auto& held = *content++;
+        const auto& entryHeld = *held++;
         if (! entry->hasTagName (SettingsFile::valueTag)
             || entry->getStringAttribute (SettingsFile::nameAttribute).isEmpty())
             continue;
-        values.push_back (read (*entry, held, findStateRefusal));
+        values.push_back (read (*entry, entryHeld, findStateRefusal));
         if (values.back().why.isEmpty())
         {
             const auto& key = values.back().key;

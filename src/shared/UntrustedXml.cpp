@@ -5,8 +5,11 @@
 #include "shared/StorableText.h"
 #include "shared/WrittenSize.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -25,6 +28,8 @@ const juce::String notWellFormed { "not well-formed" };
 constexpr std::string_view replacementReference { "&#xFFFD;" };
 constexpr std::string_view cdataStart { "<![CDATA[" };
 constexpr std::string_view cdataEnd { "]]>" };
+// The white space of XML.
+constexpr const char* asciiSpace = " \t\n\r";
 
 // The length of the numeric character reference at the start of `text` ("&#" digits ";"
 // or "&#x" hex digits ";") when it names no XML character, else 0. The value stops growing
@@ -50,6 +55,36 @@ std::size_t nonCharacterReferenceLength (std::string_view text)
     return complete && ! StorableText::isStorable ((juce::juce_wchar) value) ? digit + 1 : 0;
 }
 
+// Where a text made from another one by replacing pieces of it has the lengths changed: a
+// place in the text made is mapped back to the place in the original it came from. Places
+// are only ever asked for between replaced pieces.
+class LengthShifts
+{
+public:
+    // A replacement ends at `madeEnd` in the text made and at `originalEnd` in the original.
+    void noteReplacement (std::size_t madeEnd, std::size_t originalEnd)
+    {
+        shifts.push_back ({ madeEnd, (std::ptrdiff_t) madeEnd - (std::ptrdiff_t) originalEnd });
+    }
+
+    std::size_t original (std::size_t made) const
+    {
+        // The last replacement that ends at or before the place.
+        const auto after = std::upper_bound (
+            shifts.begin(), shifts.end(), made,
+            [] (std::size_t place, const Shift& shift) { return place < shift.madeEnd; });
+        return after == shifts.begin() ? made : (std::size_t) ((std::ptrdiff_t) made - std::prev (after)->ahead);
+    }
+
+private:
+    struct Shift
+    {
+        std::size_t madeEnd;
+        std::ptrdiff_t ahead;
+    };
+    std::vector<Shift> shifts;
+};
+
 // The framework's writer puts every character of a string that is not plain ASCII into a
 // numeric reference: control characters, and code points that do not exist (lone
 // surrogates, values past U+10FFFF from its lax UTF-8 decoder) among them. Expat keeps to
@@ -58,7 +93,10 @@ std::size_t nonCharacterReferenceLength (std::string_view text)
 // reference is a token of its own wherever it stands, and its replacement is one of the
 // same kind, so no structure changes; CDATA sections, where it would be plain text, are
 // copied as they are. One pass, each byte looked at a bounded number of times.
-std::string withNonCharacterReferencesReplaced (std::string_view text)
+// Where the replacements change the length of the text (a reference is 4 bytes or more,
+// its replacement 8), each is noted in `shifts`, when given, to find the bytes the text
+// came from.
+std::string withNonCharacterReferencesReplaced (std::string_view text, LengthShifts* shifts = nullptr)
 {
     std::string out;
     out.reserve (text.size());
@@ -83,6 +121,8 @@ std::string withNonCharacterReferencesReplaced (std::string_view text)
         {
             out.append (replacementReference);
             pos += length;
+            if (shifts != nullptr)
+                shifts->noteReplacement (out.size(), pos);
         }
         else
             out += text[pos++];
@@ -125,16 +165,28 @@ public:
         XML_SetStartDoctypeDeclHandler (parser.get(), onDoctype);
     }
 
-    // What the children of an outline's root hold, once read.
-    std::vector<std::string> takeContents() { return std::move (contents); }
+    // The children of an outline's root, once read, as bytes of the original of the text
+    // read: the text it was made from with the lengths changed as `shifts` say.
+    std::vector<Outline::Entry> takeEntries (std::string_view original, const LengthShifts& shifts)
+    {
+        std::vector<Outline::Entry> children;
+        children.reserve (spans.size());
+        const auto piece = [&] (std::size_t from, std::size_t to) {
+            const auto start = shifts.original (from);
+            return std::string (original.substr (start, shifts.original (to) - start));
+        };
+        for (const auto& span : spans)
+            children.push_back (
+                { piece (span.contentStart, span.contentEnd), piece (span.start, span.end), span.holdsContent });
+        return children;
+    }
 
     Result read (std::string_view whole)
     {
         if (parser == nullptr)
             return { nullptr, "there is not enough memory to read it" };
 
-        document = whole;
-        XML_Parse (parser.get(), document.data(), (int) document.size(), XML_TRUE);
+        XML_Parse (parser.get(), whole.data(), (int) whole.size(), XML_TRUE);
         if (refusal.isNotEmpty())
             return { nullptr, refusal };
         if (root != nullptr)
@@ -167,7 +219,6 @@ private:
     const int maxEntriesRead;
     const bool keepsText;
     const bool readsOutline;
-    std::string_view document;
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text; // since the last tag
@@ -178,11 +229,16 @@ private:
     int entries = 0;
     int textNodes = 0;
     std::size_t written = 0;
-    // In an outline: where the content of the open child of the root begins, and how many
-    // elements inside it are open.
-    std::size_t contentStart = 0;
+    // In an outline: where each child of the root lies in the text read, and what it holds;
+    // the last one is open while the content of one is passed over, with the number of
+    // elements inside it that are open.
+    struct Span
+    {
+        std::size_t start = 0, contentStart = 0, contentEnd = 0, end = 0;
+        bool holdsContent = false;
+    };
+    std::vector<Span> spans;
     int levelsPassedOver = 0;
-    std::vector<std::string> contents;
 
     static TreeBuilder& of (void* self) { return *static_cast<TreeBuilder*> (self); }
 
@@ -233,7 +289,7 @@ private:
     // the CDATA sections in it, which were counted as they came.
     void endText()
     {
-        const bool onlyAsciiSpace = text.find_first_not_of (" \t\n\r") == std::string::npos;
+        const bool onlyAsciiSpace = text.find_first_not_of (asciiSpace) == std::string::npos;
         auto content = onlyAsciiSpace ? juce::String() : juce::String::fromUTF8 (text.data(), (int) text.size());
         text.clear();
         const bool counted = std::exchange (textHoldsCdata, false);
@@ -251,6 +307,7 @@ private:
         if (builder.isPassingOver())
         {
             ++builder.levelsPassedOver;
+            builder.spans.back().holdsContent = true;
             return;
         }
         if (! builder.open.empty())
@@ -287,7 +344,10 @@ private:
         }
         builder.open.push_back ({ std::move (element), {} });
         if (builder.isPassingOver())
-            builder.contentStart = builder.currentByteIndex() + (std::size_t) XML_GetCurrentByteCount (builder.parser.get());
+        {
+            const auto start = builder.currentByteIndex();
+            builder.spans.push_back ({ start, start + (std::size_t) XML_GetCurrentByteCount (builder.parser.get()) });
+        }
     }
 
     static void XMLCALL onEnd (void* self, const XML_Char*)
@@ -302,9 +362,12 @@ private:
         }
         if (builder.isPassingOver())
         {
-            // An empty element's end comes with its start tag, before where its content would begin.
-            const auto end = juce::jmax (builder.currentByteIndex(), builder.contentStart);
-            builder.contents.emplace_back (builder.document.substr (builder.contentStart, end - builder.contentStart));
+            // An empty element's end comes with its start tag, before where its content would
+            // begin, and as no bytes of its own.
+            auto& span = builder.spans.back();
+            span.contentEnd = juce::jmax (builder.currentByteIndex(), span.contentStart);
+            span.end = juce::jmax (span.contentEnd + (std::size_t) XML_GetCurrentByteCount (builder.parser.get()),
+                                   span.contentStart);
         }
         else
             builder.endText();
@@ -329,14 +392,24 @@ private:
     static void XMLCALL onText (void* self, const XML_Char* characters, int length)
     {
         auto& builder = of (self);
-        if (! builder.stopped && ! builder.isPassingOver())
+        if (builder.stopped)
+            return;
+        if (! builder.isPassingOver())
             builder.text.append (characters, (std::size_t) length);
+        else if (std::string_view (characters, (std::size_t) length).find_first_not_of (asciiSpace)
+                 != std::string_view::npos)
+            builder.spans.back().holdsContent = true;
     }
 
     static void XMLCALL onCdata (void* self)
     {
         auto& builder = of (self);
-        if (! builder.stopped && ! builder.isPassingOver() && builder.countTextNode())
+        if (builder.stopped)
+            return;
+        // The framework's reader makes a text element of any CDATA section, an empty one too.
+        if (builder.isPassingOver())
+            builder.spans.back().holdsContent = true;
+        else if (builder.countTextNode())
             builder.textHoldsCdata = true;
     }
 
@@ -411,13 +484,15 @@ Outline parseOutline (const void* data, std::size_t size, std::size_t maxBytesOf
     if (document.refusal.isNotEmpty())
         return { nullptr, {}, document.refusal };
 
-    // The contents are pieces of this text, which their own reading takes as it is.
-    const auto text = withNonCharacterReferencesReplaced (document.text);
+    // The entries are handed over as the bytes they were, which their own reading takes as
+    // parse does, so that what is kept of one is what the document held.
+    LengthShifts shifts;
+    const auto text = withNonCharacterReferencesReplaced (document.text, &shifts);
     TreeBuilder builder (std::numeric_limits<std::size_t>::max(), Text::kept, true, maxEntries);
     auto read = builder.read (text);
     if (read.xml == nullptr)
         return { nullptr, {}, read.error };
-    return { std::move (read.xml), builder.takeContents(), {} };
+    return { std::move (read.xml), builder.takeEntries (document.text, shifts), {} };
 }
 
 Result parseFile (const juce::File& file, Text text)

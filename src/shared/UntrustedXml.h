@@ -69,15 +69,27 @@ Result parseFile (const juce::File& file, Text text);
 // A document of entries, each of which is read, and may be refused, on its own: the root and
 // its children are read as parse reads them (within maxBytesOfOutline rather than maxBytes,
 // at most maxEntries children, and counting nothing of what would be written), and what each
-// child holds (its elements and text) is handed over as the bytes it spans, to be read with
-// parse. So an entry beyond the limits is refused alone, never the document. The
-// standalone's settings file is such a document.
+// child holds (its elements and text) is handed over as the bytes of the document it spans,
+// to be read with parse. So an entry beyond the limits is refused alone, never the document.
+// The standalone's settings file is such a document.
 struct Outline
 {
+    struct Entry
+    {
+        // What the child holds, as the bytes between its tags (empty for an empty element).
+        std::string content;
+        // The child whole, as the bytes from its start tag to its end tag.
+        std::string text;
+        // It holds an element, text other than white space or a CDATA section: what the
+        // framework's reader takes for the child's first child, where comments, processing
+        // instructions and white space are nothing to it.
+        bool holdsContent = false;
+    };
+
     // The root and its children, which hold nothing.
     std::unique_ptr<juce::XmlElement> xml;
-    // What each child of the root holds, in their order (empty for an empty element).
-    std::vector<std::string> contents;
+    // Each child of the root, in their order.
+    std::vector<Entry> entries;
     juce::String error;
 };
 

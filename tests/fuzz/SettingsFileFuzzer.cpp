@@ -113,10 +113,8 @@ juce::String check (const std::uint8_t* data, std::size_t size)
 
 // A settings file as the framework saves one, with the default state as the saved state,
 // into the folder named by QUORVANE_FUZZ_SEED_DIR, when it is set.
-void writeSeed (const juce::File& folder)
+void writeSeed (const juce::File& folder, const juce::MemoryBlock& state)
 {
-    juce::MemoryBlock state;
-    QuorvaneAudioProcessor().getStateInformation (state);
     const auto file = folder.getChildFile ("saved.settings");
     file.deleteFile();
     SettingsFile saved (file, options(), true);
@@ -130,6 +128,24 @@ void writeSeed (const juce::File& folder)
     saved.setValue ("windowY", 60);
     if (! saved.save())
         fault ("the seed could not be written");
+}
+
+// Entries as a hand edits them: a value beside a comment, a processing instruction, text, a
+// CDATA section and an element, and a reference the reader replaces.
+void writeSeedOfHandEdits (const juce::File& folder, const juce::MemoryBlock& state)
+{
+    const auto
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\""
+               + StandaloneStart::savedStateKey + "\" val=\"" + state.toBase64Encoding()
+               + "\"><!-- my sound --></VALUE>\n"
+                 "  <VALUE name=\"windowX\" val=\"100\">\n    <?by hand?>\n  </VALUE>\n"
+                 "  <VALUE name=\"windowY\" val=\"100\">200</VALUE>\n"
+                 "  <VALUE name=\"shouldMuteInput\" val=\"1\"><![CDATA[0]]></VALUE>\n"
+                 "  <VALUE name=\"audioSetup\" val=\"&#1;\"><!-- mine --><DEVICESETUP deviceType=\"ALSA\"/></VALUE>\n"
+                 "  <VALUE name=\"lastStateFile\"><!-- none yet --></VALUE>\n"
+                 "</PROPERTIES>\n";
+    if (! folder.getChildFile ("edited.settings").replaceWithText (text))
+        fault ("the seed of hand edits could not be written");
 }
 
 // A value of plain characters between `before` and `after`, as long as an entry may be.
@@ -180,7 +196,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     if (const auto* seedDir = std::getenv ("QUORVANE_FUZZ_SEED_DIR"))
     {
         const juce::File folder (juce::String::fromUTF8 (seedDir));
-        writeSeed (folder);
+        juce::MemoryBlock state;
+        QuorvaneAudioProcessor().getStateInformation (state);
+        writeSeed (folder, state);
+        writeSeedOfHandEdits (folder, state);
         writeSeedAtTheCaps (folder);
     }
     return 0;

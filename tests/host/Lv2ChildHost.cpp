@@ -1,4 +1,5 @@
 #include "ExpectedParameters.h"
+#include "HangLimit.h"
 #include "Lv2Host.h"
 #include "ParentWindow.h"
 #include "ThreadAllocations.h"
@@ -257,7 +258,7 @@ constexpr int hostWindowWidth = 1280, hostWindowHeight = 800;
 constexpr auto editorRunsFor = 300ms;
 constexpr int workerRounds = 3;
 // Far longer than making, playing and freeing an instance takes on a loaded machine.
-constexpr auto workerJoinLimit = 15s;
+constexpr auto workerJoinLimit = hangLimit;
 
 int workBesideAnOpenEditor (Lv2World& world)
 {

@@ -1,6 +1,7 @@
 #include "ExpectedParameters.h"
 #include "ListDifference.h"
 #include "Lv2Host.h"
+#include "ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -467,11 +468,13 @@ TEST (Lv2Robustness, TruncatedRandomAndHostileStatesChangeNothing)
         encodeStateText (wrapStateXml ("<Quorvane base64:a=\"-1.\"/>")),
         encodeStateText (wrapStateXml (withBinaryAttribute)),
     };
+    // The host's thread restores: each costs it some milliseconds, a read that is not linear
+    // in the state far more.
+    const auto restoreBudget = ThreadCpuTime::budget (std::chrono::seconds (2));
     for (size_t i = 0; i < broken.size(); ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
-        inst.restoreState (broken[i]);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2)) << "state " << i;
+        const auto cost = ThreadCpuTime::of ([&] { inst.restoreState (broken[i]); });
+        EXPECT_LT (cost, restoreBudget) << "state " << i;
         inst.run (64);
         EXPECT_EQ (inst.saveState(), saved) << "state " << i;
     }

@@ -1,6 +1,7 @@
 #include "HostWindows.h"
 #include "JackProbe.h"
 #include "SpawnedProcess.h"
+#include "../support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ float nextStretchPeak (JackProbe& probe)
 {
     const auto start = probe.blocksRun();
     probe.takePeak();
-    if (! waitUntil ([&] { return probe.blocksRun() >= start + blocksPerStretch; }, 10s))
+    if (! waitUntil ([&] { return probe.blocksRun() >= start + blocksPerStretch; }, hangLimit))
         return -1.0f;
     return probe.takePeak();
 }
@@ -63,7 +64,7 @@ bool sendUntil (JackProbe& probe, std::uint8_t status, std::uint8_t note, std::u
             probe.sendMidi (status, note, velocity);
             return test (nextStretchPeak (probe));
         },
-        30s);
+        hangLimit);
 }
 
 bool startsSounding (JackProbe& probe, std::uint8_t note)
@@ -101,7 +102,7 @@ TEST (Lv2JalvUi, TheEditorOpensInJalvWhileThePluginPlaysAndClosesWithTheHost)
             probe = std::make_unique<JackProbe> (server, "probe");
             return probe->isOpen() || ! jackd.running();
         },
-        30s));
+        hangLimit));
     ASSERT_TRUE (probe->isOpen()) << "no JACK server (scripts/setup.sh installs jackd2):\n" << jackd.log();
 
     SpawnedProcess jalv ({ "jalv.gtk3", "-x", "--jack-name", hostName, pluginUri },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangLimit.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -13,7 +15,7 @@ inline void runMessageLoop (int milliseconds = 30)
     messageManager->runDispatchLoopUntil (milliseconds);
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 30000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) hangLimit.count();
     while (! delivered->load() && juce::Time::getMillisecondCounter() < giveUpAt)
         messageManager->runDispatchLoopUntil (5);
 }
@@ -21,7 +23,7 @@ inline void runMessageLoop (int milliseconds = 30)
 // Runs the message loop until the condition holds or the time is up; returns the condition.
 // For work that a timer picks up: its tick may come late on a loaded machine.
 template <typename Condition>
-bool runMessageLoopUntil (Condition condition, int timeoutMilliseconds = 10000)
+bool runMessageLoopUntil (Condition condition, int timeoutMilliseconds = (int) hangLimit.count())
 {
     auto* messageManager = juce::MessageManager::getInstance();
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "ThreadCpuTime.h"
 #include "WrappedState.h"
 
 #include "presets/PresetManager.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -30,24 +32,26 @@ namespace
 {
 // Less than a host's worker thread may have, and far less than the program's own threads.
 constexpr size_t smallStackBytes = 512 * 1024;
-// Generous for a loaded machine; a read that hangs never ends at all.
+// Only ends a read that hangs, which never ends at all: generous for a loaded machine.
 constexpr auto timeLimit = std::chrono::seconds (60);
-// Every read is linear in its bytes, at most the reader's cap: far less than this even
-// under a sanitizer. A read that is quadratic in its bytes takes many seconds.
-constexpr auto quickLimit = std::chrono::seconds (5);
+// Every read is linear in its bytes, at most the reader's cap, and costs its thread a small
+// part of this CPU time. Whether a read grows faster than its input, the growth of its cost
+// tells (EveryReadGrowsAsItsInputDoes).
+const auto readBudget = ThreadCpuTime::budget (std::chrono::seconds (2));
 
 // Runs the call on a thread with a small stack and waits for it within the time limit. A
 // call that does not end leaves a thread behind that still uses the test's objects: the
-// program stops there, failing, rather than hang the run. Returns how long the call took.
-std::chrono::steady_clock::duration runBoundedOnSmallStack (const juce::String& what, std::function<void()> call)
+// program stops there, failing, rather than hang the run. Returns the CPU time the call
+// cost its thread.
+ThreadCpuTime::Duration runBoundedOnSmallStack (const juce::String& what, std::function<void()> call)
 {
-    const auto start = std::chrono::steady_clock::now();
     struct Job
     {
         std::function<void()> call;
         std::mutex lock;
         std::condition_variable ended;
         bool done = false;
+        ThreadCpuTime::Duration cost {};
     };
     auto job = std::make_shared<Job>();
     job->call = std::move (call);
@@ -63,8 +67,9 @@ std::chrono::steady_clock::duration runBoundedOnSmallStack (const juce::String& 
         [] (void* argument) -> void* {
             const std::unique_ptr<std::shared_ptr<Job>> owned (static_cast<std::shared_ptr<Job>*> (argument));
             auto& running = **owned;
-            running.call();
+            const auto cost = ThreadCpuTime::of (running.call);
             const std::lock_guard<std::mutex> lock (running.lock);
+            running.cost = cost;
             running.done = true;
             running.ended.notify_all();
             return nullptr;
@@ -85,7 +90,7 @@ std::chrono::steady_clock::duration runBoundedOnSmallStack (const juce::String& 
         std::fflush (stderr);
         std::_Exit (EXIT_FAILURE);
     }
-    return std::chrono::steady_clock::now() - start;
+    return job->cost;
 }
 
 juce::String repeated (const juce::String& piece, int times)
@@ -324,7 +329,7 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
             loaded = presets.loadPreset ("case");
             processor->params.copyStateForSaving();
         });
-        EXPECT_LT (took, quickLimit) << c.what;
+        EXPECT_LT (took, readBudget) << c.what;
 
         EXPECT_EQ (loaded, c.loads) << c.what;
         const auto warnings = presets.takeWarnings();
@@ -348,35 +353,86 @@ TEST_F (HostileInput, EveryPresetFileEndsQuicklyWithTheStateKeptAndANoticeOrLoad
     }
 }
 
+// Each shape of input that is read whole and loads, at an eighth of its size and whole: the
+// larger read costs its thread about eight times the CPU time of the smaller one, as a linear
+// read does, never the sixty-four times of a read quadratic in its bytes. A ratio within one
+// run, which neither the machine's load nor a sanitizer changes.
+TEST_F (HostileInput, EveryReadGrowsAsItsInputDoes)
+{
+    constexpr int eighth = 1, whole = 8;
+    // Between the eight times of a linear read and the sixty-four of a quadratic one, with
+    // room for the larger read's poorer use of the caches on a busy machine.
+    constexpr double maxGrowth = 20.0;
+    // The least of a few runs: what the read itself costs.
+    constexpr int runs = 3;
+    // Each shape as large as it still loads at `whole`.
+    const struct
+    {
+        const char* what;
+        std::function<std::string (int scale)> text;
+    } shapes[] {
+        { "'&amp;' in a preset's name",
+          [] (int scale) { return initNamed (referencesFlood ("&amp;", (std::size_t) scale * 93750)); } },
+        { "'x&#1;' in a preset's name",
+          [] (int scale) { return initNamed (referencesFlood ("x&#1;", (std::size_t) scale * 50000)); } },
+        { "unknown children",
+          [] (int scale) { return initWithFirstChildBefore (repeated ("<j/>", scale * 6250).toStdString()); } },
+        { "MOD nodes", [] (int scale) { return manyModNodes (scale * 1500).toStdString(); } },
+    };
+
+    auto& presets = *processor->params.presetManager;
+    const auto file = folder.getChildFile (juce::String ("grows.") + PresetManager::extension);
+    for (const auto& shape : shapes)
+    {
+        const auto cost = [&] (int scale) {
+            const auto text = shape.text (scale);
+            EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
+            auto least = ThreadCpuTime::Duration::max();
+            for (int run = 0; run < runs; ++run)
+                least = std::min (least, runBoundedOnSmallStack (shape.what, [&] {
+                                      EXPECT_TRUE (presets.loadPreset ("grows")) << shape.what;
+                                      processor->params.copyStateForSaving();
+                                  }));
+            return least;
+        };
+        const auto small = cost (eighth), large = cost (whole);
+        EXPECT_LT ((double) large.count(), maxGrowth * (double) small.count())
+            << shape.what << ": " << small.count() / 1000 << " us, then " << large.count() / 1000 << " us";
+    }
+    presets.takeWarnings();
+}
+
 // A host hands over the state blob, or (an LV2 host) the blob in the framework's memory-block
 // text form: both ways reach the same reader.
 TEST_F (HostileInput, EveryHostStateEndsQuicklyWithTheStateKeptOrLoaded)
 {
-    const std::vector<std::pair<const char*, std::function<void (const juce::MemoryBlock&)>>> ways {
+    // Each way makes what the host hands over from the state, then the call that restores it.
+    const std::vector<std::pair<const char*, std::function<std::function<void()> (const juce::MemoryBlock&)>>> ways {
         { "as a blob",
           [&] (const juce::MemoryBlock& state) {
-              processor->setStateInformation (state.getData(), (int) state.getSize());
+              return [&, state] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
           } },
         { "as an LV2 host's text",
           [&] (const juce::MemoryBlock& state) {
-              const auto text = state.toBase64Encoding();
-              processor->setStateFromText (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+              return [&, text = state.toBase64Encoding()] {
+                  processor->setStateFromText (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+              };
           } },
     };
-    for (const auto& [way, restore] : ways)
+    for (const auto& [way, handOver] : ways)
         for (const auto& c : hostileCases())
         {
             if (! c.text)
                 continue; // a host hands over bytes, never a file
 
-            const auto state = wrappedState (c.text());
+            const auto restore = handOver (wrappedState (c.text()));
             const auto before = currentState (*processor);
             juce::MemoryBlock saved;
             const auto took = runBoundedOnSmallStack (c.what, [&] {
-                restore (state);
+                restore();
                 processor->getStateInformation (saved);
             });
-            EXPECT_LT (took, quickLimit) << c.what << " " << way;
+            EXPECT_LT (took, readBudget) << c.what << " " << way;
 
             const auto warnings = processor->params.presetManager->takeWarnings();
             if (c.loads)
@@ -454,7 +510,7 @@ TEST_F (HostileInput, EveryDamagedHostStateTextIsRefusedQuicklyWithAReason)
     {
         const auto took = runBoundedOnSmallStack (
             c.what, [&] { processor->setStateFromText (c.text.data(), c.text.size() + 1); });
-        EXPECT_LT (took, quickLimit) << c.what;
+        EXPECT_LT (took, readBudget) << c.what;
         EXPECT_EQ (currentState (*processor), before) << c.what;
         const auto warnings = processor->params.presetManager->takeWarnings();
         ASSERT_EQ (warnings.size(), 1u) << c.what;
@@ -510,7 +566,7 @@ TEST_F (HostileInput, ASavedStateFileIsReadOnlyWhereItIsARegularFileWithinTheCap
     for (const auto& c : cases)
     {
         const auto took = runBoundedOnSmallStack (c.file.getFullPathName(), [&] { processor->setStateFromFile (c.file); });
-        EXPECT_LT (took, quickLimit) << c.file.getFullPathName();
+        EXPECT_LT (took, readBudget) << c.file.getFullPathName();
         EXPECT_EQ (currentState (*processor), before) << c.file.getFullPathName();
         const auto warnings = processor->params.presetManager->takeWarnings();
         ASSERT_EQ (warnings.size(), 1u) << c.file.getFullPathName();

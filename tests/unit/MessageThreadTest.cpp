@@ -6,6 +6,8 @@
 #include "source/view/DisplayedSource.h"
 #include "widgets/MessageThreadValue.h"
 
+#include "HangLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -64,7 +66,7 @@ TEST (MessageThread, StoppingATimerOnAnotherThreadWaitsForTheTickUnderWay)
     timer.startTimer (1);
 
     // The message thread keeps running, as it does in a plug-in.
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) hangLimit.count();
     while (! timer.stopped && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
@@ -82,7 +84,7 @@ using Clock = std::chrono::steady_clock;
 // Waits, without delivering messages, until the flag is up or a generous time has passed.
 bool waitFor (const std::atomic<bool>& flag)
 {
-    const auto giveUpAt = Clock::now() + std::chrono::seconds (30);
+    const auto giveUpAt = Clock::now() + hangLimit;
     while (! flag && Clock::now() < giveUpAt)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     return flag;
@@ -93,7 +95,7 @@ bool waitFor (const std::atomic<bool>& flag)
 template <typename Condition>
 bool deliverUntil (Condition&& condition)
 {
-    const auto giveUpAt = Clock::now() + std::chrono::seconds (30);
+    const auto giveUpAt = Clock::now() + hangLimit;
     while (! condition() && Clock::now() < giveUpAt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return condition();

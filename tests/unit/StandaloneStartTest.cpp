@@ -1,6 +1,7 @@
 #include "Latin1Home.h"
 #include "MessageLoop.h"
 #include "ScopedUnprivileged.h"
+#include "ThreadCpuTime.h"
 #include "WrappedState.h"
 
 #include "processor/PluginProcessor.h"
@@ -21,18 +22,16 @@
 // cannot write stays as it is.
 namespace
 {
-// The framework's reading and writing of its settings, timed: the holder reads the audio
-// set-up as XML, decodes the saved state and restores it, and every save reads each value
-// as XML again. Before the checks, some values made one of these hang or abort.
+// The framework's reading and writing of its settings: the holder reads the audio set-up as
+// XML, decodes the saved state and restores it, and every save reads each value as XML
+// again. Before the checks, some values made one of these hang, abort or take many seconds.
 struct FrameworkUse
 {
-    juce::int64 milliseconds = 0;
     bool restoredState = false;
 };
 
 FrameworkUse useAsTheFrameworkDoes (juce::PropertySet& settings, QuorvaneAudioProcessor& processor)
 {
-    const auto started = juce::Time::currentTimeMillis();
     FrameworkUse use;
     settings.getXmlValue ("audioSetup");
     juce::MemoryBlock state;
@@ -44,11 +43,12 @@ FrameworkUse useAsTheFrameworkDoes (juce::PropertySet& settings, QuorvaneAudioPr
     settings.getIntValue ("windowX");
     if (auto* file = dynamic_cast<SettingsFile*> (&settings))
         file->save();
-    use.milliseconds = juce::Time::currentTimeMillis() - started;
     return use;
 }
 
-constexpr juce::int64 maxMilliseconds = 2000;
+// The start and the framework's use of what it was given cost their thread some
+// milliseconds, values at the limits included; far less than a read that is not linear.
+const auto startBudget = ThreadCpuTime::budget (std::chrono::seconds (2));
 
 class StandaloneStartTest : public ::testing::Test
 {
@@ -174,10 +174,13 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entry)));
-        const auto started = juce::Time::currentTimeMillis();
-        auto opened = open();
-        const auto use = useAsTheFrameworkDoes (*opened.settings, processor);
-        EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
+        StandaloneStart::Opened opened;
+        FrameworkUse use;
+        const auto cost = ThreadCpuTime::of ([&] {
+            opened = open();
+            use = useAsTheFrameworkDoes (*opened.settings, processor);
+        });
+        EXPECT_LT (cost, startBudget);
         EXPECT_FALSE (use.restoredState);
 
         ASSERT_TRUE (opened.notice.has_value());
@@ -223,6 +226,103 @@ TEST_F (StandaloneStartTest, AValueTheFrameworkWouldDecodeLenientlyIsKeptAsideAn
     EXPECT_TRUE (opened.notice->message.contains ("The saved state could not be read: it does not begin"));
     EXPECT_EQ (filesBeside().size(), 3);
     EXPECT_EQ (beside ("Quorvane (refused saved state).bin").loadFileAsString(), "earlier");
+}
+
+// An entry's value is what it holds where that is more than white space, comments and
+// processing instructions, else its "val", as the framework reads it: a comment beside a saved
+// sound never costs the sound. An entry with both is refused and kept whole, as its text in
+// the file, and the notice names where.
+TEST_F (StandaloneStartTest, AnEntryTakesItsValueAsTheFrameworkDoesAndOneWithTwoIsKeptWhole)
+{
+    QuorvaneAudioProcessor processor;
+    runMessageLoop();
+    const auto sound = savedStateOf (processor);
+    const auto refusedSound = wrappedState ("<Quorvane><?x?>t</Quorvane");
+    const juce::String audioSetup ("<DEVICESETUP deviceType=\"ALSA\"/>");
+    const auto stateEntry = [] (const juce::String& value, const juce::String& content) {
+        return "<VALUE name=\"filterState\" val=\"" + value + "\">" + content + "</VALUE>";
+    };
+    const juce::String stateAside ("Quorvane (refused saved state).bin");
+    const juce::String positionAside ("Quorvane (refused setting windowY).txt");
+    const juce::String audioSetupAside ("Quorvane (refused setting audioSetup).txt");
+    const struct
+    {
+        const char* what;
+        juce::String entry;
+        const char* key;
+        juce::String used; // empty: refused
+        juce::String asideName {};
+        juce::MemoryBlock kept {}; // empty: the entry whole
+    } cases[] {
+        { "a saved sound and a comment", stateEntry (sound, "<!-- my sound -->"), "filterState", sound },
+        { "a position and a comment", "<VALUE name=\"windowY\" val=\"100\"><!-- moved by hand --></VALUE>", "windowY",
+          "100" },
+        { "a position, a processing instruction and white space",
+          "<VALUE name=\"windowY\" val=\"100\">\n  <?by hand?>\n</VALUE>", "windowY", "100" },
+        { "an element behind a comment", "<VALUE name=\"audioSetup\"><!-- mine -->" + audioSetup + "</VALUE>",
+          "audioSetup", audioSetup },
+        { "a saved sound the processor refuses and a comment: kept as the state it is",
+          stateEntry (refusedSound.toBase64Encoding(), "<!-- my sound -->"),
+          "filterState",
+          {},
+          stateAside,
+          refusedSound },
+        { "a saved sound and text", stateEntry (sound, "my sound"), "filterState", {}, stateAside },
+        { "a saved sound and an empty CDATA section",
+          stateEntry (sound, "<![CDATA[]]>"),
+          "filterState",
+          {},
+          stateAside },
+        { "a position and text", "<VALUE name=\"windowY\" val=\"100\">200</VALUE>", "windowY", {}, positionAside },
+        // The reader sees U+FFFD's reference in place of one to a control character: what is
+        // kept is still what the file held.
+        { "a reference to a control character and text",
+          "<VALUE name=\"windowY\" val=\"&#1;\">&#1;</VALUE>",
+          "windowY",
+          {},
+          positionAside },
+        { "a value and an element",
+          "<VALUE name=\"audioSetup\" val=\"\"><!-- mine -->" + audioSetup + "</VALUE>",
+          "audioSetup",
+          {},
+          audioSetupAside },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsWith (c.entry)));
+        auto opened = open();
+        const bool taken = c.used.isNotEmpty();
+        const auto use = useAsTheFrameworkDoes (*opened.settings, processor);
+        EXPECT_EQ (use.restoredState, juce::String (c.key) == "filterState" && taken);
+        EXPECT_TRUE (opened.settings->getValue (c.key) == c.used)
+            << opened.settings->getValue (c.key).substring (0, 40);
+        EXPECT_EQ (opened.settings->getValue ("windowX"), "12");
+        if (taken)
+        {
+            EXPECT_FALSE (opened.notice.has_value()) << opened.notice->message;
+            EXPECT_TRUE (filesBeside().isEmpty());
+            continue;
+        }
+
+        ASSERT_TRUE (opened.notice.has_value());
+        const auto aside = beside (c.asideName);
+        EXPECT_EQ (filesBeside(), juce::StringArray (c.asideName));
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        const auto expected = c.kept.isEmpty() ? bytesOf (c.entry) : c.kept;
+        EXPECT_TRUE (kept == expected) << kept.toString();
+        const auto& message = opened.notice->message;
+        EXPECT_TRUE (message.contains (" could not be read: ")) << message;
+        EXPECT_TRUE (message.contains ("It was kept as " + aside.getFullPathName() + "; the program starts "))
+            << message;
+        EXPECT_EQ (message.contains ("has both a \"val\" attribute and content"), c.kept.isEmpty()) << message;
+        opened.settings.reset();
+        EXPECT_FALSE (open().notice.has_value()) << "the next start is clean";
+        aside.deleteFile();
+    }
+    EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
 }
 
 // What the framework saved, it reads back unchanged: the file is not rewritten, and every
@@ -565,9 +665,8 @@ TEST_F (StandaloneStartTest, AFileOfManyValuesIsRefusedWholeAtOnce)
         SCOPED_TRACE (c.others);
         settingsFile().deleteFile();
         ASSERT_TRUE (settingsFile().replaceWithText (withValues (c.others, c.withFrameworks)));
-        const auto started = juce::Time::currentTimeMillis();
-        auto opened = open();
-        EXPECT_LT (juce::Time::currentTimeMillis() - started, maxMilliseconds);
+        StandaloneStart::Opened opened;
+        EXPECT_LT (ThreadCpuTime::of ([&] { opened = open(); }), startBudget);
         const bool read = *c.refusal == 0;
         EXPECT_EQ (opened.notice.has_value(), ! read);
         EXPECT_EQ (opened.settings->getAllProperties().size(),

@@ -1,4 +1,5 @@
 #include "Mutations.h"
+#include "ThreadCpuTime.h"
 #include "TrustedXml.h"
 #include "XmlReadBack.h"
 
@@ -18,9 +19,9 @@ constexpr int inputs = 3000;
 constexpr std::uint64_t seed = 0x5175'6f72'7661'6e65;
 // Well above the largest seed, and quick to read.
 constexpr std::size_t maxInputBytes = 64 * 1024;
-// One read, two writes and two reads of a preset take about a millisecond; the bound leaves
-// room for a loaded machine and a sanitizer build, not for a read that is not linear.
-constexpr auto perInputLimit = std::chrono::seconds (1);
+// One read, two writes and two reads of a preset cost their thread about a millisecond; the
+// budget leaves room for a sanitizer build, not for a read that is not linear.
+const auto perInputBudget = ThreadCpuTime::budget (std::chrono::seconds (1));
 } // namespace
 
 TEST (UntrustedXmlFuzz, EveryMutatedPresetEndsQuicklyAndWhatIsReadComesBackUnchanged)
@@ -35,12 +36,11 @@ TEST (UntrustedXmlFuzz, EveryMutatedPresetEndsQuicklyAndWhatIsReadComesBackUncha
     for (int i = 0; i < inputs; ++i)
     {
         const auto input = Mutations::mutated (seeds[random.below (seeds.size())], seeds, random, maxInputBytes);
-        const auto start = std::chrono::steady_clock::now();
-        const auto fault = XmlReadBack::check (input.data(), input.size());
-        const auto took = std::chrono::steady_clock::now() - start;
+        juce::String fault;
+        const auto cost = ThreadCpuTime::of ([&] { fault = XmlReadBack::check (input.data(), input.size()); });
 
         ASSERT_TRUE (fault.isEmpty()) << "input " << i << ": " << fault;
-        ASSERT_LT (took, perInputLimit) << "input " << i;
+        ASSERT_LT (cost, perInputBudget) << "input " << i;
         read += UntrustedXml::parse (input.data(), input.size(), UntrustedXml::Text::kept).xml != nullptr ? 1 : 0;
     }
     // Neither all refused nor all read: the mutations reach both sides.

@@ -1,5 +1,8 @@
 #include "support/GuiSupport.h"
 
+#include "HangLimit.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -8,7 +11,8 @@
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     auto* messageManager = juce::MessageManager::getInstance();
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto giveUpAt = juce::Time::getMillisecondCounter()
+                          + (juce::uint32) std::max (timeoutMs, (int) hangLimit.count());
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= giveUpAt)

@@ -5,8 +5,9 @@
 #include <functional>
 
 // Runs the message loop until the condition holds or the time is up; returns the condition.
-// Tests wait on what they expect to see, never on a fixed time.
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
+// Tests wait on what they expect to see, never on a fixed time. The time is never shorter
+// than the hang limit (HangLimit.h), whatever is asked: it only ends a wait that hangs.
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 0);
 
 // Runs the message loop for a while (for checks that something does NOT happen).
 void pumpMessages (int milliseconds);

@@ -1,6 +1,8 @@
 #include "source/view/FrameHandOff.h"
 #include "source/view/LineVertices.h"
 
+#include "HangLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,7 +109,7 @@ TEST (FrameHandOff, NoFrameIsTakenTorn)
         handOff.post (values.data(), flags.data(), size);
     }
     // The last frame is always taken in the end.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) hangLimit.count();
     while (taken == 0 && juce::Time::getMillisecondCounter() < giveUpAt)
         std::this_thread::yield();
     done = true;

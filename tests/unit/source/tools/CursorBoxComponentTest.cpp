@@ -20,7 +20,7 @@ void setParameter (Params& params, const juce::String& id, float value)
 
 bool runUntil (const std::function<bool()>& condition)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) hangLimit.count();
     while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
         runMessageLoop (10);
     return condition();

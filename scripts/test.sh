@@ -2,9 +2,9 @@
 # Sets up, builds and runs every test. This is what CI runs.
 #  1. the normal build: core, standalone program, LV2 bundle, unit and host tests;
 #  2. the unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, the
-#     fuzz targets' entry points replayed on their seeds (tests/fuzz), and the editor's
-#     lifetime test on its own under them with the leak check (label editor-sanitized, see
-#     tests/CMakeLists.txt);
+#     fuzz targets' entry points replayed on their seeds (tests/fuzz), the editor's lifetime
+#     test on its own under them with the leak check (label editor-sanitized, see
+#     tests/CMakeLists.txt), and the LV2 plug-in with one host test of cut-short MIDI;
 #  3. the robustness group built with ThreadSanitizer.
 # QUORVANE_SKIP_SANITIZERS=1 runs only the first stage.
 set -uo pipefail
@@ -49,6 +49,7 @@ sanitizer_build() # build dir, sanitizers, ON to build the editor's lifetime tes
     start=$(date +%s)
     [ "$editor" = ON ] && targets+=(quorvane_editor_lifetime)
     [ "$sanitize" != thread ] && targets+=(quorvane_state_fuzz_replay quorvane_settings_fuzz_replay)
+    [[ "$sanitize" == *address* ]] && targets+=(lv2_midi_input_test)
     [ "$sanitize" = thread ] && targets+=(lv2_instance_threads_test)
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_SANITIZE="$sanitize" \
         -DQUORVANE_SANITIZE_EDITOR="$editor" >/dev/null || return 1

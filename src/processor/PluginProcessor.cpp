@@ -121,7 +121,7 @@ void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     synth.checkVoiceWFDeltas();
     synth.beginBlock();
-    synth.renderNextBlock (buffer, midi, 0, numSamples);
+    synth.renderNextBlock (buffer, wholeMidi.of (midi), 0, numSamples);
 
     synth.masterChain.process (buffer);
 

@@ -6,6 +6,7 @@
 #include "processor/GapGuard.h"
 #include "processor/SavedStateTitle.h"
 #include "processor/Synth.h"
+#include "processor/WholeMidiEvents.h"
 #include "shared/MessageThreadHold.h"
 
 #include <cstddef>
@@ -91,6 +92,9 @@ public:
     float hostTempo = 120.0f;
 
 private:
+    // The one way the host's MIDI reaches the synthesiser.
+    WholeMidiEvents wholeMidi;
+
     std::optional<float> tempoFromHost();
     void reportRefusedState (const juce::String& why);
     void stopAllVoices();

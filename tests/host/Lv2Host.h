@@ -196,10 +196,12 @@ public:
 
     bool valid() const { return instance != nullptr; }
 
+    // A MIDI event as the host gives it: the first `size` of its bytes.
     struct MidiEvent
     {
         int frame;
         uint8_t bytes[3];
+        uint32_t size = 3;
     };
 
     // Sets a parameter, by identifier and plain value, at the start of the next block.
@@ -283,8 +285,8 @@ public:
         for (const auto& e : events)
         {
             lv2_atom_forge_frame_time (&forge, e.frame);
-            lv2_atom_forge_atom (&forge, 3, midiEventType);
-            lv2_atom_forge_write (&forge, e.bytes, 3);
+            lv2_atom_forge_atom (&forge, e.size, midiEventType);
+            lv2_atom_forge_write (&forge, e.bytes, e.size);
         }
         lv2_atom_forge_pop (&forge, &frame);
 

@@ -1,5 +1,5 @@
 #include "Lv2Host.h"
-#include "ScopedHome.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 // Instances of the plug-in made and freed through its LV2 entry points on several threads at
@@ -109,34 +108,6 @@ private:
     LV2_Handle handle = nullptr;
 };
 
-// A HOME of the test's own for as long as it runs: instances install the factory library there.
-class TemporaryHome
-{
-public:
-    TemporaryHome() : path (freshFolder()), homeSet (path.string()) {}
-
-    // Where the instances keep their presets.
-    fs::path presetFolder() const { return path / ".config/Kelvorin/Quorvane/Presets"; }
-
-    ~TemporaryHome()
-    {
-        std::error_code ignored;
-        fs::remove_all (path, ignored);
-    }
-
-private:
-    static fs::path freshFolder()
-    {
-        const auto folder = fs::temp_directory_path() / ("quorvane-instance-threads-" + std::to_string (::getpid()));
-        fs::remove_all (folder);
-        fs::create_directories (folder);
-        return folder;
-    }
-
-    const fs::path path;
-    const ScopedHome homeSet;
-};
-
 // Each instance posts a call to the message thread as it is made, which makes the preset
 // folder's user category if it is missing (and installs the factory library the first time).
 // Nothing else makes that folder, so it comes back once removed only when an instance made
@@ -165,7 +136,7 @@ class Lv2Lifetime : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        home.emplace();
+        home.emplace ("quorvane-instance-threads");
         library.emplace();
     }
 

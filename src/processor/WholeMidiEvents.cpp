@@ -1,0 +1,64 @@
+#include "processor/WholeMidiEvents.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr juce::uint8 firstStatusByte = 0x80;
+constexpr juce::uint8 sysExStart = 0xf0;
+constexpr juce::uint8 sysExEnd = 0xf7;
+
+// As much as the LV2 wrapper reserves for a block's MIDI: the events kept are never more
+// than the block brought, and a block that brings more has grown the wrapper's own buffer.
+constexpr std::size_t reservedBytes = 8192;
+
+bool isDataByte (juce::uint8 byte) noexcept
+{
+    return byte < firstStatusByte;
+}
+} // namespace
+
+WholeMidiEvents::WholeMidiEvents()
+{
+    kept.ensureSize (reservedBytes);
+}
+
+bool WholeMidiEvents::isWhole (const juce::uint8* data, int numBytes) noexcept
+{
+    if (data == nullptr || numBytes < 1 || isDataByte (data[0]))
+        return false;
+
+    // The bytes after the status that must all be data bytes: a status byte among them means
+    // the event was cut short there.
+    int dataEnd = 0;
+    if (data[0] == sysExStart)
+    {
+        if (numBytes < 2 || data[numBytes - 1] != sysExEnd)
+            return false;
+        dataEnd = numBytes - 1;
+    }
+    else if (data[0] == sysExEnd)
+    {
+        return false; // the end of a message whose start is not here
+    }
+    else
+    {
+        dataEnd = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+        if (numBytes < dataEnd)
+            return false;
+    }
+    return std::all_of (data + 1, data + dataEnd, isDataByte);
+}
+
+const juce::MidiBuffer& WholeMidiEvents::of (const juce::MidiBuffer& midi)
+{
+    const auto cut = [] (const juce::MidiMessageMetadata& event) { return ! isWhole (event.data, event.numBytes); };
+    if (std::none_of (midi.begin(), midi.end(), cut))
+        return midi;
+
+    kept.clear();
+    for (const auto event : midi)
+        if (! cut (event))
+            kept.addEvent (event.data, event.numBytes, event.samplePosition);
+    return kept;
+}

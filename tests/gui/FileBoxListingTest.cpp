@@ -56,7 +56,8 @@ protected:
     // Opens the box as the standalone program opens it for a saved state, to load or to save.
     void launch (const juce::File& start, int flags = loadFlags)
     {
-        chooser = std::make_unique<juce::FileChooser> ("Load a saved state", start, "*", true);
+        const auto title = (flags & juce::FileBrowserComponent::saveMode) != 0 ? "Save current state" : "Load a saved state";
+        chooser = std::make_unique<juce::FileChooser> (title, start, "*", true);
         OpenFileBox::launch (*chooser, flags, nullptr, [this] (const juce::FileChooser& finished) {
             chosen = finished.getResult();
             hasFinished = true;
@@ -174,7 +175,7 @@ TEST_F (OpenBoxListing, TheSaveBoxAsksBeforeItOverwritesWithTheKeyboardOnCancel)
         SCOPED_TRACE (path.named.getFileName() + ": " + keys.joinIntoString (", "));
         hasFinished = false;
         launch (path.named, saveFlags);
-        auto* open = FileBox::waitUntilOpen();
+        juce::Component::SafePointer<juce::FileChooserDialogBox> open (FileBox::waitUntilOpen());
         ASSERT_NE (open, nullptr);
         ASSERT_EQ (FileBox (*open).field->getText(), path.named.getFileName());
 
@@ -184,8 +185,8 @@ TEST_F (OpenBoxListing, TheSaveBoxAsksBeforeItOverwritesWithTheKeyboardOnCancel)
             question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
             return question != nullptr && question->isShowing();
         })) << "no question before the file is overwritten";
-        EXPECT_TRUE (question->getName() == "File already exists");
-        auto* focused = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+        EXPECT_EQ (question->getName(), "File already exists");
+        juce::Button* focused = nullptr;
         EXPECT_TRUE (waitUntil ([&] {
             focused = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
             return focused != nullptr && question->isParentOf (focused);
@@ -206,9 +207,10 @@ TEST_F (OpenBoxListing, TheSaveBoxAsksBeforeItOverwritesWithTheKeyboardOnCancel)
             continue;
         }
         // Back in the box, which chose nothing.
-        EXPECT_TRUE (waitUntil ([open] { return FileBox::findOpen() == open; }));
+        EXPECT_TRUE (waitUntil ([open] { return open != nullptr && FileBox::findOpen() == open; }));
         EXPECT_FALSE (hasFinished);
-        open->exitModalState (0);
+        if (open != nullptr)
+            open->exitModalState (0);
         ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
         EXPECT_EQ (chosen, juce::File());
     }
@@ -231,7 +233,7 @@ TEST_F (OpenBoxListing, AFileWhosePathIsNotUtf8IsNotHandedOnAsAnotherFile)
         SCOPED_TRACE (flags == loadFlags ? "load" : "save");
         hasFinished = false;
         launch (start, flags);
-        auto* open = FileBox::waitUntilOpen();
+        juce::Component::SafePointer<juce::FileChooserDialogBox> open (FileBox::waitUntilOpen());
         ASSERT_NE (open, nullptr);
         FileBox box (*open);
         ASSERT_NE (box.field, nullptr);
@@ -240,7 +242,8 @@ TEST_F (OpenBoxListing, AFileWhosePathIsNotUtf8IsNotHandedOnAsAnotherFile)
         pumpMessages (200);
         EXPECT_FALSE (hasFinished) << "handed on " << chosen.getFullPathName();
         EXPECT_TRUE (box.noteOnFolder().contains ("is not UTF-8")) << box.noteOnFolder();
-        open->exitModalState (0);
+        if (open != nullptr)
+            open->exitModalState (0);
         ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
     }
     ::rmdir (latin1.c_str());

@@ -243,6 +243,10 @@ TEST_F (OpenBox, UnderAHomeFolderNamedInLatin1ItOpensAboveItAndLoadsTheFileNamed
                 EXPECT_EQ (box.browser->getRoot().getFullPathName(), scratch.getFullPathName());
                 EXPECT_EQ (box.rows().joinIntoString ("|"), "k.wav");
                 EXPECT_EQ (box.noteOnFolder(), UndecodableNames::whyLeftOut (1, scratch)) << "the home folder";
+                // Nor does its list of places lead into the home folder.
+                juce::StringArray placeNames, places;
+                juce::FileBrowserComponent::getDefaultRoots (placeNames, places);
+                EXPECT_EQ (places.joinIntoString ("|"), "/");
 
                 if (choice == Choose::withReturn)
                 {

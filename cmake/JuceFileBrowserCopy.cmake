@@ -290,10 +290,20 @@ class FileChooserDialogBox::ContentComponent  : public Component
 };
 ]==] [==[
     String instructions;
-    // What the folder shown holds but the list leaves out, under the instructions.
+    // What the folder shown holds but the list leaves out, or why what was chosen cannot be,
+    // under the instructions.
     String noteOnFolder;
     static constexpr float noteFontHeight = 14.0f;
     TextLayout text;
+
+    void showNote (const String& note)
+    {
+        noteOnFolder = note;
+        // Also what a screen reader reads of the box.
+        setDescription (note);
+        resized();
+        repaint();
+    }
 };
 ]==] "dialog box's content members")
     quorvane_replace_once(box_text [==[
@@ -325,11 +335,7 @@ static String noteOnNamesLeftOut (const FileBrowserComponent& browser)
 
 void FileChooserDialogBox::browserRootChanged (const File&)
 {
-    content->noteOnFolder = noteOnNamesLeftOut (content->chooserComponent);
-    // Also what a screen reader reads of the box.
-    content->setDescription (content->noteOnFolder);
-    content->resized();
-    content->repaint();
+    content->showNote (noteOnNamesLeftOut (content->chooserComponent));
 }
 ]==] "browserRootChanged()")
     quorvane_replace_once(box_text [==[
@@ -391,10 +397,7 @@ void FileChooserDialogBox::okButtonPressed()
     {
         if (const auto why = whyNotHandedOn (browser.getSelectedFile (i)); why.isNotEmpty())
         {
-            content->noteOnFolder = why;
-            content->setDescription (why);
-            content->resized();
-            content->repaint();
+            content->showNote (why);
             return;
         }
     }

@@ -242,6 +242,8 @@ TEST_F (OpenBoxListing, AFileWhosePathIsNotUtf8IsNotHandedOnAsAnotherFile)
         pumpMessages (200);
         EXPECT_FALSE (hasFinished) << "handed on " << chosen.getFullPathName();
         EXPECT_TRUE (box.noteOnFolder().contains ("is not UTF-8")) << box.noteOnFolder();
+        if (flags == saveFlags)
+            saveForInspection (open->createComponentSnapshot (open->getLocalBounds()), "file-box-refusal");
         if (open != nullptr)
             open->exitModalState (0);
         ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));

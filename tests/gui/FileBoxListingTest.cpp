@@ -13,9 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The framework's own file box, as "Load a saved state..." opens it where no desktop dialog
-// program answers: what its list shows of a folder, what it tells of what it leaves out, and
-// that what the user types stays in its field.
+// The framework's own file box, as "Load a saved state..." and "Save current state..." open it
+// where no desktop dialog program answers: what its list shows of a folder, what it tells of
+// what it leaves out, that what the user types stays in its field, that it hands on only the
+// file named, and that it asks before it overwrites one.
 
 namespace
 {

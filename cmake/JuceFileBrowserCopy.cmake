@@ -27,6 +27,17 @@
 # The listing leaves out names that are not strict UTF-8 (cmake/JuceCoreCopy.cmake). Under its
 # title the box says how many names of the folder shown it leaves out so, counted as its
 # filter would have listed them, and that they must be renamed; the line follows the folder.
+# The browser offered the home folder and the desktop below it as places to go, also where the
+# home folder's path is not UTF-8 and its string names another folder: in the copy only a home
+# folder whose path is UTF-8 is offered. juce::FileChooser hands what is chosen on through a
+# URL, which cuts such a path in the wrong place: the box in the copy hands on only a file whose
+# path is strict UTF-8 and comes back from a URL byte for byte, and else says why under its
+# title and stays open (no box of the program opens in such a folder: src/shared/FirstFolder.h).
+#
+# The save box asked before overwriting a file in the framework's own alert box, whose Return
+# pressed "Overwrite" with no ring on either button; it did not ask for a link to nothing, which
+# the write follows. In the copy it asks the program's own question (src/shared/ConfirmationBox.h):
+# the keyboard on "Cancel", Tab moving a ring, Return or Space pressing the button with the ring.
 #
 # The X11 drop code (juce_linux_X11_DragAndDrop.cpp) decoded a dropped file's name leniently,
 # so a Latin-1 name became the name of another file or of none. Its copy hands on such a file
@@ -43,6 +54,40 @@ include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 function(quorvane_use_patched_juce_file_browser)
     quorvane_juce_module_file(juce_gui_basics filebrowser/juce_FileBrowserComponent.cpp browser_original)
     file(READ "${browser_original}" browser_text)
+    quorvane_replace_once(browser_text [==[
+namespace juce
+{
+
+FileBrowserComponent::FileBrowserComponent (int flags_,
+]==] [==[
+#include "shared/HomeFolder.h"
+
+namespace juce
+{
+
+FileBrowserComponent::FileBrowserComponent (int flags_,
+]==] "browser's namespace")
+    quorvane_replace_once(browser_text [==[
+    rootPaths.add ("/");
+    rootNames.add ("/");
+    rootPaths.add (File::getSpecialLocation (File::userHomeDirectory).getFullPathName());
+    rootNames.add (TRANS("Home folder"));
+    rootPaths.add (File::getSpecialLocation (File::userDesktopDirectory).getFullPathName());
+    rootNames.add (TRANS("Desktop"));
+]==] [==[
+    rootPaths.add ("/");
+    rootNames.add ("/");
+
+    // A home folder whose path is not strict UTF-8 is no place to go: its string, and the
+    // desktop's below it, would be cut in the wrong place.
+    if (HomeFolder::isUsable())
+    {
+        rootPaths.add (File::getSpecialLocation (File::userHomeDirectory).getFullPathName());
+        rootNames.add (TRANS("Home folder"));
+        rootPaths.add (File::getSpecialLocation (File::userDesktopDirectory).getFullPathName());
+        rootNames.add (TRANS("Desktop"));
+    }
+]==] "getDefaultRoots()")
     quorvane_replace_once(browser_text [==[
     filenameBox.onFocusLost  = [this]
     {
@@ -216,7 +261,11 @@ namespace juce
 
 class FileChooserDialogBox::ContentComponent  : public Component
 ]==] [==[
+#include "shared/ConfirmationBox.h"
+#include "shared/StrictUtf8.h"
 #include "shared/UndecodableNames.h"
+
+#include <cstring>
 
 namespace juce
 {
@@ -241,10 +290,20 @@ class FileChooserDialogBox::ContentComponent  : public Component
 };
 ]==] [==[
     String instructions;
-    // What the folder shown holds but the list leaves out, under the instructions.
+    // What the folder shown holds but the list leaves out, or why what was chosen cannot be,
+    // under the instructions.
     String noteOnFolder;
     static constexpr float noteFontHeight = 14.0f;
     TextLayout text;
+
+    void showNote (const String& note)
+    {
+        noteOnFolder = note;
+        // Also what a screen reader reads of the box.
+        setDescription (note);
+        resized();
+        repaint();
+    }
 };
 ]==] "dialog box's content members")
     quorvane_replace_once(box_text [==[
@@ -276,17 +335,51 @@ static String noteOnNamesLeftOut (const FileBrowserComponent& browser)
 
 void FileChooserDialogBox::browserRootChanged (const File&)
 {
-    content->noteOnFolder = noteOnNamesLeftOut (content->chooserComponent);
-    // Also what a screen reader reads of the box.
-    content->setDescription (content->noteOnFolder);
-    content->resized();
-    content->repaint();
+    content->showNote (noteOnNamesLeftOut (content->chooserComponent));
 }
 ]==] "browserRootChanged()")
     quorvane_replace_once(box_text [==[
 void FileChooserDialogBox::okButtonPressed()
 {
+    if (warnAboutOverwritingExistingFiles
+         && content->chooserComponent.isSaveMode()
+         && content->chooserComponent.getSelectedFile(0).exists())
+    {
+        AlertWindow::showOkCancelBox (MessageBoxIconType::WarningIcon,
+                                      TRANS("File already exists"),
+                                      TRANS("There's already a file called: FLNM")
+                                         .replace ("FLNM", content->chooserComponent.getSelectedFile(0).getFullPathName())
+                                        + "\n\n"
+                                        + TRANS("Are you sure you want to overwrite it?"),
+                                      TRANS("Overwrite"),
+                                      TRANS("Cancel"),
+                                      this,
+                                      ModalCallbackFunction::forComponent (okToOverwriteFileCallback, this));
+    }
+    else
+    {
+        exitModalState (1);
+    }
+}
 ]==] [==[
+// juce::FileChooser hands each file chosen on as a URL, which its caller reads back as a file:
+// a path that is not strict UTF-8 comes back as another file's. Why the file cannot be handed
+// on so, byte for byte; empty when it can.
+static String whyNotHandedOn (const File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto* bytes = path.toRawUTF8();
+    const auto size = std::strlen (bytes);
+    const auto shown = UndecodableNames::shown (bytes, size).quoted();
+
+    if (! StrictUtf8::isValid (bytes, size))
+        return shown + " cannot be chosen in this box: its path is not UTF-8, and would be read as another "
+                       "file's. Rename the folder in UTF-8 to choose it.";
+    if (std::strcmp (URL (file).getLocalFile().getFullPathName().toRawUTF8(), bytes) != 0)
+        return shown + " cannot be chosen in this box: it would be handed on as another file.";
+    return {};
+}
+
 void FileChooserDialogBox::okButtonPressed()
 {
     // A folder named in an open box's field opens in the list, as Return on it does.
@@ -300,6 +393,32 @@ void FileChooserDialogBox::okButtonPressed()
         return;
     }
 
+    for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
+    {
+        if (const auto why = whyNotHandedOn (browser.getSelectedFile (i)); why.isNotEmpty())
+        {
+            content->showNote (why);
+            return;
+        }
+    }
+
+    // The program's own question, the keyboard on Cancel as in all of its questions; also for
+    // a link to nothing, which the write would follow.
+    if (warnAboutOverwritingExistingFiles && browser.isSaveMode() && (named.exists() || named.isSymbolicLink()))
+    {
+        askForConfirmation ("File already exists",
+                            "There's already a file called: " + named.getFullPathName()
+                                + "\n\nAre you sure you want to overwrite it?",
+                            "Overwrite", *this, [box = SafePointer<FileChooserDialogBox> (this)]
+                            {
+                                if (box != nullptr)
+                                    box->exitModalState (1);
+                            });
+        return;
+    }
+
+    exitModalState (1);
+}
 ]==] "okButtonPressed()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp "${box_text}" [==[
 #include "filebrowser/juce_FileChooserDialogBox.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ClockedTimer.h"
-#include "widgets/EditorClock.h"
+#include "shared/ClockedTimer.h"
+#include "shared/EditorClock.h"
 
 class Params;
 

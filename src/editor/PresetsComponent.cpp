@@ -1,8 +1,8 @@
 #include "editor/PresetsComponent.h"
 
-#include "editor/ConfirmationBox.h"
 #include "editor/RowLayout.h"
 #include "presets/PresetManager.h"
+#include "shared/ConfirmationBox.h"
 #include "shared/Constants.h"
 #include "shared/WholeFile.h"
 

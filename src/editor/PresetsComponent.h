@@ -4,7 +4,7 @@
 
 #include "editor/FallbackFontsLook.h"
 #include "editor/SaveBox.h"
-#include "widgets/ClockedTimer.h"
+#include "shared/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 #include "widgets/LCDButton.h"
 #include "widgets/LCDSelector.h"

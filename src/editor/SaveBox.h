@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/BoxPlacement.h"
-#include "editor/FocusStops.h"
-#include "editor/ScrollingMessage.h"
+#include "shared/BoxPlacement.h"
+#include "shared/FocusStops.h"
+#include "shared/ScrollingMessage.h"
 
 #include <functional>
 #include <memory>

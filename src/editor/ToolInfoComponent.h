@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/ClockedTimer.h"
+#include "shared/ClockedTimer.h"
 #include "widgets/ControlLabel.h"
 
 // The help line: in place of pop-up tooltips it shows, every 35 ms, the help text of the

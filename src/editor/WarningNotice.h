@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/FocusStops.h"
-#include "editor/MessageText.h"
-#include "editor/ScrollingMessage.h"
 #include "presets/PresetManager.h"
+#include "shared/FocusStops.h"
+#include "shared/MessageText.h"
+#include "shared/ScrollingMessage.h"
 
 #include <deque>
 #include <vector>

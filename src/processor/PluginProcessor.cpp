@@ -149,12 +149,21 @@ void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool QuorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // A state that cannot be read leaves the current one playing, and the editor says why.
     const auto read = readState (data, sizeInBytes);
     if (read.tree.isValid())
+    {
         params.loadState (read.tree);
-    else if (sizeInBytes > 0)
+        return true;
+    }
+    if (sizeInBytes > 0)
         reportRefusedState (read.error);
+    return false;
 }
 
 void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t length)
@@ -173,14 +182,16 @@ void QuorvaneAudioProcessor::setStateFromText (const char* text, std::size_t len
     setStateInformation (state.getData(), (int) state.getSize());
 }
 
-void QuorvaneAudioProcessor::setStateFromFile (const juce::File& file)
+bool QuorvaneAudioProcessor::setStateFromFile (const juce::File& file)
 {
     juce::MemoryBlock state;
-    if (const auto read = RegularFile::read (file, StateBlob::maxBytes, state); read.failed())
-        return reportRefusedState (read.getErrorMessage());
-    if (state.isEmpty())
-        return reportRefusedState ("the file is empty");
-    setStateInformation (state.getData(), (int) state.getSize());
+    const auto read = RegularFile::read (file, StateBlob::maxBytes, state);
+    if (read.failed() || state.isEmpty())
+    {
+        reportRefusedState (read.failed() ? read.getErrorMessage() : "the file is empty");
+        return false;
+    }
+    return restoreState (state.getData(), (int) state.getSize());
 }
 
 void QuorvaneAudioProcessor::reportRefusedState (const juce::String& why)
@@ -200,10 +211,10 @@ void HostStateText::restore (juce::AudioProcessor& processor, const char* text, 
         ours->setStateFromText (text, length);
 }
 
-void SavedStateFile::restore (juce::AudioProcessor& processor, const juce::File& file)
+bool SavedStateFile::restore (juce::AudioProcessor& processor, const juce::File& file)
 {
-    if (auto* ours = dynamic_cast<QuorvaneAudioProcessor*> (&processor))
-        ours->setStateFromFile (file);
+    auto* ours = dynamic_cast<QuorvaneAudioProcessor*> (&processor);
+    return ours != nullptr && ours->setStateFromFile (file);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -71,8 +71,8 @@ public:
     // The state from a file the user chose (the standalone's "Load a saved state..."): read
     // as a preset is, only a regular file of at most StateBlob::maxBytes, so that a pipe or a
     // device can neither block nor fill memory; anything refused leaves the state as it is,
-    // and the editor says why.
-    void setStateFromFile (const juce::File& file);
+    // and the editor says why. True when the state was taken.
+    bool setStateFromFile (const juce::File& file);
 
 private:
     // First, so that it is made first and goes last: held while the instance is made and again
@@ -96,6 +96,8 @@ private:
     WholeMidiEvents wholeMidi;
 
     std::optional<float> tempoFromHost();
+    // The state from the bytes, or the editor says why not; true when it was taken.
+    bool restoreState (const void* data, int sizeInBytes);
     void reportRefusedState (const juce::String& why);
     void stopAllVoices();
 

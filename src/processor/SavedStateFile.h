@@ -7,5 +7,6 @@
 // (QuorvaneAudioProcessor::setStateFromFile).
 namespace SavedStateFile
 {
-void restore (juce::AudioProcessor& processor, const juce::File& file);
+// True when the file held a state and the processor took it; otherwise the user was told why.
+bool restore (juce::AudioProcessor& processor, const juce::File& file);
 } // namespace SavedStateFile

@@ -9,12 +9,14 @@
 #include "processor/PluginProcessor.h"
 #include "processor/SavedStateFile.h"
 #include "processor/StandaloneStart.h"
+#include "shared/FirstFolder.h"
 #include "shared/OpenFileBox.h"
 #include "shared/WholeFile.h"
 
 // The framework's window, from a checked copy whose "Load a saved state..." reads the file as
-// the program reads a state, from a box that stays with the window, and whose "Save current
-// state..." writes through the program's own writer (cmake/StandaloneWindowCopy.cmake).
+// the program reads a state and whose "Save current state..." writes through the program's own
+// writer, from boxes that open only where every name of the path is UTF-8 and stay with the
+// window (cmake/StandaloneWindowCopy.cmake).
 #include <juce_StandaloneFilterWindow.h>
 
 namespace

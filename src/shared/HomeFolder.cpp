@@ -11,10 +11,7 @@
 
 const juce::String HomeFolder::nothingKeptTitle { "Presets and settings not kept" };
 
-namespace
-{
-// The bytes of the home folder's path as the framework finds it; empty when there is none.
-std::string pathBytes()
+std::string HomeFolder::pathBytes()
 {
     // As the framework's File::getSpecialLocation (userHomeDirectory) looks for it.
     if (const char* home = std::getenv ("HOME"))
@@ -23,7 +20,6 @@ std::string pathBytes()
         return entry->pw_dir;
     return {};
 }
-} // namespace
 
 bool HomeFolder::isUsable()
 {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // The user's home folder, where presets and the standalone program's settings are kept, checked
 // as bytes before any path is made of it. The framework reads it from HOME (else the password
 // entry) straight into a string; a name that is not strict UTF-8 (a Latin-1 "Caf\xE9") is then
@@ -11,6 +13,10 @@ namespace HomeFolder
 {
 // True when the home folder's path is strict UTF-8, so that paths made of it are the ones meant.
 bool isUsable();
+
+// The bytes of the home folder's path as the framework finds it (HOME, else the password
+// entry); empty when there is none. Never a string of the framework's unchecked.
+std::string pathBytes();
 
 // The home folder's path for the user to read, every byte that is not UTF-8 shown as U+FFFD.
 juce::String shownPath();

@@ -8,11 +8,10 @@ namespace
 constexpr int displayMargin = 10;
 } // namespace
 
-void OpenFileBox::launch (juce::FileChooser& chooser, juce::Component* owner,
+void OpenFileBox::launch (juce::FileChooser& chooser, int flags, juce::Component* owner,
                           std::function<void (const juce::FileChooser&)> onFinished)
 {
-    chooser.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         std::move (onFinished));
+    chooser.launchAsync (flags, std::move (onFinished));
 
     // The framework's own box, when no desktop dialog answered, is the topmost modal
     // component by now; the framework centres it on the screen, tied to no window.

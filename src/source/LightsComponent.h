@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shared/ClockedTimer.h"
 #include "widgets/CachedDrawing.h"
-#include "widgets/ClockedTimer.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "editor/ConfirmationBox.h"
 #include "editor/PluginEditor.h"
 #include "editor/PresetsComponent.h"
+#include "shared/ConfirmationBox.h"
 #include "shared/Constants.h"
 #include "support/EditorInAHost.h"
 #include "support/FileBox.h"

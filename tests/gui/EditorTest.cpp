@@ -3,6 +3,7 @@
 #include "editor/WindowFit.h"
 #include "params/ModulationTypes.h"
 #include "shared/Constants.h"
+#include "shared/EditorClock.h"
 #include "shared/ValueLists.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
@@ -11,7 +12,6 @@
 #include "support/XlibQueue.h"
 #include "widgets/ControlRanged.h"
 #include "widgets/ControlSelector.h"
-#include "widgets/EditorClock.h"
 #include "widgets/ModButton.h"
 #include "widgets/ShiftBroadcast.h"
 

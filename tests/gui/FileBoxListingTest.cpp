@@ -7,14 +7,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The framework's own file box, as "Load a saved state..." opens it where no desktop dialog
-// program answers: what its list shows of a folder, what it tells of what it leaves out, and
-// that what the user types stays in its field.
+// The framework's own file box, as "Load a saved state..." and "Save current state..." open it
+// where no desktop dialog program answers: what its list shows of a folder, what it tells of
+// what it leaves out, that what the user types stays in its field, that it hands on only the
+// file named, and that it asks before it overwrites one.
 
 namespace
 {
@@ -52,11 +54,12 @@ protected:
         states.deleteRecursively();
     }
 
-    // Opens the box as the standalone program opens it for a saved state.
-    void launch (const juce::File& start)
+    // Opens the box as the standalone program opens it for a saved state, to load or to save.
+    void launch (const juce::File& start, int flags = loadFlags)
     {
-        chooser = std::make_unique<juce::FileChooser> ("Load a saved state", start, "*", true);
-        OpenFileBox::launch (*chooser, nullptr, [this] (const juce::FileChooser& finished) {
+        const auto title = (flags & juce::FileBrowserComponent::saveMode) != 0 ? "Save current state" : "Load a saved state";
+        chooser = std::make_unique<juce::FileChooser> (title, start, "*", true);
+        OpenFileBox::launch (*chooser, flags, nullptr, [this] (const juce::FileChooser& finished) {
             chosen = finished.getResult();
             hasFinished = true;
         });
@@ -66,6 +69,10 @@ protected:
     {
         target.keyPressed (key);
     }
+
+    static constexpr int loadFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    static constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                     | juce::FileBrowserComponent::warnAboutOverwriting;
 
     const juce::File states = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("states");
     std::unique_ptr<juce::FileChooser> chooser;
@@ -136,5 +143,112 @@ TEST_F (OpenBoxListing, ALateListingLeavesTheNameTypedInTheField)
     type (*box.field, juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
     EXPECT_EQ (chosen.getFullPathName(), typedFile.getFullPathName());
+}
+
+// "Save current state..." on a file that is there asks the program's own question: the keyboard
+// on "Cancel", so that Return, Return in the box replaces nothing; Escape cancels too, and only
+// the ring moved to "Overwrite" overwrites. A link to nothing is asked about as a file is.
+TEST_F (OpenBoxListing, TheSaveBoxAsksBeforeItOverwritesWithTheKeyboardOnCancel)
+{
+    const auto wave = states.getChildFile ("short.wav");
+    ASSERT_TRUE (wave.replaceWithText ("RIFF"));
+    const auto link = states.getChildFile ("link to nothing.bin");
+    ASSERT_EQ (::symlink ("nothing there", link.getFullPathName().toRawUTF8()), 0);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::KeyPress::escapeKey),
+        tabKey (juce::KeyPress::tabKey), spaceKey (juce::KeyPress::spaceKey);
+
+    const struct
+    {
+        juce::File named;
+        std::vector<juce::KeyPress> keys; // answered in the question
+        bool overwrites;
+    } paths[] { { wave, { returnKey }, false },
+                { wave, { escapeKey }, false },
+                { wave, { tabKey, tabKey, spaceKey }, false },
+                { link, { returnKey }, false },
+                { wave, { tabKey, returnKey }, true },
+                { link, { tabKey, spaceKey }, true } };
+    for (const auto& path : paths)
+    {
+        juce::StringArray keys;
+        for (const auto& key : path.keys)
+            keys.add (key.getTextDescription());
+        SCOPED_TRACE (path.named.getFileName() + ": " + keys.joinIntoString (", "));
+        hasFinished = false;
+        launch (path.named, saveFlags);
+        juce::Component::SafePointer<juce::FileChooserDialogBox> open (FileBox::waitUntilOpen());
+        ASSERT_NE (open, nullptr);
+        ASSERT_EQ (FileBox (*open).field->getText(), path.named.getFileName());
+
+        open->getPeer()->handleKeyPress (returnKey);
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE (waitUntil ([&] {
+            question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            return question != nullptr && question->isShowing();
+        })) << "no question before the file is overwritten";
+        EXPECT_EQ (question->getName(), "File already exists");
+        juce::Button* focused = nullptr;
+        EXPECT_TRUE (waitUntil ([&] {
+            focused = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+            return focused != nullptr && question->isParentOf (focused);
+        })) << "the question has not the keyboard";
+        EXPECT_EQ (focused != nullptr ? focused->getButtonText() : juce::String(), "Cancel");
+        if (path.keys.size() == 2 && path.overwrites)
+            saveForInspection (question->createComponentSnapshot (question->getLocalBounds()), "save-box-question");
+
+        for (const auto& key : path.keys)
+        {
+            question->getPeer()->handleKeyPress (key);
+            pumpMessages (50);
+        }
+        if (path.overwrites)
+        {
+            ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
+            EXPECT_EQ (chosen.getFullPathName(), path.named.getFullPathName());
+            continue;
+        }
+        // Back in the box, which chose nothing.
+        EXPECT_TRUE (waitUntil ([open] { return open != nullptr && FileBox::findOpen() == open; }));
+        EXPECT_FALSE (hasFinished);
+        if (open != nullptr)
+            open->exitModalState (0);
+        ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
+        EXPECT_EQ (chosen, juce::File());
+    }
+}
+
+// A box opened where the framework's string code cuts the path in the wrong place (no box of
+// the program opens there: FirstFolder) hands on no other file than the one named: it refuses
+// with the reason and stays open.
+TEST_F (OpenBoxListing, AFileWhosePathIsNotUtf8IsNotHandedOnAsAnotherFile)
+{
+    const auto latin1 = states.getFullPathName().toStdString() + "/h\xF0";
+    ASSERT_EQ (::mkdir (latin1.c_str(), 0755), 0);
+    // The file the path was cut into.
+    ASSERT_TRUE (makeFileNamed (states, "h"));
+    // As the framework makes a file of a home folder's path.
+    const juce::File start (juce::String (juce::CharPointer_UTF8 (latin1.c_str())));
+
+    for (const auto flags : { loadFlags, saveFlags })
+    {
+        SCOPED_TRACE (flags == loadFlags ? "load" : "save");
+        hasFinished = false;
+        launch (start, flags);
+        juce::Component::SafePointer<juce::FileChooserDialogBox> open (FileBox::waitUntilOpen());
+        ASSERT_NE (open, nullptr);
+        FileBox box (*open);
+        ASSERT_NE (box.field, nullptr);
+        box.typeIntoField ("n");
+        box.pressReturn();
+        pumpMessages (200);
+        EXPECT_FALSE (hasFinished) << "handed on " << chosen.getFullPathName();
+        EXPECT_TRUE (box.noteOnFolder().contains ("is not UTF-8")) << box.noteOnFolder();
+        if (flags == saveFlags)
+            saveForInspection (open->createComponentSnapshot (open->getLocalBounds()), "file-box-refusal");
+        if (open != nullptr)
+            open->exitModalState (0);
+        ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
+    }
+    ::rmdir (latin1.c_str());
 }
 } // namespace

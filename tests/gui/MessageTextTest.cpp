@@ -1,5 +1,5 @@
-#include "editor/MessageText.h"
 #include "editor/WarningNotice.h"
+#include "shared/MessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,17 @@
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 
+#include "Latin1Home.h"
 #include "TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The wave tool's Load box where no desktop dialog program answers: the framework's own box
 // opens in its place. Whatever row is highlighted, what its field names when Open, Return or a
@@ -205,6 +208,66 @@ TEST_F (OpenBox, CountsTheAudioNamesItLeavesOutOfTheFolderItShows)
     ASSERT_TRUE (waitUntil ([&] { return box.browser->getRoot() == home; }));
     EXPECT_EQ (box.noteOnFolder(), "");
     open->exitModalState (0);
+}
+
+// Under a home folder whose name is not UTF-8 the box opens in the folder above it, where every
+// name is whole: the framework's string code cut the home folder's path in the wrong place, so
+// that the box showed the rows of other files and loaded another file than the one named.
+TEST_F (OpenBox, UnderAHomeFolderNamedInLatin1ItOpensAboveItAndLoadsTheFileNamed)
+{
+    // The lead bytes of a sequence of three and of four, which the framework's string code
+    // steps over with what follows them; the last, a home folder named like a sample beside it.
+    int round = 0;
+    for (const auto* homeName : { "h\xE9", "h\xF0", "k.wav\xF0" })
+        for (const auto choice : { Choose::withReturn, Choose::byDoubleClickOnTheHighlightedRow })
+        {
+            SCOPED_TRACE (UndecodableNames::shown (homeName, std::strlen (homeName)) + ", choice "
+                          + juce::String ((int) choice));
+            // A folder of its own each time, gone after it: the box does not open in the last
+            // folder used, but where the home folder sends it.
+            const auto scratch = home.getChildFile ("x" + juce::String (++round));
+            const auto scratchPath = scratch.getFullPathName().toStdString();
+            {
+                const Latin1Home latin1 (scratchPath, homeName);
+                // A sample in the home folder and one of the same name above it, of other lengths.
+                const auto inside = TestAudioFiles::writeSine (scratch.getChildFile ("inside.wav"), 1, 300);
+                ASSERT_EQ (::rename (inside.getFullPathName().toRawUTF8(), (latin1.home + "/k.wav").c_str()), 0);
+                const auto named = TestAudioFiles::writeSine (scratch.getChildFile ("k.wav"), 1, 200);
+                ASSERT_TRUE (named.existsAsFile());
+
+                mouse.click (tools().getWavePage().getDropBox());
+                auto* open = FileBox::waitUntilOpen();
+                ASSERT_NE (open, nullptr);
+                FileBox box (*open);
+                ASSERT_TRUE (box.isWhole());
+                EXPECT_EQ (box.browser->getRoot().getFullPathName(), scratch.getFullPathName());
+                EXPECT_EQ (box.rows().joinIntoString ("|"), "k.wav");
+                EXPECT_EQ (box.noteOnFolder(), UndecodableNames::whyLeftOut (1, scratch)) << "the home folder";
+                // Nor does its list of places lead into the home folder.
+                juce::StringArray placeNames, places;
+                juce::FileBrowserComponent::getDefaultRoots (placeNames, places);
+                EXPECT_EQ (places.joinIntoString ("|"), "/");
+
+                if (choice == Choose::withReturn)
+                {
+                    box.typeIntoField ("k.wav");
+                    box.pressReturn();
+                }
+                else
+                    ASSERT_TRUE (box.doubleClick (named));
+                ASSERT_TRUE (waitUntil ([] { return FileBox::findOpen() == nullptr; })) << "the box stayed open";
+                const auto& store = shown.editor->getMainPanel().getSourcePanel (0).getEditingLayer().sampleStore;
+                EXPECT_TRUE (waitUntil ([&] {
+                    const auto sample = store.getCurrentSample();
+                    return sample != nullptr && sample->file.getFullPathName() == named.getFullPathName()
+                           && sample->buffer.getNumSamples() == 200;
+                })) << "loaded " << sampleName();
+
+                ::unlink ((latin1.home + "/k.wav").c_str());
+                named.deleteFile();
+            }
+            ASSERT_FALSE (scratch.exists());
+        }
 }
 
 // Files dropped on the Load box from a file manager, through the X server: a name that is not

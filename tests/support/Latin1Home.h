@@ -10,14 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A home folder whose name is Latin-1 ("Caf\xE9"), set as HOME while it lives, inside a folder
-// of its own whose entries the test reads as bytes: nothing may be made anywhere in it but the
-// home folder itself, which stays empty.
+// A home folder whose name is Latin-1 ("Caf\xE9", or a name given), set as HOME while it lives,
+// inside a folder of its own whose entries the test reads as bytes: nothing may be made anywhere
+// in it but the home folder itself, which stays empty.
 class Latin1Home
 {
 public:
-    explicit Latin1Home (const std::string& parentFolder)
-        : parent (parentFolder), home (parentFolder + "/Caf\xE9"), folderMade (parent, home), homeSet (home)
+    explicit Latin1Home (const std::string& parentFolder, const std::string& homeName = "Caf\xE9")
+        : parent (parentFolder), name (homeName), home (parentFolder + "/" + homeName), folderMade (parent, home),
+          homeSet (home)
     {
     }
 
@@ -48,10 +49,10 @@ public:
     // True when the parent holds the home folder alone, and the home folder nothing.
     bool nothingMade() const
     {
-        return entriesOf (parent) == std::vector<std::string> { "Caf\xE9" } && entriesOf (home).empty();
+        return entriesOf (parent) == std::vector<std::string> { name } && entriesOf (home).empty();
     }
 
-    const std::string parent, home;
+    const std::string parent, name, home;
 
 private:
     struct FoldersMade

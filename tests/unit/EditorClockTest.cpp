@@ -1,5 +1,5 @@
-#include "widgets/ClockedTimer.h"
-#include "widgets/EditorClock.h"
+#include "shared/ClockedTimer.h"
+#include "shared/EditorClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "source/samples/SampleDropComponent.h"
 
 #include "shared/Constants.h"
+#include "shared/FirstFolder.h"
 #include "shared/OpenFileBox.h"
 #include "shared/UndecodableNames.h"
 #include "source/samples/SampleStore.h"
@@ -129,11 +130,11 @@ void SampleDropComponent::openChooser()
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
-    const auto folder = lastFolder.isDirectory() ? lastFolder
-                                                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = lastFolder.isDirectory() ? lastFolder : FirstFolder::home();
     chooser = std::make_unique<juce::FileChooser> ("Choose an audio file", folder, chooserPatterns, true);
     juce::WeakReference<SampleDropComponent> self (this);
-    OpenFileBox::launch (*chooser, this, [self] (const juce::FileChooser& finished) {
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    OpenFileBox::launch (*chooser, flags, this, [self] (const juce::FileChooser& finished) {
         if (self == nullptr)
             return;
         const auto result = finished.getResult();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shared/ClockedTimer.h"
 #include "source/view/DisplayedSource.h"
 #include "source/view/FrameHandOff.h"
 #include "source/view/GlowImage.h"
 #include "source/view/LineVertices.h"
 #include "source/view/OverlayHandOff.h"
-#include "widgets/ClockedTimer.h"
 
 #include <juce_opengl/juce_opengl.h>
 

@@ -1,4 +1,4 @@
-#include "editor/FocusStops.h"
+#include "shared/FocusStops.h"
 
 namespace
 {

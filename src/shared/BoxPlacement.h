@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/ClockedTimer.h"
+#include "shared/ClockedTimer.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "editor/MessageText.h"
+#include "shared/MessageText.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "editor/ConfirmationBox.h"
+#include "shared/ConfirmationBox.h"
 
-#include "editor/BoxPlacement.h"
-#include "editor/FocusStops.h"
-#include "editor/ScrollingMessage.h"
+#include "shared/BoxPlacement.h"
+#include "shared/FocusStops.h"
 #include "shared/Fonts.h"
+#include "shared/ScrollingMessage.h"
 
 #include <cmath>
 #include <memory>

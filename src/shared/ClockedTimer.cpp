@@ -1,6 +1,6 @@
-#include "widgets/ClockedTimer.h"
+#include "shared/ClockedTimer.h"
 
-#include "widgets/EditorClock.h"
+#include "shared/EditorClock.h"
 
 ClockedTimer::ClockedTimer (EditorClock& editorClock) : clock (editorClock) {}
 

@@ -3,7 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/WindowOnScreen.h"
+#include "shared/WindowOnScreen.h"
 
 #include "shared/XEventBacklog.h"
 

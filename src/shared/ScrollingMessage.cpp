@@ -1,4 +1,4 @@
-#include "editor/ScrollingMessage.h"
+#include "shared/ScrollingMessage.h"
 
 namespace
 {

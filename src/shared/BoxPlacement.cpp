@@ -1,7 +1,7 @@
-#include "editor/BoxPlacement.h"
+#include "shared/BoxPlacement.h"
 
-#include "editor/WindowOnScreen.h"
 #include "shared/BoxOwnerWindow.h"
+#include "shared/WindowOnScreen.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/MessageLoopTicker.h"
+#include "shared/MessageLoopTicker.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
-#include "widgets/EditorClock.h"
+#include "shared/EditorClock.h"
 
+#include "shared/ClockedTimer.h"
 #include "shared/MessageThread.h"
-#include "widgets/ClockedTimer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "widgets/MessageLoopTicker.h"
+#include "shared/MessageLoopTicker.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/MessageText.h"
+#include "shared/MessageText.h"
 
 // The message of a question or a notice in a given room: wrapped to the room's width (see
 // MessageText) and as high as its lines, or, where they are higher than the room, as high as

@@ -1,0 +1,153 @@
+# What the tests of the real standalone program's state boxes share (sourced, run through
+# scripts/in-xvfb.sh): no desktop dialog program, openbox, the program started and closed, its
+# Options menu and the framework's file box driven with xdotool, and state files written and
+# read as the program writes them.
+#   Set `log` (where the program's output goes) before sourcing.
+
+fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
+for tool in openbox xdotool xprop python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+
+# No desktop dialog program answers, whatever the machine has installed: the framework looks
+# for zenity and kdialog with `which`, and this `which`, first on PATH, finds neither.
+mkdir -p "$HOME/no-dialog-programs"
+cat >"$HOME/no-dialog-programs/which" <<'WHICH'
+#!/bin/sh
+for name in "$@"; do
+    case "$name" in zenity|kdialog) exit 1 ;; esac
+done
+PATH="${PATH#*:}"
+exec which "$@"
+WHICH
+chmod +x "$HOME/no-dialog-programs/which"
+export PATH="$HOME/no-dialog-programs:$PATH"
+
+openbox --sm-disable >/dev/null 2>&1 &
+manager=$!
+pid=""
+trap 'kill "$manager" 2>/dev/null; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+
+# A state as the program writes one (its header, the document and a NUL), from the document
+# in `init` with the preset name changed: write_state INIT_XML FILE "Preset Name".
+write_state() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+text = open(sys.argv[1], "rb").read().replace(b'presetName="Init"', b'presetName="' + sys.argv[3].encode() + b'"', 1)
+open(sys.argv[2], "wb").write(struct.pack("<II", 0x21324356, len(text)) + text + b"\0")
+PY
+}
+
+# The preset name of a state file, or nothing when the file holds no state.
+preset_name_of() {
+    python3 - "$1" <<'PY' 2>/dev/null
+import struct, sys, xml.etree.ElementTree as ET
+blob = open(sys.argv[1], "rb").read()
+magic, size = struct.unpack("<II", blob[:8])
+if magic == 0x21324356:
+    print(ET.fromstring(blob[8:8 + size]).get("presetName"))
+PY
+}
+
+# Starts the program (with HOME as given, else the test's) and waits for its window: `win`.
+start_program() {
+    HOME="${1:-$HOME}" "$program" >"$log" 2>&1 &
+    pid=$!
+    win=""
+    for _ in $(seq 1 150); do
+        win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.2
+    done
+    [ -n "$win" ] || fail "no Quorvane window appeared"
+    sleep 1
+}
+
+# Clicks the close button at the right end of the program's title bar until it closes.
+close_program() {
+    for _ in $(seq 1 20); do
+        kill -0 "$pid" 2>/dev/null || break
+        eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || break
+        xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
+        for _ in $(seq 1 10); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.1
+        done
+    done
+    kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the program did not close"; }
+    wait "$pid" || fail "the program did not exit cleanly"
+    pid=""
+}
+
+# The window named exactly `title`, waited for; nothing when none came.
+window_named() {
+    for _ in $(seq 1 30); do
+        xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
+        sleep 0.1
+    done
+}
+
+# Waits until no window is named `title`.
+until_gone() {
+    for _ in $(seq 1 50); do
+        xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "\"$1\" stayed open"
+}
+
+# Opens a state box from the Options menu: open_box load|save. The Options button lies at the
+# left of the program's title bar, the menu's items below it (a busy machine may drop the
+# first click: click again). Sets `box`, `title` and the box's WIDTH and HEIGHT; the box must
+# be transient for the program's window and modal to it.
+open_box() {
+    local item_y
+    if [ "$1" = save ]; then title="Save current state"; item_y=56; else title="Load a saved state"; item_y=78; fi
+    box=""
+    for attempt in $(seq 1 10); do
+        [ "$attempt" -gt 1 ] && sleep 1
+        xdotool mousemove --window "$win" 30 13 click 1
+        sleep 0.5
+        xdotool mousemove --window "$win" 117 "$item_y" click 1
+        box=$(window_named "$title")
+        [ -n "$box" ] && break
+    done
+    [ -n "$box" ] || fail "no box \"$title\" appeared"
+    local owner
+    owner=$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+    [ "$((owner))" -eq "$win" ] || fail "\"$title\" is transient for '$owner', not for the program's window ($win)"
+    xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "\"$title\" is not modal to the program's window"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    # The list is read by now.
+    sleep 0.5
+}
+
+# Types over the box's field, which lies 63 pixels above the box's bottom (the framework's layout).
+type_name() {
+    xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 63)) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+}
+
+# Chooses a row by keys: a click on the list below its rows gives it the keyboard, then Home
+# (the first row) or End (the last) highlights one, whose name the field then holds.
+highlight_row() {
+    xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 110)) click 1
+    xdotool key "$1"
+    sleep 0.2
+}
+
+# The Open or Save button, 57 pixels left of the box's right edge and 24 above its bottom.
+click_ok_button() {
+    xdotool mousemove --window "$box" $((WIDTH - 57)) $((HEIGHT - 24)) click 1
+}
+
+# A key as a person presses it, to whatever has the keyboard.
+press() {
+    xdotool key "$1"
+    sleep 0.3
+}

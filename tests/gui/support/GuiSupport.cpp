@@ -62,6 +62,10 @@ void saveForInspection (const juce::Image& image, const juce::String& name)
         return;
     const auto* folder = std::getenv ("QUORVANE_GUI_ARTIFACTS");
     const auto dir = folder != nullptr ? juce::File (folder) : juce::File::getCurrentWorkingDirectory();
+    // A test that removed its working folder has no "beside the run": the framework then
+    // names the root, which is nobody's place for a picture.
+    if (folder == nullptr && ! dir.isDirectory())
+        return;
     dir.createDirectory();
     const auto file = dir.getChildFile (name + ".png");
     file.deleteFile();

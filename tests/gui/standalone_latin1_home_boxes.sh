@@ -37,7 +37,7 @@ save_as() {
     type_name "$1"
     press Return
     until_gone "$title"
-    for _ in $(seq 1 30); do [ -n "$(preset_name_of "$scratch/$1")" ] && break; sleep 0.1; done
+    eventually holds_state "$scratch/$1"
     nothing_new_at_root
     [ -n "$(preset_name_of "$scratch/$1")" ] || fail "\"$1\" typed in the save box wrote no state in $scratch"
 }
@@ -76,7 +76,7 @@ for name in h$'\xE9' h$'\xF0'; do
     press Tab
     press Return
     until_gone "$title"
-    for _ in $(seq 1 30); do [ -n "$(preset_name_of "$scratch/h")" ] && break; sleep 0.1; done
+    eventually holds_state "$scratch/h"
     [ "$(preset_name_of "$scratch/h")" = "State One" ] || fail "the row h was not overwritten with the state"
 
     open_box load

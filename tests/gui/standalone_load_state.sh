@@ -61,7 +61,7 @@ press Return
 press Tab
 press Return
 until_gone "$title"
-for _ in $(seq 1 20); do [ "$(preset_name_of "$states/state1.bin")" = Init ] && break; sleep 0.1; done
+eventually holds_state "$states/state1.bin" Init
 [ "$(preset_name_of "$states/state1.bin")" = Init ] \
     || fail "state1.bin holds '$(preset_name_of "$states/state1.bin")', not the start's sound: the save box offered another file, or garbage.bin was loaded"
 [ "$(md5sum <"$states/garbage.bin")" = "$garbage_sum" ] || fail "garbage.bin was overwritten"

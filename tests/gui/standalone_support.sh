@@ -9,6 +9,20 @@ for tool in openbox xdotool xprop python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
+# How long, in tenths of a second, a wait goes on before it takes what it waits for as a hang:
+# a busy machine may stall the program for many seconds, and a wait that ends as soon as what
+# it waits for comes costs nothing more when the test passes.
+hang_limit_tenths=600
+
+# Runs the command until it succeeds, at most for the hang limit; its status.
+eventually() {
+    for _ in $(seq 1 "$hang_limit_tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # No desktop dialog program answers, whatever the machine has installed: the framework looks
 # for zenity and kdialog with `which`, and this `which`, first on PATH, finds neither.
 mkdir -p "$HOME/no-dialog-programs"
@@ -27,10 +41,8 @@ openbox --sm-disable >/dev/null 2>&1 &
 manager=$!
 pid=""
 trap 'kill "$manager" 2>/dev/null; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+eventually manager_runs
 
 # A state as the program writes one (its header, the document and a NUL), from the document
 # in `init` with the preset name changed: write_state INIT_XML FILE "Preset Name".
@@ -57,19 +69,15 @@ PY
 start_program() {
     HOME="${1:-$HOME}" "$program" >"$log" 2>&1 &
     pid=$!
-    win=""
-    for _ in $(seq 1 150); do
-        win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.2
-    done
+    win=$(window_named Quorvane)
     [ -n "$win" ] || fail "no Quorvane window appeared"
     sleep 1
 }
 
-# Clicks the close button at the right end of the program's title bar until it closes.
+# Clicks the close button at the right end of the program's title bar, once a second, until it
+# closes.
 close_program() {
-    for _ in $(seq 1 20); do
+    for _ in $(seq 1 $((hang_limit_tenths / 10))); do
         kill -0 "$pid" 2>/dev/null || break
         eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || break
         xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
@@ -83,21 +91,27 @@ close_program() {
     pid=""
 }
 
-# The window named exactly `title`, waited for; nothing when none came.
+# The window named exactly `title`, waited for (at most as many tenths of a second as given,
+# else for the hang limit); nothing when none came.
 window_named() {
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 "${2:-$hang_limit_tenths}"); do
         xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
         sleep 0.1
     done
 }
 
+no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
+
 # Waits until no window is named `title`.
 until_gone() {
-    for _ in $(seq 1 50); do
-        xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "\"$1\" stayed open"
+    eventually no_window_named "$1" || fail "\"$1\" stayed open"
+}
+
+# The file holds a state with a preset name (any one, or the one given).
+holds_state() {
+    local name
+    name=$(preset_name_of "$1")
+    [ -n "$name" ] && { [ -z "${2:-}" ] || [ "$name" = "$2" ]; }
 }
 
 # Opens a state box from the Options menu: open_box load|save. The Options button lies at the
@@ -113,7 +127,9 @@ open_box() {
         xdotool mousemove --window "$win" 30 13 click 1
         sleep 0.5
         xdotool mousemove --window "$win" 117 "$item_y" click 1
-        box=$(window_named "$title")
+        # A click the busy machine dropped shows no box: try again after a while. A box that
+        # comes later still is found by the next try (the menu cannot open behind it).
+        box=$(window_named "$title" 100)
         [ -n "$box" ] && break
     done
     [ -n "$box" ] || fail "no box \"$title\" appeared"

@@ -6,7 +6,8 @@
 # configuration or presets. The command's exit code is returned. QUORVANE_XVFB_ARGS adds
 # options of Xvfb's own (for instance "-extension GLX" for a display without OpenGL).
 # QUORVANE_XVFB_DISPLAY chooses the display number (to find the server from outside, say to
-# look at it); the run fails when that display cannot be started.
+# look at it); the run fails when that display cannot be started. QUORVANE_XVFB_KEEP_HOME=1
+# runs the command with the caller's HOME (a test that made a home folder of its own).
 set -u
 screen="$1"
 shift
@@ -50,5 +51,10 @@ if [ ! -s "$display_file" ]; then
     echo "Xvfb did not start:"; cat "$home/xvfb.log"; exit 1
 fi
 
-touch "$home/.quorvane-temporary-home"
-HOME="$home" DISPLAY=":$(head -1 "$display_file")" XDG_CONFIG_HOME="$home/.config" "$@"
+display=":$(head -1 "$display_file")"
+if [ "${QUORVANE_XVFB_KEEP_HOME:-0}" = 1 ]; then
+    DISPLAY="$display" "$@"
+else
+    touch "$home/.quorvane-temporary-home"
+    HOME="$home" DISPLAY="$display" XDG_CONFIG_HOME="$home/.config" "$@"
+fi

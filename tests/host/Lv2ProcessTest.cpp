@@ -134,7 +134,7 @@ TEST (Lv2Lifetime, AnInstanceMadeAndFreedOnAWorkerNeverWaitsForTheOpenEditorsIdl
 {
     TemporaryFolder home ("quorvane-editor-worker");
     auto child = startChild ({ "editor" }, home.path, home.path / "editor.log",
-                             { "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24" });
+                             { "env", "QUORVANE_XVFB_KEEP_HOME=1", "bash", QUORVANE_IN_XVFB, "1600x1000" });
     ASSERT_TRUE (child->started());
     EXPECT_EQ (whatWentWrong (*child), "");
 }

@@ -10,6 +10,7 @@
 # expected to make nothing beside it, none of its own files in it (no preset folder, no
 # settings at quit; the system's libraries may keep caches there) and to say why.
 set -u
+in_xvfb="$(cd "$(dirname "$0")/../.." && pwd)/scripts/in-xvfb.sh"
 program="$1"
 settings="${2:-}"
 expected="${3:-}"
@@ -60,7 +61,7 @@ if [ -n "$settings" ]; then
     cp "$settings" "$home/.config/Quorvane.settings"
 fi
 start() {
-    HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$inner" "$program" "$log" || exit 1
+    HOME="$home" QUORVANE_XVFB_KEEP_HOME=1 bash "$in_xvfb" 1280x1024 bash "$inner" "$program" "$log" || exit 1
 }
 start
 if [ "$home" != "$base" ]; then

@@ -42,7 +42,8 @@
 # strict UTF-8, wherever it is sent (the path field, "~" read from the home folder's bytes, a
 # folder double-clicked, the parent button, the places), and the box says why under its title
 # (src/shared/BoxFolder.h); a double-click hands on only a row of the folder shown. A name with
-# a "/" typed into the save box's field lies below the folder shown, also one with a "~".
+# a "/" typed into the save box's field lies below the folder shown, also one with a "~"; so
+# does a folder made with "New Folder" ("~" made nothing, "~x" a folder in the working folder).
 #
 # The save box asked before overwriting a file in the framework's own alert box, whose Return
 # pressed "Overwrite" with no ring on either button; it did not ask for a link to nothing, which
@@ -353,6 +354,7 @@ namespace juce
 class FileChooserDialogBox::ContentComponent  : public Component
 ]==] [==[
 #include "shared/BoxFolder.h"
+#include "shared/ChildName.h"
 #include "shared/ConfirmationBox.h"
 #include "shared/ReplaceQuestion.h"
 #include "shared/StrictUtf8.h"
@@ -528,6 +530,12 @@ void FileChooserDialogBox::okButtonPressed()
     exitModalState (1);
 }
 ]==] "okButtonPressed()")
+    quorvane_replace_once(box_text [==[
+        if (! parent.getChildFile (name).createDirectory())
+]==] [==[
+        // One folder of the name typed in the folder shown, also one that begins with "~".
+        if (! ::ChildName::join (parent, name).createDirectory())
+]==] "createNewFolderConfirmed()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp "${box_text}" [==[
 #include "filebrowser/juce_FileChooserDialogBox.cpp"
 ]==])

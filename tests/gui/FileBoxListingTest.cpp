@@ -4,6 +4,7 @@
 #include "support/DialogProgramStandIns.h"
 #include "support/FileBox.h"
 #include "support/GuiSupport.h"
+#include "support/PeerInput.h"
 
 #include "Latin1Home.h"
 
@@ -263,6 +264,37 @@ TEST_F (OpenBoxListing, TheSaveBoxAsksBeforeItOverwritesWithTheKeyboardOnCancel)
             open->exitModalState (0);
         ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
         EXPECT_EQ (chosen, juce::File());
+    }
+}
+
+// "New Folder" in the save box makes one folder of the name typed in the folder shown, also a
+// name that begins with "~" (which the framework read as the home folder or another user's).
+TEST_F (OpenBoxListing, ANewFolderIsMadeInTheFolderShownWhateverItsName)
+{
+    for (const auto* name : { "~", "~nobody here" })
+    {
+        SCOPED_TRACE (name);
+        hasFinished = false;
+        launch (states, saveFlags);
+        juce::Component::SafePointer<juce::FileChooserDialogBox> open (FileBox::waitUntilOpen());
+        ASSERT_NE (open, nullptr);
+        FileBox box (*open);
+        ASSERT_NE (box.newFolderButton, nullptr);
+        PeerInput (*open).click (*box.newFolderButton);
+        auto* ask = waitForQuestion();
+        ASSERT_NE (ask, nullptr) << "no box for the folder's name";
+        auto* field = ask->getTextEditor ("Folder Name");
+        ASSERT_NE (field, nullptr);
+        PeerInput (*ask).click (*field);
+        for (const auto c : juce::String (name))
+            ask->getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+        ask->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (waitUntil ([&] { return states.getChildFile ("./" + juce::String (name)).isDirectory(); }))
+            << "no folder " << name << " in " << states.getFullPathName();
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("./" + juce::String (name)).exists());
+        if (open != nullptr)
+            open->exitModalState (0);
+        ASSERT_TRUE (waitUntil ([this] { return hasFinished; }));
     }
 }
 

@@ -55,6 +55,8 @@ FileBox::FileBox (juce::FileChooserDialogBox& openBox)
             field = editor;
     list = dynamic_cast<juce::ListBox*> (browser->getDisplayComponent());
     pathBox = findInside<juce::ComboBox> (*browser);
+    newFolderButton = findInside<juce::TextButton> (
+        openBox, [] (juce::TextButton& button) { return button.getButtonText() == "New Folder"; });
     // "Open", or "Save" in a save box.
     openButton = findInside<juce::TextButton> (openBox, [this] (juce::TextButton& button) {
         return button.getButtonText() == browser->getActionVerb();

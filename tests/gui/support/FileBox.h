@@ -26,6 +26,7 @@ public:
     juce::ListBox* list = nullptr;
     juce::Button* openButton = nullptr;
     juce::ComboBox* pathBox = nullptr;
+    juce::Button* newFolderButton = nullptr; // a save box's
 
     // Highlights the file's row as a click on it does, once the list holds it; true when the
     // row is highlighted.

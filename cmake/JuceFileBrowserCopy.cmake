@@ -2,11 +2,12 @@
 # (juce_FileChooserDialogBox.cpp), the X11 code that takes dropped files
 # (juce_linux_X11_DragAndDrop.cpp) and the manager of modal boxes are compiled into the GUI
 # module from copies with checked changes. The browser and its box are what juce::FileChooser
-# shows, always (the build turns the desktop dialog programs off, JUCE_DISABLE_NATIVE_FILECHOOSERS):
-# "Load a saved state...", "Save current state..." and the wave tool's "Load" open files
-# through them, and the preset Save box is built around the browser. As with the other copies, each change
-# replaces a piece of the original that must be there exactly once, so that another JUCE
-# version stops the configure instead of compiling a browser changed blindly.
+# shows, always (the build turns the desktop dialog programs off with
+# JUCE_DISABLE_NATIVE_FILECHOOSERS): "Load a saved state...", "Save current state..." and the
+# wave tool's "Load" open files through them, and the preset Save box is built around the
+# browser. As with the other copies, each change replaces a piece of the original that must be
+# there exactly once, so that another JUCE version stops the configure instead of compiling a
+# browser changed blindly.
 #
 # In open mode the browser put the highlighted row's name into its file field whenever the
 # field lost the keyboard, so clicking "Open" after typing a name opened the highlighted file

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,8 +366,12 @@ TEST_F (OpenBoxListing, EntersNoFolderWhosePathIsNotUtf8HoweverItIsSentThere)
             box.pressReturn();
             ASSERT_TRUE (waitUntil ([this] { return hasFinished; })) << "the box stayed open";
             EXPECT_EQ (chosen.getFullPathName(), scratch.getChildFile (named).getFullPathName());
-            EXPECT_EQ (Latin1Home::entriesOf (latin1.home), std::vector<std::string> { "k.wav" });
+            // The desktop's libraries may keep a cache in any home folder: no file of the program's.
+            auto inHome = Latin1Home::entriesOf (latin1.home);
+            inHome.erase (std::remove (inHome.begin(), inHome.end(), ".cache"), inHome.end());
+            EXPECT_EQ (inHome, std::vector<std::string> { "k.wav" });
 
+            std::filesystem::remove_all (latin1.home + "/.cache");
             ::unlink ((latin1.home + "/k.wav").c_str());
             for (const auto* neighbour : { "h", "k.wav" })
                 scratch.getChildFile (neighbour).deleteFile();

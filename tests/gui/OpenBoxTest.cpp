@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 // The wave tool's Load box: the framework's own box, never the desktop dialog program on PATH
-// (a stand-in that would answer "(null)"). Whatever row is highlighted, what its field names when Open, Return or a
-// double-click chooses is what is loaded, or refused with the reason in the help line while
-// the loaded sample stays.
+// (a stand-in that would answer "(null)"). Whatever row is highlighted, what its field names
+// when Open, Return or a double-click chooses is what is loaded, or refused with the reason in
+// the help line while the loaded sample stays.
 
 namespace
 {

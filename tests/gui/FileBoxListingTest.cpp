@@ -351,7 +351,6 @@ TEST_F (OpenBoxListing, EntersNoFolderWhosePathIsNotUtf8HoweverItIsSentThere)
                     box.browser->setRoot (home);
                 else
                     box.typeIntoPath (sending.typed);
-                pumpMessages (100);
                 EXPECT_EQ (box.browser->getRoot().getFullPathName(), scratch.getFullPathName());
                 EXPECT_EQ (box.rows().joinIntoString ("|"), "h|k.wav");
                 if (sending.refusal != nullptr)

@@ -102,6 +102,9 @@ void FileBox::typeIntoPath (const juce::String& text)
     for (const auto c : text)
         press (juce::KeyPress ((int) c, {}, c));
     pressReturn();
+    // The browser reads the path once the message loop comes round, and then shows the path
+    // of the folder it is in, whether it entered another or not.
+    waitUntil ([this] { return pathBox->getText() == browser->getRoot().getFullPathName(); });
 }
 
 void FileBox::pressReturn()

@@ -33,7 +33,8 @@ public:
     bool highlight (const juce::File& file);
     // Clicks into the field and types the text over what it held.
     void typeIntoField (const juce::String& text);
-    // Clicks into the path field, types the text over what it held and presses Return.
+    // Clicks into the path field, types the text over what it held and presses Return; returns
+    // once the browser has read it.
     void typeIntoPath (const juce::String& text);
     void pressReturn();
     void clickOpen();

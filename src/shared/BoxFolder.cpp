@@ -1,6 +1,7 @@
 #include "shared/BoxFolder.h"
 
 #include "shared/HomeFolder.h"
+#include "shared/ThreadChecks.h"
 #include "shared/UndecodableNames.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@ namespace
 {
 const juce::Identifier refusalKey ("quorvaneFolderRefusal");
 constexpr juce::juce_wchar homeMark = '~';
+const char* const messageThreadOnly = "message thread only";
 
 juce::String whyNotEnteredAt (const std::string& pathBytes, const juce::String& named)
 {
@@ -61,10 +63,12 @@ BoxFolder::Typed BoxFolder::fromTyped (const juce::String& text)
 
 void BoxFolder::keepRefusal (juce::FileBrowserComponent& browser, const juce::String& why)
 {
+    QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), messageThreadOnly);
     browser.getProperties().set (refusalKey, why);
 }
 
 juce::String BoxFolder::refusalOf (const juce::FileBrowserComponent& browser)
 {
+    QUORVANE_ASSERT_THREAD (juce::MessageManager::existsAndIsCurrentThread(), messageThreadOnly);
     return browser.getProperties()[refusalKey].toString();
 }

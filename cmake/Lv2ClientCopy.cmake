@@ -59,6 +59,12 @@
 # 8. The framework's helper that makes the processor also notes which wrapper the library is
 #    in a plain static, at every instance: two instances made at once wrote it together. The
 #    copy writes it once, at the first instance of the process.
+# 9. run() read each event of the host's sequence as far as its type has bytes, whatever size
+#    the event declares: a 0-byte MIDI event's first byte, an object's type (body 0 or 4
+#    bytes), its properties, a URID value's URID. In a host whose buffer ends where its
+#    sequence does, such an event last was read past the buffer's end. The copy walks the
+#    sequence itself and hands on only events that lie within it and whose bodies hold what
+#    every reader after takes of them; the others are skipped before anything reads them.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceCopies.cmake")
 
@@ -213,6 +219,7 @@ function(quorvane_use_patched_lv2_client)
     }
 
     // patch:Get addressed to the plug-in: without a property it asks for every parameter.
+    // Objects come here whole (ReadableEvents), their type and properties within their size.
     void readPatchGet (const LV2_Atom_Event* event) noexcept
     {
         if (event->body.type != patchSetHelper.mLV2_ATOM__Object)
@@ -391,6 +398,127 @@ class LV2PluginInstance : private AudioProcessorListener
         AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
         jassert (result != nullptr && result->wrapperType == AudioProcessor::wrapperType_LV2);
 ]==] "processor's making")
+
+    # 9. Only events read within their sizes reach run().
+    quorvane_replace_once(text [==[
+//==============================================================================
+class Ports
+{
+]==] [==[
+//==============================================================================
+// A host's input sequence, event by event, as far as each can be read within the sizes the
+// sequence and the event declare. Past an event that runs beyond the sequence's end nothing
+// more is in it; an event whose body is too short for its type is skipped.
+class ReadableEvents
+{
+public:
+    explicit ReadableEvents (LV2_URID_Map map)
+        : midiEvent (map.map (map.handle, LV2_MIDI__MidiEvent)),
+          object (map.map (map.handle, LV2_ATOM__Object)),
+          blank (map.map (map.handle, LV2_ATOM__Blank)),
+          urid (map.map (map.handle, LV2_ATOM__URID))
+    {
+    }
+
+    template <typename Callback>
+    void forEach (const LV2_Atom_Sequence& sequence, Callback&& callback) const noexcept
+    {
+        const auto* body = reinterpret_cast<const uint8_t*> (&sequence.body);
+        const size_t size = sequence.atom.size;
+
+        for (size_t offset = sizeof (LV2_Atom_Sequence_Body);
+             offset <= size && size - offset >= sizeof (LV2_Atom_Event);)
+        {
+            const auto& event = *reinterpret_cast<const LV2_Atom_Event*> (body + offset);
+            const size_t eventBody = offset + sizeof (LV2_Atom_Event);
+
+            if (event.body.size > size - eventBody)
+                return;
+
+            if (holdsWhatItsTypeNeeds (event.body))
+                callback (&event);
+
+            offset = eventBody + padded (event.body.size);
+        }
+    }
+
+private:
+    // The framework's MIDI buffer reads an event's status byte to learn its length.
+    static constexpr uint32_t midiStatusBytes = 1;
+
+    // Atoms in a sequence or an object start at multiples of this.
+    static constexpr size_t atomAlignment = 8;
+
+    static size_t padded (size_t bytes) noexcept
+    {
+        return (bytes + atomAlignment - 1) / atomAlignment * atomAlignment;
+    }
+
+    bool holdsWhatItsTypeNeeds (const LV2_Atom& atom) const noexcept
+    {
+        if (atom.type == midiEvent)
+            return atom.size >= midiStatusBytes;
+
+        if (atom.type == object || atom.type == blank)
+            return isWholeObject (reinterpret_cast<const LV2_Atom_Object&> (atom));
+
+        return true;
+    }
+
+    // Its id and type, then properties, each with its key, context and value within the
+    // object, a URID value (what a subject or property is) holding its URID. Numbers are read
+    // only at their exact sizes.
+    bool isWholeObject (const LV2_Atom_Object& atom) const noexcept
+    {
+        const size_t size = atom.atom.size;
+
+        if (size < sizeof (LV2_Atom_Object_Body))
+            return false;
+
+        const auto* body = reinterpret_cast<const uint8_t*> (&atom.body);
+
+        for (size_t offset = sizeof (LV2_Atom_Object_Body); offset < size;)
+        {
+            if (size - offset < sizeof (LV2_Atom_Property_Body))
+                return false;
+
+            const auto& property = *reinterpret_cast<const LV2_Atom_Property_Body*> (body + offset);
+            const size_t valueBody = offset + sizeof (LV2_Atom_Property_Body);
+
+            if (property.value.size > size - valueBody
+                || (property.value.type == urid && property.value.size < sizeof (LV2_URID)))
+                return false;
+
+            offset = valueBody + padded (property.value.size);
+        }
+
+        return true;
+    }
+
+    const LV2_URID midiEvent, object, blank, urid;
+};
+
+class Ports
+{
+]==] "declaration of the ports")
+    quorvane_replace_once(text [==[
+            for (const auto* event : lv2_shared::SequenceIterator { lv2_shared::SequenceWithSize { inputData } })
+                callback (event);
+]==] [==[
+            readableEvents.forEach (*inputData, callback);
+]==] "input event loop of the ports")
+    quorvane_replace_once(text [==[
+          mLV2_ATOM__Sequence (map.map (map.handle, LV2_ATOM__Sequence))
+]==] [==[
+          mLV2_ATOM__Sequence (map.map (map.handle, LV2_ATOM__Sequence)),
+          readableEvents (map)
+]==] "ports' constructor")
+    quorvane_replace_once(text [==[
+    const LV2_URID mLV2_ATOM__Sequence;
+]==] [==[
+    const LV2_URID mLV2_ATOM__Sequence;
+    const ReadableEvents readableEvents;
+]==] "ports' URIDs")
 
     # 4. The message thread waits on the loop's sockets rather than sleeping 1 ms between looks
     #    (and takes turns, 6).

@@ -8,9 +8,8 @@ constexpr juce::uint8 firstStatusByte = 0x80;
 constexpr juce::uint8 sysExStart = 0xf0;
 constexpr juce::uint8 sysExEnd = 0xf7;
 
-// As much as the LV2 wrapper reserves for a block's MIDI: the events kept are never more
-// than the block brought, and a block that brings more has grown the wrapper's own buffer.
-constexpr std::size_t reservedBytes = 8192;
+// What the buffer stores before each event's bytes: its sample position and its size.
+constexpr int eventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
 
 bool isDataByte (juce::uint8 byte) noexcept
 {
@@ -20,7 +19,7 @@ bool isDataByte (juce::uint8 byte) noexcept
 
 WholeMidiEvents::WholeMidiEvents()
 {
-    kept.ensureSize (reservedBytes);
+    kept.ensureSize ((std::size_t) reservedBytes);
 }
 
 bool WholeMidiEvents::isWhole (const juce::uint8* data, int numBytes) noexcept
@@ -59,6 +58,16 @@ const juce::MidiBuffer& WholeMidiEvents::of (const juce::MidiBuffer& midi)
     kept.clear();
     for (const auto event : midi)
         if (! cut (event))
-            kept.addEvent (event.data, event.numBytes, event.samplePosition);
+            append (event);
     return kept;
+}
+
+void WholeMidiEvents::append (const juce::MidiMessageMetadata& event) noexcept
+{
+    // The framework's own adding looks for the place from the start each time; the events
+    // come in order, so each belongs at the end, where its stored form is copied as it is.
+    const int bytes = eventHeaderBytes + event.numBytes;
+    if (kept.data.size() + bytes > reservedBytes)
+        return;
+    kept.data.addArray (event.data - eventHeaderBytes, bytes);
 }

@@ -26,8 +26,15 @@ const juce::String truncated { "it is damaged or truncated" };
 const juce::String notWellFormed { "not well-formed" };
 
 constexpr std::string_view replacementReference { "&#xFFFD;" };
-constexpr std::string_view cdataStart { "<![CDATA[" };
-constexpr std::string_view cdataEnd { "]]>" };
+// Markup whose content is never a reference, copied from its start to its end as it is.
+struct PassedOver
+{
+    std::string_view start, end;
+};
+constexpr PassedOver cdataSection { "<![CDATA[", "]]>" };
+constexpr PassedOver comment { "<!--", "-->" };
+constexpr PassedOver processingInstruction { "<?", "?>" };
+constexpr PassedOver passedOver[] { cdataSection, comment, processingInstruction };
 // The white space of XML.
 constexpr const char* asciiSpace = " \t\n\r";
 
@@ -85,14 +92,29 @@ private:
     std::vector<Shift> shifts;
 };
 
+// The markup at the start of `text` that is passed over whole: up to its end, or to the end
+// of `text` when it has none (expat then says it is cut short). Empty where none starts.
+std::string_view passedOverAt (std::string_view text)
+{
+    for (const auto& markup : passedOver)
+        if (text.substr (0, markup.start.size()) == markup.start)
+        {
+            const auto end = text.find (markup.end, markup.start.size());
+            return text.substr (0, end == std::string_view::npos ? text.size() : end + markup.end.size());
+        }
+    return {};
+}
+
 // The framework's writer puts every character of a string that is not plain ASCII into a
 // numeric reference: control characters, and code points that do not exist (lone
 // surrogates, values past U+10FFFF from its lax UTF-8 decoder) among them. Expat keeps to
 // XML 1.0 and refuses references to those, which would lose every state saved with one.
 // So before expat sees the text, such references, and only they, become U+FFFD's. A
 // reference is a token of its own wherever it stands, and its replacement is one of the
-// same kind, so no structure changes; CDATA sections, where it would be plain text, are
-// copied as they are. One pass, each byte looked at a bounded number of times.
+// same kind, so no structure changes; CDATA sections, where it would be plain text, and
+// comments and processing instructions, where it is no reference either, are copied as they
+// are: a "<![CDATA[" inside a comment starts nothing. One pass, each byte looked at a bounded
+// number of times.
 // Where the replacements change the length of the text (a reference is 4 bytes or more,
 // its replacement 8), each is noted in `shifts`, when given, to find the bytes the text
 // came from.
@@ -110,10 +132,8 @@ std::string withNonCharacterReferencesReplaced (std::string_view text, LengthShi
         pos = next;
 
         const auto rest = text.substr (pos);
-        if (rest.substr (0, cdataStart.size()) == cdataStart)
+        if (const auto section = passedOverAt (rest); ! section.empty())
         {
-            const auto end = rest.find (cdataEnd, cdataStart.size());
-            const auto section = rest.substr (0, end == std::string_view::npos ? rest.size() : end + cdataEnd.size());
             out.append (section);
             pos += section.size();
         }

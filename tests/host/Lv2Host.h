@@ -170,6 +170,8 @@ public:
             {
                 lilv_instance_connect_port (instance, i,
                                             isInput ? (void*) inputAtom.data() : (void*) outputAtom.data());
+                if (isInput)
+                    inputAtomPort = i;
             }
         }
         // Connect audio pointers again: the vector may have moved while growing.
@@ -248,6 +250,37 @@ public:
     {
         writeInput (events);
         lilv_instance_run (instance, (uint32_t) numFrames);
+    }
+
+    // An atom as a host may put it in a sequence: any type, any body.
+    struct RawEvent
+    {
+        int frame;
+        LV2_URID type;
+        std::vector<uint8_t> body;
+    };
+
+    // Runs one block whose input buffer is allocated at exactly the size of its sequence: the
+    // events, then `last`, after which the sequence and the buffer end (no padding).
+    void runEndingWith (int numFrames, const std::vector<MidiEvent>& events, const RawEvent& last)
+    {
+        writeInput (events);
+        const auto& written = *reinterpret_cast<const LV2_Atom_Sequence*> (inputAtom.data());
+        const size_t before = sizeof (LV2_Atom) + written.atom.size;
+        const size_t total = before + sizeof (LV2_Atom_Event) + last.body.size();
+        const auto exact = std::make_unique<uint8_t[]> (total);
+        std::memcpy (exact.get(), inputAtom.data(), before);
+        LV2_Atom_Event header {};
+        header.time.frames = last.frame;
+        header.body = { (uint32_t) last.body.size(), last.type };
+        std::memcpy (exact.get() + before, &header, sizeof (header));
+        if (! last.body.empty())
+            std::memcpy (exact.get() + before + sizeof (header), last.body.data(), last.body.size());
+        reinterpret_cast<LV2_Atom_Sequence*> (exact.get())->atom.size = (uint32_t) (total - sizeof (LV2_Atom));
+
+        lilv_instance_connect_port (instance, inputAtomPort, exact.get());
+        lilv_instance_run (instance, (uint32_t) numFrames);
+        lilv_instance_connect_port (instance, inputAtomPort, inputAtom.data());
     }
 
     // Fills the input sequence of the next block (pending parameters, then the events) and
@@ -360,6 +393,7 @@ public:
     // What the output port offers the plug-in, at most seqBytes: a host may offer less.
     uint32_t outputBytes = seqBytes;
     std::vector<uint64_t> inputAtom, outputAtom;
+    uint32_t inputAtomPort = 0;
 };
 
 // The alphabet of the base64 variant the plug-in stores its state in.

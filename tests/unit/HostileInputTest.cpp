@@ -164,6 +164,14 @@ std::string initWithFirstChildBefore (const std::string& content)
     return initWith ("<PARAM id=\"activeVoices_\"", content + "<PARAM id=\"activeVoices_\"");
 }
 
+// The default state named "&#1;Lead", with markup put before its root and after it.
+std::string initNamedAmid (const std::string& before, const std::string& after)
+{
+    auto text = initNamed ("&#1;Lead");
+    text.insert (text.find ("<Quorvane "), before);
+    return text + after;
+}
+
 // A reader that is quadratic in character references takes minutes over these.
 std::string referencesFlood (const std::string& reference, std::size_t bytes)
 {
@@ -252,6 +260,11 @@ const std::vector<HostileCase>& hostileCases()
         { "a real preset named with references to control characters, a lone surrogate and U+FFFF",
           [] { return initNamed ("&#1;a&#31;&#55296;&#65535;"); }, true,
           replacementCharacter + "a" + replacementCharacter + replacementCharacter + replacementCharacter },
+        // What starts a CDATA section inside a comment or an instruction starts nothing.
+        { "a preset named with a reference to a control character between comments holding '<![CDATA[' and ']]>'",
+          [] { return initNamedAmid ("<!-- <![CDATA[ -->\n", "<!-- ]]> -->"); }, true, replacementCharacter + "Lead" },
+        { "the same after a processing instruction holding '<![CDATA['",
+          [] { return initNamedAmid ("<?note <![CDATA[?>\n", "<!-- ]]> -->"); }, true, replacementCharacter + "Lead" },
     };
     return cases;
 }
@@ -659,6 +672,11 @@ TEST (UntrustedXml, ReadsWhatTheFrameworkWritesAndRefusesTheRestWithAReason)
         { "<Quorvane a=\"&#1114112;&#1;&#xD800;&#65535;&#0;&#99999999999999999999;\"/>"sv, "",
           "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
         { "<Quorvane a=\"&#233;&#x1F600;&#9;&#1114111;&amp;#1;\"/>"sv, "", "\xc3\xa9\xf0\x9f\x98\x80\t\xf4\x8f\xbf\xbf&#1;" },
+        // Comments and instructions are passed over whole: what they hold is no reference,
+        // and no CDATA section starts in them.
+        { "<!-- <![CDATA[ --><Quorvane a=\"&#1;\"/><!-- ]]> -->"sv, "", "\xef\xbf\xbd" },
+        { "<?note <![CDATA[?><Quorvane a=\"&#1;\"/><?note ]]>?>"sv, "", "\xef\xbf\xbd" },
+        { "<!-- &#1; --><?note &#1;?><Quorvane a=\"&#1;\"/>"sv, "", "\xef\xbf\xbd" },
         { ""sv, "it is empty" },
         { "  <!-- nothing -->"sv, "it holds no element" },
         // Overlong and malformed UTF-8, and UTF-16.

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "ThreadCpuTime.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/WholeMidiEvents.h"
@@ -187,5 +188,88 @@ TEST (MidiInput, CutShortEventsBetweenWholeNotesChangeNothing)
         EXPECT_EQ (heard.keys, expected.keys);
         EXPECT_EQ (firstDifference (heard.output, expected.output), -1);
         EXPECT_EQ (allocations, 0);
+    }
+}
+
+namespace
+{
+// A block of `count` whole notes spread over it, and one cut-short event in the middle.
+juce::MidiBuffer crowdedBlock (int count)
+{
+    constexpr int midiNotes = 128;
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::uint8 note[] { 0x90, (juce::uint8) (i % midiNotes), 0x40 };
+        midi.addEvent (note, (int) sizeof (note), (int) ((long) i * blockSize / count));
+    }
+    const juce::uint8 cut[] { 0x90 };
+    midi.addEvent (cut, (int) sizeof (cut), blockSize / 2);
+    return midi;
+}
+
+// Every event of a buffer as its position and bytes, in order.
+std::vector<TimedBytes> eventsOf (const juce::MidiBuffer& midi)
+{
+    std::vector<TimedBytes> events;
+    for (const auto event : midi)
+        events.push_back ({ event.samplePosition, Bytes (event.data, event.data + event.numBytes) });
+    return events;
+}
+
+bool operator== (const TimedBytes& a, const TimedBytes& b)
+{
+    return a.position == b.position && a.bytes == b.bytes;
+}
+} // namespace
+
+// A crowded block with one cut-short event: its whole events are kept in order without an
+// allocation, at a cost that grows as the block does (eight times the events cost about eight
+// times the CPU time, never the sixty-four times of a copy that looks for each event's place
+// from the start). Past what is reserved, the events that no longer fit are dropped, still
+// without an allocation.
+TEST (MidiInput, ACrowdedBlockIsCopiedInOnePassWithoutAllocating)
+{
+    constexpr int storedNoteBytes = 9; // position, size and three bytes
+    constexpr int fitting = WholeMidiEvents::reservedBytes / storedNoteBytes;
+    constexpr int eighth = fitting / 8, whole = 8 * eighth;
+    // Between the eight times of a linear copy and the sixty-four of a quadratic one, with
+    // room for the larger copy's poorer use of the caches on a busy machine.
+    constexpr double maxGrowth = 20.0;
+    // Each cost is the least of a few runs of some copies: what the copy itself costs.
+    constexpr int runs = 3, copies = 20;
+
+    WholeMidiEvents wholeMidi;
+    const auto cost = [&] (const juce::MidiBuffer& midi) {
+        auto least = ThreadCpuTime::Duration::max();
+        for (int run = 0; run < runs; ++run)
+            least = std::min (least, ThreadCpuTime::of ([&] {
+                                  for (int copy = 0; copy < copies; ++copy)
+                                      wholeMidi.of (midi);
+                              }));
+        return least;
+    };
+
+    const auto small = crowdedBlock (eighth), large = crowdedBlock (whole);
+    const auto smallCost = cost (small), largeCost = cost (large);
+    EXPECT_LT ((double) largeCost.count(), maxGrowth * (double) smallCost.count())
+        << eighth << " events: " << smallCost.count() / 1000 << " us, " << whole
+        << " events: " << largeCost.count() / 1000 << " us";
+
+    for (const int count : { whole, fitting, fitting + 1000 })
+    {
+        SCOPED_TRACE (count);
+        const auto midi = crowdedBlock (count);
+        auto expected = eventsOf (midi);
+        expected.erase (
+            std::remove_if (expected.begin(), expected.end(), [] (const TimedBytes& e) { return e.bytes.size() == 1; }),
+            expected.end());
+        expected.resize ((size_t) std::min (count, fitting));
+
+        AllocationCounter::Scope scope;
+        const auto& kept = wholeMidi.of (midi);
+        const auto allocations = scope.count() + scope.cAllocations() + scope.releases();
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (eventsOf (kept) == expected);
     }
 }

@@ -325,6 +325,41 @@ TEST_F (StandaloneStartTest, AnEntryTakesItsValueAsTheFrameworkDoesAndOneWithTwo
     EXPECT_TRUE (processor.params.presetManager->takeWarnings().empty());
 }
 
+// A comment or instruction that holds what starts or ends a CDATA section starts or ends
+// nothing: a reference to a control character after it is read as U+FFFD, as anywhere else,
+// and the file is read whole, its saved sound restored.
+TEST_F (StandaloneStartTest, ACdataSectionNamedInACommentOrInstructionLeavesTheFileRead)
+{
+    QuorvaneAudioProcessor saving;
+    runMessageLoop();
+    constexpr float savedGain = 0.25f;
+    // A value is stored as text of its plain value and normalised again when read.
+    constexpr float storedValueTolerance = 1.0e-4f;
+    saving.params.apvts.getParameter ("mainGain_")->setValueNotifyingHost (savedGain);
+    const auto sound = savedStateOf (saving);
+    const juce::String entries ("<VALUE name=\"note\" val=\"&#1;\"/>\n  <VALUE name=\"filterState\" val=\"" + sound
+                                + "\"/>\n  <!-- ]]> -->");
+    // An instruction stands before the root: inside an element the reader refuses one.
+    const juce::String texts[] { settingsWith ("<!-- <![CDATA[ -->\n  " + entries),
+                                 settingsWith (entries).replace ("<PROPERTIES>", "<?note <![CDATA[?>\n<PROPERTIES>") };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 100));
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        const auto opened = open();
+        EXPECT_FALSE (opened.notice.has_value()) << opened.notice->message;
+        EXPECT_TRUE (settingsFile().existsAsFile());
+        EXPECT_TRUE (filesBeside().isEmpty());
+        EXPECT_EQ (opened.settings->getValue ("note"), juce::String::fromUTF8 ("\xef\xbf\xbd"));
+
+        QuorvaneAudioProcessor restoring;
+        runMessageLoop();
+        EXPECT_TRUE (useAsTheFrameworkDoes (*opened.settings, restoring).restoredState);
+        EXPECT_NEAR (restoring.params.apvts.getParameter ("mainGain_")->getValue(), savedGain, storedValueTolerance);
+        EXPECT_TRUE (restoring.params.presetManager->takeWarnings().empty());
+    }
+}
+
 // What the framework saved, it reads back unchanged: the file is not rewritten, and every
 // value (the audio set-up as its element, the saved state as its encoding) is the same.
 TEST_F (StandaloneStartTest, SettingsTheFrameworkSavedLoadUnchanged)

@@ -14,6 +14,19 @@ source "$(dirname "$0")/standalone_support.sh"
 # In 1024-byte blocks, as bash counts them.
 limit_blocks=8
 
+# The program may make its window again as it starts, and makes it at a small size that the
+# editor then gives it: `win`, WIDTH and HEIGHT of the window named Quorvane that is sized.
+window_has_its_size() {
+    local each
+    for each in $(xdotool search --name '^Quorvane$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$each" 2>/dev/null)" || continue
+        [ "${WIDTH:-0}" -ge "$min_width" ] && { win=$each; return 0; }
+    done
+    return 1
+}
+# Narrower than the editor on any screen the tests use, wider than the window before it is sized.
+min_width=400
+
 # run_case WHAT LIMIT REASON: the program started under the file-size limit given (in blocks,
 # or "unlimited"), a knob turned, the program closed.
 run_case() {
@@ -23,10 +36,10 @@ run_case() {
     pid=$!
     win=$(window_named Quorvane)
     [ -n "$win" ] || fail "$what: no Quorvane window appeared"
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    # The wheel over the Drive knob turns it.
-    xdotool mousemove --window "$win" "$knob_x" "$knob_y" click 4 click 4 click 4
+    eventually window_has_its_size || fail "$what: the window never took its size"
+    # The wheel over the Drive knob (at the top right, where it lies in the window at its base
+    # size) turns it.
+    xdotool mousemove --window "$win" $((WIDTH * 801 / 931)) $((HEIGHT * 130 / 719)) click 4 click 4 click 4
     close_program
 
     local parts
@@ -36,8 +49,7 @@ run_case() {
         || fail "$what: the program did not say why the settings were not kept"
 }
 
-# Under the limit, the settings file that the first start wrote stays whole as it was.
-knob_x=KNOB_X; knob_y=KNOB_Y
+# Under the limit, a settings file that the start could write stays whole.
 run_case "a file-size limit" "$limit_blocks" "the file would exceed the file-size limit"
 if [ -e "$settings" ]; then
     [ "$(stat -c %s "$settings")" -lt $((limit_blocks * 1024)) ] || fail "a settings file of the limit's size was kept"

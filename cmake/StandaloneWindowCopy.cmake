@@ -15,7 +15,9 @@
 # 3. "Save current state..." wrote through the framework's temporary file, which is named by
 #    reading the chosen name again as a path: a state saved as "~Mine" had its temporary file
 #    in the working folder, and failed where that is gone or read-only. The copy writes through
-#    the program's own whole-file writer (src/shared/WholeFile.h), beside the file chosen.
+#    the program's own whole-file writer (src/shared/WholeFile.h), beside the file chosen, and
+#    a write that failed said only "Couldn't write to the specified file!": the copy names the
+#    file and the reason (no space left, no permission, a link circle, a folder that is gone).
 # 4. Both boxes opened at the last file or at the documents folder below the home folder,
 #    whatever their paths: under a home folder named in Latin-1 the framework's box cut the
 #    path in the wrong place and wrote the state elsewhere ("/wstate" for "newstate"). In the
@@ -70,6 +72,10 @@ function(quorvane_use_patched_standalone_window)
             processor->getStateInformation (data);
 
             if (! fc.getResult().replaceWithData (data.getData(), data.getSize()))
+                AlertWindow::showMessageBoxAsync (AlertWindow::WarningIcon,
+                                                  TRANS("Error whilst saving"),
+                                                  TRANS("Couldn't write to the specified file!"));
+        });
 ]==] [==[
         ::OpenFileBox::launch (*stateFileChooser, flags, processor->getActiveEditor(), [this] (const FileChooser& fc)
         {
@@ -79,10 +85,18 @@ function(quorvane_use_patched_standalone_window)
             MemoryBlock data;
             processor->getStateInformation (data);
 
-            // The file becomes the next box's default once it holds a state.
-            if (::WholeFile::replace (fc.getResult(), data.getData(), data.getSize()))
+            // The file becomes the next box's default once it holds a state; a write that
+            // failed says why.
+            const auto written = ::WholeFile::replace (fc.getResult(), data.getData(), data.getSize());
+            if (written)
                 setLastFile (fc);
             else
+                AlertWindow::showMessageBoxAsync (AlertWindow::WarningIcon,
+                                                  TRANS("Error whilst saving"),
+                                                  TRANS("Couldn't write to the specified file!") + "\n"
+                                                      + fc.getResult().getFullPathName() + "\n"
+                                                      + ::ErrorWords::asSentence (written.whyNot));
+        });
 ]==] "write of a saved state in askUserToSaveState()")
 
     quorvane_replace_once(text [==[

@@ -195,5 +195,5 @@ bool FactoryLibrary::install (const void* zipData, std::size_t zipSize) const
         return false;
 
     const juce::String content = version + "\r\n";
-    return WholeFile::replace (root.getChildFile (markerName), content.toRawUTF8(), content.getNumBytesAsUTF8());
+    return bool (WholeFile::replace (root.getChildFile (markerName), content.toRawUTF8(), content.getNumBytesAsUTF8()));
 }

@@ -2,6 +2,7 @@
 
 #include "presets/FactoryLibrary.h"
 #include "shared/ChildName.h"
+#include "shared/ErrorWords.h"
 #include "shared/HomeFolder.h"
 #include "shared/UndecodableNames.h"
 #include "shared/UntrustedTree.h"
@@ -534,8 +535,10 @@ void PresetManager::saveUserPreset (const juce::File& file)
         return;
     }
 
-    if (! WholeFile::replace (target, *xml))
-        alert (saveFailedTitle, "Could not write preset file:\n" + target.getFullPathName());
+    // Written where the check found, or refused where the links changed since.
+    if (const auto written = WholeFile::replace (destination, *xml); ! written)
+        alert (saveFailedTitle, "Could not write preset file:\n" + target.getFullPathName() + "\n"
+                                    + ErrorWords::asSentence (written.whyNot));
 }
 
 void PresetManager::dropNonFiniteParameterValues (juce::ValueTree& state)

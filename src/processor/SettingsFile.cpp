@@ -9,11 +9,12 @@ const juce::String SettingsFile::nameAttribute { "name" };
 const juce::String SettingsFile::valueAttribute { "val" };
 
 SettingsFile::SettingsFile (const juce::File& settingsFile, const juce::PropertiesFile::Options& options,
-                            bool writesFile)
+                            bool writesFile, const juce::String& whyNotWritten)
     : juce::PropertySet (options.ignoreCaseOfKeyNames),
       file (settingsFile),
       millisecondsBeforeSaving (options.doNotSave ? -1 : options.millisecondsBeforeSaving),
-      writes (writesFile && ! options.doNotSave)
+      writes (writesFile && ! options.doNotSave),
+      untoldReason (writes ? juce::String() : whyNotWritten)
 {}
 
 SettingsFile::~SettingsFile()
@@ -22,29 +23,46 @@ SettingsFile::~SettingsFile()
     saveIfNeeded();
 }
 
-bool SettingsFile::saveIfNeeded()
+WholeFile::Written SettingsFile::saveIfNeeded()
 {
     const juce::ScopedLock held (getLock());
-    return ! needsWriting || save();
+    if (! needsWriting)
+        return {};
+    return save();
 }
 
-bool SettingsFile::save()
+WholeFile::Written SettingsFile::save()
 {
     const juce::ScopedLock held (getLock());
     stopTimer();
-    if (! writes || file.getParentDirectory().createDirectory().failed())
-        return false;
+    const auto written = write();
+    if (written)
+    {
+        needsWriting = false;
+        failureTold = false;
+    }
+    else if (! failureTold && tellsFailures())
+    {
+        failureTold = true;
+        if (onNotKept)
+            onNotKept (written.whyNot);
+    }
+    return written;
+}
+
+WholeFile::Written SettingsFile::write()
+{
+    if (! writes)
+        return { untoldReason.isNotEmpty() ? untoldReason : juce::String ("the settings file is to stay as it is") };
+    if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+        return { "its folder cannot be made: " + folder.getErrorMessage() };
 
     // Linked in from the last, so that each one goes in front: appending walks the list.
     juce::XmlElement document (fileTag);
     const auto& values = getAllProperties();
     for (int i = values.size(); --i >= 0;)
         document.prependChildElement (entryOf (values.getAllKeys()[i], values.getAllValues()[i]).release());
-
-    if (! WholeFile::replace (file, document))
-        return false;
-    needsWriting = false;
-    return true;
+    return WholeFile::replace (file, document);
 }
 
 std::unique_ptr<juce::XmlElement> SettingsFile::entryOf (const juce::String& name, const juce::String& value)

@@ -9,9 +9,13 @@
 #include "processor/PluginProcessor.h"
 #include "processor/SavedStateFile.h"
 #include "processor/StandaloneStart.h"
+#include "shared/ErrorWords.h" // the window copy's reasons for a failed write
 #include "shared/FirstFolder.h"
 #include "shared/OpenFileBox.h"
 #include "shared/WholeFile.h"
+
+#include <csignal>
+#include <iostream>
 
 // The framework's window, from a checked copy whose "Load a saved state..." reads the file as
 // the program reads a state and whose "Save current state..." writes through the program's own
@@ -30,6 +34,9 @@ public:
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
+        // A write cut by a file-size limit (a shell's `ulimit -f`) fails as on a full disk, and
+        // is told so, instead of ending the program and losing the unsaved work.
+        std::signal (SIGXFSZ, SIG_IGN);
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -50,19 +57,23 @@ public:
             settings.get(), false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
         mainWindow->setVisible (true);
 
-        if (! opened.notice.has_value())
-            return;
-        // Also where the program was started from a terminal, which keeps it.
-        juce::Logger::writeToLog (opened.notice->title + ": " + opened.notice->message);
-        if (auto* processor = dynamic_cast<QuorvaneAudioProcessor*> (mainWindow->getAudioProcessor()))
-            processor->params.presetManager->alert (opened.notice->title, opened.notice->message);
+        settings->onNotKept = [this] (const juce::String& whyNot) {
+            tell (StandaloneStart::notKept (settings->getFile(), whyNot));
+        };
+        if (opened.notice.has_value())
+            tell (*opened.notice);
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
-        if (settings != nullptr)
-            settings->saveIfNeeded();
+        if (settings == nullptr)
+            return;
+        // No window is left to show it: a write that fails now says why on the standard error,
+        // whether or not the editor told it before.
+        settings->onNotKept = nullptr;
+        if (const auto written = settings->saveIfNeeded(); ! written && settings->tellsFailures())
+            std::cerr << StandaloneStart::notKeptAtEnd (settings->getFile(), written.whyNot).message << std::endl;
         settings = nullptr;
     }
 
@@ -83,6 +94,16 @@ public:
     }
 
 private:
+    // In the editor's notice, and where the program was started from a terminal, which keeps it.
+    void tell (const StandaloneStart::Notice& notice)
+    {
+        juce::Logger::writeToLog (notice.title + ": " + notice.message);
+        if (mainWindow == nullptr)
+            return;
+        if (auto* processor = dynamic_cast<QuorvaneAudioProcessor*> (mainWindow->getAudioProcessor()))
+            processor->params.presetManager->alert (notice.title, notice.message);
+    }
+
     juce::PropertiesFile::Options options;
     // The checked settings, written back to the settings file unless it is to stay as it is
     // (StandaloneStart).

@@ -19,6 +19,9 @@
 namespace
 {
 const juce::String settingsRefusedTitle { "Settings not read" };
+const juce::String notKeptTitle { "Settings not kept" };
+// Why a settings file that may not be written is not, as a failed write's reason.
+const juce::String readOnlyReason { "the settings file or its folder is read-only" };
 // Every setting had a value that was read; what was set aside only repeated a name.
 const juce::String repeatsSetAsideTitle { "Repeated settings set aside" };
 // The same, where the file stays as it is and so still holds the repeats.
@@ -227,9 +230,10 @@ enum class Saving
 };
 
 std::unique_ptr<SettingsFile> settingsWith (const std::vector<Value>& values, const juce::File& settingsFile,
-                                            const juce::PropertiesFile::Options& options, bool writesFile)
+                                            const juce::PropertiesFile::Options& options, bool writesFile,
+                                            const juce::String& whyNotWritten = {})
 {
-    auto settings = std::make_unique<SettingsFile> (settingsFile, options, writesFile);
+    auto settings = std::make_unique<SettingsFile> (settingsFile, options, writesFile, whyNotWritten);
     for (const auto& value : values)
         settings->getAllProperties().set (value.key, value.text);
     return settings;
@@ -419,9 +423,12 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
                 saving = Saving::notKeptAside;
         }
 
+    // Nothing refused, nothing said at start: the user learns that nothing is kept once the
+    // settings change.
+    const auto untold = saving == Saving::readOnly && setAside.empty() ? readOnlyReason : juce::String();
+    auto settings = settingsWith (taken, settingsFile, options, saving == Saving::yes, untold);
     // Rewritten without what was set aside, once that is safe elsewhere, so that the next
     // start does not meet it again.
-    auto settings = settingsWith (taken, settingsFile, options, saving == Saving::yes);
     if (saving == Saving::yes && ! setAside.empty() && ! settings->save())
     {
         saving = Saving::notRewritten;
@@ -436,4 +443,19 @@ StandaloneStart::Opened StandaloneStart::openInHome (const juce::PropertiesFile:
     if (const auto why = HomeFolder::whyNothingKept(); why.isNotEmpty())
         return { settingsWith ({}, juce::File(), options, false), Notice { HomeFolder::nothingKeptTitle, why } };
     return open (options.getDefaultFile(), options, findStateRefusal);
+}
+
+StandaloneStart::Notice StandaloneStart::notKept (const juce::File& settingsFile, const juce::String& whyNot)
+{
+    return { notKeptTitle, "Settings are not being kept: " + whyNot + ".\n\nThe settings file "
+                               + settingsFile.getFullPathName()
+                               + " could not be written, so what this run changes (the sound, the audio set-up) is "
+                                 "lost when the program ends, unless a later write succeeds." };
+}
+
+StandaloneStart::Notice StandaloneStart::notKeptAtEnd (const juce::File& settingsFile, const juce::String& whyNot)
+{
+    return { notKeptTitle, "Settings are not being kept: " + whyNot + ". The settings file "
+                               + settingsFile.getFullPathName()
+                               + " could not be written as the program ended: this run's sound and set-up are lost." };
 }

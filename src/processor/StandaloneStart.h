@@ -68,6 +68,11 @@ struct Opened
 
 Opened open (const juce::File& settingsFile, const juce::PropertiesFile::Options& options, StateCheck findStateRefusal);
 
+// What the user is told when the settings file cannot be written (SettingsFile::onNotKept):
+// while the program runs, and as it ends.
+Notice notKept (const juce::File& settingsFile, const juce::String& whyNot);
+Notice notKeptAtEnd (const juce::File& settingsFile, const juce::String& whyNot);
+
 // Opens the settings file that the options name in the home folder. While the home folder's
 // name is not UTF-8 (HomeFolder), every path made of it names another file: none is read or
 // written, and the user is told at start that settings are not kept.

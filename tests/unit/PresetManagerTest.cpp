@@ -397,10 +397,16 @@ TEST_F (PresetManagerTest, ASaveOverALinkWritesThroughItInsideTheFolderAndAFileK
           {},
           0,
           "its links lead round in a circle" },
+        { "a folder at the name",
+          [&] { ASSERT_TRUE (preset.createDirectory().wasOk()); },
+          {},
+          0,
+          "\"Mine.quorvanePreset\" cannot be written: it is a folder." },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        ::rmdir (preset.getFullPathName().toRawUTF8());
         for (const auto& file : { preset, second, inPads, outsideFile })
             ::unlink (file.getFullPathName().toRawUTF8());
         c.make();

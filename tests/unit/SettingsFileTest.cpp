@@ -1,10 +1,12 @@
 #include "processor/StandaloneStart.h"
 #include "FileOnDisk.h"
+#include "ScopedUnprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,5 +84,95 @@ TEST (SettingsFile, ARewriteKeepsTheLinkAndThePermissionBitsTheUserMade)
         EXPECT_EQ (FileOnDisk::modeOf (c.gets) & 07777, c.mode);
     }
     scratch.getFile().deleteRecursively();
+}
+// A write that fails is told with its reason, once while the writes keep failing, and again
+// at the first failure after one succeeded; the notice the user reads starts with the reason.
+// A settings file in a folder read-only at start, which stays as it is, is told as soon as the
+// settings change.
+TEST (SettingsFile, AFailedWriteIsToldOnceWithItsReasonUntilOneSucceeds)
+{
+    const juce::TemporaryFile scratch;
+    const auto config = scratch.getFile(), locked = config.getChildFile ("locked");
+    ASSERT_TRUE (config.createDirectory().wasOk());
+    ASSERT_EQ (::chmod (config.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto settingsFile = config.getChildFile ("Quorvane.settings");
+    const auto path = settingsFile.getFullPathName().toStdString();
+    const auto lockedPath = locked.getFullPathName().toStdString();
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> breakIt, mendIt;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "a link circle at its name", [&] { ASSERT_EQ (::symlink ("Quorvane.settings", path.c_str()), 0); },
+          [&] { ::unlink (path.c_str()); }, "its links lead round in a circle" },
+        { "a link into a folder made read-only",
+          [&] {
+              ASSERT_EQ (::chmod (lockedPath.c_str(), 0555), 0);
+              ASSERT_EQ (::symlink ("locked/Quorvane.settings", path.c_str()), 0);
+          },
+          [&] {
+              ASSERT_EQ (::chmod (lockedPath.c_str(), 0755), 0);
+              ::unlink (path.c_str());
+          },
+          "no permission to write there" },
+        { "a folder at its name", [&] { ASSERT_TRUE (settingsFile.createDirectory().wasOk()); },
+          [&] { ::rmdir (path.c_str()); }, "it is a folder" },
+    };
+    {
+        const ScopedUnprivileged unprivileged;
+        ASSERT_TRUE (locked.createDirectory().wasOk());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            // What the last case's settings wrote as they went.
+            ::unlink (path.c_str());
+            std::vector<juce::String> told;
+            SettingsFile settings (settingsFile, options, true);
+            settings.onNotKept = [&told] (const juce::String& whyNot) { told.push_back (whyNot); };
+            auto change = [&settings, value = 0]() mutable {
+                settings.setValue ("windowX", ++value);
+                return settings.saveIfNeeded();
+            };
+
+            c.breakIt();
+            const auto failed = change();
+            EXPECT_FALSE (failed);
+            EXPECT_TRUE (failed.whyNot.startsWith (c.says)) << failed.whyNot;
+            EXPECT_FALSE (change());
+            ASSERT_EQ (told.size(), 1u);
+            EXPECT_EQ (told.front(), failed.whyNot);
+            EXPECT_TRUE (StandaloneStart::notKept (settingsFile, told.front())
+                             .message.startsWith ("Settings are not being kept: " + failed.whyNot + "."));
+
+            c.mendIt();
+            EXPECT_TRUE (change());
+            EXPECT_TRUE (settingsFile.loadFileAsString().contains ("windowX")) << "the latest values are written";
+            ASSERT_TRUE (settingsFile.deleteFile());
+            c.breakIt();
+            EXPECT_FALSE (change());
+            EXPECT_EQ (told.size(), 2u);
+            c.mendIt();
+        }
+
+        const auto lockedSettings = locked.getChildFile ("Quorvane.settings");
+        ASSERT_TRUE (lockedSettings.replaceWithText ("<PROPERTIES><VALUE name=\"windowY\" val=\"5\"/></PROPERTIES>"));
+        ASSERT_EQ (::chmod (lockedPath.c_str(), 0555), 0);
+        std::vector<juce::String> told;
+        auto opened = StandaloneStart::open (lockedSettings, options, noStateRefusal);
+        ASSERT_FALSE (opened.notice.has_value()) << "nothing to say until the settings change";
+        opened.settings->onNotKept = [&told] (const juce::String& whyNot) { told.push_back (whyNot); };
+        opened.settings->setValue ("windowX", 1);
+        EXPECT_FALSE (opened.settings->saveIfNeeded());
+        ASSERT_EQ (told.size(), 1u);
+        EXPECT_EQ (told.front(), "the settings file or its folder is read-only");
+        opened.settings.reset();
+        ASSERT_EQ (::chmod (lockedPath.c_str(), 0755), 0);
+    }
+    config.deleteRecursively();
 }
 } // namespace

@@ -20,8 +20,8 @@ namespace
 {
 const juce::String settingsRefusedTitle { "Settings not read" };
 const juce::String notKeptTitle { "Settings not kept" };
-// Why a settings file that may not be written is not, as a failed write's reason.
-const juce::String readOnlyReason { "the settings file or its folder is read-only" };
+// Why a settings file whose folder is read-only is not written, as a failed write's reason.
+const juce::String readOnlyFolderReason { "the settings file's folder is read-only" };
 // Every setting had a value that was read; what was set aside only repeated a name.
 const juce::String repeatsSetAsideTitle { "Repeated settings set aside" };
 // The same, where the file stays as it is and so still holds the repeats.
@@ -423,9 +423,12 @@ StandaloneStart::Opened StandaloneStart::open (const juce::File& settingsFile,
                 saving = Saving::notKeptAside;
         }
 
-    // Nothing refused, nothing said at start: the user learns that nothing is kept once the
-    // settings change.
-    const auto untold = saving == Saving::readOnly && setAside.empty() ? readOnlyReason : juce::String();
+    // Nothing refused, nothing said at start: where the folder is read-only the user learns that
+    // nothing is kept once the settings change. A settings file made read-only is the user's way
+    // of keeping it as it is, which needs no word.
+    const auto fileMadeReadOnly = settingsFile.existsAsFile() && ! settingsFile.hasWriteAccess();
+    const auto untold = saving == Saving::readOnly && setAside.empty() && ! fileMadeReadOnly ? readOnlyFolderReason
+                                                                                             : juce::String();
     auto settings = settingsWith (taken, settingsFile, options, saving == Saving::yes, untold);
     // Rewritten without what was set aside, once that is safe elsewhere, so that the next
     // start does not meet it again.

@@ -88,7 +88,7 @@ TEST (SettingsFile, ARewriteKeepsTheLinkAndThePermissionBitsTheUserMade)
 // A write that fails is told with its reason, once while the writes keep failing, and again
 // at the first failure after one succeeded; the notice the user reads starts with the reason.
 // A settings file in a folder read-only at start, which stays as it is, is told as soon as the
-// settings change.
+// settings change; one the user made read-only in a folder the program may write is not.
 TEST (SettingsFile, AFailedWriteIsToldOnceWithItsReasonUntilOneSucceeds)
 {
     const juce::TemporaryFile scratch;
@@ -169,9 +169,20 @@ TEST (SettingsFile, AFailedWriteIsToldOnceWithItsReasonUntilOneSucceeds)
         opened.settings->setValue ("windowX", 1);
         EXPECT_FALSE (opened.settings->saveIfNeeded());
         ASSERT_EQ (told.size(), 1u);
-        EXPECT_EQ (told.front(), "the settings file or its folder is read-only");
+        EXPECT_EQ (told.front(), "the settings file's folder is read-only");
         opened.settings.reset();
         ASSERT_EQ (::chmod (lockedPath.c_str(), 0755), 0);
+
+        ASSERT_EQ (::chmod (lockedSettings.getFullPathName().toRawUTF8(), 0444), 0);
+        told.clear();
+        opened = StandaloneStart::open (lockedSettings, options, noStateRefusal);
+        ASSERT_FALSE (opened.notice.has_value());
+        opened.settings->onNotKept = [&told] (const juce::String& whyNot) { told.push_back (whyNot); };
+        opened.settings->setValue ("windowX", 2);
+        EXPECT_FALSE (opened.settings->saveIfNeeded());
+        EXPECT_TRUE (told.empty()) << "a settings file made read-only stays as it is without a word";
+        EXPECT_TRUE (lockedSettings.loadFileAsString().contains ("windowY"));
+        opened.settings.reset();
     }
     config.deleteRecursively();
 }

@@ -54,9 +54,11 @@ for name in h$'\xE9' h$'\xF0'; do
     write_state "$init" "$scratch/three.bin" "State Three"
     echo "home folder $(printf '%q' "$home")"
 
+    # The notice that nothing is kept in such a home folder stays open: it takes the keyboard
+    # from the window's Options button only after a while (the framework tells of focus
+    # changes later), so a key for it could press that button instead, and the boxes, windows
+    # of their own, take no key or click of it.
     start_program "$home"
-    # The notice that nothing is kept in such a home folder has the keyboard first.
-    press Return "$win"
 
     save_as newstate
     [ "$(preset_name_of "$scratch/newstate")" = Init ] || fail "newstate holds no state of the start's sound"

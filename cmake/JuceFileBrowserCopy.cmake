@@ -2,10 +2,12 @@
 # (juce_FileChooserDialogBox.cpp), the X11 code that takes dropped files
 # (juce_linux_X11_DragAndDrop.cpp) and the manager of modal boxes are compiled into the GUI
 # module from copies with checked changes. The browser and its box are what juce::FileChooser
-# shows where no desktop dialog program (zenity, kdialog) answers: "Load a saved state..." and
-# the wave tool's "Load" open files through them. As with the other copies, each change
-# replaces a piece of the original that must be there exactly once, so that another JUCE
-# version stops the configure instead of compiling a browser changed blindly.
+# shows, always (the build turns the desktop dialog programs off with
+# JUCE_DISABLE_NATIVE_FILECHOOSERS): "Load a saved state...", "Save current state..." and the
+# wave tool's "Load" open files through them, and the preset Save box is built around the
+# browser. As with the other copies, each change replaces a piece of the original that must be
+# there exactly once, so that another JUCE version stops the configure instead of compiling a
+# browser changed blindly.
 #
 # In open mode the browser put the highlighted row's name into its file field whenever the
 # field lost the keyboard, so clicking "Open" after typing a name opened the highlighted file
@@ -22,7 +24,9 @@
 # Escape in the field closes the box, as elsewhere in it. A box opened on a file selects that
 # file's row only when the folder's listing ends, and the row's name then replaced whatever
 # the user had typed or chosen meanwhile, so that Return opened the file the box opened on: in
-# the copies that late row leaves the field as the user left it.
+# the copies that late row leaves the field as the user left it, in save mode too, where it
+# had replaced the name behind the overwrite question, so that the file written was another
+# than the one the question named.
 #
 # The listing leaves out names that are not strict UTF-8 (cmake/JuceCoreCopy.cmake). Under its
 # title the box says how many names of the folder shown it leaves out so, counted as its
@@ -33,11 +37,22 @@
 # URL, which cuts such a path in the wrong place: the box in the copy hands on only a file whose
 # path is strict UTF-8 and comes back from a URL byte for byte, and else says why under its
 # title and stays open (no box of the program opens in such a folder: src/shared/FirstFolder.h).
+# Only the first folder was checked so: "~" in the path field read the home folder from HOME
+# unchecked, and a home folder "k.wav\xF0" showed the file "k.wav" beside it, whose row a
+# double-click handed on as ".". In the copy the browser enters no folder whose path is not
+# strict UTF-8, wherever it is sent (the path field, "~" read from the home folder's bytes, a
+# folder double-clicked, the parent button, the places), and the box says why under its title
+# (src/shared/BoxFolder.h); a double-click hands on only a row of the folder shown. A name with
+# a "/" typed into the save box's field lies below the folder shown, also one with a "~"; so
+# does a folder made with "New Folder" ("~" made nothing, "~x" a folder in the working folder).
 #
 # The save box asked before overwriting a file in the framework's own alert box, whose Return
 # pressed "Overwrite" with no ring on either button; it did not ask for a link to nothing, which
 # the write follows. In the copy it asks the program's own question (src/shared/ConfirmationBox.h):
 # the keyboard on "Cancel", Tab moving a ring, Return or Space pressing the button with the ring.
+# Over a link it says where the link leads and that it stays (src/shared/ReplaceQuestion.h).
+# The chooser reads the browser's file again once the box closes: the box closes on
+# "Overwrite" only while that is still the file the question named.
 #
 # The X11 drop code (juce_linux_X11_DragAndDrop.cpp) decoded a dropped file's name leniently,
 # so a Latin-1 name became the name of another file or of none. Its copy hands on such a file
@@ -60,6 +75,8 @@ namespace juce
 
 FileBrowserComponent::FileBrowserComponent (int flags_,
 ]==] [==[
+#include "shared/BoxFolder.h"
+#include "shared/FirstFolder.h"
 #include "shared/HomeFolder.h"
 
 namespace juce
@@ -154,6 +171,49 @@ bool FileBrowserComponent::currentFileIsValid() const
     auto f = getSelectedFile (0);
 ]==] "currentFileIsValid()")
     quorvane_replace_once(browser_text [==[
+void FileBrowserComponent::setRoot (const File& newRootDirectory)
+{
+    bool callListeners = false;
+
+    if (currentRoot != newRootDirectory)
+    {
+        callListeners = true;
+]==] [==[
+// The browser stays in its folder and keeps why it did not enter another, which its listeners
+// (the box around it) hear of as a change of folder and show.
+static void stayAndSayWhy (FileBrowserComponent& browser, ComboBox& pathBox,
+                           ListenerList<FileBrowserListener>& listeners, const String& why)
+{
+    ::BoxFolder::keepRefusal (browser, why);
+    pathBox.setText (browser.getRoot().getFullPathName(), dontSendNotification);
+    Component::BailOutChecker checker (&browser);
+    listeners.callChecked (checker, [&] (FileBrowserListener& l) { l.browserRootChanged (browser.getRoot()); });
+}
+
+void FileBrowserComponent::setRoot (const File& askedFor)
+{
+    // A folder whose path is not strict UTF-8 is not entered, wherever the browser is sent
+    // (its string would be cut in the wrong place and its rows name files beside it); the box
+    // says why. The first folder gives way to the nearest one above it that will do.
+    auto newRootDirectory = askedFor;
+    if (const auto why = ::BoxFolder::whyNotShown (askedFor); why.isNotEmpty())
+    {
+        if (::BoxFolder::whyNotShown (currentRoot).isEmpty())
+        {
+            stayAndSayWhy (*this, currentPathBox, listeners, why);
+            return;
+        }
+        newRootDirectory = ::FirstFolder::nearest (askedFor.getFullPathName().toStdString());
+    }
+
+    bool callListeners = false;
+
+    if (currentRoot != newRootDirectory)
+    {
+        callListeners = true;
+        ::BoxFolder::keepRefusal (*this, {});
+]==] "setRoot()'s check of the folder")
+    quorvane_replace_once(browser_text [==[
 void FileBrowserComponent::setFileName (const String& newName)
 {
     filenameBox.setText (newName, true);
@@ -183,7 +243,8 @@ void FileBrowserComponent::setFileName (const String& newName)
 }
 ]==] [==[
     // The row setFileName asked for, selected when a late listing ends, leaves the field alone
-    // once the user has typed in it or chosen another row meanwhile.
+    // once the user has typed in it or chosen another row meanwhile, in either mode: in save
+    // mode the overwrite question names the file in the field, which is the file written.
     auto& asked = filenameBox.getProperties();
     const bool isRowAskedFor = newFilenames.size() == 1 && asked.contains (rowAskedFor)
                                && chosenFiles.getFirst().getFullPathName() == asked[rowAskedFor].toString();
@@ -194,7 +255,7 @@ void FileBrowserComponent::setFileName (const String& newName)
         asked.remove (nameWrittenWithRow);
     }
 
-    if (newFilenames.size() > 0 && ! (fieldChangedSince && ! isSaveMode()))
+    if (newFilenames.size() > 0 && ! fieldChangedSince)
         filenameBox.setText (newFilenames.joinIntoString (", "), false);
 
     sendListenerChangeMessage();
@@ -210,9 +271,14 @@ void FileBrowserComponent::setFileName (const String& newName)
 ]==] [==[
     else
     {
-        // The file double-clicked is the one opened, whatever was typed: the field names it.
+        // The file double-clicked is the one opened, whatever was typed: the field names it,
+        // a row of the folder shown, never a step ("." or "..") out of it.
         if (! isSaveMode() && ! filenameBox.isReadOnly())
-            filenameBox.setText (f.getRelativePathFrom (currentRoot), false);
+        {
+            if (f.getParentDirectory() != currentRoot)
+                return;
+            filenameBox.setText (f.getFileName(), false);
+        }
 
         Component::BailOutChecker checker (this);
         listeners.callChecked (checker, [&] (FileBrowserListener& l) { l.fileDoubleClicked (f); });
@@ -249,6 +315,33 @@ void FileBrowserComponent::changeFilename()
 
     if (filenameBox.getText().containsChar (File::getSeparatorChar()))
 ]==] "changeFilename()")
+    quorvane_replace_once(browser_text [==[
+        auto f = currentRoot.getChildFile (filenameBox.getText());
+
+        if (f.isDirectory())
+]==] [==[
+        // Below the folder shown, also a name that begins with "~".
+        auto f = fileNamedBelow (currentRoot, filenameBox.getText());
+
+        if (f.isDirectory())
+]==] "changeFilename()'s path in save mode")
+    quorvane_replace_once(browser_text [==[
+        else
+        {
+            File f (newText);
+]==] [==[
+        else
+        {
+            // "~" is read from the bytes of the home folder's path, checked, never from the
+            // framework's string of it.
+            const auto typed = ::BoxFolder::fromTyped (newText);
+            if (typed.whyNot.isNotEmpty())
+            {
+                stayAndSayWhy (*this, currentPathBox, listeners, typed.whyNot);
+                return;
+            }
+            File f (typed.path);
+]==] "path field's folder in updateSelectedPath()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileBrowserComponent.cpp "${browser_text}" [==[
 #include "filebrowser/juce_FileBrowserComponent.cpp"
 ]==])
@@ -261,7 +354,10 @@ namespace juce
 
 class FileChooserDialogBox::ContentComponent  : public Component
 ]==] [==[
+#include "shared/BoxFolder.h"
+#include "shared/ChildName.h"
 #include "shared/ConfirmationBox.h"
+#include "shared/ReplaceQuestion.h"
 #include "shared/StrictUtf8.h"
 #include "shared/UndecodableNames.h"
 
@@ -335,7 +431,12 @@ static String noteOnNamesLeftOut (const FileBrowserComponent& browser)
 
 void FileChooserDialogBox::browserRootChanged (const File&)
 {
-    content->showNote (noteOnNamesLeftOut (content->chooserComponent));
+    // Why the browser did not enter the folder it was sent to, above what the folder it shows
+    // leaves out.
+    const auto& browser = content->chooserComponent;
+    StringArray notes { ::BoxFolder::refusalOf (browser), noteOnNamesLeftOut (browser) };
+    notes.removeEmptyStrings();
+    content->showNote (notes.joinIntoString ("\n"));
 }
 ]==] "browserRootChanged()")
     quorvane_replace_once(box_text [==[
@@ -403,16 +504,26 @@ void FileChooserDialogBox::okButtonPressed()
     }
 
     // The program's own question, the keyboard on Cancel as in all of its questions; also for
-    // a link to nothing, which the write would follow.
+    // a link to nothing, which the write would follow. Over a link it says where that leads and
+    // that it stays. The framework's chooser reads the browser's file again once the box
+    // closes: it is handed on only while it is still the file the question named.
     if (warnAboutOverwritingExistingFiles && browser.isSaveMode() && (named.exists() || named.isSymbolicLink()))
     {
-        askForConfirmation ("File already exists",
-                            "There's already a file called: " + named.getFullPathName()
-                                + "\n\nAre you sure you want to overwrite it?",
-                            "Overwrite", *this, [box = SafePointer<FileChooserDialogBox> (this)]
+        const auto path = named.getFullPathName().quoted();
+        const auto question = ::ReplaceQuestion::text ({ "There's already a file called " + path, "The name " + path,
+                                                         "Are you sure you want to overwrite it?", "what is saved" },
+                                                       ::WholeFile::destinationOf (named), {});
+        askForConfirmation ("File already exists", question, "Overwrite", *this,
+                            [box = SafePointer<FileChooserDialogBox> (this), named]
                             {
-                                if (box != nullptr)
+                                if (box == nullptr)
+                                    return;
+                                if (box->content->chooserComponent.getSelectedFile (0) == named)
                                     box->exitModalState (1);
+                                else
+                                    box->content->showNote (named.getFullPathName().quoted()
+                                                            + " was not overwritten: the name in the field changed "
+                                                              "while the question was open.");
                             });
         return;
     }
@@ -420,6 +531,12 @@ void FileChooserDialogBox::okButtonPressed()
     exitModalState (1);
 }
 ]==] "okButtonPressed()")
+    quorvane_replace_once(box_text [==[
+        if (! parent.getChildFile (name).createDirectory())
+]==] [==[
+        // One folder of the name typed in the folder shown, also one that begins with "~".
+        if (! ::ChildName::join (parent, name).createDirectory())
+]==] "createNewFolderConfirmed()")
     quorvane_compile_module_with_copy(juce_gui_basics filebrowser/juce_FileChooserDialogBox.cpp "${box_text}" [==[
 #include "filebrowser/juce_FileChooserDialogBox.cpp"
 ]==])

@@ -21,7 +21,8 @@
 #    path in the wrong place and wrote the state elsewhere ("/wstate" for "newstate"). In the
 #    copy they open only where every name of the path is UTF-8, else at the nearest folder
 #    above (src/shared/FirstFolder.h).
-# 5. Both boxes, where the framework shows its own, open over the program's window and stay
+# 5. Both boxes are the framework's own, never a desktop dialog program's (which answered
+#    "(null)" for a name it could not carry); they open over the program's window and stay
 #    with it (src/shared/OpenFileBox.h); the save box asks before it overwrites a file as the
 #    program's questions ask, the keyboard on Cancel (cmake/JuceFileBrowserCopy.cmake).
 

@@ -31,7 +31,7 @@ start_program() {
 # Clicks the close button at the right end of the program's title bar until the program
 # ends, once a second (a click may come while the program is busy with something else), and
 # expects a clean exit.
-close_program() {
+close_by_title_bar() {
     next_click=$SECONDS
     eventually clicked_closed || { kill -9 "$pid"; fail "the program did not close"; }
     wait "$pid" || fail "the program did not exit cleanly"

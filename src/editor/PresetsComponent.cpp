@@ -4,6 +4,7 @@
 #include "presets/PresetManager.h"
 #include "shared/ConfirmationBox.h"
 #include "shared/Constants.h"
+#include "shared/ReplaceQuestion.h"
 #include "shared/WholeFile.h"
 
 namespace
@@ -37,24 +38,15 @@ juce::String presetNameOf (const juce::File& chosen)
     return presetNameOf (chosen.getFileName());
 }
 
-// The Replace question about what is at the preset's name: a preset, or a link the user made,
-// which stays and has the file it leads to written (made, where it leads to nothing yet).
+// The Replace question about what is at the preset's name: a preset, or a link the user made.
 juce::String replaceQuestion (const juce::String& name, const juce::File& file,
                               const WholeFile::Destination& destination, const juce::File& root)
 {
     const auto category = file.getParentDirectory().getFileName().quoted();
-    if (! destination.throughLink)
-        return "A preset named " + name.quoted() + " already exists in " + category + ".\n\nDo you want to replace it?";
-
-    const auto& target = destination.file;
-    const auto shown = target.isAChildOf (root) ? target.getRelativePathFrom (root) : target.getFullPathName();
-    const auto where = shown.quoted();
-    if (destination.exists)
-        return "A preset named " + name.quoted() + " already exists in " + category + ": a link to " + where
-               + ".\n\nDo you want to replace it? The link stays, and the file it leads to gets the preset.";
-    return "The name " + name.quoted() + " in " + category + " is taken by a link to " + where
-           + ", where there is no file.\n\nDo you want to replace it? The link stays, and the preset is written where "
-             "it leads.";
+    return ReplaceQuestion::text ({ "A preset named " + name.quoted() + " already exists in " + category,
+                                    "The name " + name.quoted() + " in " + category, "Do you want to replace it?",
+                                    "the preset" },
+                                  destination, root);
 }
 
 // Over the box and the text inside it, which take the mouse themselves.
@@ -280,17 +272,14 @@ void PresetsComponent::save()
         folder = manager.getUserCategoryDirectory();
 
     const auto pattern = "*." + PresetManager::extension;
-    if (! juce::FileChooser::isPlatformDialogAvailable())
+    saveBox = std::make_unique<SaveBox> (saveDialogTitle, folder, manager.getRootDirectory(), pattern,
+                                         *getTopLevelComponent());
+    if (const auto missing = saveBox->getMissingParts(); missing.isNotEmpty())
     {
-        saveBox = std::make_unique<SaveBox> (saveDialogTitle, folder, manager.getRootDirectory(), pattern,
-                                             *getTopLevelComponent());
-        if (const auto missing = saveBox->getMissingParts(); missing.isNotEmpty())
-        {
-            // A framework whose browser is built otherwise: its own dialog asks instead.
-            juce::Logger::writeToLog ("The save box is not shown, the framework's file browser lacks " + missing
-                                      + "; the framework's own dialog asks instead.");
-            saveBox.reset();
-        }
+        // A framework whose browser is built otherwise: its own dialog asks instead.
+        juce::Logger::writeToLog ("The save box is not shown, the framework's file browser lacks " + missing
+                                  + "; the framework's own dialog asks instead.");
+        saveBox.reset();
     }
     if (saveBox != nullptr)
     {

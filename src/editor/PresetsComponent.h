@@ -53,7 +53,7 @@ public:
 
     // The question on screen (delete or replace), or null.
     juce::AlertWindow* getOpenQuestion() const noexcept { return openQuestion.getComponent(); }
-    // The save box on screen, or null (also while a desktop dialog program asks instead).
+    // The save box on screen, or null (also while the framework's own dialog asks instead).
     SaveBox* getOpenSaveBox() const noexcept { return saveBox.get(); }
 
 private:
@@ -95,7 +95,7 @@ private:
     juce::Component::SafePointer<juce::AlertWindow> openQuestion;
 
     // Last, so that they go first: their destruction ends an open dialog. The chooser asks
-    // through a desktop dialog program where one is installed, the save box where none is.
+    // only where the save box cannot be made (a framework whose browser is built otherwise).
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<SaveBox> saveBox;
 

@@ -1,6 +1,7 @@
 #include "editor/SaveBox.h"
 
 #include "presets/PresetManager.h"
+#include "shared/BoxFolder.h"
 #include "shared/ChildName.h"
 #include "shared/Fonts.h"
 
@@ -177,6 +178,13 @@ void SaveBox::fileDoubleClicked (const juce::File& file)
     // the list never comes here, see ListReturnKey.
     nameField->setText (file.getFileName(), false);
     save();
+}
+
+void SaveBox::browserRootChanged (const juce::File&)
+{
+    // Why the browser did not enter a folder it was sent to (BoxFolder), else nothing.
+    if (! categoryRowOpen)
+        showRefusal (BoxFolder::refusalOf (browser));
 }
 
 bool SaveBox::keyPressed (const juce::KeyPress& key)

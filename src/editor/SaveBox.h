@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-// The box in which a preset is named and saved where no desktop dialog program answers the
-// framework's file chooser. The framework's own save dialog, which would stand there, swallows
+// The box in which a preset is named and saved, never a desktop dialog program's. The
+// framework's own save dialog, which would stand there, swallows
 // Escape in its name field, lets Return on a focused button also press its default button,
 // shows no sign of where the keyboard is and leaves its "New Folder" box on screen when it
 // closes; it opens in the middle of the screen.
@@ -99,7 +99,7 @@ private:
     void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File& file) override;
-    void browserRootChanged (const juce::File&) override {}
+    void browserRootChanged (const juce::File&) override;
 
     // Sizes the box within the display and lays out its content.
     void arrange();

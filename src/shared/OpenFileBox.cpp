@@ -13,8 +13,7 @@ void OpenFileBox::launch (juce::FileChooser& chooser, int flags, juce::Component
 {
     chooser.launchAsync (flags, std::move (onFinished));
 
-    // The framework's own box, when no desktop dialog answered, is the topmost modal
-    // component by now; the framework centres it on the screen, tied to no window.
+    // The framework's own box is the topmost modal component by now; the framework centres it on the screen, tied to no window.
     auto* box = dynamic_cast<juce::FileChooserDialogBox*> (
         juce::ModalComponentManager::getInstance()->getModalComponent (0));
     if (box == nullptr || owner == nullptr)

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-// Opens the framework's chooser for one file, to open or to save: in the desktop's dialog where a
-// dialog program answers, else in the framework's own box (the program's checked copy of it
-// takes what its field names, and asks before a file is overwritten as the program's questions
-// ask). That box opens over the owner's window, within the display that shows it, and stays
-// with that window (BoxOwnerWindow). The chooser's first file or folder is the caller's to
+// Opens the framework's chooser for one file, to open or to save, in the framework's own box,
+// never a desktop dialog program's (the build turns those off): the program's checked copy of
+// the box takes what its field names, checks every folder it enters, and asks before a file is
+// overwritten as the program's questions ask. That box opens over the owner's window, within
+// the display that shows it, and stays with that window (BoxOwnerWindow). The chooser's first file or folder is the caller's to
 // check (FirstFolder). Message thread.
 namespace OpenFileBox
 {

@@ -7,6 +7,7 @@
 #include "shared/ConfirmationBox.h"
 #include "shared/MessageText.h"
 #include "shared/ScrollingMessage.h"
+#include "support/DialogProgramStandIns.h"
 #include "support/EditorOnScreen.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
@@ -722,8 +723,7 @@ juce::StringArray filesUnder (const juce::File& folder, int whatToLookFor = juce
     return paths;
 }
 
-// The file a desktop dialog program answers for what was typed into it in folder: its full
-// path.
+// The file a file chooser answers for what was typed into it in folder: its full path.
 juce::File typedInto (const juce::File& folder, const juce::String& typed)
 {
     return juce::File (folder.getFullPathName() + "/" + typed);
@@ -736,8 +736,8 @@ class HeaderSaveBox : public HeaderPresets
 protected:
     void SetUp() override
     {
-        if (juce::FileChooser::isPlatformDialogAvailable())
-            GTEST_SKIP() << "a desktop dialog program answers instead of the save box";
+        // The stand-in desktop dialog program on PATH is never asked.
+        ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
         HeaderPresets::SetUp();
         loadFromBrowser ("Bass", "Acid");
     }
@@ -795,6 +795,7 @@ TEST_F (HeaderSaveBox, OpensOverTheEditorInTheCurrentCategory)
     EXPECT_EQ (browser().getOpenSaveBox(), nullptr);
     EXPECT_TRUE (itemsOf (browser().getPresetSelector()).contains ("Fresh"));
     EXPECT_EQ (shownPreset(), "Acid");
+    EXPECT_EQ (DialogProgramStandIns::runs(), juce::StringArray()) << "a desktop dialog program ran";
 }
 
 namespace

@@ -2,6 +2,7 @@
 #include "shared/Constants.h"
 #include "shared/UndecodableNames.h"
 #include "source/tools/CursorBoxComponent.h"
+#include "support/DialogProgramStandIns.h"
 #include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
 #include "support/FileDrop.h"
@@ -20,10 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The wave tool's Load box where no desktop dialog program answers: the framework's own box
-// opens in its place. Whatever row is highlighted, what its field names when Open, Return or a
-// double-click chooses is what is loaded, or refused with the reason in the help line while
-// the loaded sample stays.
+// The wave tool's Load box: the framework's own box, never the desktop dialog program on PATH
+// (a stand-in that would answer "(null)"). Whatever row is highlighted, what its field names
+// when Open, Return or a double-click chooses is what is loaded, or refused with the reason in
+// the help line while the loaded sample stays.
 
 namespace
 {
@@ -77,6 +78,11 @@ protected:
         ASSERT_TRUE (shown.waitUntilShowing());
         mouse.click (*tools().getModeRadio().getButton (Constants::cursorWave));
         ASSERT_TRUE (tools().getWavePage().isShowing());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ (DialogProgramStandIns::runs(), juce::StringArray()) << "a desktop dialog program ran";
     }
 
     CursorComponent& tools() { return shown.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel(); }
@@ -247,6 +253,11 @@ TEST_F (OpenBox, UnderAHomeFolderNamedInLatin1ItOpensAboveItAndLoadsTheFileNamed
                 juce::StringArray placeNames, places;
                 juce::FileBrowserComponent::getDefaultRoots (placeNames, places);
                 EXPECT_EQ (places.joinIntoString ("|"), "/");
+                // Nor does "~" in its path field: the box stays and says why.
+                box.typeIntoPath ("~");
+                EXPECT_EQ (box.browser->getRoot().getFullPathName(), scratch.getFullPathName());
+                EXPECT_TRUE (box.noteOnFolder().startsWith ("\"~\", the home folder, cannot be opened"))
+                    << box.noteOnFolder();
 
                 if (choice == Choose::withReturn)
                 {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "Load a saved state..." and "Save current state..." in the standalone program where no
-# desktop dialog program answers, under a window manager (openbox): the framework's own boxes
+# "Load a saved state..." and "Save current state..." in the standalone program, where a
+# desktop dialog program is installed, under a window manager (openbox): the program's own boxes
 # open over the program's window, transient for it, with the last state file highlighted.
 #   1. garbage.bin typed over the highlighted state1.bin and Open: refused, so the sound stays.
 #   2. The save box offers state1.bin, the last state read, never the refused garbage.bin; the

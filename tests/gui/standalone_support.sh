@@ -1,7 +1,7 @@
 # What the tests of the real standalone program's state boxes share (sourced, run through
-# scripts/in-xvfb.sh): no desktop dialog program, openbox, the program started and closed, its
-# Options menu and the framework's file box driven with xdotool, and state files written and
-# read as the program writes them.
+# scripts/in-xvfb.sh): stand-ins for the desktop dialog programs, openbox, the program started
+# and closed, its Options menu and the framework's file box driven with xdotool, and state
+# files written and read as the program writes them.
 #   Set `log` (where the program's output goes) before sourcing.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/standalone-program.sh"
@@ -9,19 +9,25 @@ for tool in openbox xdotool xprop python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
-# No desktop dialog program answers, whatever the machine has installed: the framework looks
-# for zenity and kdialog with `which`, and this `which`, first on PATH, finds neither.
-mkdir -p "$HOME/no-dialog-programs"
-cat >"$HOME/no-dialog-programs/which" <<'WHICH'
-#!/bin/sh
-for name in "$@"; do
-    case "$name" in zenity|kdialog) exit 1 ;; esac
+# A desktop where a dialog program is installed: stand-ins for zenity and kdialog come first
+# on PATH, each answering "(null)" (as zenity does for a name it cannot carry) and recording
+# that it ran. The program's boxes are its own and run none (checked as the program closes).
+stand_ins="$HOME/dialog-program-stand-ins"
+dialog_runs="$stand_ins/runs"
+mkdir -p "$stand_ins"
+for name in zenity kdialog; do
+    printf '#!/bin/sh\necho "$0 $*" >>"%s"\necho "(null)"\n' "$dialog_runs" >"$stand_ins/$name"
+    chmod +x "$stand_ins/$name"
 done
-PATH="${PATH#*:}"
-exec which "$@"
-WHICH
-chmod +x "$HOME/no-dialog-programs/which"
-export PATH="$HOME/no-dialog-programs:$PATH"
+export PATH="$stand_ins:$PATH"
+
+# No dialog program ran, and nothing named as one answers was written.
+no_dialog_program_ran() {
+    [ ! -e "$dialog_runs" ] || fail "a desktop dialog program ran: $(cat "$dialog_runs")"
+    local answered
+    answered=$(find "$HOME" -name '(null)' 2>/dev/null)
+    [ -z "$answered" ] || fail "a file named as a dialog program answers was written: $answered"
+}
 
 openbox --sm-disable >/dev/null 2>&1 &
 manager=$!
@@ -61,6 +67,12 @@ window_named() {
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 until_focused() {
     eventually has_focus "$1" || fail "the window $1 did not get the keyboard"
+}
+
+# Closes the program as a person would; by then no dialog program may have run.
+close_program() {
+    close_by_title_bar
+    no_dialog_program_ran
 }
 
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }

@@ -31,7 +31,7 @@ set -u
 root="$1"; program="$2"; log="$3"
 source "$root/scripts/standalone-program.sh"
 start_program
-close_program
+close_by_title_bar
 echo "the program closed cleanly"
 INNER
 if [ -n "$settings" ]; then

@@ -54,13 +54,19 @@ FileBox::FileBox (juce::FileChooserDialogBox& openBox)
         if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
             field = editor;
     list = dynamic_cast<juce::ListBox*> (browser->getDisplayComponent());
-    openButton = findInside<juce::TextButton> (
-        openBox, [] (juce::TextButton& button) { return button.getButtonText() == "Open"; });
+    pathBox = findInside<juce::ComboBox> (*browser);
+    newFolderButton = findInside<juce::TextButton> (
+        openBox, [] (juce::TextButton& button) { return button.getButtonText() == "New Folder"; });
+    // "Open", or "Save" in a save box.
+    openButton = findInside<juce::TextButton> (openBox, [this] (juce::TextButton& button) {
+        return button.getButtonText() == browser->getActionVerb();
+    });
 }
 
 bool FileBox::isWhole() const
 {
-    return box != nullptr && browser != nullptr && field != nullptr && list != nullptr && openButton != nullptr;
+    return box != nullptr && browser != nullptr && field != nullptr && list != nullptr && openButton != nullptr
+           && pathBox != nullptr;
 }
 
 bool FileBox::highlight (const juce::File& file)
@@ -85,6 +91,20 @@ void FileBox::typeIntoField (const juce::String& text)
     press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
     for (const auto c : text)
         press (juce::KeyPress ((int) c, {}, c));
+}
+
+void FileBox::typeIntoPath (const juce::String& text)
+{
+    // The path box's text is a label that opens its editor on a click.
+    if (auto* label = findInside<juce::Label> (*pathBox))
+        mouse.click (*label);
+    press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    for (const auto c : text)
+        press (juce::KeyPress ((int) c, {}, c));
+    pressReturn();
+    // The browser reads the path once the message loop comes round, and then shows the path
+    // of the folder it is in, whether it entered another or not.
+    waitUntil ([this] { return pathBox->getText() == browser->getRoot().getFullPathName(); });
 }
 
 void FileBox::pressReturn()

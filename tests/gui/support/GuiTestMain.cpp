@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "support/DialogProgramStandIns.h"
 #include "support/XScreen.h"
 
 #include <gtest/gtest.h>
@@ -53,28 +54,6 @@ bool homeIsTemporary()
     return folder.getChildFile (".quorvane-temporary-home").existsAsFile();
 }
 
-// No desktop dialog program answers in these tests, whatever the machine has installed, so
-// that the program's own boxes and the framework's are what the tests meet: the framework
-// looks for zenity and kdialog with `which`, and the `which` put first on PATH here finds
-// neither (any other name as the real one does).
-bool hideDesktopDialogPrograms()
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                            .getChildFile ("no-dialog-programs");
-    const auto which = folder.getChildFile ("which");
-    if (! folder.createDirectory()
-        || ! which.replaceWithText ("#!/bin/sh\n"
-                                    "for name in \"$@\"; do\n"
-                                    "    case \"$name\" in zenity|kdialog) exit 1 ;; esac\n"
-                                    "done\n"
-                                    "PATH=\"${PATH#*:}\"\n"
-                                    "exec which \"$@\"\n")
-        || ! which.setExecutePermission (true))
-        return false;
-    const auto* path = std::getenv ("PATH");
-    const auto searched = folder.getFullPathName() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
-    return setenv ("PATH", searched.toRawUTF8(), 1) == 0;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -96,9 +75,10 @@ int main (int argc, char** argv)
         return 2;
     }
     XScreen::parkPointer();
-    if (! hideDesktopDialogPrograms())
+    // The program meets a desktop where a dialog program is installed, and runs none.
+    if (! DialogProgramStandIns::install())
     {
-        std::cerr << "could not hide the desktop dialog programs from the tests" << std::endl;
+        std::cerr << "could not put the stand-ins for the desktop dialog programs on PATH" << std::endl;
         return 2;
     }
 

@@ -121,17 +121,18 @@ type_name() {
     xdotool type --delay 20 "$1"
 }
 
-# Whether the box's list shows its first row: the framework reads the folder on a thread of
-# its own. The first row's file icon lies 38 pixels from the box's left and 93 from its top,
-# light on the list's dark ground.
+# Whether the box's list shows its rows: the framework reads the folder on a thread of its
+# own. A row's file icon, light on the list's dark ground, lies 33 to 43 pixels from the box's
+# left; the rows from the first or second on lie between 100 pixels from the box's top (below
+# the folder's path, whatever message stands above it) and 90 from its bottom.
 list_shown() {
     local level
-    level=$(import -window root -crop "12x12+$((X + 32))+$((Y + 87))" +repage -colorspace Gray -format '%[fx:maxima]' info:) \
-        || return 1
+    level=$(import -window root -crop "11x$((HEIGHT - 190))+$((X + 33))+$((Y + 100))" +repage -colorspace Gray \
+        -format '%[fx:maxima]' info:) || return 1
     awk -v l="$level" 'BEGIN { exit !(l > 0.7) }'
 }
 
-# Chooses a row by keys, once the list shows its rows: a click on the list below its rows gives it the keyboard, then Home
+# Chooses a row by keys, once the list shows its rows (two at least): a click on the list below its rows gives it the keyboard, then Home
 # (the first row) or End (the last) highlights one, whose name the field then holds.
 highlight_row() {
     eventually list_shown || fail "the box \"$title\" listed no file"

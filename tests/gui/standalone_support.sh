@@ -132,8 +132,9 @@ list_shown() {
     awk -v l="$level" 'BEGIN { exit !(l > 0.7) }'
 }
 
-# Chooses a row by keys, once the list shows its rows (two at least): a click on the list below its rows gives it the keyboard, then Home
-# (the first row) or End (the last) highlights one, whose name the field then holds.
+# Chooses a row by keys, once the list shows its rows (two at least): a click on the list
+# below its rows gives it the keyboard, then Home (the first row) or End (the last) highlights
+# one, whose name the field then holds.
 highlight_row() {
     eventually list_shown || fail "the box \"$title\" listed no file"
     xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 110)) click 1

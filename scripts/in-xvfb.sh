@@ -9,6 +9,7 @@
 # look at it); the run fails when that display cannot be started. QUORVANE_XVFB_KEEP_HOME=1
 # runs the command with the caller's HOME (a test that made a home folder of its own).
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.sh"
 screen="$1"
 shift
 home="$(mktemp -d)"
@@ -32,14 +33,13 @@ start_xvfb()
     # shellcheck disable=SC2086 # the extra options are words of their own
     Xvfb ":$1" -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp ${QUORVANE_XVFB_ARGS:-} 3>"$display_file" 2>"$home/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 1 200); do
-        [ -s "$display_file" ] && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || { wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; return 1; }
-        sleep 0.05
-    done
+    # It writes its display number once it takes connections, or ends (the number is taken).
+    eventually xvfb_answered_or_gone
+    [ -s "$display_file" ] && return 0
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
     return 1
 }
+xvfb_answered_or_gone() { [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 if [ -n "${QUORVANE_XVFB_DISPLAY:-}" ]; then
     start_xvfb "${QUORVANE_XVFB_DISPLAY#:}"
 else

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Opens the real editor (the standalone program) on a virtual screen of the given size and
 # writes a PNG of its whole window, title bar and OpenGL content included: the picture is
-# taken from the X screen, not painted by the program. It says where the program placed its
-# window (there is no window manager to move it) and whether it reaches past the screen.
+# taken from the X screen, not painted by the program, once the program says its editor's
+# first frame is there (however long a busy machine takes, up to the hang limit of
+# scripts/waiting.sh). It says where the program placed its window (there is no window
+# manager to move it) and whether it reaches past the screen.
 #
 #   scripts/screenshot.sh [-s WIDTHxHEIGHT] [-p PROGRAM] OUTPUT.png
 #
@@ -17,12 +19,12 @@ while getopts "s:p:" option; do
     case "$option" in
         s) screen="$OPTARG" ;;
         p) program="$OPTARG" ;;
-        *) sed -n '2,14p' "$0"; exit 2 ;;
+        *) sed -n '2,13p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 1 ]; then
-    sed -n '2,14p' "$0"; exit 2
+    sed -n '2,13p' "$0"; exit 2
 fi
 output="$(realpath -m "$1")"
 program="$(realpath "$program")"
@@ -31,44 +33,38 @@ inner="$(mktemp)"
 trap 'rm -f "$inner"' EXIT
 cat > "$inner" <<'INNER'
 set -u
-program="$1"; output="$2"; screen="$3"
+root="$1"; program="$2"; output="$3"; screen="$4"
+source "$root/scripts/standalone-program.sh"
 log="$HOME/program.log"
-"$program" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null' EXIT
+# However long a busy machine takes to fit and paint the window, up to the hang limit.
+start_program
 
-window=""
-for _ in $(seq 1 300); do
-    window=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "no Quorvane window appeared"; cat "$log"; exit 1
-fi
-
-# Wait until the window's geometry has held for a second: the program sizes it to the
-# fitted editor as it opens.
-last=""; held=0
-for _ in $(seq 1 600); do
-    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | tr '\n' ' ')
-    # A busy machine can show the bare 128x128 window for a while before the editor sizes it.
-    width=$(echo "$geometry" | sed -n 's/.*WIDTH=\([0-9]*\).*/\1/p')
-    if [ "$geometry" = "$last" ] && [ "${width:-0}" -gt 128 ]; then held=$((held + 1)); else held=0; last="$geometry"; fi
-    [ "$held" -ge 10 ] && break
-    sleep 0.1
-done
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(xdotool getwindowgeometry --shell "$win")"
 # Without a window manager the window stays where the program put it.
 echo "the program placed its ${WIDTH}x${HEIGHT} window at $X,$Y"
 screen_width="${screen%x*}"; screen_height="${screen#*x}"
 if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$screen_width" ] || [ $((Y + HEIGHT)) -gt "$screen_height" ]; then
     echo "the window reaches past the screen's edge: moved into the corner for the picture"
-    xdotool windowmove "$window" 0 0; sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool windowmove "$win" 0 0
+    in_corner() { eval "$(xdotool getwindowgeometry --shell "$win")"; [ "$X" -eq 0 ] && [ "$Y" -eq 0 ]; }
+    eventually in_corner || fail "the window did not move into the corner"
 fi
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
+
+# The window's pixels, taken again until two in a row agree: the wave view's OpenGL picture
+# reaches the screen from a thread of its own, and a moved window paints what it uncovered.
+last="$HOME/last.ppm"; next="$HOME/next.ppm"
+capture() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "ppm:$1"; }
+settled() {
+    capture "$next" || return 1
+    cmp -s "$next" "$last" && return 0
+    mv "$next" "$last"
+    return 1
+}
+capture "$last" || fail "the screen could not be read"
+eventually settled || echo "the window's picture still changed after ${hang_limit_seconds} s: the last one is kept"
+convert "$last" "$output" || exit 1
 echo "$output: the ${WIDTH}x${HEIGHT} window on a $screen screen"
 INNER
-bash "$root/scripts/in-xvfb.sh" "$screen" bash "$inner" "$program" "$output" "$screen"
+bash "$root/scripts/in-xvfb.sh" "$screen" bash "$inner" "$root" "$program" "$output" "$screen"

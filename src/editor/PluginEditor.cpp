@@ -82,6 +82,11 @@ void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (Constants::BG_COLOR);
 }
 
+void QuorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    firstFrameReport.notePaint (g.getClipBounds(), getLocalBounds());
+}
+
 void QuorvaneAudioProcessorEditor::resized()
 {
     if (! applySharedScale())
@@ -258,6 +263,8 @@ void QuorvaneAudioProcessorEditor::timerCallback()
         applyShowingState();
     }
     showKeptWarnings();
+    const auto& view = mainPanel.getWaveView();
+    firstFrameReport.sayOnceShown (view.renderedFrameCount() > 0 || ! view.isOpenGLUsable());
 }
 
 void QuorvaneAudioProcessorEditor::checkShift()
@@ -274,6 +281,15 @@ void QuorvaneAudioProcessorEditor::applyShowingState()
     lastShowing = showing;
     params.setEditorVisibility (this, showing);
     hubTicks.followShowing (showing);
-    if (showing)
-        updateUiScale();
+    if (! showing)
+        return;
+
+    updateUiScale();
+    // What the library kept for the user is part of the first frame, not of a later tick.
+    showKeptWarnings();
+    if (firstFrameReport.isWanted())
+    {
+        firstFrameReport.expectFrame();
+        repaint();
+    }
 }

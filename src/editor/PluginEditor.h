@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/FirstFrameReport.h"
 #include "editor/Footer.h"
 #include "editor/Header.h"
 #include "editor/HubTicks.h"
@@ -37,6 +38,7 @@ public:
     ~QuorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // The scale the layout follows: the one the open editors share.
@@ -99,6 +101,7 @@ private:
     juce::VBlankAttachment displayTicks { this, [] { EditorClock::shared().displayTick(); } };
     // The hub's periodic work rides the same clock while this editor shows.
     HubTicks hubTicks { params };
+    FirstFrameReport firstFrameReport;
 
     float uiScale = 1.0f;
     // The size the editor last gave itself; any other size came from the window around it.

@@ -35,7 +35,7 @@ nothing_new_at_root() {
 save_as() {
     open_box save
     type_name "$1"
-    press Return
+    press Return "$box"
     until_gone "$title"
     eventually holds_state "$scratch/$1"
     nothing_new_at_root
@@ -54,16 +54,18 @@ for name in h$'\xE9' h$'\xF0'; do
     write_state "$init" "$scratch/three.bin" "State Three"
     echo "home folder $(printf '%q' "$home")"
 
+    # The notice that nothing is kept in such a home folder stays open: it takes the keyboard
+    # from the window's Options button only after a while (the framework tells of focus
+    # changes later), so a key for it could press that button instead, and the boxes, windows
+    # of their own, take no key or click of it.
     start_program "$home"
-    # The notice that nothing is kept in such a home folder has the keyboard first.
-    press Return
 
     save_as newstate
     [ "$(preset_name_of "$scratch/newstate")" = Init ] || fail "newstate holds no state of the start's sound"
 
     open_box load
     type_name one.bin
-    press Return
+    press Return "$box"
     until_gone "$title"
     save_as read-one
     [ "$(preset_name_of "$scratch/read-one")" = "State One" ] || fail "one.bin typed was not loaded"
@@ -71,17 +73,18 @@ for name in h$'\xE9' h$'\xF0'; do
     # The rows: h, newstate, one.bin, read-one, three.bin.
     open_box save
     highlight_row Home
-    press Return
-    [ -n "$(window_named "File already exists")" ] || fail "the row h was saved over without a question"
-    press Tab
-    press Return
+    press Return "$box"
+    question=$(window_named "File already exists")
+    [ -n "$question" ] || fail "the row h was saved over without a question"
+    press Tab "$question"
+    press Return "$question"
     until_gone "$title"
     eventually holds_state "$scratch/h"
     [ "$(preset_name_of "$scratch/h")" = "State One" ] || fail "the row h was not overwritten with the state"
 
     open_box load
     highlight_row End
-    press Return
+    press Return "$box"
     until_gone "$title"
     save_as read-three
     [ "$(preset_name_of "$scratch/read-three")" = "State Three" ] || fail "the row three.bin was not loaded"

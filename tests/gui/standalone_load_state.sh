@@ -48,18 +48,19 @@ click_ok_button
 until_gone "$title"
 
 open_box save
-press Return
+press Return "$box"
 question=$(window_named "File already exists")
 [ -n "$question" ] || fail "the save box did not ask before overwriting the file in its field"
-press Return
+press Return "$question"
 until_gone "File already exists"
 [ -n "$(window_named "$title")" ] || fail "Return on the question's Cancel closed the save box"
 [ "$(md5sum <"$states/garbage.bin")" = "$garbage_sum" ] || fail "Return, Return replaced the refused garbage.bin"
 [ "$(preset_name_of "$states/state1.bin")" = "State One" ] || fail "Return, Return replaced state1.bin"
-press Return
-[ -n "$(window_named "File already exists")" ] || fail "no question the second time"
-press Tab
-press Return
+press Return "$box"
+question=$(window_named "File already exists")
+[ -n "$question" ] || fail "no question the second time"
+press Tab "$question"
+press Return "$question"
 until_gone "$title"
 eventually holds_state "$states/state1.bin" Init
 [ "$(preset_name_of "$states/state1.bin")" = Init ] \
@@ -68,7 +69,7 @@ eventually holds_state "$states/state1.bin" Init
 
 open_box load
 type_name state3.bin
-press Return
+press Return "$box"
 until_gone "$title"
 
 close_program

@@ -32,10 +32,10 @@ min_width=400
 run_case() {
     local what="$1" limit="$2" reason="$3"
     echo "== $what"
-    bash -c 'ulimit -f "$1" && exec "$2"' limited "$limit" "$program" >"$log" 2>&1 &
+    QUORVANE_SAY_WHEN_PAINTED=1 bash -c 'ulimit -f "$1" && exec "$2"' limited "$limit" "$program" >"$log" 2>&1 &
     pid=$!
-    win=$(window_named Quorvane)
-    [ -n "$win" ] || fail "$what: no Quorvane window appeared"
+    eventually painted_or_gone
+    editor_painted "$log" || fail "$what: the editor was not painted"
     eventually window_has_its_size || fail "$what: the window never took its size"
     # The wheel over the Drive knob (at the top right, where it lies in the window at its base
     # size) turns it.

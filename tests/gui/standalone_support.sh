@@ -4,24 +4,10 @@
 # files written and read as the program writes them.
 #   Set `log` (where the program's output goes) before sourcing.
 
-fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/standalone-program.sh"
 for tool in openbox xdotool xprop python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
-
-# How long, in tenths of a second, a wait goes on before it takes what it waits for as a hang:
-# a busy machine may stall the program for many seconds, and a wait that ends as soon as what
-# it waits for comes costs nothing more when the test passes.
-hang_limit_tenths=600
-
-# Runs the command until it succeeds, at most for the hang limit; its status.
-eventually() {
-    for _ in $(seq 1 "$hang_limit_tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # A desktop where a dialog program is installed: stand-ins for zenity and kdialog come first
 # on PATH, each answering "(null)" (as zenity does for a name it cannot carry) and recording
@@ -48,7 +34,7 @@ manager=$!
 pid=""
 trap 'kill "$manager" 2>/dev/null; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
 manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-eventually manager_runs
+eventually manager_runs || fail "openbox did not start"
 
 # A state as the program writes one (its header, the document and a NUL), from the document
 # in `init` with the preset name changed: write_state INIT_XML FILE "Preset Name".
@@ -71,40 +57,22 @@ if magic == 0x21324356:
 PY
 }
 
-# Starts the program (with HOME as given, else the test's) and waits for its window: `win`.
-start_program() {
-    HOME="${1:-$HOME}" "$program" >"$log" 2>&1 &
-    pid=$!
-    win=$(window_named Quorvane)
-    [ -n "$win" ] || fail "no Quorvane window appeared"
-    sleep 1
-}
-
-# Clicks the close button at the right end of the program's title bar, once a second, until it
-# closes.
-close_program() {
-    for _ in $(seq 1 $((hang_limit_tenths / 10))); do
-        kill -0 "$pid" 2>/dev/null || break
-        eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || break
-        xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
-        for _ in $(seq 1 10); do
-            kill -0 "$pid" 2>/dev/null || break 2
-            sleep 0.1
-        done
-    done
-    kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the program did not close"; }
-    wait "$pid" || fail "the program did not exit cleanly"
-    pid=""
-    no_dialog_program_ran
-}
-
-# The window named exactly `title`, waited for (at most as many tenths of a second as given,
-# else for the hang limit); nothing when none came.
+# The window named exactly `title`, waited for up to the hang limit; nothing when none came.
 window_named() {
-    for _ in $(seq 1 "${2:-$hang_limit_tenths}"); do
-        xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
-        sleep 0.1
-    done
+    eventually window_named_now "$1"
+}
+
+# Whether the window has the keyboard: keys typed go where the X server's focus is when they
+# are sent, so a key for a window that has just opened waits until it has the focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+until_focused() {
+    eventually has_focus "$1" || fail "the window $1 did not get the keyboard"
+}
+
+# Closes the program as a person would; by then no dialog program may have run.
+close_program() {
+    close_by_title_bar
+    no_dialog_program_ran
 }
 
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
@@ -121,32 +89,29 @@ holds_state() {
     [ -n "$name" ] && { [ -z "${2:-}" ] || [ "$name" = "$2" ]; }
 }
 
+# The framework takes no click on a menu item in the menu's first quarter second (so that the
+# click that opened it picks nothing): a click waits this long after the menu shows.
+menu_click_guard=0.3
+
 # Opens a state box from the Options menu: open_box load|save. The Options button lies at the
-# left of the program's title bar, the menu's items below it (a busy machine may drop the
-# first click: click again). Sets `box`, `title` and the box's WIDTH and HEIGHT; the box must
-# be transient for the program's window and modal to it.
+# left of the program's title bar, the menu's items below it. Sets `box`, `title` and the
+# box's WIDTH and HEIGHT; the box must be transient for the program's window, modal to it,
+# and have the keyboard.
 open_box() {
     local item_y
     if [ "$1" = save ]; then title="Save current state"; item_y=56; else title="Load a saved state"; item_y=78; fi
-    box=""
-    for attempt in $(seq 1 10); do
-        [ "$attempt" -gt 1 ] && sleep 1
-        xdotool mousemove --window "$win" 30 13 click 1
-        sleep 0.5
-        xdotool mousemove --window "$win" 117 "$item_y" click 1
-        # A click the busy machine dropped shows no box: try again after a while. A box that
-        # comes later still is found by the next try (the menu cannot open behind it).
-        box=$(window_named "$title" 100)
-        [ -n "$box" ] && break
-    done
+    xdotool mousemove --window "$win" 30 13 click 1
+    [ -n "$(window_named menu)" ] || fail "the Options menu did not open"
+    sleep "$menu_click_guard"
+    xdotool mousemove --window "$win" 117 "$item_y" click 1
+    box=$(window_named "$title")
     [ -n "$box" ] || fail "no box \"$title\" appeared"
     local owner
     owner=$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
     [ "$((owner))" -eq "$win" ] || fail "\"$title\" is transient for '$owner', not for the program's window ($win)"
     xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "\"$title\" is not modal to the program's window"
     eval "$(xdotool getwindowgeometry --shell "$box")"
-    # The list is read by now.
-    sleep 0.5
+    until_focused "$box"
 }
 
 # Types over the box's field, which lies 63 pixels above the box's bottom (the framework's layout).
@@ -156,12 +121,24 @@ type_name() {
     xdotool type --delay 20 "$1"
 }
 
-# Chooses a row by keys: a click on the list below its rows gives it the keyboard, then Home
-# (the first row) or End (the last) highlights one, whose name the field then holds.
+# Whether the box's list shows its rows: the framework reads the folder on a thread of its
+# own. A row's file icon, light on the list's dark ground, lies 33 to 43 pixels from the box's
+# left; the rows from the first or second on lie between 100 pixels from the box's top (below
+# the folder's path, whatever message stands above it) and 90 from its bottom.
+list_shown() {
+    local level
+    level=$(import -window root -crop "11x$((HEIGHT - 190))+$((X + 33))+$((Y + 100))" +repage -colorspace Gray \
+        -format '%[fx:maxima]' info:) || return 1
+    awk -v l="$level" 'BEGIN { exit !(l > 0.7) }'
+}
+
+# Chooses a row by keys, once the list shows its rows (two at least): a click on the list
+# below its rows gives it the keyboard, then Home (the first row) or End (the last) highlights
+# one, whose name the field then holds.
 highlight_row() {
+    eventually list_shown || fail "the box \"$title\" listed no file"
     xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 110)) click 1
     xdotool key "$1"
-    sleep 0.2
 }
 
 # The Open or Save button, 57 pixels left of the box's right edge and 24 above its bottom.
@@ -169,8 +146,8 @@ click_ok_button() {
     xdotool mousemove --window "$box" $((WIDTH - 57)) $((HEIGHT - 24)) click 1
 }
 
-# A key as a person presses it, to whatever has the keyboard.
+# A key as a person presses it, once the given window has the keyboard: press KEY WINDOW.
 press() {
+    until_focused "$2"
     xdotool key "$1"
-    sleep 0.3
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the standalone program under a virtual X server, waits for its window,
+# Starts the standalone program under a virtual X server, waits until its window is painted,
 # clicks the window's own close button as a person would, and expects a clean exit.
 #   standalone_window.sh PROGRAM [SETTINGS EXPECTED [NAMED]]
 #   standalone_window.sh PROGRAM --latin1-home
@@ -10,7 +10,7 @@
 # expected to make nothing beside it, none of its own files in it (no preset folder, no
 # settings at quit; the system's libraries may keep caches there) and to say why.
 set -u
-in_xvfb="$(cd "$(dirname "$0")/../.." && pwd)/scripts/in-xvfb.sh"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 program="$1"
 settings="${2:-}"
 expected="${3:-}"
@@ -28,40 +28,18 @@ fi
 
 cat > "$inner" <<'INNER'
 set -u
-program="$1"; log="$2"
-"$program" >"$log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 1 150); do
-    win=$(xdotool search --name '^Quorvane$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-if [ -z "$win" ]; then
-    echo "no Quorvane window appeared"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1
-fi
-# The close button sits at the right end of the program's own title bar. A busy machine
-# may drop the first click while the window is still settling, so click until it closes.
-for _ in $(seq 1 20); do
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || break
-    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || continue
-    xdotool mousemove --window "$win" $((WIDTH - 16)) 13 click 1 2>/dev/null
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "program did not close"; kill -9 "$pid"; cat "$log"; exit 1
-fi
-wait "$pid"; rc=$?
-echo "exit code $rc"
-[ "$rc" -eq 0 ] || { cat "$log"; exit 1; }
+root="$1"; program="$2"; log="$3"
+source "$root/scripts/standalone-program.sh"
+start_program
+close_by_title_bar
+echo "the program closed cleanly"
 INNER
 if [ -n "$settings" ]; then
     mkdir -p "$home/.config"
     cp "$settings" "$home/.config/Quorvane.settings"
 fi
 start() {
-    HOME="$home" QUORVANE_XVFB_KEEP_HOME=1 bash "$in_xvfb" 1280x1024 bash "$inner" "$program" "$log" || exit 1
+    HOME="$home" QUORVANE_XVFB_KEEP_HOME=1 bash "$root/scripts/in-xvfb.sh" 1280x1024 bash "$inner" "$root" "$program" "$log" || exit 1
 }
 start
 if [ "$home" != "$base" ]; then

@@ -8,7 +8,7 @@
 // dialog program answers, else in the framework's own box (the program's checked copy of it
 // takes what its field names, and asks before a file is overwritten as the program's questions
 // ask). That box opens over the owner's window, within the display that shows it, and stays
-// with that window (BoxOwnerWindow). The chooser's first file or folder is the caller's to
+// with that window (BoxPlacement). The chooser's first file or folder is the caller's to
 // check (FirstFolder). Message thread.
 namespace OpenFileBox
 {

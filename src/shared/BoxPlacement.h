@@ -12,8 +12,13 @@
 // window maximised or moved takes the editor with it), coming to the front once the window
 // holds still. A box the user dragged stays where it was put until the window moves. The box
 // belongs to the owner's top-level window (BoxOwnerWindow): the window manager keeps it over
-// that window, never behind it nor over another. Message thread.
-class BoxPlacement : private ClockedTimer
+// that window, never behind it nor over another.
+// Where the box's window really lies is asked of the X server, not taken from the framework:
+// a window manager that maps the box just after another click may put it elsewhere (the
+// screen's corner) and tell the framework nothing. Until the user drags in it, a box found
+// elsewhere is put back where it was placed, a few times at most, so that a window manager
+// that insists on a place of its own is not fought for ever. Message thread.
+class BoxPlacement : private ClockedTimer, private juce::MouseListener
 {
 public:
     // layOut sizes the box (from getAvailableArea) and calls place; it runs again when the
@@ -30,6 +35,9 @@ public:
 
 private:
     void timerCallback() override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    // Puts the box back where it was placed when its window lies elsewhere; true if it did.
+    bool putBackWhereDisplaced();
     juce::Rectangle<int> ownerOnScreen() const;
     juce::Rectangle<int> availableAreaAround (juce::Rectangle<int> ownerBounds) const;
 
@@ -37,6 +45,10 @@ private:
     juce::Component::SafePointer<juce::Component> owner;
     std::function<void()> layOut;
     juce::Rectangle<int> lastOwnerBounds;
+    // Where place() last put the box, on screen.
+    juce::Rectangle<int> placedBounds;
+    bool draggedByUser = false;
+    int timesPutBack = 0;
     bool raiseWhenSettled = false;
 
     JUCE_DECLARE_NON_COPYABLE (BoxPlacement)

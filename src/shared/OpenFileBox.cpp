@@ -1,11 +1,39 @@
 #include "shared/OpenFileBox.h"
 
-#include "shared/BoxOwnerWindow.h"
+#include "shared/BoxPlacement.h"
 
 namespace
 {
-// Room left between the box and the sides of the display's user area.
-constexpr int displayMargin = 10;
+// Keeps the framework's box, which the program does not own, over the owner's window for as
+// long as the box lives (BoxPlacement), and goes with it.
+class FileBoxPlacement : private juce::ComponentListener
+{
+public:
+    FileBoxPlacement (juce::FileChooserDialogBox& fileBox, juce::Component& window)
+        : box (fileBox),
+          placement (fileBox, window, [this, &window] { layOut (window); })
+    {
+        box.addComponentListener (this);
+        layOut (window);
+    }
+
+private:
+    // The framework's own size, as far as the display allows it.
+    void layOut (juce::Component& window)
+    {
+        box.centreWithDefaultSize (&window);
+        placement.place (box.getWidth(), box.getHeight());
+    }
+
+    void componentBeingDeleted (juce::Component&) override
+    {
+        box.removeComponentListener (this);
+        delete this;
+    }
+
+    juce::FileChooserDialogBox& box;
+    BoxPlacement placement;
+};
 } // namespace
 
 void OpenFileBox::launch (juce::FileChooser& chooser, int flags, juce::Component* owner,
@@ -19,15 +47,6 @@ void OpenFileBox::launch (juce::FileChooser& chooser, int flags, juce::Component
     if (box == nullptr || owner == nullptr)
         return;
 
-    auto* window = owner->getTopLevelComponent();
-    box->centreWithDefaultSize (window);
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
-    {
-        const auto area = display->userArea.reduced (displayMargin);
-        box->setBounds (box->getBounds()
-                            .withSizeKeepingCentre (juce::jmin (box->getWidth(), area.getWidth()),
-                                                    juce::jmin (box->getHeight(), area.getHeight()))
-                            .constrainedWithin (area));
-    }
-    BoxOwnerWindow::tie (*box, *window);
+    // Deletes itself with the box.
+    new FileBoxPlacement (*box, *owner->getTopLevelComponent());
 }

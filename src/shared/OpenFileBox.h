@@ -8,7 +8,8 @@
 // never a desktop dialog program's (the build turns those off): the program's checked copy of
 // the box takes what its field names, checks every folder it enters, and asks before a file is
 // overwritten as the program's questions ask. That box opens over the owner's window, within
-// the display that shows it, and stays with that window (BoxOwnerWindow). The chooser's first file or folder is the caller's to
+// the display that shows it, and stays with that window (BoxPlacement). The chooser's first
+// file or folder is the caller's to
 // check (FirstFolder). Message thread.
 namespace OpenFileBox
 {

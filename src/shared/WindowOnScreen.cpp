@@ -34,3 +34,25 @@ juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
     const auto origin = juce::Desktop::getInstance().getDisplays().physicalToLogical (juce::Point<int> (rootX, rootY));
     return peer->getComponent().getLocalArea (&component, component.getLocalBounds()) + origin;
 }
+
+void WindowOnScreen::moveTo (juce::Component& component, juce::Rectangle<int> bounds)
+{
+    auto* peer = component.getPeer();
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr || &peer->getComponent() != &component)
+        return;
+
+    const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical (bounds);
+    // As the framework moves a window: a frame of the window manager's own lies around it.
+    juce::BorderSize<int> frame;
+    if (const auto& frameSize = peer->getFrameSizeIfPresent())
+        frame = frameSize->multipliedBy (peer->getPlatformScaleFactor());
+
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    x11->xMoveResizeWindow (display, (::Window) peer->getNativeHandle(), physical.getX() - frame.getLeft(),
+                            physical.getY() - frame.getTop(), (unsigned int) juce::jmax (1, physical.getWidth()),
+                            (unsigned int) juce::jmax (1, physical.getHeight()));
+    x11->xFlush (display);
+}

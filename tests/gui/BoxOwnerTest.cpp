@@ -2,7 +2,9 @@
 #include "editor/PresetsComponent.h"
 #include "shared/ConfirmationBox.h"
 #include "shared/Constants.h"
+#include "shared/WindowOnScreen.h"
 #include "support/EditorInAHost.h"
+#include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 // Two editors, each in a host's window as an LV2 host embeds it, under a window manager: a
 // box one of them opens (a question, the save box, the framework's file box) belongs to its
@@ -131,3 +136,118 @@ TEST_F (BoxesStayWithTheirEditor, TheFileBoxComesBackWithItsMinimisedWindow)
         open->exitModalState (0);
 }
 } // namespace
+
+// An editor in a top-level window of its own under a window manager, as the standalone
+// program shows it: every box and question it opens lands over its window, however soon after
+// another click, where the X server has it (the framework may believe otherwise), and stays
+// there until the user moves it.
+namespace
+{
+// Clicks a person makes one after the other: in the same turn of the message loop, or this
+// many milliseconds apart.
+constexpr int quickClickGapMs = 20;
+// Centres this close still count as centred (rounding of an odd size).
+constexpr int centreTolerance = 1;
+
+class BoxesOpenOverTheirEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (manager.isRunning()) << "openbox did not start";
+        ASSERT_TRUE (shown.waitUntilShowing());
+    }
+
+    bool isOverTheEditor (juce::Component& box)
+    {
+        const auto offset = WindowOnScreen::boundsOf (box).getCentre()
+                            - WindowOnScreen::boundsOf (*shown.editor).getCentre();
+        return std::abs (offset.x) <= centreTolerance && std::abs (offset.y) <= centreTolerance;
+    }
+
+    PresetsComponent& presets() { return shown.editor->getHeader().getPresets(); }
+
+    auto& tools() { return shown.editor->getMainPanel().getSourcePanel (0).getCursorToolPanel(); }
+
+    WindowManager manager;
+    EditorOnScreen shown { { 218, 25 } };
+    PeerInput mouse { *shown.editor };
+};
+
+// A way to open a box, the click that comes just before it, and how the box goes again.
+struct QuickBox
+{
+    const char* what;
+    int rounds;
+    std::function<void()> clickBefore;
+    std::function<juce::Component*()> open;
+};
+} // namespace
+
+TEST_F (BoxesOpenOverTheirEditor, EveryBoxOpenedRightAfterAnotherClickLandsOverTheEditor)
+{
+    const std::vector<QuickBox> boxes {
+        { "the save box after \">\"", 12, [this] { mouse.click (presets().getNextButton()); },
+          [this]() -> juce::Component* {
+              mouse.click (presets().getSaveButton());
+              waitUntil (
+                  [this] { return presets().getOpenSaveBox() != nullptr && presets().getOpenSaveBox()->isShowing(); });
+              return presets().getOpenSaveBox();
+          } },
+        { "the delete question after \">\"", 4, [this] { mouse.click (presets().getNextButton()); },
+          [this]() -> juce::Component* {
+              // As "Delete" asks, whether or not a preset is shown.
+              return askForConfirmation ("Delete Preset", "Are you sure you want to delete this preset?", "Delete",
+                                         presets(), [] {});
+          } },
+        { "the wave page's Load after a tool change", 4,
+          [this] {
+              mouse.click (*tools().getModeRadio().getButton (Constants::cursorParticle));
+              mouse.click (*tools().getModeRadio().getButton (Constants::cursorWave));
+          },
+          [this]() -> juce::Component* {
+              mouse.click (tools().getWavePage().getDropBox());
+              return FileBox::waitUntilOpen();
+          } },
+    };
+
+    for (const auto& box : boxes)
+        for (int round = 0; round < box.rounds; ++round)
+        {
+            box.clickBefore();
+            if (round % 2 == 1)
+                pumpMessages (quickClickGapMs);
+            juce::Component::SafePointer<juce::Component> opened (box.open());
+            ASSERT_NE (opened, nullptr) << box.what << ", round " << round;
+            EXPECT_TRUE (waitUntil ([&] { return opened == nullptr || isOverTheEditor (*opened); }))
+                << box.what << ", round " << round << ": at " << WindowOnScreen::boundsOf (*opened).toString()
+                << ", the editor at " << WindowOnScreen::boundsOf (*shown.editor).toString();
+            if (auto* modal = opened.getComponent())
+                modal->exitModalState (0);
+            ASSERT_TRUE (waitUntil ([&] { return opened == nullptr; })) << box.what << " stayed open";
+        }
+}
+
+// The window manager puts the open box elsewhere and tells the framework nothing of why: the
+// box comes back over the editor. Once the user drags it, it stays where the user put it.
+TEST_F (BoxesOpenOverTheirEditor, ABoxPutElsewhereComesBackUntilTheUserDragsIt)
+{
+    mouse.click (presets().getSaveButton());
+    ASSERT_TRUE (waitUntil (
+        [this] { return presets().getOpenSaveBox() != nullptr && presets().getOpenSaveBox()->isShowing(); }));
+    auto& box = *presets().getOpenSaveBox();
+    ASSERT_TRUE (waitUntil ([&] { return isOverTheEditor (box); }));
+
+    manager.move (WindowManager::windowOf (box), {});
+    EXPECT_TRUE (waitUntil ([&] { return isOverTheEditor (box); }))
+        << "left at " << WindowOnScreen::boundsOf (box).toString();
+
+    // Dragged by its title, as a person moves it.
+    const juce::Point<float> title (box.getWidth() / 2.0f, 6.0f);
+    PeerInput (box).drag (box, title, title + juce::Point<float> (-120.0f, 40.0f), 1);
+    ASSERT_TRUE (waitUntil ([&] { return ! isOverTheEditor (box); })) << "the drag did not move the box";
+    const auto dragged = WindowOnScreen::boundsOf (box).getPosition();
+    pumpMessages (500);
+    EXPECT_EQ (WindowOnScreen::boundsOf (box).getPosition(), dragged) << "the dragged box was moved back";
+    box.exitModalState (0);
+}

@@ -152,6 +152,14 @@ bool WindowManager::minimise (WindowId window)
     });
 }
 
+void WindowManager::move (WindowId window, juce::Point<int> topLeft)
+{
+    if (display == nullptr)
+        return;
+    XMoveWindow (display, window, topLeft.x, topLeft.y);
+    XSync (display, False);
+}
+
 WindowManager::WindowId WindowManager::windowOf (juce::Component& component)
 {
     auto* peer = component.getPeer();

@@ -34,6 +34,9 @@ public:
     // Minimises the window as its title bar's button does, and waits until it is off the
     // screen; false if it never is.
     bool minimise (WindowId window);
+    // Moves the window's top left to the screen position as another client (a window
+    // manager, a pager) would, without the window's program asking for it.
+    void move (WindowId window, juce::Point<int> topLeft);
 
     // The X window of a component's own window, 0 if it has none.
     static WindowId windowOf (juce::Component& component);

@@ -9,8 +9,7 @@
 // the box takes what its field names, checks every folder it enters, and asks before a file is
 // overwritten as the program's questions ask. That box opens over the owner's window, within
 // the display that shows it, and stays with that window (BoxPlacement). The chooser's first
-// file or folder is the caller's to
-// check (FirstFolder). Message thread.
+// file or folder is the caller's to check (FirstFolder). Message thread.
 namespace OpenFileBox
 {
 // As chooser.launchAsync (flags, onFinished); owner may be null (the box then opens in the

@@ -17,6 +17,7 @@ passed=0
 failed=0
 status=0
 summary=""
+failures=""
 
 run_ctest() # name, build dir, extra ctest arguments...
 {
@@ -38,6 +39,11 @@ run_ctest() # name, build dir, extra ctest arguments...
     elif [ "$rc" -ne 0 ]; then
         failed=$((failed + 1))
     fi
+    # ctest's own list of what failed, repeated at the end where a log's tail shows it
+    local listed
+    listed=$(sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$log" \
+        | grep -E '^[[:space:]]+[0-9]+ - ' | sed "s/^[[:space:]]*/$name: /")
+    [ -n "$listed" ] && failures+="$listed"$'\n'
     rm -f "$log"
     [ "$rc" -eq 0 ] || status=1
     summary+="$name tests took $(( $(date +%s) - start )) s"$'\n'
@@ -83,5 +89,6 @@ fi
 
 printf '%s' "$summary"
 echo "Total time $(( $(date +%s) - start )) s"
+[ -n "$failures" ] && printf 'failed:\n%s' "$failures"
 echo "all: $passed passed, $failed failed"
 exit $status

@@ -5,6 +5,7 @@
 
 #include "shared/BoxOwnerWindow.h"
 
+#include "shared/XErrorTrap.h"
 #include "shared/XEventBacklog.h"
 
 namespace
@@ -81,7 +82,11 @@ bool hasProperty (const Connection& x, ::Window window, ::Atom property)
     ::Window topLevel = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
+        // A host may destroy its windows, and the editor's with them, while they are walked.
+        XErrorTrap trap (x.display);
         topLevel = topLevelAbove (x, window);
+        if (trap.anyErrorSoFar())
+            topLevel = 0;
     }
     // The replies may have brought events along into Xlib's queue, where the framework's loop
     // would leave them: handed on from the loop, not from inside the caller.

@@ -5,6 +5,7 @@
 
 #include "shared/WindowOnScreen.h"
 
+#include "shared/XErrorTrap.h"
 #include "shared/XEventBacklog.h"
 
 juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
@@ -21,6 +22,9 @@ juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
     bool known = false;
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
+        // An editor's window goes with the host's window that holds it, whenever the host
+        // destroys that.
+        XErrorTrap trap (display);
         known = x11->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(),
                                             x11->xDefaultRootWindow (display), 0, 0, &rootX, &rootY, &child)
                 != 0;

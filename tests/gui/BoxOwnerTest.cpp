@@ -1,14 +1,17 @@
 #include "editor/PluginEditor.h"
 #include "editor/PresetsComponent.h"
+#include "shared/BoxOwnerWindow.h"
 #include "shared/ConfirmationBox.h"
 #include "shared/Constants.h"
 #include "shared/WindowOnScreen.h"
+#include "shared/XServerSync.h"
 #include "support/EditorInAHost.h"
 #include "support/EditorOnScreen.h"
 #include "support/FileBox.h"
 #include "support/GuiSupport.h"
 #include "support/PeerInput.h"
 #include "support/WindowManager.h"
+#include "support/XErrorCount.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +253,33 @@ TEST_F (BoxesOpenOverTheirEditor, ABoxPutElsewhereComesBackUntilTheUserDragsIt)
     pumpMessages (500);
     EXPECT_EQ (WindowOnScreen::boundsOf (box).getPosition(), dragged) << "the dragged box was moved back";
     box.exitModalState (0);
+}
+
+// A host destroys its window, and the editor's with it, just as a box is tied to that
+// editor: the box is left without an owner, and no X error reaches the process's handler
+// (Xlib's own ends the program, and a host's may).
+TEST (BoxOwnerWindowTie, AnOwnerWhoseWindowAHostDestroyedLeavesTheBoxAloneAndRaisesNoError)
+{
+    WindowManager manager;
+    ASSERT_TRUE (manager.isRunning()) << "openbox did not start";
+    const auto host = manager.createHostWindow ({ 100, 100, 300, 200 }, "Host");
+    ASSERT_NE (host, 0u);
+
+    // Declared first, so that it still counts as the framework destroys the windows it no
+    // longer has.
+    const XErrorCount errors;
+    juce::Component owner, box;
+    owner.setBounds (0, 0, 300, 200);
+    owner.addToDesktop (0, (void*) host);
+    owner.setVisible (true);
+    box.setBounds (0, 0, 100, 50);
+    box.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    ASSERT_TRUE (waitUntil ([&] { return owner.isShowing(); }));
+    XServerSync::waitForServer();
+    ASSERT_EQ (errors.count(), 0);
+
+    manager.destroyHostWindow (host);
+    BoxOwnerWindow::tie (box, owner);
+    EXPECT_EQ (errors.count(), 0);
+    EXPECT_EQ (manager.transientFor (WindowManager::windowOf (box)), 0u);
 }

@@ -8,18 +8,12 @@
 #include <GL/glx.h>
 #include <GL/glxext.h>
 
+#include "shared/XErrorTrap.h"
+
 #include <vector>
 
 namespace
 {
-int trappedErrors = 0;
-
-int countError (::Display*, XErrorEvent*)
-{
-    ++trappedErrors;
-    return 0;
-}
-
 // What the view's context asks for: 8 bits per colour and alpha, 16 depth bits; the
 // framework tries with 4 samples first and then without.
 std::vector<int> visualAttributes (bool multisampled)
@@ -85,14 +79,14 @@ bool probe()
             GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None
         };
         // A refused version arrives as an X error, which a host's handler might treat as fatal.
-        x11->xSync (display, False);
-        trappedErrors = 0;
-        const auto previousHandler = x11->xSetErrorHandler (countError);
-        auto context = createContext (display, configs[0], nullptr, True, contextAttributes);
-        x11->xSync (display, False);
-        x11->xSetErrorHandler (previousHandler);
-
-        created = context != nullptr && trappedErrors == 0;
+        GLXContext context = nullptr;
+        bool refused = false;
+        {
+            XErrorTrap trap (display);
+            context = createContext (display, configs[0], nullptr, True, contextAttributes);
+            refused = trap.anyErrorSoFar();
+        }
+        created = context != nullptr && ! refused;
         if (context != nullptr)
             glXDestroyContext (display, context);
     }

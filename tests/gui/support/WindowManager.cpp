@@ -2,6 +2,10 @@
 
 #include "support/GuiSupport.h"
 
+#include "HangLimit.h"
+
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +13,9 @@
 namespace
 {
 constexpr int startTimeoutMs = 15000;
+// How long a window waits for the manager to take it before it is mapped again.
+constexpr juce::uint32 remapAfterMs = 1000;
+constexpr int pollMs = 5;
 
 Atom atom (Display* display, const char* name)
 {
@@ -41,13 +48,54 @@ bool managerRuns (Display* display)
     const auto check = windowsIn (display, DefaultRootWindow (display), atom (display, "_NET_SUPPORTING_WM_CHECK"));
     return ! check.empty() && check.front() != 0;
 }
+
+bool isManaged (Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty (display, window, atom (display, "WM_STATE"), 0, 1, False, AnyPropertyType, &type, &format,
+                        &count, &remaining, &data);
+    if (data != nullptr)
+        XFree (data);
+    return type != 0;
+}
+
+// Openbox marks the screen as its own before it takes every window mapped then: one mapped
+// in that moment stays unmanaged. Mapped again until the manager takes it.
+bool mapUntilManaged (Display* display, Window window)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    const auto giveUpAt = now() + (juce::uint32) hangLimit.count();
+    while (! isManaged (display, window) && now() < giveUpAt)
+    {
+        XUnmapWindow (display, window);
+        XMapWindow (display, window);
+        XSync (display, False);
+        for (const auto remapAt = now() + remapAfterMs; ! isManaged (display, window) && now() < remapAt;)
+            pumpMessages (pollMs);
+    }
+    return isManaged (display, window);
+}
+
+// Whether the manager takes the windows mapped from now on: a window of its own is.
+bool managerTakesWindows (Display* display)
+{
+    const auto probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0,
+                                            BlackPixel (display, DefaultScreen (display)));
+    const bool taken = mapUntilManaged (display, probe);
+    XDestroyWindow (display, probe);
+    XSync (display, False);
+    return taken;
+}
 } // namespace
 
 WindowManager::WindowManager() : display (XOpenDisplay (nullptr))
 {
     if (display == nullptr || ! process.start (juce::StringArray { "openbox", "--sm-disable" }, 0))
         return;
-    running = waitUntil ([this] { return managerRuns (display); }, startTimeoutMs);
+    running = waitUntil ([this] { return managerRuns (display); }, startTimeoutMs) && managerTakesWindows (display);
 }
 
 WindowManager::~WindowManager()
@@ -80,21 +128,7 @@ WindowManager::WindowId WindowManager::createHostWindow (juce::Rectangle<int> bo
     hints.width = bounds.getWidth();
     hints.height = bounds.getHeight();
     XSetWMNormalHints (display, window, &hints);
-    XMapWindow (display, window);
-    XSync (display, False);
-    const auto managed = atom (display, "WM_STATE");
-    const bool shown = waitUntil ([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty (display, window, managed, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
-                            &data);
-        if (data != nullptr)
-            XFree (data);
-        return type != 0;
-    });
-    return shown ? window : 0;
+    return mapUntilManaged (display, window) ? window : 0;
 }
 
 void WindowManager::destroyHostWindow (WindowId window)
@@ -136,7 +170,9 @@ bool WindowManager::activate (WindowId window)
     XSync (display, False);
     return waitUntil ([&] {
         const auto order = stacking();
-        return ! order.empty() && order.back() == window;
+        const auto at = std::find (order.begin(), order.end(), window);
+        return at != order.end()
+               && std::all_of (at + 1, order.end(), [&] (WindowId above) { return transientFor (above) == window; });
     });
 }
 

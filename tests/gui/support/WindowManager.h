@@ -28,8 +28,8 @@ public:
     WindowId transientFor (WindowId window);
     // The managed windows from the bottom to the top, as the window manager stacks them.
     std::vector<WindowId> stacking();
-    // Brings the window to the front as a task bar does, and waits until it is the topmost
-    // managed window; false if it never is.
+    // Brings the window to the front as a task bar does, and waits until no managed window
+    // lies over it but those transient for it (its boxes); false if that never comes.
     bool activate (WindowId window);
     // Minimises the window as its title bar's button does, and waits until it is off the
     // screen; false if it never is.

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "support/DialogProgramStandIns.h"
+#include "support/HostErrorHandler.h"
 #include "support/XScreen.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ int main (int argc, char** argv)
         return 2;
     }
     XScreen::parkPointer();
+    HostErrorHandler::install();
     // The program meets a desktop where a dialog program is installed, and runs none.
     if (! DialogProgramStandIns::install())
     {

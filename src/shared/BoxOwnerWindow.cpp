@@ -5,6 +5,7 @@
 
 #include "shared/BoxOwnerWindow.h"
 
+#include "shared/FrameworkDisplay.h"
 #include "shared/XErrorTrap.h"
 #include "shared/XEventBacklog.h"
 
@@ -25,8 +26,7 @@ struct Connection
 
 Connection connection()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = FrameworkDisplay::ifOpen();
     return { display, display != nullptr ? juce::X11Symbols::getInstance() : nullptr };
 }
 

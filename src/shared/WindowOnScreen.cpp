@@ -5,14 +5,14 @@
 
 #include "shared/WindowOnScreen.h"
 
+#include "shared/FrameworkDisplay.h"
 #include "shared/XErrorTrap.h"
 #include "shared/XEventBacklog.h"
 
 juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
 {
     auto* peer = component.getPeer();
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = FrameworkDisplay::ifOpen();
     if (peer == nullptr || display == nullptr)
         return component.getScreenBounds();
 
@@ -42,8 +42,7 @@ juce::Rectangle<int> WindowOnScreen::boundsOf (juce::Component& component)
 void WindowOnScreen::moveTo (juce::Component& component, juce::Rectangle<int> bounds)
 {
     auto* peer = component.getPeer();
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = FrameworkDisplay::ifOpen();
     if (peer == nullptr || display == nullptr || &peer->getComponent() != &component)
         return;
 

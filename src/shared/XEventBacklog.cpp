@@ -5,12 +5,13 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shared/FrameworkDisplay.h"
+
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 void XEventBacklog::dispatch()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = FrameworkDisplay::ifOpen();
     if (display == nullptr)
         return;
 

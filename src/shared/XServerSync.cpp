@@ -5,10 +5,11 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "shared/FrameworkDisplay.h"
+
 void XServerSync::waitForServer()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = FrameworkDisplay::ifOpen();
     if (display == nullptr)
         return;
 

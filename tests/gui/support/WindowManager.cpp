@@ -194,6 +194,17 @@ void WindowManager::move (WindowId window, juce::Point<int> topLeft)
         return;
     XMoveWindow (display, window, topLeft.x, topLeft.y);
     XSync (display, False);
+    // The manager moves it when it gets to the request: waited for here, without running the
+    // test's message loop, so that nothing of the program's moves the window meanwhile.
+    const auto isThere = [&] {
+        int x = 0, y = 0;
+        Window child = 0;
+        return XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) != 0
+               && juce::Point<int> (x, y) == topLeft;
+    };
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) hangLimit.count();
+    while (! isThere() && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::Thread::sleep (pollMs);
 }
 
 WindowManager::WindowId WindowManager::windowOf (juce::Component& component)

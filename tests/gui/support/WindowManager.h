@@ -35,7 +35,8 @@ public:
     // screen; false if it never is.
     bool minimise (WindowId window);
     // Moves the window's top left to the screen position as another client (a window
-    // manager, a pager) would, without the window's program asking for it.
+    // manager, a pager) would, without the window's program asking for it, and waits until
+    // it is there.
     void move (WindowId window, juce::Point<int> topLeft);
 
     // The X window of a component's own window, 0 if it has none.

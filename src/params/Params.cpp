@@ -408,46 +408,52 @@ juce::ValueTree Params::copyStateForSaving()
 }
 
 //==============================================================================
-juce::ValueTree Params::ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion)
+juce::ValueTree Params::ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion,
+                                    juce::UndoManager* undo)
 {
     auto node = parent.getChildWithName (type);
     if (! node.isValid())
     {
         node = juce::ValueTree (type);
-        parent.appendChild (node, &undoManager);
+        parent.appendChild (node, undo);
         if (withVersion)
-            node.setProperty (ids::version, 1, &undoManager);
+            node.setProperty (ids::version, 1, undo);
     }
     return node;
 }
 
 void Params::initializeParameters()
 {
+    // What a load adds to the tree belongs to the load, not to an edit: recorded nowhere, so
+    // that a state restored on a host's worker leaves no change message of the history
+    // waiting for the message thread.
+    juce::UndoManager* const noUndo = nullptr;
+
     synthParams.initializeParameters();
     modulatorParams.initializeParameters();
 
-    auto samples = ensureNode (apvts.state, ids::samples, true);
+    auto samples = ensureNode (apvts.state, ids::samples, true, noUndo);
     for (const auto& name : ids::sampleNodes)
     {
-        auto node = ensureNode (samples, name, false);
+        auto node = ensureNode (samples, name, false, noUndo);
         if (! node.hasProperty (ids::samplePath))
-            node.setProperty (ids::samplePath, juce::String(), &undoManager);
+            node.setProperty (ids::samplePath, juce::String(), noUndo);
     }
 
-    ensureNode (apvts.state, ids::waves, true);
+    ensureNode (apvts.state, ids::waves, true, noUndo);
 
-    auto potentials = ensureNode (apvts.state, ids::potentials, true);
+    auto potentials = ensureNode (apvts.state, ids::potentials, true, noUndo);
     for (size_t i = 0; i < 2; ++i)
     {
         auto& source = synthParams.sources[i];
-        auto node = ensureNode (potentials, ids::potentialNodes[i], false);
+        auto node = ensureNode (potentials, ids::potentialNodes[i], false, noUndo);
         source.numPotentialsValue.referTo (node, ids::numPotentials, &undoManager);
 
         // A node without a list gets the source's current one, so its potentials stay.
         if (! node.hasProperty (ids::potentialPositions) || ! node.hasProperty (ids::potentialTypes))
-            source.writePotentialsToValueTree (potentials, ids::potentialNodes[i].toString(), &undoManager);
+            source.writePotentialsToValueTree (potentials, ids::potentialNodes[i].toString(), noUndo);
         if (! node.hasProperty (ids::numPotentials))
-            node.setProperty (ids::numPotentials, source.getNumPotentials(), &undoManager);
+            node.setProperty (ids::numPotentials, source.getNumPotentials(), noUndo);
 
         source.setNumPotentials (source.numPotentialsValue.get());
     }
@@ -459,7 +465,7 @@ void Params::initializeParameters()
         mirrorListeners[i]->attach (potentials.getChildWithName (ids::potentialNodes[i]));
     }
 
-    ensureNode (apvts.state, ids::mods, true);
+    ensureNode (apvts.state, ids::mods, true, noUndo);
 
     restoreInitialStateFromTree();
     restorePotentialsFromTree();

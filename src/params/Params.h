@@ -225,8 +225,10 @@ private:
     void runHostUndoStep();
     void applyHostRevision (int revision);
 
-    // The named child of parent, appended through the undo manager when it is missing.
-    juce::ValueTree ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion);
+    // The named child of parent, appended (and recorded in undo, where that is not null) when
+    // it is missing.
+    juce::ValueTree ensureNode (juce::ValueTree parent, const juce::Identifier& type, bool withVersion,
+                                juce::UndoManager* undo);
 
     std::shared_ptr<PostedCallGate> postedCallGate;
 

@@ -67,7 +67,7 @@ void Params::snapshotInitialStateToTree (int source)
         return;
 
     recordEdit ("Edit Initial Wave " + sourceName (source), [this, source] {
-        auto waves = ensureNode (apvts.state, ids::waves, true);
+        auto waves = ensureNode (apvts.state, ids::waves, true, &undoManager);
         synthParams.sources[(size_t) source].writeInitialWaveToValueTree (waves, ids::initialNodes[(size_t) source],
                                                                           &undoManager);
     });
@@ -142,7 +142,7 @@ void Params::snapshotPotentialsToTree (int source)
         return;
 
     recordEdit ("Edit Potentials " + sourceName (source), [this, source] {
-        auto potentials = ensureNode (apvts.state, ids::potentials, true);
+        auto potentials = ensureNode (apvts.state, ids::potentials, true, &undoManager);
         synthParams.sources[(size_t) source].writePotentialsToValueTree (
             potentials, ids::potentialNodes[(size_t) source].toString(), &undoManager);
     });
@@ -163,7 +163,7 @@ void Params::setNumPotentials (int source, int count)
 void Params::snapshotModsToTree()
 {
     recordEdit ("Edit Modulation Matrix", [this] {
-        auto mods = ensureNode (apvts.state, ids::mods, true);
+        auto mods = ensureNode (apvts.state, ids::mods, true, &undoManager);
         const auto nodes = ModsTree::makeModNodes (modulatorParams.tables);
         if (holdsSameChildren (mods, nodes))
             return;
@@ -180,7 +180,8 @@ void Params::setExternalSamplePath (int source, const juce::File& file)
         return;
 
     recordEdit ("Set external sample (" + sourceName (source) + ")", [this, source, &file] {
-        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
+        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true, &undoManager),
+                                ids::sampleNodes[(size_t) source], false, &undoManager);
         node.setProperty (ids::samplePath, file.getFullPathName(), &undoManager);
         node.setProperty (ids::sampleName, file.getFileName(), &undoManager);
         node.setProperty (ids::sampleSize, (juce::int64) file.getSize(), &undoManager);
@@ -205,7 +206,8 @@ void Params::clearExternalSamplePath (int source)
         return;
 
     recordEdit ("Clear external sample (" + sourceName (source) + ")", [this, source] {
-        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true), ids::sampleNodes[(size_t) source], false);
+        auto node = ensureNode (ensureNode (apvts.state, ids::samples, true, &undoManager),
+                                ids::sampleNodes[(size_t) source], false, &undoManager);
         node.setProperty (ids::samplePath, juce::String(), &undoManager);
     });
 }
@@ -243,9 +245,10 @@ void Params::finishStateReplacement()
 {
     initializeParameters();
 
-    // A loaded state starts a history of its own; what the re-sync added to the tree is
-    // part of the load, not an edit.
-    undoManager.clearUndoHistory();
+    // A loaded state starts a history of its own. An empty one is left as it is: clearing
+    // posts a change message, which a state restored on a host's worker would leave waiting.
+    if (undoManager.canUndo() || undoManager.canRedo())
+        undoManager.clearUndoHistory();
 
     // The load may have changed "editRevision" (the default state carries 73). That
     // change is no host undo: the revision is taken as where the new history stands, and
